@@ -1,0 +1,24 @@
+#pragma once
+// The one fatal-error path. Library code throws FatalError with the exact text the user sees;
+// only a program's main catches it, prints the message to the error stream and sets the exit
+// code. Nothing below main ever calls exit.
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace support {
+
+class FatalError : public std::runtime_error {
+public:
+    explicit FatalError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// Throws FatalError with "Error (<module>): <message>", the form every corvane and quarm
+// failure takes.
+[[noreturn]] void fatal(std::string_view module, std::string_view message);
+
+// Throws FatalError with the message exactly as given.
+[[noreturn]] void fatalRaw(std::string_view message);
+
+}  // namespace support
