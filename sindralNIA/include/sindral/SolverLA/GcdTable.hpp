@@ -1,0 +1,27 @@
+#pragma once
+// Word-sized gcd helpers shared by the integers and the rationals.
+
+#include <cstdint>
+
+namespace LA {
+
+// gcd(a, b) for 0 <= a, b <= 500, filled once at start-up (gcd(0, b) = b): the gcds of the small
+// coefficients the simplex solver normalises become lookups.
+class GCD_table {
+public:
+    GCD_table();
+    int get(int a, int b) const { return table_[a][b]; }
+
+private:
+    int table_[501][501];
+};
+
+extern const GCD_table gcd_table;
+
+// Divides two positive ints by their gcd, in place; unchanged when either is 1.
+void xgcd_stein(int& a, int& b);
+
+// With b > 0: divides a and b by gcd(|a|, b), in place; a = 0 gives b = 1.
+void remove_common_factors_arg2_pos(std::int64_t& a, std::int64_t& b);
+
+}  // namespace LA

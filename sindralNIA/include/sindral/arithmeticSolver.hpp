@@ -1,0 +1,93 @@
+#pragma once
+// The solving driver as the command layer sees it: one object per run, one call per check, one
+// Answer back, then model evaluation until the next call. Every solve call opens a backtracking
+// point of the term store before it builds anything and returns to it before it returns, so the
+// terms and declarations it makes vanish and the caller's terms are untouched.
+//
+// The driver's own state lives behind Impl, which the implementation file defines; this header
+// does not change when the engine grows.
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sindral/termsDB.hpp"
+
+namespace sindral {
+
+// Process-wide settings of the nonlinear method, set once by the command line before the first
+// solve: "-nia_cores" sets cores, "-nia_omt" sets OMT, "-nia_maxsmt_jumping" clears
+// incremental_nia_solving.
+extern bool cores;
+extern bool OMT;
+extern bool incremental_nia_solving;
+
+// Name of the fresh objective constant that solveLinearOMT declares: internal, so it never meets
+// a user's constant.
+std::string objectiveConstantName();
+
+// The result of one solve call.
+class Answer {
+public:
+    enum Status { NoStatus = 0, Unsat = 1, OptimumFound = 2, NoSolutionFound = 3, SomeSolutionFound = 4 };
+
+    int                      status = NoStatus;
+    int                      solutionCost = 0;
+    bool                     timeLimitReached = false;
+    double                   seconds = 0;
+    std::vector<bool>        contributesToCost;     // One flag per weighted formula of the call.
+    bool                     coreComputed = false;
+    std::vector<std::string> assertionsInCore;      // Names, in input order.
+
+    bool isUnsat          () const { return status == Unsat; }
+    bool isSat            () const { return status == OptimumFound || status == SomeSolutionFound; }
+    bool optimumFound     () const { return status == OptimumFound; }
+    bool someSolutionFound() const { return status == SomeSolutionFound; }
+    bool noSolutionFound  () const { return status == NoSolutionFound; }
+    int    cost              () const { return solutionCost; }
+    bool   timeLimitExhausted() const { return timeLimitReached; }
+    double secondsSpent      () const { return seconds; }
+    bool   ithAssertionContributesToCost(int i) const { return contributesToCost[i]; }
+    int         numAssertionsInCore() const { return int(assertionsInCore.size()); }
+    std::string ithAssertionInCore (int i) const { return assertionsInCore[i]; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Answer& a);
+
+class ArithmeticSolver {
+public:
+    ArithmeticSolver();
+    ~ArithmeticSolver();
+    ArithmeticSolver(const ArithmeticSolver&) = delete;
+    ArithmeticSolver& operator=(const ArithmeticSolver&) = delete;
+
+    void setRandomSeed(int seed);
+
+    // Solve calls. A time limit above 0 counts from the start of the call, 0 means none, below 0
+    // gives status 3 at once. Weight 0 marks a hard formula, a positive weight a soft one.
+    Answer solveLinear(TermsDB& db, const std::vector<WeightedFormula>& formulas, double timeLimit,
+                       int stopLess);
+    Answer solveLinearWithCores(TermsDB& db, const std::vector<std::pair<Term, std::string>>& formulas,
+                                double timeLimit);
+    Answer solveLinearOMT(TermsDB& db, const std::vector<Term>& formulas, Term objective, Term lower,
+                          Term upper, double timeLimit);
+    Answer solveNonLinear(TermsDB& db, const std::vector<WeightedFormula>& formulas, double timeLimit);
+
+    // Values in the model of the last solve call that stored one:
+    std::string evaluateFormula(Term t);                         // "true", "false" or "unknown".
+    std::string evaluateNumericTerm(Term t);                     // "-3", "1/2", or "unknown".
+    std::pair<bool, Term> evaluateNumericTerm2Term(Term t);      // (false, true) without a value.
+
+    // Statistics of the engine:
+    void          printStatistics(std::ostream& out);
+    std::ostream& printSMTLIB2Statistics(std::ostream& out);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace sindral

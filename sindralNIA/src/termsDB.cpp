@@ -1,0 +1,558 @@
+#include "sindral/termsDB.hpp"
+
+#include <cctype>
+#include <iostream>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "sindral/Exit.hpp"
+
+namespace sindral {
+
+std::string internalName(std::string_view name) {
+    std::string s(1, '\0');
+    s += name;
+    return s;
+}
+
+std::string placeholderName(int j) { return internalName("#" + std::to_string(j)); }
+
+namespace {
+
+bool isPlaceholder(const std::string& name) {
+    return name.size() >= 3 && name[0] == '\0' && name[1] == '#' && std::isdigit((unsigned char)name[2]);
+}
+
+}  // namespace
+
+using logic::isIntegerLogic;
+using logic::isRealLogic;
+using logic::isMixedLogic;
+
+TermsDB::TermsDB() : messages_(&std::cout) {
+    static const char* const builtIns[] = {"true", "false", "not", "and", "or", "implies", "iff", "xor",
+                                           "if_then_else", "ite", "=", "+", "~", "-", "*", "<", "<=",
+                                           ">", ">=", "/"};
+    for (const char* n : builtIns) symbols_.codify(n);
+    for (const char* n : {"U", "W", "R", "[]", "<>", "X", "functionCall", "forall"}) symbols_.codify(internalName(n));
+    for (const char* s : {"Bool", "Int", "Real", "U"}) sorts_.codify(s);
+    printNames_.assign(std::size_t(symbols_.lastCode()) + 1, "");
+    printNames_[sym::Implies] = "=>";
+    printNames_[sym::Iff] = "=";
+    printNames_[sym::IfThenElse] = "ite";
+    printNames_[sym::UMinus] = "-";
+    sortOfId_.push_back(0);
+    termOfId_.push_back(NOTERM);
+}
+
+TermsDB::~TermsDB() {
+    for (std::size_t i = 1; i < termOfId_.size(); ++i) HashTerms::freeNode(termOfId_[i].node());
+}
+
+// ---- vocabulary ----
+
+int TermsDB::string2code(std::string_view name) { return symbols_.codify(name); }
+int TermsDB::isCodified(std::string_view name) const { return symbols_.isCodified(name); }
+int TermsDB::createSort(std::string_view name) { return sorts_.codify(name); }
+
+void TermsDB::declareSort(int sortCode) {
+    if (std::size_t(sortCode) >= declaredSorts_.size()) declaredSorts_.resize(std::size_t(sortCode) + 1, false);
+    declaredSorts_[sortCode] = true;
+}
+
+bool TermsDB::isSortDeclared(int sortCode) const {
+    return sortCode > 0 && std::size_t(sortCode) < declaredSorts_.size() && declaredSorts_[sortCode];
+}
+
+bool TermsDB::isNumericSortInTheLogic(int s) const {
+    if (isIntegerLogic(logic_)) return s == sort::Int;
+    if (isRealLogic(logic_)) return s == sort::Real;
+    return s == sort::Int || s == sort::Real;
+}
+
+bool TermsDB::isFunctionSymbolPredefined(int code) const {
+    if (code >= sym::True && code <= sym::Eq) return true;
+    if (logic_ == logic::None || logic_ == logic::QF_UF) return false;
+    if (code >= sym::Plus && code <= sym::Div) return true;
+    const std::string& name = codeToName(code);
+    if (isNumeral(name)) return true;
+    return !isIntegerLogic(logic_) && isRational(name);
+}
+
+bool TermsDB::isNumeral(std::string_view name) {
+    if (name.empty() || !std::isdigit((unsigned char)name[0])) return false;
+    if (name[0] == '0') return name.size() == 1;
+    for (char c : name) if (!std::isdigit((unsigned char)c)) return false;
+    return true;
+}
+
+bool TermsDB::isRational(std::string_view name) {
+    std::size_t dot = name.find('.');
+    if (dot == std::string_view::npos || !isNumeral(name.substr(0, dot))) return false;
+    for (char c : name.substr(dot + 1)) if (!std::isdigit((unsigned char)c)) return false;
+    return true;
+}
+
+bool TermsDB::hasSignature(int code) const {
+    return std::size_t(code) < signatures_.size() && !signatures_[code].empty();
+}
+
+const std::vector<int>& TermsDB::signature(int code) const {
+    static const std::vector<int> none;
+    return hasSignature(code) ? signatures_[code] : none;
+}
+
+int TermsDB::returnSortOfDeclaredFunction(int code) const {
+    return hasSignature(code) ? signatures_[code].back() : sort::None;
+}
+
+int TermsDB::returnSortOfDeclaredFunction(std::string_view name) {
+    return returnSortOfDeclaredFunction(string2code(name));
+}
+
+bool TermsDB::declareFunction(std::string_view name, const std::vector<int>& argSorts, int resultSort) {
+    int existing = isCodified(name);
+    if (existing != 0 && isFunctionSymbolPredefined(existing)) return false;
+    if (existing == 0 && (isNumeral(name) || isRational(name)) && logic_ != logic::None && logic_ != logic::QF_UF &&
+        (isNumeral(name) || !isIntegerLogic(logic_)))
+        return false;                                                    // A number of the logic.
+    for (int s : argSorts) if (!isSortDeclared(s)) return false;
+    if (!isSortDeclared(resultSort)) return false;
+    if (argSorts.empty() && resultSort != sort::Bool && !isNumericSortInTheLogic(resultSort)) return false;
+    int code = string2code(name);
+    if (hasSignature(code)) return false;
+    if (std::size_t(code) >= signatures_.size()) signatures_.resize(std::size_t(code) + 1);
+    signatures_[code] = argSorts;
+    signatures_[code].push_back(resultSort);
+    return true;
+}
+
+bool TermsDB::defineFunction(std::string_view name, int arity, Term body) {
+    int code = string2code(name);
+    if (hasSignature(code) || isDefined(code)) return false;
+    if (std::size_t(code) >= definitions_.size()) definitions_.resize(std::size_t(code) + 1, {0, NOTERM});
+    definitions_[code] = {arity, body};
+    return true;
+}
+
+bool TermsDB::undefineFunction(std::string_view name) {
+    int code = string2code(name);
+    if (std::size_t(code) >= definitions_.size()) return false;
+    definitions_[code] = {0, NOTERM};
+    return true;
+}
+
+bool TermsDB::isDefined(int code) const {
+    return std::size_t(code) < definitions_.size() && !definitions_[code].second.isNull();
+}
+
+std::string TermsDB::getFreshFunctionSymbol(std::string_view prefix) {
+    for (;;) {
+        std::string name = std::string(prefix) + std::to_string(++freshFunctionCounter_);
+        if (!hasSignature(string2code(name))) return name;
+    }
+}
+
+std::string TermsDB::getFreshSortSymbol() {
+    for (;;) {
+        std::string name = "sort_" + std::to_string(++freshSortCounter_);
+        if (sorts_.isCodified(name) == 0) {
+            sorts_.codify(name);
+            return name;
+        }
+    }
+}
+
+Term TermsDB::addVar(std::string_view prefix, int sortCode) {
+    std::string name = getFreshFunctionSymbol(prefix);
+    declareFunction(name, {}, sortCode);
+    return addTerm(name);
+}
+
+// ---- building ----
+
+Term TermsDB::addTerm(int code, const std::vector<Term>& children) {
+    switch (code) {
+    case sym::And:
+        if (children.size() == 1) return children[0];
+        if (children.empty()) return addTrue();
+        break;
+    case sym::Or:
+        if (children.size() == 1) return children[0];
+        if (children.empty()) return addFalse();
+        break;
+    case sym::Plus:
+        if (children.size() == 1) return children[0];
+        if (children.empty()) return addTerm("0");
+        break;
+    case sym::Times:
+        if (children.empty()) return addTerm("1");
+        break;
+    case sym::Minus:
+        if (children.size() == 1) return addTerm(sym::UMinus, children[0]);
+        break;
+    default: break;
+    }
+    if (isDefined(code)) return expandDefinition(code, children);
+    if (typeCheck_ && !checkSort(code, children)) sortError(code, children);
+    HashTerms& table = useSecondary_ ? secondaryTable_ : mainTable_;
+    Term t = table.codify(code, children.data(), int(children.size()), nextId_);
+    if (t.id() == nextId_) {
+        sortOfId_.push_back(inferReturnSort(code, children));
+        termOfId_.push_back(t);
+        ++nextId_;
+    }
+    return t;
+}
+
+Term TermsDB::addTerm(std::string_view name, const std::vector<Term>& children) {
+    return addTerm(string2code(name), children);
+}
+Term TermsDB::addTerm(std::string_view name) { return addTerm(string2code(name), std::vector<Term>{}); }
+Term TermsDB::addTerm(int code) { return addTerm(code, std::vector<Term>{}); }
+Term TermsDB::addTerm(int code, Term a) { return addTerm(code, std::vector<Term>{a}); }
+Term TermsDB::addTerm(int code, Term a, Term b) { return addTerm(code, std::vector<Term>{a, b}); }
+Term TermsDB::addTerm(std::string_view name, Term a, Term b) { return addTerm(string2code(name), a, b); }
+Term TermsDB::addTerm(int code, Term a, Term b, Term c) { return addTerm(code, std::vector<Term>{a, b, c}); }
+Term TermsDB::addTrue() { return addTerm(sym::True); }
+Term TermsDB::addFalse() { return addTerm(sym::False); }
+
+Term TermsDB::addNum(int n) {
+    if (n < 0) return addTerm(sym::UMinus, addTerm(std::to_string(-std::int64_t(n))));
+    return addTerm(std::to_string(n));
+}
+
+Term TermsDB::addNum(std::string_view text) {
+    if (!text.empty() && (text[0] == '~' || text[0] == '-')) return addTerm(sym::UMinus, addNum(text.substr(1)));
+    return addTerm(text);
+}
+
+Term TermsDB::addNum(const LA::Integer& n) {
+    if (n.sign() < 0) return addTerm(sym::UMinus, addTerm(LA::abs(n).to_string()));
+    return addTerm(n.to_string());
+}
+
+Term TermsDB::addNum(const LA::Rational& q) {
+    if (q.is_integer()) return addNum(q.numerator());
+    return addTerm(sym::Div, addNum(q.numerator()), addNum(q.denominator()));
+}
+
+Term TermsDB::addNum(const mpq_class& q) {
+    mpq_class c(q);
+    c.canonicalize();
+    LA::Integer n{mpz_class(c.get_num())}, d{mpz_class(c.get_den())};
+    if (d.is_one()) return addNum(n);
+    return addTerm(sym::Div, addNum(n), addNum(d));
+}
+
+Term TermsDB::addForAll(const std::vector<std::pair<Term, int>>& variables, Term body) {
+    std::vector<Term> children;
+    children.reserve(variables.size() + 1);
+    for (const auto& v : variables) children.push_back(v.first);
+    children.push_back(body);
+    return addTerm(sym::ForAll, children);
+}
+
+bool TermsDB::checkSort(int code, const std::vector<Term>& ch) const {
+    auto sortOf = [&](std::size_t i) { return sortOfId_[ch[i].id()]; };
+    auto allNumeric = [&] {
+        for (std::size_t i = 0; i < ch.size(); ++i) if (!isNumericSortInTheLogic(sortOf(i))) return false;
+        return true;
+    };
+    switch (code) {
+    case sym::True: case sym::False: return ch.empty();
+    case sym::Not: return ch.size() == 1 && sortOf(0) == sort::Bool;
+    case sym::And: case sym::Or:
+        if (ch.size() < 2) return false;
+        for (std::size_t i = 0; i < ch.size(); ++i) if (sortOf(i) != sort::Bool) return false;
+        return true;
+    case sym::Implies: case sym::Iff: case sym::Xor:
+        return ch.size() == 2 && sortOf(0) == sort::Bool && sortOf(1) == sortOf(0);
+    case sym::IfThenElse:
+        return ch.size() == 3 && sortOf(0) == sort::Bool && sortOf(1) == sort::Bool && sortOf(2) == sort::Bool;
+    case sym::Ite: return ch.size() == 3 && sortOf(0) == sort::Bool;
+    case sym::Eq: return ch.size() == 2 && allNumeric();
+    case sym::ForAll: return ch.size() >= 2;
+    case sym::FunctionCall: return ch.size() == 1;
+    default: break;
+    }
+    if (isFunctionSymbolPredefined(code)) {
+        if (code == sym::Plus) return ch.size() >= 2 && allNumeric();
+        if (code == sym::UMinus) return ch.size() == 1 && allNumeric();
+        if (code >= sym::Minus && code <= sym::Div) return ch.size() == 2 && allNumeric();
+        return ch.empty();                                               // A number.
+    }
+    if (!hasSignature(code)) return false;
+    const std::vector<int>& sig = signatures_[code];
+    if (ch.size() != sig.size() - 1) return false;
+    for (std::size_t i = 0; i < ch.size(); ++i) if (sortOf(i) != sig[i]) return false;
+    return true;
+}
+
+int TermsDB::inferReturnSort(int code, const std::vector<Term>& ch) const {
+    if (code == sym::FunctionCall) return ch.empty() ? sort::None : sortOfId_[ch[0].id()];
+    if (code == sym::ForAll) return sort::Bool;
+    if (code == sym::Ite) return ch.size() < 2 ? sort::None : sortOfId_[ch[1].id()];
+    if ((code >= sym::True && code <= sym::Eq) || (code >= sym::Until && code <= sym::Next)) return sort::Bool;
+    const std::string& name = codeToName(code);
+    if (isPlaceholder(name)) return sort::None;
+    bool arithmetic = code >= sym::Plus && code <= sym::Times;
+    bool comparison = code >= sym::Lt && code <= sym::Ge;
+    if (isIntegerLogic(logic_)) {
+        if (isNumeral(name) || arithmetic || code == sym::Div) return sort::Int;
+        if (comparison) return sort::Bool;
+    } else if (isRealLogic(logic_)) {
+        if (isNumeral(name) || isRational(name) || arithmetic || code == sym::Div) return sort::Real;
+        if (comparison) return sort::Bool;
+    } else if (isMixedLogic(logic_)) {
+        if (isNumeral(name)) return sort::Int;
+        if (isRational(name) || code == sym::Div) return sort::Real;
+        if (arithmetic) {
+            for (Term c : ch) if (sortOfId_[c.id()] == sort::Real) return sort::Real;
+            return sort::Int;
+        }
+        if (comparison) return sort::Bool;
+    }
+    return returnSortOfDeclaredFunction(code);
+}
+
+void TermsDB::sortError(int code, const std::vector<Term>& children) const {
+    std::ostream& out = *messages_;
+    std::string name = codeToName(code);
+    if (!name.empty() && name[0] == '\0') name.erase(0, 1);              // Internal names print bare.
+    out << "Problem with sorts with application of " << name << "\n";
+    out << "Arguments are:\n";
+    for (Term c : children)
+        out << term2string(c) << "(" << c.id() << ") " << " [sort:" << sortName(sortOfId_[c.id()]) << "]\n";
+    out.flush();
+    throw ProgramExit{1};
+}
+
+Term TermsDB::expandDefinition(int code, const std::vector<Term>& children) {
+    const auto [arity, body] = definitions_[code];
+    if (arity == 0) return buildCopyOfTerm(body);
+    // The placeholders of the body are replaced all at once: those inside the arguments stay.
+    std::unordered_map<int, Term> byCode;
+    for (int j = 0; j < arity && std::size_t(j) < children.size(); ++j) byCode[string2code(placeholderName(j))] = children[j];
+    return rebuild(body, [&](Term leaf) {
+        auto it = byCode.find(leaf.node()->code);
+        return it == byCode.end() ? NOTERM : it->second;
+    });
+}
+
+bool TermsDB::isAtom(Term t) const {
+    if (sortOfTerm(t) != sort::Bool) return false;
+    int c = t.node()->code;
+    return c < sym::Not || (c >= sym::Ite && c <= sym::Div) || c > sym::Next;
+}
+
+bool TermsDB::isLiteral(Term t) const {
+    if (isAtom(t)) return true;
+    return t.node()->code == sym::Not && t.node()->arity == 1 && isAtom(t.node()->children[0]);
+}
+
+// ---- attributes ----
+
+void TermsDB::addAttributeToTerm(AttributeRef attribute, Term t) {
+    if (t.id() >= attributes_.size()) attributes_.resize(std::size_t(t.id()) + 1);
+    attributes_[t.id()].push_back(std::move(attribute));
+}
+
+int TermsDB::numberAttributes(Term t) const {
+    return t.id() < attributes_.size() ? int(attributes_[t.id()].size()) : 0;
+}
+
+// ---- copies ----
+
+Term TermsDB::rebuild(Term t, const std::function<Term(Term)>& leaf) {
+    // Post-order with an explicit stack; each subterm present at the start is rebuilt once.
+    std::vector<Term> memo(termOfId_.size());
+    struct Frame { Term t; int next; std::vector<Term> children; };
+    std::vector<Frame> stack;
+    stack.push_back({t, 0, {}});
+    Term result;
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        TermNode* n = f.t.node();
+        if (f.next < n->arity) {
+            Term c = n->children[f.next];
+            if (c.id() < memo.size() && !memo[c.id()].isNull()) {
+                f.children.push_back(memo[c.id()]);
+                ++f.next;
+            } else {
+                stack.push_back({c, 0, {}});
+            }
+            continue;
+        }
+        Term built;
+        if (n->arity == 0) {
+            Term replaced = leaf ? leaf(f.t) : NOTERM;
+            built = replaced.isNull() ? addTerm(n->code) : replaced;
+        } else {
+            built = addTerm(n->code, f.children);
+        }
+        if (f.t.id() < memo.size()) memo[f.t.id()] = built;
+        stack.pop_back();
+        if (stack.empty()) {
+            result = built;
+        } else {
+            stack.back().children.push_back(built);
+            ++stack.back().next;
+        }
+    }
+    return result;
+}
+
+Term TermsDB::buildCopyOfTerm(Term t) { return rebuild(t, nullptr); }
+
+Term TermsDB::buildCopyWithoutHash(Term t) {
+    bool saved = useSecondary_;
+    useSecondary_ = true;
+    Term r = rebuild(t, nullptr);
+    useSecondary_ = saved;
+    return r;
+}
+
+Term TermsDB::applyTermSubstitution(Term t, const std::map<Term, Term>& map) {
+    return rebuild(t, [&](Term leaf) {
+        auto it = map.find(leaf);
+        return it == map.end() ? NOTERM : it->second;
+    });
+}
+
+void TermsDB::copyContentsOfTerm(Term source, Term target) {
+    TermNode* s = source.node();
+    std::vector<Term> children(s->children, s->children + s->arity);
+    target.node()->code = s->code;
+    replaceChildren(target, children);
+}
+
+void TermsDB::replaceChildren(Term t, const std::vector<Term>& children) {
+    TermNode* n = t.node();
+    if (children.size() > n->capacity) {
+        delete[] n->children;
+        n->children = new Term[children.size()];
+        n->capacity = std::uint32_t(children.size());
+    }
+    for (std::size_t i = 0; i < children.size(); ++i) n->children[i] = children[i];
+    n->arity = std::int32_t(children.size());
+}
+
+// ---- backtracking ----
+
+void TermsDB::setBTPoint() {
+    btStack_.push_back(0);
+    btStack_.push_back(nextId_);
+    btStack_.push_back(freshFunctionCounter_);
+    btStack_.push_back(freshSortCounter_);
+    btStack_.push_back(declaredSorts_.size());
+    btStack_.push_back(attributes_.size());
+    btStack_.push_back(termOfId_.size());
+    btStack_.push_back(sortOfId_.size());
+    btStack_.push_back(definitions_.size());
+    btStack_.push_back(signatures_.size());
+    sorts_.setBTPoint();
+    symbols_.setBTPoint();
+    mainTable_.setBTPoint();
+    secondaryTable_.setBTPoint();
+}
+
+void TermsDB::backtrack() {
+    if (btStack_.size() < 10) throw std::logic_error("TermsDB::backtrack without a backtracking point");
+    auto pop = [&] { std::uint64_t v = btStack_.back(); btStack_.pop_back(); return v; };
+    std::size_t signatures = pop(), definitions = pop(), sortOfId = pop(), termOfId = pop(),
+                attributes = pop(), declaredSorts = pop();
+    std::uint32_t freshSort = std::uint32_t(pop()), freshFunction = std::uint32_t(pop()),
+                  nextId = std::uint32_t(pop());
+    pop();
+    symbols_.backtrack();
+    sorts_.backtrack();
+    signatures_.resize(signatures);
+    definitions_.resize(definitions, {0, NOTERM});
+    sortOfId_.resize(sortOfId);
+    termOfId_.resize(termOfId);
+    attributes_.resize(attributes);
+    declaredSorts_.resize(declaredSorts, false);
+    freshSortCounter_ = freshSort;
+    nextId_ = nextId;
+    freshFunctionCounter_ = freshFunction;
+    mainTable_.backtrack();
+    secondaryTable_.backtrack();
+}
+
+}  // namespace sindral
+
+// ---- numbers of terms ----
+
+namespace LA {
+
+namespace {
+
+// The exact value of a numeral or decimal name ("12", "1.5", "5.").
+bool readNumberName(const std::string& name, Rational& out) {
+    std::size_t dot = name.find('.');
+    if (dot == std::string::npos) {
+        if (name.size() <= 9) out = Rational(std::stoi(name));
+        else out = Rational(Integer(std::string_view(name)));
+        return true;
+    }
+    std::string digits = name.substr(0, dot) + name.substr(dot + 1);
+    mpz_class num(digits, 10), den;
+    mpz_ui_pow_ui(den.get_mpz_t(), 10, (unsigned long)(name.size() - dot - 1));
+    out = Rational(mpq_class(num, den));
+    return true;
+}
+
+}  // namespace
+
+bool parse_number(const sindral::TermsDB& db, sindral::Term t, Rational& out) {
+    using namespace sindral;
+    // Iterative post-order over the DAG, each subterm evaluated once.
+    std::unordered_map<Term, Rational> value;
+    std::vector<std::pair<Term, bool>> stack{{t, false}};
+    while (!stack.empty()) {
+        auto [u, expanded] = stack.back();
+        stack.pop_back();
+        if (value.count(u)) continue;
+        int code = db.codeTopSymbol(u);
+        int arity = db.arity(u);
+        if (arity == 0) {
+            const std::string& name = db.codeToName(code);
+            if (!TermsDB::isNumeral(name) && !TermsDB::isRational(name)) return false;
+            Rational r;
+            readNumberName(name, r);
+            value.emplace(u, std::move(r));
+            continue;
+        }
+        bool known = code == sym::Plus || (code >= sym::UMinus && code <= sym::Times) || code == sym::Div;
+        if (!known) return false;
+        if ((code == sym::UMinus && arity < 1) || ((code == sym::Minus || code == sym::Times || code == sym::Div) && arity < 2))
+            return false;
+        int used = code == sym::Plus ? arity : (code == sym::UMinus ? 1 : 2);
+        if (!expanded) {
+            stack.push_back({u, true});
+            for (int i = used - 1; i >= 0; --i) stack.push_back({db.ithChild(u, i), false});
+            continue;
+        }
+        Rational r;
+        auto child = [&](int i) -> const Rational& { return value.at(db.ithChild(u, i)); };
+        switch (code) {
+        case sym::Plus:
+            for (int i = 0; i < arity; ++i) r += child(i);
+            break;
+        case sym::UMinus: r = child(0); r.negate(); break;
+        case sym::Minus: r = child(0); r -= child(1); break;
+        case sym::Times: r = child(0); r *= child(1); break;
+        case sym::Div:
+            if (child(1).is_zero()) return false;                        // x/0 has no value of its own.
+            r = child(0);
+            r /= child(1);
+            break;
+        }
+        value.emplace(u, std::move(r));
+    }
+    out = value.at(t);
+    return true;
+}
+
+}  // namespace LA

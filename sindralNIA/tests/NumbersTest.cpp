@@ -1,0 +1,193 @@
+// Exact numbers against raw GMP, around the boundaries of the one-word forms.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+
+#include "sindral/SolverLA/XRational.hpp"
+
+using LA::Integer;
+using LA::Rational;
+using LA::XRational;
+
+namespace {
+
+mpz_class two(int e) { mpz_class r; mpz_ui_pow_ui(r.get_mpz_t(), 2, e); return r; }
+
+// Values around 0, the 32-bit limits, 2^30, 2^31 and 2^62, both signs.
+std::vector<mpz_class> boundaryValues() {
+    std::vector<mpz_class> v;
+    for (int e : {0, 1, 30, 31, 32, 61, 62, 63, 64, 65, 127, 128})
+        for (int d : {-2, -1, 0, 1, 2}) {
+            mpz_class x = two(e) + d;
+            v.push_back(x);
+            v.push_back(-x);
+        }
+    for (int s : {0, 3, 7, 500, 600}) { v.push_back(s); v.push_back(-s); }
+    return v;
+}
+
+Integer fromMpz(const mpz_class& z) { return Integer(z); }
+
+}  // namespace
+
+TEST(Integer, SmallRangeBoundaries) {
+    struct Case { mpz_class value; bool small; };
+    const Case cases[] = {
+        {two(62) - 1, true}, {two(62), false}, {-(two(62) - 1), true}, {-two(62), false}, {0, true},
+    };
+    for (const auto& c : cases) {
+        Integer x(c.value);
+        EXPECT_EQ(x.is_small(), c.small) << c.value.get_str();
+        EXPECT_EQ(x.get_mpz(), c.value);
+    }
+}
+
+TEST(Integer, StepsAcrossTheBoundaryAndBack) {
+    Integer x(Integer(two(62) - 1));
+    x += Integer(1);
+    EXPECT_FALSE(x.is_small());
+    EXPECT_EQ(x.get_mpz(), two(62));
+    x -= Integer(1);
+    EXPECT_TRUE(x.is_small());
+    Integer y(Integer(two(62) - 1));
+    y *= Integer(3);
+    EXPECT_FALSE(y.is_small());
+    EXPECT_EQ(y.get_mpz(), (two(62) - 1) * 3);
+    y *= Integer(-1);
+    EXPECT_EQ(y.get_mpz(), -(two(62) - 1) * 3);
+    y.div_exact(Integer(-3));
+    EXPECT_TRUE(y.is_small());
+    EXPECT_EQ(y.get_mpz(), two(62) - 1);
+}
+
+TEST(Integer, ArithmeticAgreesWithGmp) {
+    auto values = boundaryValues();
+    for (const auto& a : values)
+        for (const auto& b : values) {
+            Integer x = fromMpz(a), y = fromMpz(b);
+            EXPECT_EQ((x + y).get_mpz(), a + b) << a << " + " << b;
+            EXPECT_EQ((x - y).get_mpz(), a - b) << a << " - " << b;
+            EXPECT_EQ((x * y).get_mpz(), a * b) << a << " * " << b;
+            EXPECT_EQ(compare(x, y) < 0, a < b);
+            EXPECT_EQ(x == y, a == b);
+            mpz_class g;
+            mpz_gcd(g.get_mpz_t(), a.get_mpz_t(), b.get_mpz_t());
+            EXPECT_EQ(gcd(x, y).get_mpz(), g) << a << " gcd " << b;
+            if (b != 0) {
+                Integer p = x * y;
+                p.div_exact(y);
+                EXPECT_EQ(p, x);
+            }
+            // A result in the small range is always held small.
+            mpz_class s = a + b;
+            EXPECT_EQ((x + y).is_small(), s >= -(two(62) - 1) && s <= two(62) - 1);
+        }
+}
+
+TEST(Integer, GcdCases) {
+    struct Case { long long a, b, g; };
+    const Case cases[] = {{0, 0, 0}, {0, 7, 7}, {-12, 18, 6}, {500, 400, 100}, {600, 400, 200}, {1, 1LL << 61, 1}};
+    for (const auto& c : cases) EXPECT_EQ(gcd(Integer(c.a), Integer(c.b)), Integer(c.g)) << c.a << " " << c.b;
+    std::int64_t a = -12, b = 18;
+    LA::remove_common_factors_arg2_pos(a, b);
+    EXPECT_EQ(a, -2);
+    EXPECT_EQ(b, 3);
+    a = 0; b = 5;
+    LA::remove_common_factors_arg2_pos(a, b);
+    EXPECT_EQ(b, 1);
+}
+
+TEST(Integer, RandomMixedSequenceAgreesWithGmp) {
+    std::mt19937_64 rng(12345);
+    Integer x(1);
+    mpz_class ref = 1;
+    for (int i = 0; i < 20000; ++i) {
+        long long v = (long long)(rng() >> (rng() % 64)) * ((rng() & 1) ? 1 : -1);
+        if (v == 0) v = 1;
+        switch (rng() % 4) {
+        case 0: x += Integer(v); ref += mpz_class(std::to_string(v)); break;
+        case 1: x -= Integer(v); ref -= mpz_class(std::to_string(v)); break;
+        case 2: if (abs(ref) < two(300)) { x *= Integer(v); ref *= mpz_class(std::to_string(v)); } break;
+        case 3: { Integer d(v); x *= d; x.div_exact(d); } break;
+        }
+        ASSERT_EQ(x.get_mpz(), ref) << i;
+    }
+}
+
+TEST(Rational, SmallRangeBoundaries) {
+    EXPECT_TRUE(Rational(2147483646).is_small());
+    Rational big(2147483646);
+    big += Rational(1);
+    EXPECT_FALSE(big.is_small());
+    EXPECT_EQ(big.get_mpq(), mpq_class(2147483647));
+    EXPECT_TRUE(Rational(-2147483646).is_small());
+    EXPECT_TRUE(Rational(Integer(1), Integer(1073741823)).is_small());
+    EXPECT_FALSE(Rational(Integer(1), Integer(1073741824)).is_small());
+    Rational q(Integer(1), Integer(1073741823));
+    q *= Rational(Integer(1), Integer(2));
+    EXPECT_FALSE(q.is_small());
+    q *= Rational(2);
+    EXPECT_TRUE(q.is_small());
+    EXPECT_EQ(q, Rational(Integer(1), Integer(1073741823)));
+}
+
+TEST(Rational, ArithmeticAgreesWithGmp) {
+    std::vector<mpq_class> values;
+    for (const char* t : {"0", "1", "-1", "1/2", "-3/4", "2147483646", "-2147483646", "2147483647",
+                          "1/1073741823", "1/1073741824", "-7/1073741823", "4611686018427387903/5",
+                          "170141183460469231731687303715884105728/3", "5/170141183460469231731687303715884105727"})
+        values.emplace_back(t);
+    for (auto& v : values) v.canonicalize();
+    for (const auto& a : values)
+        for (const auto& b : values) {
+            Rational x(a), y(b);
+            EXPECT_EQ((x + y).get_mpq(), mpq_class(a + b)) << a << " + " << b;
+            EXPECT_EQ((x - y).get_mpq(), mpq_class(a - b)) << a << " - " << b;
+            EXPECT_EQ((x * y).get_mpq(), mpq_class(a * b)) << a << " * " << b;
+            if (b != 0) EXPECT_EQ((x / y).get_mpq(), mpq_class(a / b)) << a << " / " << b;
+            EXPECT_EQ(compare(x, y) < 0, a < b) << a << " < " << b;
+            EXPECT_EQ(x == y, a == b);
+        }
+}
+
+TEST(Rational, TextAndFractionalPart) {
+    struct Case { const char* value; const char* text; const char* frac; };
+    const Case cases[] = {
+        {"-3/4", "(-3/4)", "1/4"}, {"5", "5", "0"}, {"0", "0", "0"}, {"1/2", "1/2", "1/2"},
+        {"-7/2", "(-7/2)", "1/2"}, {"-3", "(-3)", "0"},
+        {"-170141183460469231731687303715884105729/2", "(-170141183460469231731687303715884105729/2)", "1/2"},
+    };
+    for (const auto& c : cases) {
+        Rational x{mpq_class(c.value)};
+        std::ostringstream s;
+        s << x;
+        EXPECT_EQ(s.str(), c.text);
+        x.fractional_part();
+        EXPECT_EQ(x.get_mpq(), mpq_class(c.frac)) << c.value;
+        EXPECT_EQ(x, Rational(mpq_class(c.frac))) << c.value;
+    }
+    Rational half = Rational(Integer(1), Integer(2));
+    EXPECT_EQ(half + half, Rational(1));
+    EXPECT_TRUE((half + half).is_small());
+    EXPECT_TRUE((Rational(Integer(1), Integer(3)) - Rational(Integer(1), Integer(3))).is_zero());
+}
+
+TEST(XRational, OrderFloorAndValue) {
+    XRational three(3), threeMinus(3, -1), threeMinus2(3, -2);
+    EXPECT_LT(threeMinus, three);
+    EXPECT_GT(threeMinus, threeMinus2);
+    EXPECT_EQ(XRational(3, 0), three);
+    struct Case { Rational a; int b; int floor; };
+    const Case cases[] = {{Rational(3), -1, 2}, {Rational(3), 1, 3},
+                          {Rational(Integer(-5), Integer(2)), 0, -3}, {Rational(Integer(-5), Integer(2)), -1, -3}};
+    for (const auto& c : cases) {
+        Rational r;
+        floor_assign(r, XRational(c.a, Rational(c.b)));
+        EXPECT_EQ(r, Rational(c.floor));
+    }
+    EXPECT_TRUE(XRational(4, 0).is_integer());
+    EXPECT_FALSE(XRational(4, 1).is_integer());
+    EXPECT_EQ(XRational(2, -3).get_rational(Rational(Integer(1), Integer(1000))), Rational(Integer(1997), Integer(1000)));
+}

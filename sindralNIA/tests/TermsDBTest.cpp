@@ -1,0 +1,268 @@
+// The term store: hash-consing, sorts, numbers, definitions, printing and backtracking.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "sindral/Exit.hpp"
+#include "sindral/termsDB.hpp"
+
+using namespace sindral;
+
+namespace {
+
+struct Store {
+    TermsDB db;
+    explicit Store(int logicCode) {
+        db.setLogic(logicCode);
+        db.declareSort(sort::Bool);
+        db.declareSort(sort::Int);
+        db.declareSort(sort::Real);
+    }
+    Term var(const char* name, int s) {
+        db.declareConstant(name, s);
+        return db.addTerm(name);
+    }
+};
+
+}  // namespace
+
+TEST(String2IntCodifier, CodesInOrderAndStableAcrossBacktrack) {
+    String2IntCodifier c;
+    EXPECT_EQ(c.codify("true"), 1);
+    EXPECT_EQ(c.codify("false"), 2);
+    EXPECT_EQ(c.codify("not"), 3);
+    EXPECT_EQ(c.codify("false"), 2);
+    EXPECT_EQ(c.isCodified("nothing"), 0);
+    EXPECT_EQ(c.lastCode(), 3);
+    c.setBTPoint();
+    EXPECT_EQ(c.codify("x"), 4);
+    c.backtrack();
+    EXPECT_EQ(c.isCodified("x"), 4);
+    EXPECT_EQ(c.codify("y"), 5);
+    EXPECT_EQ(c.codify(""), 6);
+    EXPECT_EQ(String2IntCodifier::bucketOf(""), 5381);
+    EXPECT_GE(String2IntCodifier::bucketOf("\xc2\xbf\xc2\xbf\xff"), 0);
+}
+
+TEST(TermsDB, ShortcutsAndHashConsing) {
+    Store s(logic::QF_LIA);
+    TermsDB& db = s.db;
+    Term x = s.var("x", sort::Int), y = s.var("y", sort::Int), p = s.var("p", sort::Bool);
+    EXPECT_EQ(db.addTerm(sym::And, std::vector<Term>{p}), p);
+    EXPECT_EQ(db.addTerm(sym::And, std::vector<Term>{}), db.addTrue());
+    EXPECT_EQ(db.addTerm(sym::Or, std::vector<Term>{}), db.addFalse());
+    EXPECT_EQ(db.addPlus(std::vector<Term>{}), db.addTerm("0"));
+    EXPECT_EQ(db.addTerm(sym::Times, std::vector<Term>{}), db.addTerm("1"));
+    EXPECT_EQ(db.addTerm("-", std::vector<Term>{x}), db.addMinus(x));
+    std::uint32_t before = db.lastId();
+    Term xy = db.addPlus(x, y);
+    EXPECT_EQ(db.addPlus(x, y), xy);
+    EXPECT_EQ(db.lastId(), before + 1);
+    EXPECT_NE(db.addPlus(y, x), xy);
+    EXPECT_EQ(db.sortOfTerm(xy), sort::Int);
+}
+
+TEST(TermsDB, SortsByLogic) {
+    Store mixed(logic::QF_NIRA);
+    Term i = mixed.var("i", sort::Int), r = mixed.var("r", sort::Real);
+    EXPECT_EQ(mixed.db.sortOfTerm(mixed.db.addPlus(i, r)), sort::Real);
+    EXPECT_EQ(mixed.db.sortOfTerm(mixed.db.addPlus(i, i)), sort::Int);
+    EXPECT_EQ(mixed.db.sortOfTerm(mixed.db.addDiv(i, i)), sort::Real);
+    EXPECT_EQ(mixed.db.sortOfTerm(mixed.db.addEq(i, r)), sort::Bool);
+    Store lia(logic::QF_LIA);
+    Term a = lia.var("a", sort::Int);
+    EXPECT_EQ(lia.db.sortOfTerm(lia.db.addDiv(a, a)), sort::Int);
+    Store lra(logic::QF_LRA);
+    EXPECT_EQ(lra.db.sortOfTerm(lra.db.addTerm("1.5")), sort::Real);
+}
+
+TEST(TermsDB, SortErrorsEndTheRunWithTheirMessage) {
+    Store s(logic::QF_LIA);
+    std::ostringstream out;
+    s.db.setMessageStream(out);
+    Term p = s.var("p", sort::Bool), q = s.var("q", sort::Bool);
+    try {
+        s.db.addEq(p, q);
+        FAIL() << "equality of formulas accepted";
+    } catch (const ProgramExit& e) {
+        EXPECT_EQ(e.code, 1);
+    }
+    EXPECT_EQ(out.str(), "Problem with sorts with application of =\nArguments are:\n"
+                         "p(" + std::to_string(p.id()) + ")  [sort:Bool]\nq(" + std::to_string(q.id()) + ")  [sort:Bool]\n");
+    EXPECT_THROW(s.db.addTerm("1.5"), ProgramExit);
+}
+
+TEST(TermsDB, Declarations) {
+    Store s(logic::QF_LIA);
+    TermsDB& db = s.db;
+    int u = db.createSort("S");
+    db.declareSort(u);
+    EXPECT_FALSE(db.declareConstant("c", u));
+    EXPECT_TRUE(db.declareFunction("f", {u}, sort::Int));
+    EXPECT_FALSE(db.declareFunction("f", {u}, sort::Int));
+    EXPECT_FALSE(db.declareConstant("+", sort::Int));
+    EXPECT_FALSE(db.declareConstant("5", sort::Int));
+    EXPECT_FALSE(db.declareConstant("r", sort::Real));
+    // Reserved internal operators never take a user's name: X is an ordinary Int constant.
+    Term x = s.var("X", sort::Int);
+    EXPECT_EQ(db.sortOfTerm(x), sort::Int);
+    EXPECT_FALSE(db.isAtom(x));
+    Term b = s.var("U", sort::Bool);
+    EXPECT_TRUE(db.isAtom(b));
+    std::string f1 = db.getFreshFunctionSymbol("k"), f2 = db.getFreshFunctionSymbol("k");
+    EXPECT_NE(f1, f2);
+    db.declareConstant("k3", sort::Int);
+    EXPECT_EQ(db.getFreshFunctionSymbol("k"), "k4");
+}
+
+TEST(TermsDB, Numbers) {
+    Store s(logic::QF_NIRA);
+    TermsDB& db = s.db;
+    Term m5 = db.addNum(-5);
+    EXPECT_EQ(db.addNum("-5"), m5);
+    EXPECT_EQ(db.addNum("~5"), m5);
+    EXPECT_EQ(db.addNum(LA::Integer(-5)), m5);
+    EXPECT_EQ(db.term2string(m5), "( ~ 5 )");
+    Term q = db.addNum(LA::Rational(LA::Integer(-3), LA::Integer(4)));
+    EXPECT_EQ(db.addNum(mpq_class(-3, 4)), q);
+    EXPECT_EQ(db.term2SMTLIB2string(q), "( / ( - 3 ) 4 )");
+    EXPECT_EQ(db.addNum(mpq_class(0)), db.addTerm("0"));
+    EXPECT_EQ(db.addNum(INT32_MIN), db.addMinus(db.addTerm("2147483648")));
+
+    struct Case { Term t; const char* value; };
+    Term sum = db.addPlus(std::vector<Term>{db.addNum(1), db.addDiv(db.addNum(1), db.addNum(2)), db.addNum(-3)});
+    const Case cases[] = {
+        {sum, "-3/2"},
+        {db.addTerm("12345678901234567890"), "12345678901234567890"},
+        {db.addTerm("1.5"), "3/2"},
+        {db.addTerm("0.25"), "1/4"},
+        {db.addTerm("5."), "5"},
+        {db.addTimes(db.addNum(3), db.addTerm("2147483647")), "6442450941"},
+    };
+    for (const auto& c : cases) {
+        LA::Rational r;
+        ASSERT_TRUE(LA::parse_number(db, c.t, r)) << db.term2string(c.t);
+        EXPECT_EQ(r.get_mpq(), mpq_class(c.value)) << db.term2string(c.t);
+    }
+    LA::Rational r;
+    EXPECT_FALSE(LA::parse_number(db, s.var("v", sort::Int), r));
+    EXPECT_FALSE(LA::parse_number(db, db.addDiv(db.addNum(1), db.addNum(0)), r));
+}
+
+TEST(TermsDB, DefinitionsExpandWithPlaceholders) {
+    Store s(logic::QF_LIA);
+    TermsDB& db = s.db;
+    Term x = s.var("x", sort::Int), y = s.var("y", sort::Int);
+    db.setTypeCheckOff();
+    Term p0 = db.addTerm(placeholderName(0)), p1 = db.addTerm(placeholderName(1));
+    Term body = db.addMinus(p0, p1);
+    db.setTypeCheckOn();
+    ASSERT_TRUE(db.defineFunction("f", 2, body));
+    EXPECT_FALSE(db.defineFunction("f", 2, body));
+    EXPECT_FALSE(db.defineFunction("x", 0, body));
+    // Simultaneous: f(y, x) is y - x, not x - x.
+    EXPECT_EQ(db.addTerm("f", y, x), db.addMinus(y, x));
+    ASSERT_TRUE(db.defineFunction("z", 0, db.addPlus(x, y)));
+    EXPECT_EQ(db.addTerm("z"), db.addPlus(x, y));
+    EXPECT_TRUE(db.undefineFunction("z"));
+    EXPECT_THROW(db.addTerm("z"), ProgramExit);
+}
+
+TEST(TermsDB, PrintingAndQuoting) {
+    struct Case { const char* name; const char* printed; };
+    const Case cases[] = {{"x1", "x1"}, {"+", "+"}, {"<=", "<="}, {"5", "5"}, {"1.5", "1.5"},
+                          {"1x", "|1x|"}, {"a b", "|a b|"}, {"", "||"}};
+    for (const auto& c : cases) EXPECT_EQ(TermsDB::string2SMTLIB2(c.name), c.printed);
+    Store s(logic::QF_LIA);
+    TermsDB& db = s.db;
+    Term x = s.var("x", sort::Int), y = s.var("y", sort::Int);
+    Term p = s.var("p", sort::Bool), q = s.var("q", sort::Bool);
+    EXPECT_EQ(db.term2string(db.addNum(7)), "7");
+    EXPECT_EQ(db.term2string(db.addPlus(x, db.addTimes(db.addNum(2), y))), "( + x ( * 2 y ) )");
+    EXPECT_EQ(db.term2SMTLIB2string(db.addImplies(p, q)), "( => p q )");
+    EXPECT_EQ(db.term2SMTLIB2string(db.addIff(p, q)), "( = p q )");
+    EXPECT_EQ(db.term2string(db.addForAll({{x, sort::Int}, {y, sort::Int}}, db.addGe(x, y))),
+              "( forall ( (x Int) (y Int) ) ( >= x y ) )");
+}
+
+TEST(TermsDB, DeepTermsNeedNoDeepStack) {
+    Store s(logic::QF_LIA);
+    TermsDB& db = s.db;
+    Term x = s.var("x", sort::Int);
+    Term t = x;
+    for (int i = 0; i < 300000; ++i) t = db.addPlus(t, db.addNum(1));
+    EXPECT_EQ(db.term2string(t).size(), 300000 * 8 + 1);
+    EXPECT_EQ(db.buildCopyOfTerm(t), t);
+    Term copy = db.buildCopyWithoutHash(t);
+    EXPECT_NE(copy, t);
+    std::map<Term, Term> sub{{x, db.addNum(0)}};
+    LA::Rational r;
+    ASSERT_TRUE(LA::parse_number(db, db.applyTermSubstitution(t, sub), r));
+    EXPECT_EQ(r, LA::Rational(300000));
+}
+
+TEST(TermsDB, BacktrackRestoresIdsAndDeclarations) {
+    Store s(logic::QF_LIA);
+    TermsDB& db = s.db;
+    Term x = s.var("x", sort::Int);
+    db.string2code("late");                                              // A code but no signature yet,
+    db.declareConstant("other", sort::Int);                              // below the signature table's size.
+    std::uint32_t last = db.lastId();
+    db.setBTPoint();
+    db.declareConstant("late", sort::Int);
+    db.declareConstant("fresh", sort::Int);
+    Term t = db.addPlus(x, db.addTerm("fresh"));
+    std::uint32_t tid = t.id();
+    db.backtrack();
+    EXPECT_EQ(db.lastId(), last);
+    EXPECT_TRUE(db.hasSignature(db.string2code("late")));                // Declared below the saved size.
+    EXPECT_FALSE(db.hasSignature(db.string2code("fresh")));
+    db.declareConstant("fresh", sort::Int);
+    EXPECT_EQ(db.addPlus(x, db.addTerm("fresh")).id(), tid);
+}
+
+// Random declare / build / push / pop sequences against a plain model of what must be there.
+TEST(TermsDB, RandomBacktrackingAgreesWithAModel) {
+    std::mt19937 rng(7);
+    Store s(logic::QF_LIA);
+    TermsDB& db = s.db;
+    struct Level { std::set<std::string> declared; std::map<std::string, std::uint32_t> built; std::uint32_t lastId; };
+    std::vector<Level> model{{{}, {}, db.lastId()}};
+    int counter = 0;
+    for (int step = 0; step < 4000; ++step) {
+        int op = int(rng() % 10);
+        Level& top = model.back();
+        if (op < 3) {
+            std::string name = "v" + std::to_string(counter++);
+            ASSERT_TRUE(db.declareConstant(name, sort::Int));
+            top.declared.insert(name);
+        } else if (op < 6) {
+            std::vector<std::string> names;
+            for (const auto& l : model) names.insert(names.end(), l.declared.begin(), l.declared.end());
+            if (names.size() < 2) continue;
+            std::string a = names[rng() % names.size()], b = names[rng() % names.size()];
+            Term t = db.addPlus(db.addTerm(a), db.addTerm(b));
+            std::string key = a + "+" + b;
+            bool found = false;
+            for (const auto& l : model) {
+                auto it = l.built.find(key);
+                if (it != l.built.end()) { EXPECT_EQ(t.id(), it->second) << key; found = true; }
+            }
+            if (!found) top.built[key] = t.id();
+        } else if (op < 8) {
+            db.setBTPoint();
+            model.push_back({{}, {}, db.lastId()});
+        } else if (model.size() > 1) {
+            db.backtrack();
+            std::uint32_t expected = model.back().lastId;
+            for (const auto& name : model.back().declared) EXPECT_FALSE(db.hasSignature(db.string2code(name))) << name;
+            model.pop_back();
+            ASSERT_EQ(db.lastId(), expected);
+        }
+        for (const auto& l : model)
+            for (const auto& name : l.declared) ASSERT_TRUE(db.hasSignature(db.isCodified(name))) << name;
+    }
+}
