@@ -1,0 +1,79 @@
+#pragma once
+// Temporary files and folders under "/tmp/". A TempFile is a new file made with a unique name
+// (created exclusively, mode 0600, never an existing file reused), owned by one object and
+// removed when that object goes, on every path out of its scope. A TempDir is a new folder
+// (mode 0700) removed with everything in it.
+//
+// Every live one is also noted in a fixed table that removeLiveTemporaries() reads without
+// allocating, so a time-limit handler can clear them before the process ends (see
+// emergencyCleanup in Process.hpp).
+
+#include <csignal>
+#include <string>
+#include <string_view>
+
+namespace support {
+
+class TempFile {
+public:
+    // Creates "/tmp/" + prefix + a unique part + suffix. Prefix and suffix must not contain '/'
+    // (std::invalid_argument); a file that cannot be created is a FatalError.
+    explicit TempFile(std::string_view prefix = "tmp", std::string_view suffix = "");
+    TempFile(TempFile&& other) noexcept;
+    TempFile& operator=(TempFile&& other) noexcept;
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    ~TempFile();                                         // Closes and removes the file.
+
+    const std::string& path   () const { return path_; }
+    int                fd     () const { return fd_; }   // The open descriptor (close-on-exec), or -1 once closed.
+    void               write  (std::string_view text);   // Appends through the descriptor; a failure is a FatalError.
+    void               close  ();                        // Closes the descriptor; the file stays until removal.
+    std::string        readAll() const;                  // The whole present content, read by path.
+    void               remove ();                        // Removes now; the destructor then does nothing.
+
+private:
+    std::string path_;
+    int fd_ = -1;
+    int slot_ = -1;
+};
+
+class TempDir {
+public:
+    explicit TempDir(std::string_view prefix = "tmp");   // "/tmp/" + prefix + a unique part.
+    TempDir(TempDir&& other) noexcept;
+    TempDir& operator=(TempDir&& other) noexcept;
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    ~TempDir();                                          // Removes the folder and all it holds.
+
+    const std::string& path  () const { return path_; }
+    std::string        file  (std::string_view name) const;  // path() + "/" + name; name must not contain '/'.
+    void               remove();
+
+private:
+    std::string path_;
+    int slot_ = -1;
+};
+
+// Removes every live temporary file and folder of this process. Async-signal-safe: it only
+// reads the fixed table and makes system calls (a folder is emptied down to a few levels).
+void removeLiveTemporaries() noexcept;
+
+// Holds back the asynchronous signals a time-limit or interrupt handler may use (alarm,
+// interrupt, termination, hangup, CPU limit, user signals) while it lives, so that a handler
+// never finds a temporary file or child half registered. Nests; restores the previous mask.
+class SignalGuard {
+public:
+    SignalGuard();
+    ~SignalGuard();
+    SignalGuard(const SignalGuard&) = delete;
+    SignalGuard& operator=(const SignalGuard&) = delete;
+
+    const sigset_t& previousMask() const { return previous_; }  // The mask to give a new child.
+
+private:
+    sigset_t previous_;
+};
+
+}  // namespace support

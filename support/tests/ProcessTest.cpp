@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "support/Process.hpp"
+#include "support/TempFile.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using support::RunOptions;
+using support::Sink;
+using Args = std::vector<std::string>;
+
+// A process counts as gone when /proc no longer has it or it is a zombie waiting for a
+// parent that is not us.
+bool isAlive(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!std::getline(stat, text)) return false;
+    auto close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z' && text[close + 2] != 'X';
+}
+
+// Waits briefly for the kernel to finish a kill; the group was sent SIGKILL, so this is quick.
+bool goneSoon(pid_t pid) {
+    for (int i = 0; i < 200 && isAlive(pid); ++i) usleep(5000);
+    return !isAlive(pid);
+}
+
+std::vector<pid_t> pidsIn(const std::string& text) {
+    std::vector<pid_t> pids;
+    std::istringstream in(text);
+    for (pid_t p; in >> p;) pids.push_back(p);
+    return pids;
+}
+
+TEST(Process, EveryArgumentArrivesUnchanged) {
+    auto printf = support::findProgram("printf");
+    ASSERT_TRUE(printf);
+    const Args words = {
+        "plain", "two words", "it's", "say \"hi\"", "$HOME", "${PATH}", "`id`", "$(id)", "line\nbreak",
+        "-n", "--help", "", "*", "a;b", "a|b", "a&&b", "back\\slash", "'", "''", "tab\there", "é", "#", "~", ">out",
+    };
+    Args args{"[%s]\\n"};
+    args.insert(args.end(), words.begin(), words.end());
+    auto result = support::runProcess(*printf, args);
+    ASSERT_TRUE(result.succeeded()) << result.exitCode;
+    std::string expected;
+    for (const auto& w : words) expected += "[" + w + "]\n";
+    EXPECT_EQ(result.output, expected);
+}
+
+TEST(Process, QuotingIsTheOneShellForm) {
+    struct Case { std::string word, quoted; };
+    const Case cases[] = {
+        {"a", "'a'"}, {"", "''"}, {"it's", "'it'\\''s'"}, {"$x `y`", "'$x `y`'"}, {"-n", "'-n'"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(support::shellQuote(c.word), c.quoted) << c.word;
+    EXPECT_EQ(support::shellCommand("/usr/bin/z3", Args{"-smt2", "/tmp/a b.smt2"}), "'/usr/bin/z3' '-smt2' '/tmp/a b.smt2'");
+    EXPECT_THROW(support::shellQuote(std::string("a\0b", 3)), std::invalid_argument);
+}
+
+TEST(Process, ExitStatusAndStreams) {
+    struct Case { std::string script; RunOptions options; int exitCode; std::string output, errorOutput; };
+    RunOptions captureBoth;
+    captureBoth.errorOutput = Sink::capture();
+    RunOptions merged;
+    merged.errorOutput = Sink::toOutput();
+    RunOptions dropped;
+    dropped.errorOutput = Sink::discard();
+    const Case cases[] = {
+        {"echo out; echo err >&2; exit 3", captureBoth, 3, "out\n", "err\n"},
+        {"echo out; echo err >&2", merged, 0, "out\nerr\n", ""},
+        {"echo err >&2; echo out", dropped, 0, "out\n", ""},
+    };
+    for (const auto& c : cases) {
+        auto result = support::runProcess("sh", Args{"-c", c.script}, c.options);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.script;
+        EXPECT_FALSE(result.timedOut);
+        EXPECT_EQ(result.output, c.output) << c.script;
+        EXPECT_EQ(result.errorOutput, c.errorOutput) << c.script;
+    }
+
+    support::TempFile input("input"), output("output");
+    input.write("first\nsecond\n");
+    RunOptions files;
+    files.inputFile = input.path();
+    files.output = Sink::toFile(output.path());
+    auto result = support::runProcess("tac", Args{}, files);
+    EXPECT_TRUE(result.succeeded());
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(output.readAll(), "second\nfirst\n");
+}
+
+TEST(Process, MissingProgramIsReportedNotSearchedInTheWorkingDirectory) {
+    RunOptions options;
+    options.errorOutput = Sink::capture();
+    auto result = support::runProcess("no-such-solver-here", Args{"x"}, options);
+    EXPECT_EQ(result.exitCode, 127);
+    EXPECT_EQ(result.errorOutput, "no-such-solver-here: not found\n");
+}
+
+// The child ignores SIGTERM and leaves a grandchild that does too: both must be gone when the
+// call returns, and the call must not wait for the grandchild's sleep.
+TEST(Process, TimeLimitKillsTheWholeGroup) {
+    RunOptions options;
+    options.timeLimit = 300ms;
+    options.killGrace = 200ms;
+    auto start = std::chrono::steady_clock::now();
+    auto result = support::runProcess("sh", Args{"-c", "trap '' TERM; echo $$; sleep 30 & echo $!; wait"}, options);
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(result.timedOut);
+    EXPECT_FALSE(result.succeeded());
+    EXPECT_LT(took, 10s);
+    auto pids = pidsIn(result.output);
+    ASSERT_EQ(pids.size(), 2u) << result.output;
+    for (pid_t pid : pids) EXPECT_TRUE(goneSoon(pid)) << pid;
+}
+
+TEST(Process, NothingOutlivesACommandThatEnded) {
+    auto result = support::runProcess("sh", Args{"-c", "sleep 30 & echo $!"}, {});
+    EXPECT_TRUE(result.succeeded());
+    auto pids = pidsIn(result.output);
+    ASSERT_EQ(pids.size(), 1u);
+    EXPECT_TRUE(goneSoon(pids[0]));
+}
+
+TEST(Process, CaptureFilesAreRemoved) {
+    auto prefix = "capture" + std::to_string(getpid()) + "x";
+    auto leftovers = [&] {
+        int n = 0;
+        for (const auto& e : fs::directory_iterator("/tmp"))
+            if (e.path().filename().string().starts_with(prefix)) ++n;
+        return n;
+    };
+    RunOptions options;
+    options.tempPrefix = prefix;
+    options.errorOutput = Sink::capture();
+    options.timeLimit = 100ms;
+    support::runProcess("sh", Args{"-c", "echo x"}, options);
+    support::runProcess("sh", Args{"-c", "sleep 5"}, options);
+    EXPECT_EQ(leftovers(), 0);
+}
+
+TEST(Process, ProgramsComeFromThePathOrBesideUs) {
+    support::TempDir dir("findprog");
+    auto make = [&](const std::string& name, mode_t mode) {
+        std::ofstream(dir.file(name)) << "#!/bin/sh\n";
+        chmod(dir.file(name).c_str(), mode);
+    };
+    make("solver", 0755);
+    make("notes", 0644);
+    fs::create_directory(dir.file("folder"));
+    std::string relative = fs::relative(dir.path(), fs::current_path()).string();
+
+    EXPECT_EQ(support::findProgramIn("solver", "/nonexistent:" + dir.path(), ""), dir.file("solver"));
+    EXPECT_EQ(support::findProgramIn("solver", "/nonexistent", dir.path()), dir.file("solver"));
+    EXPECT_EQ(support::findProgramIn("solver", "", dir.path() + "/"), dir.file("solver"));
+    EXPECT_EQ(support::findProgramIn("notes", dir.path(), dir.path()), std::nullopt);
+    EXPECT_EQ(support::findProgramIn("folder", dir.path(), ""), std::nullopt);
+    EXPECT_EQ(support::findProgramIn("solver", relative + ":.:", ""), std::nullopt);  // Working directory never.
+    EXPECT_EQ(support::findProgramIn(dir.file("solver"), "", ""), dir.file("solver"));
+    EXPECT_EQ(support::findProgramIn("", dir.path(), ""), std::nullopt);
+
+    auto sh = support::findProgram("sh");
+    ASSERT_TRUE(sh);
+    EXPECT_EQ(sh->front(), '/');
+    EXPECT_EQ(support::ownFolder(), fs::canonical("/proc/self/exe").parent_path().string());
+}
+
+// A time-limit handler in a process that is running a solver: it must leave neither the
+// solver, nor what the solver started, nor the process's temporary files behind.
+TEST(Process, EmergencyCleanupFromATimeLimitHandler) {
+    // Not a TempFile: the worker inherits this process's table, and its cleanup would take
+    // this file with it.
+    char pidPath[] = "/tmp/pidsXXXXXX";
+    int pidFd = mkstemp(pidPath);
+    ASSERT_GE(pidFd, 0);
+    close(pidFd);
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    pid_t worker = fork();
+    ASSERT_GE(worker, 0);
+    if (worker == 0) {
+        close(pipeFds[0]);
+        support::TempFile scratch("scratch", ".smt2");
+        support::TempDir folder("scratchdir");
+        std::string paths = scratch.path() + "\n" + folder.path() + "\n";
+        if (write(pipeFds[1], paths.data(), paths.size()) < 0) _exit(9);
+        close(pipeFds[1]);
+        signal(SIGALRM, [](int) {
+            support::emergencyCleanup();
+            _exit(2);
+        });
+        itimerval timer{{0, 0}, {0, 400000}};
+        setitimer(ITIMER_REAL, &timer, nullptr);
+        RunOptions options;
+        options.output = Sink::toFile(pidPath);
+        support::runProcess("sh", Args{"-c", "echo $$; sleep 30 & echo $!; wait"}, options);
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    std::string paths;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) paths.append(buffer, static_cast<std::size_t>(n));
+    close(pipeFds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(worker, &status, 0), worker);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+
+    std::istringstream lines(paths);
+    std::string scratchPath, folderPath;
+    std::getline(lines, scratchPath);
+    std::getline(lines, folderPath);
+    ASSERT_FALSE(scratchPath.empty());
+    EXPECT_FALSE(fs::exists(scratchPath));
+    EXPECT_FALSE(fs::exists(folderPath));
+    std::ifstream pidText(pidPath);
+    std::string text((std::istreambuf_iterator<char>(pidText)), std::istreambuf_iterator<char>());
+    unlink(pidPath);
+    auto pids = pidsIn(text);
+    ASSERT_EQ(pids.size(), 2u) << text;
+    for (pid_t pid : pids) EXPECT_TRUE(goneSoon(pid)) << pid;
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "support/Fatal.hpp"
+#include "support/TempFile.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using support::TempDir;
+using support::TempFile;
+
+bool exists(const std::string& path) {
+    std::error_code ec;
+    return fs::symlink_status(path, ec).type() != fs::file_type::not_found;
+}
+
+mode_t modeOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 0777;
+}
+
+TEST(TempFile, UniquePrivateFileUnderTmpWithPrefixAndSuffix) {
+    TempFile a("Corvane", ".in"), b("Corvane", ".in");
+    EXPECT_NE(a.path(), b.path());
+    for (const auto* t : {&a, &b}) {
+        EXPECT_TRUE(t->path().starts_with("/tmp/Corvane")) << t->path();
+        EXPECT_TRUE(t->path().ends_with(".in")) << t->path();
+        EXPECT_EQ(t->path().size(), std::string("/tmp/Corvane.in").size() + 6);
+        EXPECT_EQ(modeOf(t->path()), 0600u);
+    }
+    a.write("(assert ");
+    a.write("true)\n");
+    EXPECT_EQ(a.readAll(), "(assert true)\n");
+    a.close();
+    EXPECT_EQ(a.fd(), -1);
+    EXPECT_EQ(a.readAll(), "(assert true)\n");
+    EXPECT_THROW(a.write("more"), support::FatalError);
+}
+
+TEST(TempFile, RemovedOnEveryPathOutOfScope) {
+    std::string path;
+    try {
+        TempFile t("thrown");
+        path = t.path();
+        ASSERT_TRUE(exists(path));
+        throw std::runtime_error("solver failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_FALSE(exists(path));
+
+    {
+        TempFile t("removed");
+        path = t.path();
+        t.remove();
+        EXPECT_FALSE(exists(path));
+        EXPECT_TRUE(t.path().empty());
+    }  // A second removal by the destructor is harmless.
+}
+
+TEST(TempFile, MovingHandsOverTheOneFile) {
+    TempFile a("moved");
+    std::string first = a.path();
+    TempFile b(std::move(a));
+    EXPECT_EQ(b.path(), first);
+    EXPECT_TRUE(a.path().empty());
+    {
+        TempFile c("other");
+        std::string second = c.path();
+        c = std::move(b);  // The file c held goes; c now owns the first one.
+        EXPECT_FALSE(exists(second));
+        EXPECT_TRUE(exists(first));
+    }
+    EXPECT_FALSE(exists(first));
+}
+
+TEST(TempFile, NamePartsCannotLeaveTmp) {
+    const char* bad[] = {"../etc/x", "a/b", "/"};
+    for (const char* part : bad) {
+        EXPECT_THROW(TempFile{part}, std::invalid_argument) << part;
+        EXPECT_THROW(TempFile("ok", part), std::invalid_argument) << part;
+        EXPECT_THROW(TempDir{part}, std::invalid_argument) << part;
+    }
+    EXPECT_THROW(TempDir("ok").file("../x"), std::invalid_argument);
+}
+
+TEST(TempDir, RemovedWithEverythingInIt) {
+    std::string path;
+    {
+        TempDir d("tarvikrun");
+        path = d.path();
+        EXPECT_TRUE(path.starts_with("/tmp/tarvikrun"));
+        EXPECT_EQ(modeOf(path), 0700u);
+        std::ofstream(d.file("in.dec")) << "(benchmark";
+        fs::create_directories(path + "/sub/deeper");
+        std::ofstream(path + "/sub/deeper/x") << "x";
+        EXPECT_EQ(d.file("in.form"), path + "/in.form");
+    }
+    EXPECT_FALSE(exists(path));
+}
+
+// What a time-limit handler relies on: the live temporaries can be cleared from the fixed
+// table, without the objects, and the objects' own removal afterwards is harmless.
+TEST(TempFile, LiveTemporariesClearedWithoutTheirOwners) {
+    TempFile f("live", ".smt2");
+    TempDir d("livedir");
+    std::ofstream(d.file("a")) << "a";
+    fs::create_directories(d.path() + "/sub");
+    std::ofstream(d.path() + "/sub/b") << "b";
+    std::string filePath = f.path(), dirPath = d.path();
+    TempFile gone("gone");
+    std::string gonePath = gone.path();
+    gone.remove();
+    TempFile later("later");  // May take the slot the removed file left.
+
+    support::removeLiveTemporaries();
+    EXPECT_FALSE(exists(filePath));
+    EXPECT_FALSE(exists(dirPath));
+    EXPECT_FALSE(exists(later.path()));
+}
+
+}  // namespace
