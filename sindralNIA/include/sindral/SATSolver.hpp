@@ -1,0 +1,278 @@
+#pragma once
+// The conflict-driven SAT engine of the solver: watched literals with binary clauses apart, an
+// activity heap, Luby restarts, lemma clean-up and shortening; a link to one theory solver;
+// weights and lexicographic costs; the stored model; proof traces for unsat cores; statistics.
+
+#include "sindral/SATSolverBasics.hpp"
+#include "sindral/SATSolverClauses.hpp"
+#include "sindral/SATSolverHeap.hpp"
+#include "sindral/SATSolverModel.hpp"
+#include "sindral/SATSolverProof.hpp"
+#include "sindral/SATSolverTheory.hpp"
+
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace sindral {
+
+// Elapsed seconds since clock0 = clock() and time0 = time(): processor time while less than a
+// minute of wall-clock time has passed, whole wall-clock seconds from then on.
+double secondsSince(long clock0, long time0);
+
+struct Statistics {
+    int32_t     status = 2;             // 0 unsatisfiable, 1 satisfiable, 2 unknown.
+    std::string formulaName;
+    uint64_t    vars = 1;
+    uint64_t    initialClauses = 0;
+    uint64_t    decisions = 0;
+    uint64_t    conflicts = 0;
+    uint64_t    conflictsSinceRestart = 0;
+    uint64_t    conflictsSinceCleanup = 0;
+    double      solvingTime = -1;
+    uint32_t    seed = 0;
+    bool        cleanupRequested = false;
+    uint64_t    unitProps = 0;
+    uint64_t    theoryProps = 0;
+    uint64_t    restarts = 0;
+    uint64_t    cleanups = 0;
+    uint64_t    conflictsWithTProps = 0;
+    uint64_t    theoryInconsistencies = 0;
+
+    void clear(unsigned n);                 // Counters 0, status unknown; name and seed kept.
+    void print(std::ostream& out) const;    // The fact list of an SMT-LIB 1 run.
+};
+
+class SATSolver;
+
+struct SearchParameters {
+    SATSolver* solver = nullptr;
+    uint32_t   restartUnit = 100;
+    uint64_t   restartLimit = 100;
+    double     initialActivityIncrement = 1.0;
+    double     activityIncrement = 1.0;
+    double     activityIncrementFactor = 1.2;
+    uint32_t   randomDecisionPeriod = 100;
+    uint32_t   randomDecisionMaxLevel = 100;
+    int32_t    polarityByLevelParity = 0;
+    int32_t    phaseSaving = 1;
+    int32_t    defaultPolarity = 0;
+    uint32_t   lemmasToKeep = 5000;
+    uint32_t   initialCleanupLimit = 15000;
+    double     cleanupLimitFactor = 1.05;
+    uint64_t   cleanupLimit = 15000;
+};
+
+// (bound cost, formula cost), ordered lexicographically. 64-bit; sums are checked.
+struct Cost {
+    int64_t boundCost = 0;
+    int64_t formulaCost = 0;
+    bool exceeds(const Cost& o) const {
+        return boundCost > o.boundCost || (boundCost == o.boundCost && formulaCost > o.formulaCost);
+    }
+    bool operator==(const Cost&) const = default;
+};
+
+struct WeightEntry {
+    int64_t weight;
+    int32_t var;
+};
+
+struct StoredBoolValue {
+    int32_t var;
+    bool    value;
+};
+
+class SATSolver {
+public:
+    enum TypeSolver : int32_t {
+        NoTheory = 0, LARational = 1, LAInteger = 2,
+        DLInteger = 3, DLPrecInteger = 4, DLReal = 5, DLPrecReal = 6, WeightVariable = 7
+    };
+    using TheoryFactory = std::function<std::unique_ptr<TheorySolver>(SATSolver&)>;
+
+    explicit SATSolver(size_t clauseSpaceBytes = 536870912);
+    ~SATSolver();
+    SATSolver(const SATSolver&) = delete;
+    SATSolver& operator=(const SATSolver&) = delete;
+
+    // Sizing and input clauses:
+    void reset               (int n);               // New problem of n variables, status unknown.
+    void addNewVar           ();
+    void addNewVars          (int k);
+    void addInputLiteral     (unsigned var, bool sign);  // var 0 ends the clause.
+    void addInputLiteral     (Lit l) { addInputLiteral(litVar(l), litSign(l)); }
+    void initAfterFormulaRead() { clauses.initLemmaSpace(); }
+    unsigned numVars         () const { return model.numVars; }
+
+    // Search:
+    bool solve               (unsigned seed, double timeLimit);  // False only on a time-out.
+    void restart             ();
+    void doCleanup           ();
+    uint64_t numberClausesRead() const { return stats.initialClauses; }
+    bool isPropAssignmentPartialModel() const;
+
+    // Status and statistics:
+    void setStatus           (int c) { stats.status = c == -1 ? 2 : c == 1 ? 1 : 0; }
+    int  status              () const { return stats.status; }
+    bool isSatisfiable       () const { return stats.status == 1; }
+    bool isUnsatisfiable     () const { return stats.status == 0; }
+    void setFormulaName      (const char* name) { stats.formulaName = name; }
+    void printStatistics     (std::ostream& out) const { stats.print(out); }
+    void printSMTLIB2Statistics(std::ostream& out) const;
+
+    // Theory link:
+    void selectSolver        (TypeSolver t);
+    void setTheoryFactory    (TheoryFactory f) { theoryFactory = std::move(f); }  // Builds the simplex solver.
+    void tSolverReset        ();
+    void initializeTSolverAfterParsing(int n);
+    int  newSplitVariable    (TypeSolver t);
+    bool isTheoryVar         (unsigned v) const { return v < static_cast<unsigned>(varTheoryType.size) && varTheoryType[static_cast<int32_t>(v)] != 0; }
+    void tSolverAddNewVar    () { varTheoryType.push(0); varWeight.push(0); }
+    void setVarTheoryType    (unsigned v, int32_t t);     // Records the theory of a new atom variable.
+    TheorySolver* theorySolver() { return laSolver.get(); }
+    int  checkConsistency    (bool atLeaf);
+    Lit  ithInconsist        (int i);
+
+    // Weights and costs:
+    void setFormulaWeight    (int v, int64_t w);
+    void setBoundWeight      (int v, int64_t w);
+    bool isWeightVar         (int v) const { return v < varWeight.size && varWeight[v] != 0; }
+    bool isBoundWeightVar    (int v) const { return v < varWeight.size && varWeight[v] > 0; }
+    bool isFormulaWeightVar  (int v) const { return v < varWeight.size && varWeight[v] < 0; }
+    int64_t weightVar        (int v) const { return v < varWeight.size ? (varWeight[v] < 0 ? -varWeight[v] : varWeight[v]) : 0; }
+    int64_t sumOfAllFormulaCosts() const { return sumFormulaWeights; }
+    void setInitialMaxLexiCost() { maxLexiCost = {sumBoundWeights, sumFormulaWeights}; }
+    void setMaxLexiCost      (const Cost& c) { maxLexiCost = c; }
+    void setMaxFormulaCost   (int64_t m) { maxFormulaCost = m; }
+    void setStopLess         (int64_t m) { stopLess = m; }
+    void setOMTOn            ();
+    void setOMTOff           ();
+    void allowAllSolutionsWithCostEqualToLowerBound(bool b);
+
+    // Models:
+    void setStoreIntermediateModelsOn(const std::vector<unsigned>& vars);
+    void setStoreIntermediateModelsOff() {}
+    void storeModel          ();
+    void setAllSATOff        () {}
+    bool valueOfVar          (unsigned v) const { return model.isTrue(mkLit(v, true)); }
+
+    // Proof traces:
+    void setProofModeOn      (const std::string& base);
+    void setProofModeOff     () { proofMode = false; }
+    bool inProofMode         () const { return proofMode; }
+    std::string tracePath    () const { return coresInfo ? coresInfo->tracePath() : std::string(); }
+    void keepTraceFiles      (bool keep) { if (coresInfo) coresInfo->keepFiles(keep); }
+
+    // Search steps, public for tests:
+    bool          propagate();
+    ClauseObject* unitPropagate();
+    bool          unitPropWBinClausesConflict();
+    void          backjumpToDL(unsigned level);
+    void          conflictAnalysis();
+    Lit           getNextDecisionLiteral();
+    bool          chooseDecisionPolarity(unsigned v) const;
+    void          heuristicsIncrease(Lit l);
+    void          setTrueDueToDecision(Lit l);
+    void          setTrueDueToReason(Lit l, Reason r);
+    uint32_t      decisionLevel() const { return model.decisionLevel; }
+    static uint64_t luby(uint64_t k);
+
+    // State read by the driver and the tests (named as the engine's own documentation names them).
+    Statistics                   stats;
+    Model                        model;
+    ClauseDataBase               clauses;
+    BinClauses                   binClauses;
+    SearchParameters             defaultParams;
+    std::unique_ptr<SearchParameters> selectedParams;
+    SearchParameters*            params;
+    vec<double>                  activities;
+    vec<int64_t>                 varWeight;
+    MaxHeap                      heap;
+    vec<Lit>                     lemma, lemmaCopy, shortenBuffer;
+    VarMarks                     marks;
+
+    int32_t                      theoryType = 0;
+    int32_t                      numTheoryVars = 1;
+    vec<int32_t>                 varTheoryType;
+    int32_t                      inconsistencySource = 0;
+    vec<Lit>                     costConflict;
+
+    vec<uint8_t>                 weightValue;
+    vec<Lit>                     weightTrail;
+    std::vector<WeightEntry>     boundWeights, formulaWeights;
+    int64_t                      sumBoundWeights = 0, sumFormulaWeights = 0;
+    Cost                         currentCost, maxLexiCost;
+    int64_t                      maxFormulaCost = 0;
+    int64_t                      stopLess = 0;
+    bool                         modelFound = false;
+    Cost                         modelCost;
+    bool                         omtOn = false, omtOptimumFound = false;
+    int64_t                      omtOptimum = 0;
+
+    std::vector<unsigned>        varsToStore;
+    std::vector<StoredBoolValue> storedBoolValues;
+
+    bool                         proofMode = false;
+    std::unique_ptr<CoresInfo>   coresInfo;
+    ClauseObject*                levelZeroConflict = nullptr;
+    int32_t                      levelZeroTheoryConflictSize = 0;
+
+private:
+    // Conflict analysis sources.
+    enum Source : int { FromClause = 5, FromExplanation = 6, FromInconsistency = 7 };
+    void startOnClause(ClauseObject* c, bool countUsage);
+    void startOnTheoryConflict(int n);
+    void startOnReason(Lit l);
+    Lit  nextConflictLiteral();
+    void shortenLemma(unsigned size, unsigned& outSize, unsigned& maxLevel, unsigned& maxIndex);
+    bool expandForShortening(Lit y, int32_t& wEnd);
+    void learnLemmaAndBackjump(vec<Lit>& lem, unsigned size, unsigned level, unsigned index);
+    bool handleConflictAtTop(bool theoryConflict, int r);  // True when the search ends unsatisfiable.
+    void cleanClause(ClauseObject* c);
+    void replaceOldLemma(ClauseObject* c, unsigned newSize, uint32_t newUsage);
+    void scaleActivities();
+    void finishSearch(long clock0, long time0) { stats.solvingTime = secondsSince(clock0, time0); }
+
+    // Theory link steps.
+    void tSolverSetTrue(Lit l);
+    void tSolverSetBTPoint();
+    void tSolverBacktrack(int n);
+    int  theoryPropagate(int k) { return laSolver ? laSolver->theoryPropagate(k) : 0; }
+    Lit  ithConseq(int i) { return laSolver ? laSolver->ithConseq(i) : 0; }
+    int  explain(Lit l) { return laSolver ? laSolver->explain(l) : 0; }
+    Lit  ithExplain(int i) { return laSolver ? laSolver->ithExplain(i) : 0; }
+    Lit  ithSplit() { return laSolver ? laSolver->ithSplit() : 0; }
+    bool hasTheory() const { return laSolver && (theoryType == LARational || theoryType == LAInteger); }
+    void weightSetTrue(Lit l);
+    bool nextCostBound(const Cost& c, Cost& next) const;
+
+    // Proof steps.
+    void writeTraceForUnitAtDLZero(Lit l);
+    bool addParentsForUnitAtDlZero(Lit l);
+    void writeTraceForTheoryUnitAtDLZero(Lit l);
+    void writeTraceForEmptyClause();
+    unsigned finishDerivation();   // Writes `parents` under a new id; a single parent is reused.
+    void writeTheoryConflictLemma(int n);
+    void writeTheoryReasonLemma(Lit l, int m);
+
+    // Iterator state of the conflict analysis.
+    int           currentUsage = FromClause;
+    ClauseObject* cl = nullptr;
+    int32_t       nextIdxToGive = 0;
+    int32_t       litsRemaining = 0;
+    bool          theoryPropagationInConflict = false;
+    SmallClause   binReasonClause;
+    SmallClause   conflictRecord;
+
+    std::unique_ptr<TheorySolver> laSolver;
+    TheoryFactory                 theoryFactory;
+    uint32_t                      clauseStartId = 0;   // Trace id of the input clause being read.
+    std::minstd_rand              random{1};
+};
+
+}  // namespace sindral

@@ -1,0 +1,50 @@
+#pragma once
+// What a theory solver offers the SAT engine. The engine tells it every literal it assigns on the
+// solver's variables, opens and drops backtracking points with its decision levels, asks it for
+// consistency and for implied literals, and reads conflicts and explanations one literal at a time.
+// Lists handed out by the ith... accessors are numbered from 1.
+
+#include "sindral/SATSolverBasics.hpp"
+
+#include <string>
+
+namespace sindral {
+
+class SATSolver;
+
+class TheorySolver {
+public:
+    virtual ~TheorySolver() = default;
+
+    // Life cycle:
+    virtual void initializeAfterParsing() {}                  // All atoms known; build the tableau.
+
+    // Assignment and levels:
+    virtual void setTrue   (Lit l) = 0;                       // The engine made l true.
+    virtual void setBTPoint() = 0;                            // A decision level opens.
+    virtual void backtrack (int n) = 0;                       // The n highest levels are gone.
+
+    // Checks: -k a conflict of k literals (ithInconsist), 0 consistent, 1 consistent without
+    // propagation, 2 or more a branching literal is pending (ithSplit).
+    virtual int  checkConsistency(bool atLeaf) = 0;
+    virtual Lit  ithInconsist    (int i) = 0;
+    virtual Lit  ithSplit        () { return 0; }
+
+    // Propagation and explanation:
+    virtual int  theoryPropagate(int k) { (void)k; return 0; }  // Number of new consequences.
+    virtual Lit  ithConseq      (int i) { (void)i; return 0; }
+    virtual int  explain        (Lit l) { (void)l; return 0; }  // Length of the explanation of l.
+    virtual Lit  ithExplain     (int i) { (void)i; return 0; }
+
+    // Models and optimisation:
+    virtual std::string value(const std::string& name) { (void)name; return ""; }  // Current value text.
+    virtual std::string optimalValue(const std::string& name) { (void)name; return ""; }
+    virtual void setOptimisation(bool on) { (void)on; }
+    virtual void allowAllMinSolutions(bool on) { (void)on; }
+    virtual bool solutionEverFound() { return false; }
+    virtual bool foundAnotherMinSolution() { return false; }
+    virtual bool objectiveBelow(int64_t bound) { (void)bound; return false; }  // Stored optimum < bound.
+    virtual int64_t objectiveValue() { return 0; }             // Numerator of the stored optimum.
+};
+
+}  // namespace sindral

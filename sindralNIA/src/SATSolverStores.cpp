@@ -1,0 +1,414 @@
+// The assignment, the clause stores and the decision heap of the SAT engine.
+
+#include "sindral/SATSolverClauses.hpp"
+#include "sindral/SATSolverHeap.hpp"
+#include "sindral/SATSolverModel.hpp"
+
+#include "support/Fatal.hpp"
+
+#include <cstdint>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+namespace sindral {
+
+// ---- Model -------------------------------------------------------------------------------------
+
+void Model::reset(unsigned n) {
+    numVars = n;
+    numLits = static_cast<int32_t>(2 * n + 2);
+    trail.clear();
+    last2Propagated = -1;
+    lastNPropagated = -1;
+    varInfo.clear();
+    varInfo.growTo(static_cast<int32_t>(n + 1), VarInfo{});
+    values.clear();
+    values.growTo(numLits, valUndef);
+    decisionLevel = 0;
+}
+
+void Model::addNewVar() {
+    ++numVars;
+    numLits += 2;
+    varInfo.push(VarInfo{});
+    values.push(valUndef);
+    values.push(valUndef);
+    writeFreshPair(numVars);
+}
+
+void Model::addNewVars(int k) {
+    for (int i = 0; i < k; ++i) addNewVar();
+}
+
+void Model::printLit(Lit l) const {
+    std::cout << (litSign(l) ? "" : "-") << litVar(l);
+}
+
+void Model::print() const {
+    for (int32_t i = trail.size - 1; i >= 0; --i) {
+        Lit l = trail[i];
+        std::cout << i << ": ";
+        if (l == markerLit) std::cout << "----";
+        else { printLit(l); std::cout << " @" << varInfo[static_cast<int32_t>(litVar(l))].level; }
+        if (i == last2Propagated) std::cout << " <2";
+        if (i == lastNPropagated) std::cout << " <N";
+        std::cout << '\n';
+    }
+}
+
+void Model::printClause(const Lit* lits, int size, unsigned id, bool deleted) const {
+    std::cout << (deleted ? "deleted " : "") << "size " << size << " id " << id << ":";
+    for (int i = 0; i < size; ++i) {
+        std::cout << ' ';
+        printLit(lits[i]);
+        uint8_t v = value(lits[i]);
+        std::cout << (v == valTrue ? "T" : v == valFalse ? "F" : "U");
+        if (v != valUndef) std::cout << '@' << varInfo[static_cast<int32_t>(litVar(lits[i]))].level;
+    }
+    std::cout << '\n';
+}
+
+void VarMarks::reset(unsigned n) {
+    numVars = n;
+    marks.clear();
+    marks.growTo(static_cast<int32_t>(n + 1), 0);
+}
+
+// ---- ClauseDataBase ----------------------------------------------------------------------------
+
+namespace {
+constexpr size_t clauseReserve = 1048584;  // Room above the limit for a clause started below it.
+}
+
+ClauseDataBase::ClauseDataBase(unsigned n, size_t clauseSpaceBytes, Model& m) : model(m) {
+    size_t bytes = clauseSpaceBytes / 8 * 8;
+    if (bytes < 4096) bytes = 4096;
+    spaceBegin = static_cast<char*>(std::calloc(bytes, 1));
+    if (spaceBegin == nullptr) throw std::bad_alloc();
+    spaceEnd = spaceBegin + bytes;
+    // Small spaces (tests) keep a quarter as reserve.
+    size_t reserve = bytes / 4 < clauseReserve ? bytes / 4 : clauseReserve;
+    spaceLimit = spaceEnd - reserve;
+    freePos = lemmaSpaceBegin = spaceBegin;
+    reset(static_cast<int>(n));
+}
+
+ClauseDataBase::~ClauseDataBase() { std::free(spaceBegin); }
+
+void ClauseDataBase::reset(int n) {
+    numVars = static_cast<uint32_t>(n);
+    numLits = 2 * n + 2;
+    freePos = lemmaSpaceBegin = spaceBegin;
+    pendingCount = 0;
+    inputClauses.clear();
+    lemmas.clear();
+    watches.clear();
+    watches.growTo(numLits, nullptr);
+}
+
+void ClauseDataBase::addNewVars(int k) {
+    if (k <= 0) return;
+    watches.growTo(watches.size + 2 * k, nullptr);
+    numLits += 2 * k;
+    numVars += static_cast<uint32_t>(k);
+}
+
+void ClauseDataBase::addPendingLit(Lit l) {
+    char* slot = freePos + sizeof(ClauseObject) + sizeof(Lit) * pendingCount;
+    if (slot + sizeof(Lit) > spaceEnd)
+        support::fatalRaw("Clause space exhausted: a clause of " + std::to_string(pendingCount + 1) +
+                          " literals does not fit in the clause store");
+    reinterpret_cast<Lit*>(freePos + sizeof(ClauseObject))[pendingCount++] = l;
+}
+
+char* ClauseDataBase::nextPlacement(char* afterLast) {
+    auto p = reinterpret_cast<uintptr_t>(afterLast);
+    // A header never straddles a 64-byte line; 8-byte alignment keeps the reason encoding free.
+    p = (p + 7) & ~static_cast<uintptr_t>(7);
+    if (p % 64 > 32) p = (p + 63) & ~static_cast<uintptr_t>(63);
+    return reinterpret_cast<char*>(p);
+}
+
+void ClauseDataBase::link(ClauseObject* c) {
+    Lit* L = c->lits();
+    c->nextWatch0 = watches[L[0]];
+    watches[L[0]] = c;
+    model.values[L[0]] |= watchFlag;
+    c->nextWatch1 = watches[L[1]];
+    watches[L[1]] = c;
+    model.values[L[1]] |= watchFlag;
+}
+
+ClauseObject* ClauseDataBase::addNewClause(uint32_t usage, bool isInput, uint32_t id) {
+    auto* c = reinterpret_cast<ClauseObject*>(freePos);
+    c->id = id;
+    c->usage = usage;
+    c->size = static_cast<int32_t>(pendingCount);
+    c->unused = 0;
+    link(c);
+    (isInput ? inputClauses : lemmas).push(c);
+    freePos = nextPlacement(freePos + sizeof(ClauseObject) + sizeof(Lit) * pendingCount);
+    pendingCount = 0;
+    if (freePos > spaceLimit) {
+        // Keep the next clause's header inside the space; the caller cleans up before adding more.
+        if (freePos + sizeof(ClauseObject) > spaceEnd) freePos = spaceEnd - sizeof(ClauseObject);
+        return nullptr;
+    }
+    return c;
+}
+
+void ClauseDataBase::flushWatchLists() {
+    for (int32_t i = 0; i < watches.size; ++i) watches[i] = nullptr;
+}
+
+void ClauseDataBase::watchClause(ClauseObject* c) { link(c); }
+
+void ClauseDataBase::shiftClause(ClauseObject* to, ClauseObject* from) {
+    // The destination may overlap the source's header, so the header is read first.
+    int32_t size = from->size;
+    uint32_t usage = from->usage, id = from->id;
+    int n = size < 0 ? -size : size;
+    std::memmove(to->lits(), from->lits(), sizeof(Lit) * static_cast<size_t>(n));
+    to->size = size;
+    to->usage = usage;
+    to->id = id;
+    to->unused = 0;
+}
+
+void ClauseDataBase::compactClauseSpace() {
+    char* d = spaceBegin;
+    auto compact = [&](vec<ClauseObject*>& list) {
+        int32_t kept = 0;
+        for (int32_t i = 0; i < list.size; ++i) {
+            ClauseObject* c = list[i];
+            if (c->isDeleted()) continue;
+            auto* to = reinterpret_cast<ClauseObject*>(d);
+            if (to != c) shiftClause(to, c);
+            list[kept++] = to;
+            watchClause(to);
+            d = nextPlacement(d + sizeof(ClauseObject) + sizeof(Lit) * static_cast<size_t>(to->size));
+        }
+        list.shrinkTo(kept);
+    };
+    compact(inputClauses);
+    lemmaSpaceBegin = d;
+    compact(lemmas);
+    freePos = d;
+}
+
+double ClauseDataBase::percMemoryUsed() const {
+    return 100.0 * static_cast<double>(freePos - spaceBegin) / static_cast<double>(spaceLimit - spaceBegin);
+}
+
+bool ClauseDataBase::areAllLiteralsInRangeInClauseDataBase() const {
+    for (const vec<ClauseObject*>* list : {&inputClauses, &lemmas})
+        for (ClauseObject* c : *list)
+            for (int i = 0; i < c->numLits(); ++i) {
+                unsigned v = litVar(c->lits()[i]);
+                if (v < 1 || v > numVars) {
+                    std::cout << "Literal out of range in clause ";
+                    model.printClause(c->lits(), c->numLits(), c->id, c->isDeleted());
+                    return false;
+                }
+            }
+    return true;
+}
+
+bool ClauseDataBase::isEverythingNPropagated() const {
+    for (const vec<ClauseObject*>* list : {&inputClauses, &lemmas})
+        for (ClauseObject* c : *list) {
+            if (c->isDeleted()) continue;
+            const Lit* L = c->lits();
+            int nFalse = 0;
+            bool hasTrue = false;
+            for (int i = 0; i < c->size; ++i) {
+                if (model.isTrue(L[i])) hasTrue = true;
+                if (model.isFalse(L[i])) ++nFalse;
+            }
+            if (!hasTrue && nFalse >= c->size - 1) {
+                std::cout << "Clause not propagated: ";
+                model.printClause(L, c->size, c->id, false);
+                return false;
+            }
+        }
+    return true;
+}
+
+// ---- BinClauses --------------------------------------------------------------------------------
+
+namespace {
+const Lit noImpliedLits[1] = {0};
+}
+
+BinClauses::BinClauses(unsigned n, Model& m) : model(m) { reset(static_cast<int>(n)); }
+
+BinClauses::~BinClauses() { freeLists(); }
+
+void BinClauses::freeLists() {
+    for (int32_t i = 0; i < lists.size; ++i) { std::free(lists[i]); lists[i] = nullptr; }
+}
+
+void BinClauses::reset(int n) {
+    freeLists();
+    numVars = static_cast<uint32_t>(n);
+    numLits = 2 * n + 2;
+    lists.clear();
+    lists.growTo(numLits, nullptr);
+    numClauses = 0;
+}
+
+void BinClauses::addNewVars(int k) {
+    if (k <= 0) return;
+    lists.growTo(lists.size + 2 * k, nullptr);
+    numLits += 2 * k;
+    numVars += static_cast<uint32_t>(k);
+}
+
+void BinClauses::insertInLitList(LLStruct** list, Lit l) {
+    LLStruct* s = *list;
+    if (s == nullptr) {
+        s = static_cast<LLStruct*>(std::malloc(64));
+        if (s == nullptr) throw std::bad_alloc();
+        s->log2Bytes = 6;
+        s->lastSlot = 11;
+        s->lastIndex = -1;
+        *list = s;
+    } else if (s->lastIndex == s->lastSlot) {
+        auto* bigger = static_cast<LLStruct*>(std::malloc(size_t{1} << (s->log2Bytes + 1)));
+        if (bigger == nullptr) throw std::bad_alloc();
+        bigger->log2Bytes = s->log2Bytes + 1;
+        bigger->lastSlot = 2 * s->lastSlot + 5;
+        bigger->lastIndex = s->lastIndex;
+        std::memcpy(bigger->lits(), s->lits(), sizeof(Lit) * static_cast<size_t>(s->lastIndex + 1));
+        std::free(s);
+        s = bigger;
+        *list = s;
+    }
+    s->lits()[++s->lastIndex] = l;
+    s->lits()[s->lastIndex + 1] = 0;
+}
+
+bool BinClauses::isAlreadyPresent(Lit a, Lit b) const {
+    for (const Lit* p = getFirstBinImpliedLit(negLit(a)); *p != 0; ++p)
+        if (*p == b) return true;
+    return false;
+}
+
+bool BinClauses::insertClause(Lit a, Lit b) {
+    if (a == negLit(b) || isAlreadyPresent(a, b)) return false;
+    insertInLitList(&lists[negLit(a)], b);
+    insertInLitList(&lists[negLit(b)], a);
+    model.values[negLit(a)] |= binFlag;
+    model.values[negLit(b)] |= binFlag;
+    ++numClauses;
+    return true;
+}
+
+const Lit* BinClauses::getFirstBinImpliedLit(Lit l) const {
+    if ((model.values.data[l] & binFlag) == 0 || lists.data[l] == nullptr) return noImpliedLits;
+    return lists.data[l]->lits();
+}
+
+// ---- MaxHeap -----------------------------------------------------------------------------------
+
+MaxHeap::MaxHeap(unsigned n, vec<double>& acts, const vec<int64_t>& w) : activities(acts), weights(w) { reset(n); }
+
+void MaxHeap::reset(unsigned n) {
+    numVars = static_cast<int32_t>(n);
+    nodes.clear();
+    nodes.growTo(numVars + 2, HeapNode{0, 0.0});
+    position.clear();
+    position.growTo(numVars + 2, 0);
+    heapSize = 0;
+    for (unsigned v = n; v >= 1; --v) insertOrUpdate(v);
+}
+
+void MaxHeap::addNewVar() {
+    ++numVars;
+    nodes.growTo(numVars + 2, HeapNode{0, 0.0});
+    position.growTo(numVars + 2, 0);
+    insertOrUpdate(static_cast<unsigned>(numVars));
+}
+
+void MaxHeap::addNewVars(int k) {
+    if (k <= 0) return;
+    int32_t first = numVars + 1;
+    numVars += k;
+    nodes.growTo(numVars + 2, HeapNode{0, 0.0});
+    position.growTo(numVars + 2, 0);
+    for (int32_t v = numVars; v >= first; --v) insertOrUpdate(static_cast<unsigned>(v));
+}
+
+void MaxHeap::moveUp(unsigned i) {
+    HeapNode node = nodes[static_cast<int32_t>(i)];
+    while (i > 1) {
+        unsigned parent = i / 2;
+        HeapNode& p = nodes[static_cast<int32_t>(parent)];
+        if (!nodeIsGreater(node, p)) break;
+        nodes[static_cast<int32_t>(i)] = p;
+        position[static_cast<int32_t>(p.var)] = static_cast<int32_t>(i);
+        i = parent;
+    }
+    nodes[static_cast<int32_t>(i)] = node;
+    position[static_cast<int32_t>(node.var)] = static_cast<int32_t>(i);
+}
+
+void MaxHeap::moveDown(unsigned i) {
+    HeapNode node = nodes[static_cast<int32_t>(i)];
+    for (;;) {
+        unsigned child = 2 * i;
+        if (child > heapSize) break;
+        if (child + 1 <= heapSize &&
+            nodeIsGreater(nodes[static_cast<int32_t>(child + 1)], nodes[static_cast<int32_t>(child)]))
+            ++child;
+        if (!nodeIsGreater(nodes[static_cast<int32_t>(child)], node)) break;
+        nodes[static_cast<int32_t>(i)] = nodes[static_cast<int32_t>(child)];
+        position[static_cast<int32_t>(nodes[static_cast<int32_t>(i)].var)] = static_cast<int32_t>(i);
+        i = child;
+    }
+    nodes[static_cast<int32_t>(i)] = node;
+    position[static_cast<int32_t>(node.var)] = static_cast<int32_t>(i);
+}
+
+void MaxHeap::insertOrUpdate(unsigned v) {
+    int32_t i = position[static_cast<int32_t>(v)];
+    if (i == 0) {
+        i = static_cast<int32_t>(++heapSize);
+        nodes[i].var = v;
+    }
+    nodes[i].key = activities[static_cast<int32_t>(v)];
+    moveUp(static_cast<unsigned>(i));
+}
+
+unsigned MaxHeap::removeMax() {
+    if (heapSize == 0) return 0;
+    unsigned top = nodes[1].var;
+    position[static_cast<int32_t>(top)] = 0;
+    HeapNode last = nodes[static_cast<int32_t>(heapSize)];
+    --heapSize;
+    if (heapSize > 0) {
+        nodes[1] = last;
+        moveDown(1);
+    }
+    return top;
+}
+
+void MaxHeap::giveHighestPriority(unsigned v) {
+    activities[static_cast<int32_t>(v)] = heapSize == 0 ? 1.0 : 1.0 + activities[static_cast<int32_t>(nodes[1].var)];
+    insertOrUpdate(v);
+}
+
+void MaxHeap::rescaleKeys(double divisor, double smallest) {
+    for (unsigned i = 1; i <= heapSize; ++i) {
+        double k = nodes[static_cast<int32_t>(i)].key / divisor;
+        nodes[static_cast<int32_t>(i)].key = k < smallest ? 0.0 : k;
+    }
+}
+
+void MaxHeap::print() const {
+    for (unsigned i = 1; i <= heapSize; ++i) std::cout << nodes[static_cast<int32_t>(i)].var << ' ';
+    std::cout << '\n';
+}
+
+}  // namespace sindral

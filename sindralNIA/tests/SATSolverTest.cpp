@@ -1,0 +1,261 @@
+// The SAT engine on clause lists: stores, input protocol, search against brute force, statistics.
+
+#include "SATTestSupport.hpp"
+
+#include <gtest/gtest.h>
+
+#include "support/Fatal.hpp"
+
+#include <sstream>
+
+using namespace sindral;
+using namespace sattest;
+
+namespace {
+
+constexpr size_t smallSpace = 1 << 20;
+
+TEST(SATStores, VecGrowsByHalfAndKeepsValues) {
+    vec<int> v;
+    std::vector<int32_t> capacities;
+    for (int i = 0; i < 20; ++i) {
+        v.push(i);
+        if (capacities.empty() || capacities.back() != v.capacity) capacities.push_back(v.capacity);
+    }
+    EXPECT_EQ(capacities, (std::vector<int32_t>{2, 3, 5, 8, 12, 18, 27}));
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(v[i], i);
+    v.growTo(25, 7);
+    EXPECT_EQ(v[24], 7);
+    EXPECT_EQ(v[19], 19);
+}
+
+TEST(SATStores, BinaryClausesAreStoredOnceAndListsDouble) {
+    Model model(40);
+    BinClauses bin(40, model);
+    EXPECT_TRUE(bin.insertClause(mkLit(1, true), mkLit(2, false)));
+    EXPECT_FALSE(bin.insertClause(mkLit(2, false), mkLit(1, true)));  // same clause, other order
+    EXPECT_FALSE(bin.insertClause(mkLit(3, true), mkLit(3, false)));  // tautology
+    EXPECT_EQ(bin.numClauses, 1);
+    // The list of -1 holds the literals implied when 1 is false.
+    const Lit* p = bin.getFirstBinImpliedLit(mkLit(1, false));
+    EXPECT_EQ(p[0], mkLit(2, false));
+    EXPECT_EQ(p[1], 0);
+    EXPECT_EQ(*bin.getFirstBinImpliedLit(mkLit(5, true)), 0);
+    // Blocks of 64, 128, 256 bytes hold 12, 28, 60 literals.
+    for (unsigned v = 2; v <= 40; ++v) bin.insertClause(mkLit(1, true), mkLit(v, true));
+    BinClauses::LLStruct* list = bin.lists[mkLit(1, false)];
+    EXPECT_EQ(list->log2Bytes, 6 + 2);
+    EXPECT_EQ(list->lastSlot, 60 - 1);
+    EXPECT_EQ(list->lastIndex, 39);
+}
+
+TEST(SATStores, LubySequence) {
+    std::vector<uint64_t> got;
+    for (uint64_t k = 1; k <= 15; ++k) got.push_back(SATSolver::luby(k));
+    EXPECT_EQ(got, (std::vector<uint64_t>{1, 1, 2, 1, 1, 2, 4, 1, 1, 2, 1, 1, 2, 4, 8}));
+}
+
+TEST(SATStores, LemmaLongerThanTheSpaceIsAClearError) {
+    SATSolver s(4096);
+    s.reset(2000);
+    EXPECT_THROW({
+        for (unsigned v = 1; v <= 2000; ++v) s.addInputLiteral(v, true);
+    }, support::FatalError);
+}
+
+struct InputCase {
+    const char* name;
+    Cnf         cnf;
+    int         statusAfterInput;
+};
+
+TEST(SATInput, UnitsAndStatusBeforeSearch) {
+    const InputCase cases[] = {
+        {"complementary units", {{1}, {-1}}, 0},
+        {"repeated unit", {{1}, {1}}, 2},
+        {"binary and unit", {{1, 2}, {-1}}, 2},
+        {"long clause", {{1, 2, 3}, {-1, -2, -3}}, 2},
+    };
+    for (const InputCase& c : cases) {
+        SATSolver s(smallSpace);
+        s.reset(1);
+        load(s, 3, c.cnf);
+        EXPECT_EQ(s.status(), c.statusAfterInput) << c.name;
+        EXPECT_EQ(s.numberClausesRead(), c.cnf.size()) << c.name;
+    }
+}
+
+TEST(SATInput, ResetLeavesEveryVariableUnassignedInTheHeap) {
+    SATSolver s(smallSpace);
+    s.reset(1);
+    load(s, 5, {{1, 2, 3}, {-4}});
+    ASSERT_TRUE(s.solve(1, 0));
+    s.reset(6);
+    EXPECT_EQ(s.model.trail.size, 0);
+    EXPECT_EQ(s.model.last2Propagated, -1);
+    EXPECT_EQ(s.model.lastNPropagated, -1);
+    for (unsigned v = 1; v <= 6; ++v) {
+        EXPECT_FALSE(s.model.isAssigned(v));
+        EXPECT_TRUE(s.heap.contains(v));
+        EXPECT_EQ(s.activities[static_cast<int32_t>(v)], 0.0);
+    }
+    // All keys equal: the first heap decision takes the highest variable.
+    s.defaultParams.randomDecisionPeriod = 1000000;
+    s.stats.decisions = 1;
+    EXPECT_EQ(litVar(s.getNextDecisionLiteral()), 6u);
+}
+
+TEST(SATInput, NoClausesAndEmptyClause) {
+    SATSolver s(smallSpace);
+    s.reset(3);
+    s.setStatus(1);  // nothing to add
+    EXPECT_TRUE(s.solve(1, 0));
+    EXPECT_TRUE(s.modelFound);
+    EXPECT_EQ(s.modelCost, (Cost{0, 0}));
+    s.reset(3);
+    s.addInputLiteral(0);  // a clause without literals
+    EXPECT_TRUE(s.isUnsatisfiable());
+    EXPECT_TRUE(s.solve(1, 0));
+    EXPECT_FALSE(s.modelFound);
+}
+
+// The engine must agree with brute force on every formula; tuned parameters force restarts and
+// clean-ups on small problems.
+void crossCheck(int seed, int instances, bool aggressive, bool proof) {
+    std::mt19937 rng(static_cast<unsigned>(seed));
+    SATSolver s(smallSpace);
+    if (aggressive) {
+        s.defaultParams.restartUnit = 1;
+        s.defaultParams.initialCleanupLimit = 8;
+        s.defaultParams.lemmasToKeep = 3;
+        s.defaultParams.randomDecisionPeriod = 3;
+    }
+    int sat = 0, unsat = 0;
+    for (int i = 0; i < instances; ++i) {
+        int vars = std::uniform_int_distribution<int>(1, 16)(rng);
+        int clauses = std::uniform_int_distribution<int>(1, vars * 5)(rng);
+        Cnf cnf = randomCnf(rng, vars, clauses, 1, 4);
+        s.reset(1);
+        s.tSolverReset();
+        if (proof) s.setProofModeOn("trace");
+        else s.setProofModeOff();
+        load(s, vars, cnf);
+        ASSERT_TRUE(s.solve(static_cast<unsigned>(i + 1), 0));
+        bool expected = bruteForceSat(cnf, vars);
+        ASSERT_EQ(s.isSatisfiable(), expected) << "seed " << seed << " instance " << i;
+        if (expected) {
+            ++sat;
+            ASSERT_TRUE(modelSatisfies(s, cnf)) << "instance " << i;
+        } else {
+            ++unsat;
+        }
+    }
+    EXPECT_GT(sat, 0);
+    EXPECT_GT(unsat, 0);
+}
+
+TEST(SATSearch, AgreesWithBruteForceOnRandomFormulas) {
+    crossCheck(1, 400, false, false);
+    crossCheck(2, 400, true, false);
+    crossCheck(3, 200, true, true);
+}
+
+TEST(SATSearch, HarderFormulasWithRestartsAndCleanups) {
+    // 3-SAT near the threshold with 18 variables: brute force stays cheap, search needs conflicts.
+    std::mt19937 rng(11);
+    SATSolver s(smallSpace);
+    s.defaultParams.restartUnit = 2;
+    s.defaultParams.initialCleanupLimit = 10;
+    s.defaultParams.lemmasToKeep = 4;
+    uint64_t cleanups = 0, restarts = 0;
+    for (int i = 0; i < 30; ++i) {
+        Cnf cnf = randomCnf(rng, 18, 77, 3, 3);
+        s.reset(1);
+        load(s, 18, cnf);
+        ASSERT_TRUE(s.solve(7, 0));
+        ASSERT_EQ(s.isSatisfiable(), bruteForceSat(cnf, 18)) << i;
+        if (s.isSatisfiable()) ASSERT_TRUE(modelSatisfies(s, cnf));
+        cleanups += s.stats.cleanups;
+        restarts += s.stats.restarts;
+    }
+    EXPECT_GT(cleanups, 0u);
+    EXPECT_GT(restarts, 0u);
+}
+
+TEST(SATSearch, PigeonHoleIsUnsatisfiable) {
+    SATSolver s(smallSpace);
+    s.reset(1);
+    load(s, 42, pigeonHole(6));
+    ASSERT_TRUE(s.solve(1, 0));
+    EXPECT_TRUE(s.isUnsatisfiable());
+    EXPECT_GT(s.stats.conflicts, 0u);
+}
+
+TEST(SATSearch, ExhaustedClauseSpaceIsCleanedUpNotOverrun) {
+    // A space of a few kilobytes fills with lemmas; the search must clean up and still decide.
+    SATSolver s(16384);
+    s.defaultParams.lemmasToKeep = 2;
+    s.reset(1);
+    load(s, 42, pigeonHole(6));
+    ASSERT_TRUE(s.solve(1, 0));
+    EXPECT_TRUE(s.isUnsatisfiable());
+    EXPECT_GT(s.stats.cleanups, 0u);
+}
+
+TEST(SATSearch, TimeLimitStopsWithStatusUnknown) {
+    SATSolver s(smallSpace);
+    s.reset(1);
+    load(s, 110, pigeonHole(10));
+    EXPECT_FALSE(s.solve(1, 1e-6));
+    EXPECT_EQ(s.status(), 2);
+    EXPECT_EQ(s.stats.solvingTime, -1);
+}
+
+TEST(SATSearch, BackjumpToLevelZeroKeepsLevelZeroFacts) {
+    SATSolver s(smallSpace);
+    s.reset(1);
+    load(s, 4, {{1}, {-1, 2}});
+    EXPECT_FALSE(s.propagate());
+    int32_t levelZero = s.model.trail.size;
+    s.setTrueDueToDecision(mkLit(3, true));
+    s.setTrueDueToDecision(mkLit(4, false));
+    EXPECT_EQ(s.decisionLevel(), 2u);
+    s.backjumpToDL(2);  // nothing to undo
+    EXPECT_EQ(s.model.trail.size, levelZero + 4);
+    s.backjumpToDL(0);
+    EXPECT_EQ(s.model.trail.size, levelZero);
+    EXPECT_EQ(s.model.last2Propagated, levelZero - 1);
+    EXPECT_EQ(s.model.lastNPropagated, levelZero - 1);
+    EXPECT_TRUE(s.model.isTrue(mkLit(2, true)));
+    EXPECT_FALSE(s.model.isAssigned(3));
+    EXPECT_EQ(s.model.varInfo[3].phase, 1);  // the saved phase survives
+}
+
+TEST(SATStatistics, PrintedFormsBeforeAnySearch) {
+    SATSolver s(smallSpace);
+    s.reset(3);
+    std::ostringstream facts, attributes;
+    s.printStatistics(facts);
+    s.printSMTLIB2Statistics(attributes);
+    EXPECT_EQ(facts.str(),
+              "benchmark(''),\n\t\tstatus(unknown),\n\t\tSATSolvingTime(TIMEOUT),\n\t\tvars(3),\n"
+              "\t\tinitialClauses(0),\n\n\t\tdecisions(0),\n\t\tunitProps(0),\n\t\trestarts(0),\n"
+              "\t\tcleanups(0),\n\t\tconflicts(0)\n\n\t\ttheoryProps(0),\n\t\tconflictsWithTProps(0),\n"
+              "\t\ttheoryInconsistencies(0),\n");
+    EXPECT_EQ(attributes.str(),
+              "(\n :solvingTime -1\n :vars 3\n :initialClauses 0\n :decisions 0\n :unitProps 0\n"
+              " :restarts 0\n :cleanups 0\n :conflicts 0\n :theoryProps 0\n :conflictsWithTProps 0\n"
+              " :theoryInconsistencies 0\n)\n");
+}
+
+TEST(SATStatistics, StatusCodes) {
+    struct Case { int given, status; };
+    const Case cases[] = {{-1, 2}, {1, 1}, {0, 0}, {7, 0}};
+    SATSolver s(smallSpace);
+    for (const Case& c : cases) {
+        s.setStatus(c.given);
+        EXPECT_EQ(s.status(), c.status) << c.given;
+    }
+}
+
+}  // namespace
