@@ -171,51 +171,60 @@ Term TermsDB::addVar(std::string_view prefix, int sortCode) {
 
 // ---- building ----
 
-Term TermsDB::addTerm(int code, const std::vector<Term>& children) {
+Term TermsDB::build(int code, const Term* children, int n) {
     switch (code) {
     case sym::And:
-        if (children.size() == 1) return children[0];
-        if (children.empty()) return addTrue();
+        if (n == 1) return children[0];
+        if (n == 0) return addTrue();
         break;
     case sym::Or:
-        if (children.size() == 1) return children[0];
-        if (children.empty()) return addFalse();
+        if (n == 1) return children[0];
+        if (n == 0) return addFalse();
         break;
     case sym::Plus:
-        if (children.size() == 1) return children[0];
-        if (children.empty()) return addTerm("0");
+        if (n == 1) return children[0];
+        if (n == 0) return addTerm("0");
         break;
     case sym::Times:
-        if (children.empty()) return addTerm("1");
+        if (n == 0) return addTerm("1");
         break;
     case sym::Minus:
-        if (children.size() == 1) return addTerm(sym::UMinus, children[0]);
+        if (n == 1) return build(sym::UMinus, children, 1);
         break;
     default: break;
     }
-    if (isDefined(code)) return expandDefinition(code, children);
-    if (typeCheck_ && !checkSort(code, children)) sortError(code, children);
+    if (isDefined(code)) return expandDefinition(code, children, n);
+    if (typeCheck_ && !checkSort(code, children, n)) sortError(code, children, n);
     HashTerms& table = useSecondary_ ? secondaryTable_ : mainTable_;
-    Term t = table.codify(code, children.data(), int(children.size()), nextId_);
+    Term t = table.codify(code, children, n, nextId_);
     if (t.id() == nextId_) {
-        sortOfId_.push_back(inferReturnSort(code, children));
+        sortOfId_.push_back(inferReturnSort(code, children, n));
         termOfId_.push_back(t);
         ++nextId_;
     }
     return t;
 }
 
+Term TermsDB::addTerm(int code, const std::vector<Term>& children) {
+    return build(code, children.data(), int(children.size()));
+}
 Term TermsDB::addTerm(std::string_view name, const std::vector<Term>& children) {
     return addTerm(string2code(name), children);
 }
-Term TermsDB::addTerm(std::string_view name) { return addTerm(string2code(name), std::vector<Term>{}); }
-Term TermsDB::addTerm(int code) { return addTerm(code, std::vector<Term>{}); }
-Term TermsDB::addTerm(int code, Term a) { return addTerm(code, std::vector<Term>{a}); }
-Term TermsDB::addTerm(int code, Term a, Term b) { return addTerm(code, std::vector<Term>{a, b}); }
+Term TermsDB::addTerm(std::string_view name) { return build(string2code(name), nullptr, 0); }
+Term TermsDB::addTerm(int code) { return build(code, nullptr, 0); }
+Term TermsDB::addTerm(int code, Term a) { return build(code, &a, 1); }
+Term TermsDB::addTerm(int code, Term a, Term b) {
+    Term ch[2] = {a, b};
+    return build(code, ch, 2);
+}
 Term TermsDB::addTerm(std::string_view name, Term a, Term b) { return addTerm(string2code(name), a, b); }
-Term TermsDB::addTerm(int code, Term a, Term b, Term c) { return addTerm(code, std::vector<Term>{a, b, c}); }
-Term TermsDB::addTrue() { return addTerm(sym::True); }
-Term TermsDB::addFalse() { return addTerm(sym::False); }
+Term TermsDB::addTerm(int code, Term a, Term b, Term c) {
+    Term ch[3] = {a, b, c};
+    return build(code, ch, 3);
+}
+Term TermsDB::addTrue() { return build(sym::True, nullptr, 0); }
+Term TermsDB::addFalse() { return build(sym::False, nullptr, 0); }
 
 Term TermsDB::addNum(int n) {
     if (n < 0) return addTerm(sym::UMinus, addTerm(std::to_string(-std::int64_t(n))));
@@ -253,46 +262,46 @@ Term TermsDB::addForAll(const std::vector<std::pair<Term, int>>& variables, Term
     return addTerm(sym::ForAll, children);
 }
 
-bool TermsDB::checkSort(int code, const std::vector<Term>& ch) const {
-    auto sortOf = [&](std::size_t i) { return sortOfId_[ch[i].id()]; };
+bool TermsDB::checkSort(int code, const Term* ch, int n) const {
+    auto sortOf = [&](int i) { return sortOfId_[ch[i].id()]; };
     auto allNumeric = [&] {
-        for (std::size_t i = 0; i < ch.size(); ++i) if (!isNumericSortInTheLogic(sortOf(i))) return false;
+        for (int i = 0; i < n; ++i) if (!isNumericSortInTheLogic(sortOf(i))) return false;
         return true;
     };
     switch (code) {
-    case sym::True: case sym::False: return ch.empty();
-    case sym::Not: return ch.size() == 1 && sortOf(0) == sort::Bool;
+    case sym::True: case sym::False: return n == 0;
+    case sym::Not: return n == 1 && sortOf(0) == sort::Bool;
     case sym::And: case sym::Or:
-        if (ch.size() < 2) return false;
-        for (std::size_t i = 0; i < ch.size(); ++i) if (sortOf(i) != sort::Bool) return false;
+        if (n < 2) return false;
+        for (int i = 0; i < n; ++i) if (sortOf(i) != sort::Bool) return false;
         return true;
     case sym::Implies: case sym::Iff: case sym::Xor:
-        return ch.size() == 2 && sortOf(0) == sort::Bool && sortOf(1) == sortOf(0);
+        return n == 2 && sortOf(0) == sort::Bool && sortOf(1) == sortOf(0);
     case sym::IfThenElse:
-        return ch.size() == 3 && sortOf(0) == sort::Bool && sortOf(1) == sort::Bool && sortOf(2) == sort::Bool;
-    case sym::Ite: return ch.size() == 3 && sortOf(0) == sort::Bool;
-    case sym::Eq: return ch.size() == 2 && allNumeric();
-    case sym::ForAll: return ch.size() >= 2;
-    case sym::FunctionCall: return ch.size() == 1;
+        return n == 3 && sortOf(0) == sort::Bool && sortOf(1) == sort::Bool && sortOf(2) == sort::Bool;
+    case sym::Ite: return n == 3 && sortOf(0) == sort::Bool;
+    case sym::Eq: return n == 2 && allNumeric();
+    case sym::ForAll: return n >= 2;
+    case sym::FunctionCall: return n == 1;
     default: break;
     }
     if (isFunctionSymbolPredefined(code)) {
-        if (code == sym::Plus) return ch.size() >= 2 && allNumeric();
-        if (code == sym::UMinus) return ch.size() == 1 && allNumeric();
-        if (code >= sym::Minus && code <= sym::Div) return ch.size() == 2 && allNumeric();
-        return ch.empty();                                               // A number.
+        if (code == sym::Plus) return n >= 2 && allNumeric();
+        if (code == sym::UMinus) return n == 1 && allNumeric();
+        if (code >= sym::Minus && code <= sym::Div) return n == 2 && allNumeric();
+        return n == 0;                                               // A number.
     }
     if (!hasSignature(code)) return false;
     const std::vector<int>& sig = signatures_[code];
-    if (ch.size() != sig.size() - 1) return false;
-    for (std::size_t i = 0; i < ch.size(); ++i) if (sortOf(i) != sig[i]) return false;
+    if (std::size_t(n) != sig.size() - 1) return false;
+    for (int i = 0; i < n; ++i) if (sortOf(i) != sig[i]) return false;
     return true;
 }
 
-int TermsDB::inferReturnSort(int code, const std::vector<Term>& ch) const {
-    if (code == sym::FunctionCall) return ch.empty() ? sort::None : sortOfId_[ch[0].id()];
+int TermsDB::inferReturnSort(int code, const Term* ch, int n) const {
+    if (code == sym::FunctionCall) return n == 0 ? sort::None : sortOfId_[ch[0].id()];
     if (code == sym::ForAll) return sort::Bool;
-    if (code == sym::Ite) return ch.size() < 2 ? sort::None : sortOfId_[ch[1].id()];
+    if (code == sym::Ite) return n < 2 ? sort::None : sortOfId_[ch[1].id()];
     if ((code >= sym::True && code <= sym::Eq) || (code >= sym::Until && code <= sym::Next)) return sort::Bool;
     const std::string& name = codeToName(code);
     if (isPlaceholder(name)) return sort::None;
@@ -308,7 +317,7 @@ int TermsDB::inferReturnSort(int code, const std::vector<Term>& ch) const {
         if (isNumeral(name)) return sort::Int;
         if (isRational(name) || code == sym::Div) return sort::Real;
         if (arithmetic) {
-            for (Term c : ch) if (sortOfId_[c.id()] == sort::Real) return sort::Real;
+            for (int i = 0; i < n; ++i) if (sortOfId_[ch[i].id()] == sort::Real) return sort::Real;
             return sort::Int;
         }
         if (comparison) return sort::Bool;
@@ -316,24 +325,26 @@ int TermsDB::inferReturnSort(int code, const std::vector<Term>& ch) const {
     return returnSortOfDeclaredFunction(code);
 }
 
-void TermsDB::sortError(int code, const std::vector<Term>& children) const {
+void TermsDB::sortError(int code, const Term* children, int n) const {
     std::ostream& out = *messages_;
     std::string name = codeToName(code);
     if (!name.empty() && name[0] == '\0') name.erase(0, 1);              // Internal names print bare.
     out << "Problem with sorts with application of " << name << "\n";
     out << "Arguments are:\n";
-    for (Term c : children)
+    for (int i = 0; i < n; ++i) {
+        Term c = children[i];
         out << term2string(c) << "(" << c.id() << ") " << " [sort:" << sortName(sortOfId_[c.id()]) << "]\n";
+    }
     out.flush();
     throw ProgramExit{1};
 }
 
-Term TermsDB::expandDefinition(int code, const std::vector<Term>& children) {
+Term TermsDB::expandDefinition(int code, const Term* children, int n) {
     const auto [arity, body] = definitions_[code];
     if (arity == 0) return buildCopyOfTerm(body);
     // The placeholders of the body are replaced all at once: those inside the arguments stay.
     std::unordered_map<int, Term> byCode;
-    for (int j = 0; j < arity && std::size_t(j) < children.size(); ++j) byCode[string2code(placeholderName(j))] = children[j];
+    for (int j = 0; j < arity && j < n; ++j) byCode[string2code(placeholderName(j))] = children[j];
     return rebuild(body, [&](Term leaf) {
         auto it = byCode.find(leaf.node()->code);
         return it == byCode.end() ? NOTERM : it->second;
@@ -365,42 +376,35 @@ int TermsDB::numberAttributes(Term t) const {
 // ---- copies ----
 
 Term TermsDB::rebuild(Term t, const std::function<Term(Term)>& leaf) {
-    // Post-order with an explicit stack; each subterm present at the start is rebuilt once.
+    // Post-order with explicit stacks; each subterm present at the start is rebuilt once. The
+    // rebuilt children of the open nodes wait on one shared stack.
     std::vector<Term> memo(termOfId_.size());
-    struct Frame { Term t; int next; std::vector<Term> children; };
-    std::vector<Frame> stack;
-    stack.push_back({t, 0, {}});
-    Term result;
+    struct Frame { Term t; int next; };
+    std::vector<Frame> stack{{t, 0}};
+    std::vector<Term> built;
     while (!stack.empty()) {
         Frame& f = stack.back();
         TermNode* n = f.t.node();
         if (f.next < n->arity) {
-            Term c = n->children[f.next];
-            if (c.id() < memo.size() && !memo[c.id()].isNull()) {
-                f.children.push_back(memo[c.id()]);
-                ++f.next;
-            } else {
-                stack.push_back({c, 0, {}});
-            }
+            Term c = n->children[f.next++];
+            if (c.id() < memo.size() && !memo[c.id()].isNull()) built.push_back(memo[c.id()]);
+            else stack.push_back({c, 0});
             continue;
         }
-        Term built;
+        Term r;
         if (n->arity == 0) {
             Term replaced = leaf ? leaf(f.t) : NOTERM;
-            built = replaced.isNull() ? addTerm(n->code) : replaced;
+            r = replaced.isNull() ? build(n->code, nullptr, 0) : replaced;
         } else {
-            built = addTerm(n->code, f.children);
+            std::size_t first = built.size() - std::size_t(n->arity);
+            r = build(n->code, built.data() + first, n->arity);
+            built.resize(first);
         }
-        if (f.t.id() < memo.size()) memo[f.t.id()] = built;
+        if (f.t.id() < memo.size()) memo[f.t.id()] = r;
         stack.pop_back();
-        if (stack.empty()) {
-            result = built;
-        } else {
-            stack.back().children.push_back(built);
-            ++stack.back().next;
-        }
+        built.push_back(r);
     }
-    return result;
+    return built.back();
 }
 
 Term TermsDB::buildCopyOfTerm(Term t) { return rebuild(t, nullptr); }

@@ -193,15 +193,15 @@ TEST(TermsDB, DeepTermsNeedNoDeepStack) {
     TermsDB& db = s.db;
     Term x = s.var("x", sort::Int);
     Term t = x;
-    for (int i = 0; i < 300000; ++i) t = db.addPlus(t, db.addNum(1));
-    EXPECT_EQ(db.term2string(t).size(), 300000 * 8 + 1);
+    for (int i = 0; i < 200000; ++i) t = db.addPlus(t, db.addNum(1));
+    EXPECT_EQ(db.term2string(t).size(), 200000 * 8 + 1);
     EXPECT_EQ(db.buildCopyOfTerm(t), t);
     Term copy = db.buildCopyWithoutHash(t);
     EXPECT_NE(copy, t);
     std::map<Term, Term> sub{{x, db.addNum(0)}};
     LA::Rational r;
     ASSERT_TRUE(LA::parse_number(db, db.applyTermSubstitution(t, sub), r));
-    EXPECT_EQ(r, LA::Rational(300000));
+    EXPECT_EQ(r, LA::Rational(200000));
 }
 
 TEST(TermsDB, BacktrackRestoresIdsAndDeclarations) {

@@ -1,6 +1,8 @@
 #pragma once
 // The hash-consing table: one node per top symbol and list of children, created on first
 // request. Backtracking frees exactly the nodes created since the matching point, newest first.
+// The table doubles its buckets as it fills, so building a large formula stays linear; every node
+// keeps the hash it was created with, so nodes edited in place later are still found for removal.
 
 #include <cstdint>
 #include <vector>
@@ -11,7 +13,7 @@ namespace sindral {
 
 class HashTerms {
 public:
-    static constexpr int numBuckets = 10000;
+    static constexpr std::size_t initialBuckets = 4096;
 
     HashTerms();
     HashTerms(const HashTerms&) = delete;
@@ -19,16 +21,19 @@ public:
 
     // The node with this code and exactly these children, or a new one with the given id.
     Term codify(int code, const Term* children, int arity, std::uint32_t id);
-    void setBTPoint() { undo_.push_back(marker); }
+    void setBTPoint() { created_.push_back(nullptr); }
     void backtrack ();
 
-    static std::size_t bucketOf(int code, const Term* children, int arity);
+    static std::uint64_t hashOf(int code, const Term* children, int arity);
     static void freeNode(TermNode* n);
 
 private:
-    static constexpr std::uint32_t marker = 0xffffffffu;
     std::vector<std::vector<TermNode*>> buckets_;
-    std::vector<std::uint32_t> undo_;                   // Bucket of every created node, and markers.
+    std::vector<TermNode*> created_;                    // Every node in creation order; null = point.
+    std::size_t size_ = 0;
+
+    std::size_t bucketOf(std::uint64_t h) const { return std::size_t(h & (buckets_.size() - 1)); }
+    void grow();
 };
 
 }  // namespace sindral

@@ -17,6 +17,7 @@ struct TermNode {
     Term*         children;              // Owned by the node; null when there are none.
     std::uint32_t id;                    // Dense, from 1, in creation order.
     std::uint32_t capacity;              // Room of the children array.
+    std::uint64_t hash;                  // Of the code and children it was created with.
 };
 
 class Term {

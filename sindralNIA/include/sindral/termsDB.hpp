@@ -219,10 +219,11 @@ private:
     std::uint32_t freshSortCounter_ = 0, freshFunctionCounter_ = 0;
     std::vector<std::uint64_t> btStack_;
 
-    bool checkSort(int code, const std::vector<Term>& children) const;
-    int  inferReturnSort(int code, const std::vector<Term>& children) const;
-    Term expandDefinition(int code, const std::vector<Term>& children);
-    [[noreturn]] void sortError(int code, const std::vector<Term>& children) const;
+    Term build(int code, const Term* children, int n);                  // The core of every addTerm.
+    bool checkSort(int code, const Term* children, int n) const;
+    int  inferReturnSort(int code, const Term* children, int n) const;
+    Term expandDefinition(int code, const Term* children, int n);
+    [[noreturn]] void sortError(int code, const Term* children, int n) const;
     // Rebuilds t bottom-up through addTerm, each distinct subterm once; leaf(t) may replace a
     // constant (null: keep it).
     Term rebuild(Term t, const std::function<Term(Term)>& leaf);
