@@ -1,0 +1,19 @@
+// tarvik: solves polynomial constraints over a finite domain by linearisation and an outside
+// linear solver script.
+
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "tarvik/Dravnet.hpp"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    try {
+        return tarvik::run(args, std::cout, std::cerr);
+    } catch (const std::exception& e) {
+        std::cerr << "tarvik: " << e.what() << "\n";
+        return 255;
+    }
+}

@@ -1,0 +1,297 @@
+#include "tarvik/Dravnet.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <numeric>
+#include <set>
+#include <streambuf>
+#include <utility>
+
+#include "support/Fatal.hpp"
+#include "tarvik/Polinomi.hpp"
+#include "tarvik/Problema.hpp"
+#include "tarvik/Shell.hpp"
+
+namespace tarvik {
+
+// ---- Domain ----
+
+int normalitza(Int& n, Int& d) {
+    const bool negative = (n >= 0) != (d >= 0);
+    Int bigN = n < 0 ? -n : n;
+    Int bigD = d < 0 ? -d : d;
+    if (bigD == 0) return -1;
+    Int g = std::gcd(bigN, bigD);
+    bigN /= g;
+    bigD /= g;
+    n = negative ? -bigN : bigN;
+    d = bigD;
+    return 0;
+}
+
+int obtenir_llista_valors(const std::vector<std::string>& texts, std::vector<Int>& ints,
+                          std::vector<Fraction>& fracs, Int& pn, Int& pd) {
+    std::set<Int> seenInts;
+    std::set<std::pair<Int, Int>> seenFracs;
+    bool fraction = false;
+    for (const std::string& text : texts) {
+        Int n, d = 1;
+        std::size_t slash = text.find('/');
+        if (slash == std::string::npos) {
+            n = llegirEnter(text);
+        } else {
+            n = llegirEnter(text.substr(0, slash));
+            d = llegirEnter(text.substr(slash + 1));
+            if (normalitza(n, d) == -1) return -1;
+        }
+        if (d == 1) {
+            if (seenInts.insert(n).second) ints.push_back(n);
+        } else {
+            if (seenFracs.insert({n, d}).second) fracs.push_back({n, d});
+            fraction = true;
+        }
+    }
+    if (!ints.empty()) {
+        pn = *std::min_element(ints.begin(), ints.end());
+        pd = 1;
+    } else {
+        pn = fracs.front().num;
+        pd = fracs.front().den;
+    }
+    for (const Fraction& f : fracs)
+        if (pd * f.num < pn * f.den) {
+            pn = f.num;
+            pd = f.den;
+        }
+    return fraction ? 1 : 0;
+}
+
+namespace {
+
+[[noreturn]] void usage(const std::string& why) {
+    support::fatal("tarvik", why +
+                                 "\nusage: tarvik FILE 0 LOW HIGH | tarvik FILE 1 VALUE... | tarvik FILE 2 LOW HIGH DEN");
+}
+
+}  // namespace
+
+Domain llegirDomini(const std::vector<std::string>& args) {
+    if (args.empty()) usage("missing mode");
+    Domain d;
+    Int mode = llegirEnter(args[0]);
+    if (mode != INT && mode != LIST && mode != RACasINT) usage("unknown mode " + args[0]);
+    d.mode = static_cast<int>(mode);
+    if (d.mode == INT) {
+        if (args.size() < 3) usage("mode 0 needs LOW and HIGH");
+        d.low = llegirEnter(args[1]);
+        d.high = llegirEnter(args[2]);
+        d.boolean = d.low == 0 && d.high == 1;
+        if (d.high < d.low) d.status = Domain::Empty;
+    } else if (d.mode == LIST) {
+        if (args.size() < 2) usage("mode 1 needs at least one value");
+        std::vector<std::string> texts(args.begin() + 1, args.end());
+        int r = obtenir_llista_valors(texts, d.ints, d.fracs, d.smallest.num, d.smallest.den);
+        if (r == -1) {
+            d.status = Domain::Error;
+            return d;
+        }
+        d.real = r == 1;
+        d.low = d.smallest.num;
+        if (r == 0 && d.ints.size() == 2 && std::min(d.ints[0], d.ints[1]) == 0 && std::max(d.ints[0], d.ints[1]) == 1) {
+            d.boolean = true;
+            d.low = 0;
+        }
+    } else {
+        if (args.size() < 4) usage("mode 2 needs LOW, HIGH and DEN");
+        d.low = llegirEnter(args[1]);
+        d.high = llegirEnter(args[2]);
+        d.den = llegirEnter(args[3]);
+        if (d.den == 0) {
+            d.status = Domain::Error;
+            return d;
+        }
+        if (d.den < 0) {
+            // low/den..high/den over a negative den are the values -high/|den|..-low/|den|.
+            d.den = -d.den;
+            d.low = -std::exchange(d.high, -d.low);
+        }
+        d.scaling = true;
+        if (d.high < d.low) d.status = Domain::Empty;
+    }
+    return d;
+}
+
+// ---- The benchmark ----
+
+Outcome writeBenchmark(std::istream& in, const Domain& domain, std::ostream& dec, std::ostream& form) {
+    Problema problema;
+    const LineContext context{domain.scaling, domain.den, domain.boolean, domain.boolean ? 0 : domain.low};
+    std::string line;
+    for (long number = 1; std::getline(in, line); ++number) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find_first_not_of(" \t") == std::string::npos) continue;
+        try {
+            Polinomi p(copia_nBc(line), context, problema);
+            if (p.relacio == "false") return Outcome::NoSolution;
+            if (!p.trivial) {
+                p.escriuPolinomi(form);
+                problema.afegir_vars_ocurr(p.ocurr);
+            }
+        } catch (const support::FatalError& e) {
+            support::fatal("tarvik", "line " + std::to_string(number) + ": " + e.what());
+        }
+    }
+    if (in.bad()) support::fatal("tarvik", "cannot read the input");
+
+    if (!domain.boolean) problema.linealitza();
+    problema.ordenalsimples();
+    problema.escriuIniciDecls(dec, domain.real);
+    dec << ":formula\n(and\n";
+    if (domain.boolean) {
+        problema.escriuCondicionsSS(dec);
+        problema.escriuCondicionsSC(dec);
+        problema.escriuLinealitzacio(form);
+    } else if (domain.mode == LIST) {
+        const bool negative = domain.low < 0;
+        problema.escriuCondicionsSS(dec, domain.ints, domain.fracs, negative);
+        problema.escriuCondicionsSC_L(dec, domain.smallest.num, domain.smallest.den, negative);
+        problema.escriuLinealitzacio(form, domain.ints, domain.fracs, negative);
+    } else {
+        problema.escriuCondicionsSS(dec, domain.low, domain.high);
+        problema.escriuCondicionsSC(dec, domain.low, domain.high);
+        problema.escriuLinealitzacio(form, domain.low, domain.high);
+    }
+    form << ")\n)";
+    return Outcome::Written;
+}
+
+// ---- The run ----
+
+namespace {
+
+// An output file created exclusively (never through a symbolic link, never over an existing
+// file), buffered, and removed again unless the run keeps it.
+class OutputFile : public std::streambuf {
+public:
+    explicit OutputFile(std::string path) : path_(std::move(path)), stream_(this) {
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd_ < 0) support::fatal("tarvik", "cannot create " + path_ + ": " + std::strerror(errno));
+        setp(buffer_, buffer_ + sizeof buffer_);
+    }
+    ~OutputFile() override {
+        if (fd_ >= 0) ::close(fd_);
+        if (!keep_) ::unlink(path_.c_str());
+    }
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    std::ostream& stream() { return stream_; }
+    void close() {
+        bool ok = flush() && stream_.good();
+        ok = ::close(fd_) == 0 && ok;
+        fd_ = -1;
+        if (!ok) support::fatal("tarvik", "cannot write " + path_);
+    }
+    void keep() { keep_ = true; }
+
+protected:
+    int overflow(int c) override {
+        if (!flush()) return traits_type::eof();
+        if (c != traits_type::eof()) {
+            *pptr() = static_cast<char>(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+    int sync() override { return flush() ? 0 : -1; }
+
+private:
+    bool flush() {
+        const char* p = pbase();
+        while (p < pptr()) {
+            ssize_t n = ::write(fd_, p, static_cast<std::size_t>(pptr() - p));
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return false;
+            }
+            p += n;
+        }
+        setp(buffer_, buffer_ + sizeof buffer_);
+        return true;
+    }
+
+    std::string  path_;
+    int          fd_ = -1;
+    bool         keep_ = false;
+    char         buffer_[1 << 16];
+    std::ostream stream_;
+};
+
+}  // namespace
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    try {
+        if (args.empty()) usage("missing input file");
+        const std::string& input = args[0];
+        std::ifstream in;
+        struct stat st {};
+        if (::stat(input.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) in.open(input);
+        if (!in.is_open()) {
+            out << "Error a l'obrir el fitxer d'entrada: " << input << "\n";
+            return 255;
+        }
+        Domain domain = llegirDomini(std::vector<std::string>(args.begin() + 1, args.end()));
+        if (domain.status == Domain::Error) {
+            out << "Domain Error\n";
+            return 255;
+        }
+        if (domain.status == Domain::Empty) {
+            out << "+NO Solution:\n";
+            return 0;
+        }
+
+        const std::string formName = input + ".form";
+        const std::string decName = input + ".dec";
+        OutputFile formFile(formName);
+        OutputFile decFile(decName);
+        if (writeBenchmark(in, domain, decFile.stream(), formFile.stream()) == Outcome::NoSolution) {
+            out << "+NO Solution:\n";
+            return 0;
+        }
+        formFile.close();
+        decFile.close();
+
+        const std::string scriptName = domain.mode == RACasINT ? "callyicesDen.sh" : "callyices.sh";
+        std::optional<std::string> script = findHelper(scriptName);
+        if (!script) {
+            err << "tarvik: " << scriptName << " is neither next to tarvik nor on PATH\n";
+            out << "error a l'invocar al solver\n";
+            formFile.keep();
+            decFile.keep();
+            return 0;
+        }
+        std::string command = shellQuote(*script);
+        if (domain.mode == RACasINT) command += " " + std::to_string(domain.den);
+        command += " " + shellQuote(decName) + " " + shellQuote(formName);
+        formFile.keep();
+        decFile.keep();
+        out.flush();
+        err.flush();
+        if (runCommand(command) < 0) {
+            out << "error a l'invocar al solver\n";
+            return 0;
+        }
+        return 1;
+    } catch (const support::FatalError& e) {
+        err << e.what() << "\n";
+        return 255;
+    }
+}
+
+}  // namespace tarvik

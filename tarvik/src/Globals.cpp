@@ -1,0 +1,82 @@
+#include "tarvik/Globals.hpp"
+
+#include <climits>
+#include <string>
+
+#include "support/Fatal.hpp"
+
+namespace tarvik {
+
+Int llegirEnter(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    Int value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        // One past INT_MAX is allowed for the magnitude of INT_MIN.
+        if (value > Int{INT_MAX} + 1)
+            support::fatalRaw("number out of range: " + std::string(text));
+    }
+    if (negative) value = -value;
+    if (value > INT_MAX) support::fatalRaw("number out of range: " + std::string(text));
+    return value;
+}
+
+Int mulChecked(Int a, Int b, std::string_view what) {
+    Int r;
+    if (__builtin_mul_overflow(a, b, &r)) support::fatalRaw(std::string(what) + " too large");
+    return r;
+}
+
+Int addChecked(Int a, Int b, std::string_view what) {
+    Int r;
+    if (__builtin_add_overflow(a, b, &r)) support::fatalRaw(std::string(what) + " too large");
+    return r;
+}
+
+int exp_max(Int b) {
+    if (b <= 8) return 10;
+    if (b <= 20) return 7;
+    if (b <= 73) return 5;
+    if (b <= 199) return 4;
+    // Beyond 46340 even a square leaves the int range, so such a base stands alone in each factor.
+    if (b <= 46340) return 2;
+    return 1;
+}
+
+std::vector<Int> separate_exp(Int k, int m) {
+    std::vector<Int> parts;
+    while (k > m) {
+        parts.push_back(m);
+        k -= m;
+    }
+    parts.push_back(k);
+    return parts;
+}
+
+std::vector<Int> get_values_mult(const std::vector<Int>& parts, Int b) {
+    std::vector<Int> values;
+    values.reserve(parts.size());
+    for (Int part : parts) {
+        Int v = 1;
+        for (Int i = 0; i < part; ++i) v = mulChecked(v, b, "power");
+        values.push_back(v);
+    }
+    return values;
+}
+
+std::vector<Int> get_values_basexp(Int b, Int k) {
+    if (b == 1 || k == 0) return {1};
+    return get_values_mult(separate_exp(k, exp_max(b)), b);
+}
+
+void escriuNum(std::ostream& out, Int n) {
+    if (n >= 0)
+        out << n;
+    else
+        out << "(~ " << -n << ")";
+}
+
+}  // namespace tarvik

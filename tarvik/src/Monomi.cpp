@@ -1,0 +1,84 @@
+#include "tarvik/Monomi.hpp"
+
+#include <cctype>
+
+#include "support/Fatal.hpp"
+
+namespace tarvik {
+
+bool isVariableName(std::string_view name) {
+    if (name.empty()) return false;
+    for (unsigned char c : name) {
+        // Letters, digits and the symbol characters that need no quoting in either SMT-LIB
+        // version and mean nothing to the line syntax.
+        if (std::isalnum(c) || c == '_' || c == '-' || c == '~' || c == '!' || c == '@' || c == '$' || c == '%' ||
+            c == '&' || c == '*' || c == '?')
+            continue;
+        return false;
+    }
+    return true;
+}
+
+Monomi::Monomi(std::string_view text, bool keepSign, bool boolean) {
+    const std::string original(text);
+    const bool minus = !text.empty() && text.front() == '-';
+    if (minus) text.remove_prefix(1);
+    signe = (minus == keepSign) ? "-" : "+";
+    if (text.empty()) support::fatalRaw("missing monomial in \"" + original + "\"");
+
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t dot = text.find('.', start);
+        std::string_view factor = text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+        if (factor.empty()) support::fatalRaw("empty factor in \"" + original + "\"");
+        if (factor.front() >= '0' && factor.front() <= '9') {
+            std::size_t slash = factor.find('/');
+            num = mulChecked(num, llegirEnter(factor.substr(0, slash)), "coefficient in \"" + original + "\"");
+            if (slash != std::string_view::npos) {
+                Int d = llegirEnter(factor.substr(slash + 1));
+                if (d == 0) support::fatalRaw("zero denominator in \"" + original + "\"");
+                den = mulChecked(den, d, "coefficient in \"" + original + "\"");
+            }
+        } else {
+            std::size_t caret = factor.find('^');
+            std::string_view name = factor.substr(0, caret);
+            if (!isVariableName(name))
+                support::fatalRaw("bad variable name \"" + std::string(name) + "\" in \"" + original + "\"");
+            Int e = 1;
+            if (caret != std::string_view::npos) {
+                e = llegirEnter(factor.substr(caret + 1));
+                if (e < 1) support::fatalRaw("exponent below 1 in \"" + original + "\"");
+            }
+            if (boolean) e = 1;  // x^k is x on {0, 1}.
+            std::string var = "s_" + std::string(name);
+            grau = addChecked(grau, e, "degree of \"" + original + "\"");
+            Int& ve = varexps[var];
+            ve = addChecked(ve, e, "degree of \"" + original + "\"");
+            afegir_var_ocurr(var);
+        }
+        if (dot == std::string_view::npos) break;
+        start = dot + 1;
+    }
+    // A negative denominator (as in 1/-2) turns into a sign, so that every written number is a
+    // plain numeral and the sign is seen where trivially true constraints are recognised.
+    if (den < 0) {
+        den = mulChecked(den, -1, "coefficient in \"" + original + "\"");
+        signe = signe == "+" ? "-" : "+";
+    }
+}
+
+bool Monomi::eslineal(std::string& name) const {
+    if (grau == 0) {
+        name.clear();
+        return true;
+    }
+    if (grau == 1) {
+        name = varexps.begin()->first;
+        return true;
+    }
+    return false;
+}
+
+void Monomi::afegir_var_ocurr(const std::string& name) { ++ocurr[name]; }
+
+}  // namespace tarvik
