@@ -199,7 +199,9 @@ ProcessResult runProcess(std::string_view program, std::span<const std::string> 
         if (found) resolved = *found;
     }
     if (resolved.find('/') != std::string::npos) {
-        line = shellCommand(resolved, args);
+        // The shell replaces itself by the program, so the limit's signals and the exit
+        // status are the program's own.
+        line = "exec " + shellCommand(resolved, args);
     } else {
         // Not found anywhere we run programs from: report it as a shell would, through the
         // same streams, without letting the shell search the working directory.
@@ -290,6 +292,22 @@ void emergencyCleanup() noexcept {
         if (pid > 0) ::kill(-pid, SIGKILL);
     }
     removeLiveTemporaries();
+}
+
+void installTerminationCleanup() {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        struct sigaction current {};
+        if (::sigaction(sig, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
+        struct sigaction action {};
+        action.sa_handler = [](int caught) {
+            emergencyCleanup();
+            ::signal(caught, SIG_DFL);
+            ::raise(caught);
+        };
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND;
+        ::sigaction(sig, &action, nullptr);
+    }
 }
 
 }  // namespace support

@@ -121,6 +121,8 @@ TEST(Process, TimeLimitKillsTheWholeGroup) {
     auto took = std::chrono::steady_clock::now() - start;
     EXPECT_TRUE(result.timedOut);
     EXPECT_FALSE(result.succeeded());
+    EXPECT_EQ(result.signal, SIGKILL);  // SIGTERM was ignored, so the grace period ran out.
+    EXPECT_GE(took, 500ms);
     EXPECT_LT(took, 10s);
     auto pids = pidsIn(result.output);
     ASSERT_EQ(pids.size(), 2u) << result.output;
@@ -176,6 +178,57 @@ TEST(Process, ProgramsComeFromThePathOrBesideUs) {
     ASSERT_TRUE(sh);
     EXPECT_EQ(sh->front(), '/');
     EXPECT_EQ(support::ownFolder(), fs::canonical("/proc/self/exe").parent_path().string());
+}
+
+// Reads the pids a worker's command wrote, waiting until there are count of them.
+std::vector<pid_t> awaitPids(const char* path, std::size_t count) {
+    std::vector<pid_t> pids;
+    for (int i = 0; i < 1000 && pids.size() < count; ++i) {
+        std::ifstream in(path);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        pids = pidsIn(text);
+        if (pids.size() < count) usleep(5000);
+    }
+    return pids;
+}
+
+// An interrupt or termination signal ends a process that is running a solver: the solver, its
+// children and the temporary files go with it.
+TEST(Process, TerminationSignalCleansUp) {
+    char pidPath[] = "/tmp/pidsXXXXXX";
+    int pidFd = mkstemp(pidPath);
+    ASSERT_GE(pidFd, 0);
+    close(pidFd);
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    pid_t worker = fork();
+    ASSERT_GE(worker, 0);
+    if (worker == 0) {
+        close(pipeFds[0]);
+        signal(SIGTERM, SIG_DFL);
+        support::installTerminationCleanup();
+        support::TempFile scratch("scratch", ".in");
+        if (write(pipeFds[1], scratch.path().data(), scratch.path().size()) < 0) _exit(9);
+        close(pipeFds[1]);
+        RunOptions options;
+        options.output = Sink::toFile(pidPath);
+        support::runProcess("sh", Args{"-c", "echo $$; sleep 30 & echo $!; wait"}, options);
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    std::string scratchPath;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) scratchPath.append(buffer, static_cast<std::size_t>(n));
+    close(pipeFds[0]);
+    auto pids = awaitPids(pidPath, 2);
+    kill(worker, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(worker, &status, 0), worker);
+    unlink(pidPath);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    EXPECT_FALSE(fs::exists(scratchPath));
+    ASSERT_EQ(pids.size(), 2u);
+    for (pid_t pid : pids) EXPECT_TRUE(goneSoon(pid)) << pid;
 }
 
 // A time-limit handler in a process that is running a solver: it must leave neither the

@@ -72,4 +72,10 @@ ProcessResult runProcess(std::string_view program, std::span<const std::string> 
 // it ends the process with _exit.
 void emergencyCleanup() noexcept;
 
+// Children run in process groups of their own, so an interrupt from the terminal reaches only
+// this process. This makes SIGINT, SIGTERM, SIGHUP and SIGQUIT run emergencyCleanup and then
+// end the process by the same signal; a signal whose handling the program has already set is
+// left alone. Programs that start children call it once at start.
+void installTerminationCleanup();
+
 }  // namespace support
