@@ -201,7 +201,7 @@ ProcessResult runProcess(std::string_view program, std::span<const std::string> 
     if (resolved.find('/') != std::string::npos) {
         // The shell replaces itself by the program, so the limit's signals and the exit
         // status are the program's own.
-        line = "exec " + shellCommand(resolved, args);
+        line = std::string("exec ").append(shellCommand(resolved, args));
     } else {
         // Not found anywhere we run programs from: report it as a shell would, through the
         // same streams, without letting the shell search the working directory.
@@ -268,7 +268,9 @@ ProcessResult runProcess(std::string_view program, std::span<const std::string> 
 
     ProcessResult result;
     std::optional<Clock::time_point> deadline;
-    if (options.timeLimit) deadline = start + *options.timeLimit;
+    // A limit too far off to reach is no limit, and must not overflow the clock.
+    if (options.timeLimit && *options.timeLimit < std::chrono::hours(24 * 365 * 100))
+        deadline = start + *options.timeLimit;
     if (!child->waitUntil(deadline)) {
         result.timedOut = true;
         child->signalGroup(SIGTERM);
