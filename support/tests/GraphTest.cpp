@@ -161,6 +161,8 @@ TEST(Graph, EdgesAreCanonicalAndBadEdgesRejected) {
     Graph g(3, std::vector<Edge>{{2, 0}, {0, 2}, {0, 1}, {0, 2}});
     EXPECT_EQ(g.edges(), (std::vector<Edge>{{0, 1}, {0, 2}, {2, 0}}));
     EXPECT_EQ(g, Graph(3, g.edges()));
+    EXPECT_EQ(g, Graph(3, {{0, 1}, {0, 2}, {2, 0}}));
+    EXPECT_EQ(Graph(2, {}), Graph(2, std::vector<Edge>{}));
     EXPECT_NE(g, Graph(4, g.edges()));
     EXPECT_TRUE(g.hasEdge(2, 0));
     EXPECT_FALSE(g.hasEdge(1, 0));

@@ -6,6 +6,7 @@
 // proofs, and it follows from these lists (see components()). All searches are iterative and
 // linear in the size of the graph, so a path of any length is safe.
 
+#include <initializer_list>
 #include <span>
 #include <utility>
 #include <vector>
@@ -18,6 +19,8 @@ class Graph {
 public:
     Graph() = default;                                        // No vertices.
     Graph(int vertexCount, std::span<const Edge> edges);      // Throws std::invalid_argument for an edge off 0..n-1.
+    Graph(int vertexCount, std::initializer_list<Edge> edges)
+        : Graph(vertexCount, std::span<const Edge>(edges.begin(), edges.size())) {}
 
     // Shape:
     int                  vertexCount () const { return n_; }

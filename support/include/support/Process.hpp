@@ -22,7 +22,8 @@ namespace support {
 std::string                shellQuote   (std::string_view word);                 // 'word', each ' as '\''; NUL is std::invalid_argument.
 std::string                shellCommand (std::string_view program,               // Every part quoted, joined by blanks.
                                          std::span<const std::string> args);
-std::optional<std::string> findProgram  (std::string_view name);                 // On PATH, then beside our own executable.
+std::optional<std::string> findProgram  (std::string_view name);                 // On PATH, then beside our own executable;
+                                                                                 // a name with '/' is taken as given when executable.
 std::optional<std::string> findProgramIn(std::string_view name,                  // The same with the two places given:
                                          std::string_view searchPath,            // a PATH-like list; relative entries
                                          std::string_view ownFolder);            // (the working directory) are skipped.
