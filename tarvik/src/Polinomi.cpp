@@ -43,6 +43,8 @@ Polinomi::Polinomi(std::string_view line, const LineContext& context, Problema& 
 
     for (;;) {
         std::size_t stop = text.find_first_of("+;", cur);  // The final ";" is always there.
+        if (text.find_first_of("<>=", cur) < stop)
+            support::fatalRaw("second relation in \"" + std::string(line) + "\"");
         keep(Monomi(std::string_view(text).substr(cur, stop - cur), false, context.boolean));
         cur = stop + 1;
         if (text[stop] != '+') break;
