@@ -3,6 +3,8 @@
 
 #include "sindral/SATSolver.hpp"
 
+#include "sindral/termsDB.hpp"
+
 #include "support/Fatal.hpp"
 
 #include <iostream>
@@ -420,13 +422,31 @@ void SATSolver::allowAllSolutionsWithCostEqualToLowerBound(bool b) {
 
 // ---- Models ------------------------------------------------------------------------------------
 
-void SATSolver::setStoreIntermediateModelsOn(const std::vector<unsigned>& vars) { varsToStore = vars; }
+void SATSolver::setStoreIntermediateModelsOn(const std::vector<unsigned>& vars, const std::vector<Term>& terms) {
+    varsToStore = vars;
+    termsToStore = terms;
+}
+
+std::string SATSolver::LAValue(const std::string& name) {
+    return hasTheory() ? laSolver->value(name) : std::string();
+}
+
+Lit SATSolver::abstractLiteral(TermsDB& db, Term atom, int freshVar) {
+    Lit l = hasTheory() ? laSolver->abstractLiteral(db, atom, freshVar) : 0;
+    if (l != 0 && static_cast<int>(litVar(l)) == freshVar) setVarTheoryType(static_cast<unsigned>(freshVar), theoryType);
+    return l;
+}
 
 void SATSolver::storeModel() {
     storedBoolValues.clear();
     for (unsigned v : varsToStore) {
         bool value = v >= 1 && v <= model.numVars && model.isTrue(mkLit(v, true));
         storedBoolValues.push_back({static_cast<int32_t>(v), value});
+    }
+    storedTermValues.clear();
+    for (Term t : termsToStore) {
+        std::string name = termsDB ? termsDB->topSymbol(t) : std::string();
+        storedTermValues.push_back({t, omtOn && laSolver ? laSolver->optimalValue(name) : LAValue(name)});
     }
 }
 

@@ -174,7 +174,9 @@ TEST(SATSearch, HarderFormulasWithRestartsAndCleanups) {
         load(s, 18, cnf);
         ASSERT_TRUE(s.solve(7, 0));
         ASSERT_EQ(s.isSatisfiable(), bruteForceSat(cnf, 18)) << i;
-        if (s.isSatisfiable()) ASSERT_TRUE(modelSatisfies(s, cnf));
+        if (s.isSatisfiable()) {
+            ASSERT_TRUE(modelSatisfies(s, cnf));
+        }
         cleanups += s.stats.cleanups;
         restarts += s.stats.restarts;
     }

@@ -9,6 +9,7 @@
 #include "sindral/SATSolverModel.hpp"
 #include "sindral/SATSolverProof.hpp"
 #include "sindral/SATSolverTheory.hpp"
+#include "sindral/Term.hpp"
 
 #include <ctime>
 #include <functional>
@@ -87,6 +88,11 @@ struct StoredBoolValue {
     bool    value;
 };
 
+struct StoredTermValue {
+    Term        term;
+    std::string value;   // N, N/D, (-N) or (-N/D).
+};
+
 class SATSolver {
 public:
     enum TypeSolver : int32_t {
@@ -135,6 +141,9 @@ public:
     void tSolverAddNewVar    () { varTheoryType.push(0); varWeight.push(0); }
     void setVarTheoryType    (unsigned v, int32_t t);     // Records the theory of a new atom variable.
     TheorySolver* theorySolver() { return laSolver.get(); }
+    void notifyTermsDataBase (TermsDB* db) { termsDB = db; }
+    TermsDB* termsDataBase   () const { return termsDB; }
+    Lit  abstractLiteral     (TermsDB& db, Term atom, int freshVar);
     int  checkConsistency    (bool atLeaf);
     Lit  ithInconsist        (int i);
 
@@ -155,7 +164,8 @@ public:
     void allowAllSolutionsWithCostEqualToLowerBound(bool b);
 
     // Models:
-    void setStoreIntermediateModelsOn(const std::vector<unsigned>& vars);
+    void setStoreIntermediateModelsOn(const std::vector<unsigned>& vars, const std::vector<Term>& terms = {});
+    std::string LAValue      (const std::string& name);   // Value text of an arithmetic variable.
     void setStoreIntermediateModelsOff() {}
     void storeModel          ();
     void setAllSATOff        () {}
@@ -215,7 +225,9 @@ public:
     int64_t                      omtOptimum = 0;
 
     std::vector<unsigned>        varsToStore;
+    std::vector<Term>            termsToStore;
     std::vector<StoredBoolValue> storedBoolValues;
+    std::vector<StoredTermValue> storedTermValues;
 
     bool                         proofMode = false;
     std::unique_ptr<CoresInfo>   coresInfo;
@@ -271,6 +283,7 @@ private:
 
     std::unique_ptr<TheorySolver> laSolver;
     TheoryFactory                 theoryFactory;
+    TermsDB*                      termsDB = nullptr;
     uint32_t                      clauseStartId = 0;   // Trace id of the input clause being read.
     std::minstd_rand              random{1};
 };

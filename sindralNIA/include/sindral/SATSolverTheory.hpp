@@ -5,18 +5,24 @@
 // Lists handed out by the ith... accessors are numbered from 1.
 
 #include "sindral/SATSolverBasics.hpp"
+#include "sindral/Term.hpp"
 
 #include <string>
 
 namespace sindral {
 
 class SATSolver;
+class TermsDB;
 
 class TheorySolver {
 public:
     virtual ~TheorySolver() = default;
 
     // Life cycle:
+    // The literal of an arithmetic atom: a literal of freshVar when the atom is new, an earlier
+    // literal when an equivalent atom is known, 3 or 2 for an atom without variables, 0 when the
+    // atom is outside the theory.
+    virtual Lit  abstractLiteral(TermsDB& db, Term atom, int freshVar) { (void)db; (void)atom; (void)freshVar; return 0; }
     virtual void initializeAfterParsing() {}                  // All atoms known; build the tableau.
 
     // Assignment and levels:

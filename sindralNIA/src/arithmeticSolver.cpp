@@ -1,0 +1,714 @@
+// The solving driver: one SAT engine for the whole run, one request per check. A request turns
+// the asserted formulas into clauses over abstracted atoms, runs one search, keeps the best model
+// as exact numbers by constant name, and answers. Model evaluation reads that model until the next
+// request that stores one.
+
+#include "sindral/arithmeticSolver.hpp"
+
+#include "sindral/SATSolver.hpp"
+#include "sindral/preprocessing.hpp"
+#include "sindral/traceAnalyzer.hpp"
+
+#include "support/Fatal.hpp"
+
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <exception>
+#include <gmpxx.h>
+#include <map>
+#include <ostream>
+#include <optional>
+#include <pthread.h>
+
+namespace sindral {
+
+bool cores = false;
+bool OMT = false;
+bool incremental_nia_solving = true;
+
+std::string objectiveConstantName() { return internalName("obj"); }
+
+namespace {
+
+// The conversion and evaluation passes recurse on the depth of the formulas; they run on a thread
+// with a large stack so that deep input cannot overflow the caller's.
+template <typename F>
+auto onLargeStack(F&& work) -> decltype(work()) {
+    using R = decltype(work());
+    struct Job {
+        F*                 work;
+        std::optional<R>   result;
+        std::exception_ptr error;
+    } job{&work, std::nullopt, nullptr};
+    auto run = [](void* p) -> void* {
+        auto* j = static_cast<Job*>(p);
+        try { j->result.emplace((*j->work)()); } catch (...) { j->error = std::current_exception(); }
+        return nullptr;
+    };
+    pthread_attr_t attr;
+    pthread_t thread;
+    bool started = false;
+    if (pthread_attr_init(&attr) == 0) {
+        for (size_t size : {size_t{1} << 30, size_t{1} << 28, size_t{1} << 26}) {
+            if (pthread_attr_setstacksize(&attr, size) == 0 && pthread_create(&thread, &attr, run, &job) == 0) {
+                started = true;
+                break;
+            }
+        }
+        pthread_attr_destroy(&attr);
+    }
+    if (started) pthread_join(thread, nullptr);
+    else run(&job);
+    if (job.error) std::rethrow_exception(job.error);
+    return std::move(*job.result);
+}
+
+}  // namespace
+
+struct ArithmeticSolver::Impl {
+    SATSolver                            satSolver{536870912};
+    bool                                 firstSolve = true;
+    TermsDB*                             termsDB = nullptr;
+    std::vector<Term>                    atomOfVar;
+    std::vector<Lit>                     litOfTerm;
+    std::map<std::string, int>           varOfName;
+    unsigned                             numVars = 0;
+    unsigned                             randomSeed = 93749;
+    std::vector<FormulaEntry>            formulaEntries;
+    std::vector<std::pair<Term, Term>>   bestModel;
+    std::map<std::string, mpq_class>     bestModelValues;
+    std::vector<std::pair<bool, mpq_class>> evaluationCache;
+    long                                 clock0 = 0, time0 = 0;
+    int                                  emptyClauseEntry = -1;   // Entry whose clause became empty.
+
+    double elapsed() const { return secondsSince(clock0, time0); }
+
+    void setUp(TermsDB& db) {
+        if (firstSolve) firstSolve = false;
+        else {
+            satSolver.reset(1);
+            satSolver.tSolverReset();
+        }
+        clock0 = static_cast<long>(std::clock());
+        time0 = static_cast<long>(std::time(nullptr));
+        bestModelValues.clear();
+        bestModel.clear();
+        termsDB = &db;
+        db.setBTPoint();
+        atomOfVar.clear();
+        litOfTerm.clear();
+        varOfName.clear();
+        formulaEntries.clear();
+        numVars = 0;
+        emptyClauseEntry = -1;
+    }
+
+    int addFormulaToEngine(const std::vector<FormulaEntry>& entries, int& count);
+    void collectSymbolCodes(Term t, std::vector<unsigned>& codes, std::vector<Term>& terms,
+                            std::vector<bool>& visited, std::vector<bool>& varSeen, std::vector<bool>& termSeen);
+    void collectSymbolCodesToOutputInModel(const std::vector<Term>& ts, std::vector<unsigned>& codes,
+                                           std::vector<Term>& terms);
+    void storeBestModelAsVector();
+    void computeBestModelAsMap();
+    void resetCache() {
+        evaluationCache.assign(termsDB->lastId() + 1, {false, mpq_class(0)});
+    }
+    Answer solveLinear(TermsDB& db, const std::vector<WeightedFormula>& formulas, double timeLimit, int stopLess);
+    Answer solveLinearWithCores(TermsDB& db, const std::vector<std::pair<Term, std::string>>& formulas, double timeLimit);
+
+    // Evaluation in the best model.
+    int  evaluateFormula(Term t);
+    int  evaluateAtom(Term t);
+    bool evaluateNumber(Term t, mpq_class& out);
+    std::pair<bool, mpq_class>& cacheEntry(Term t) {
+        if (t.id() >= evaluationCache.size()) evaluationCache.resize(t.id() + 1, {false, mpq_class(0)});
+        return evaluationCache[t.id()];
+    }
+    Term LAValueToTerm(std::string& text);
+};
+
+// ---- Feeding the engine ------------------------------------------------------------------------
+
+namespace {
+// Removes repeated literals; false when the clause holds a literal and its negation.
+bool checkCorrectClause(std::vector<Lit>& clause) {
+    for (size_t i = 0; i < clause.size(); ++i) {
+        for (size_t j = i + 1; j < clause.size();) {
+            if (clause[j] == negLit(clause[i])) return false;
+            if (clause[j] == clause[i]) clause.erase(clause.begin() + static_cast<std::ptrdiff_t>(j));
+            else ++j;
+        }
+    }
+    return true;
+}
+}  // namespace
+
+int ArithmeticSolver::Impl::addFormulaToEngine(const std::vector<FormulaEntry>& entries, int& count) {
+    count = 0;
+    std::vector<Lit> clause;
+    for (size_t e = 0; e < entries.size(); ++e) {
+        const std::vector<Lit>& lits = entries[e].second;
+        size_t i = 0;
+        while (i < lits.size()) {
+            if (lits[i] == 0) { ++i; continue; }
+            clause.clear();
+            bool satisfied = false;
+            for (; i < lits.size() && lits[i] != 0; ++i) {
+                if (lits[i] == 3) satisfied = true;
+                else if (lits[i] != 2) clause.push_back(lits[i]);
+            }
+            if (satisfied || !checkCorrectClause(clause)) continue;
+            if (clause.empty()) {
+                emptyClauseEntry = static_cast<int>(e);
+                return 0;
+            }
+            for (Lit l : clause) satSolver.addInputLiteral(l);
+            satSolver.addInputLiteral(0);
+            ++count;
+        }
+    }
+    satSolver.initAfterFormulaRead();
+    if (satSolver.isUnsatisfiable()) return 0;
+    return count > 0 ? -1 : 1;
+}
+
+void ArithmeticSolver::Impl::collectSymbolCodes(Term t, std::vector<unsigned>& codes, std::vector<Term>& terms,
+                                                std::vector<bool>& visited, std::vector<bool>& varSeen,
+                                                std::vector<bool>& termSeen) {
+    TermsDB& db = *termsDB;
+    std::vector<Term> stack{t};
+    while (!stack.empty()) {
+        Term x = stack.back();
+        stack.pop_back();
+        if (x.id() >= visited.size()) {
+            visited.resize(x.id() + 1, false);
+            termSeen.resize(x.id() + 1, false);
+        }
+        if (visited[x.id()]) continue;
+        visited[x.id()] = true;
+        int code = db.codeTopSymbol(x);
+        if (db.arity(x) == 0 && !db.isFunctionSymbolPredefined(code)) {
+            if (db.returnSortOfDeclaredFunction(code) == db.booleanSort()) {
+                auto it = varOfName.find(db.topSymbol(x));
+                int v = it == varOfName.end() ? 0 : it->second;
+                if (v > 0 && static_cast<size_t>(v) < varSeen.size() && !varSeen[static_cast<size_t>(v)]) {
+                    varSeen[static_cast<size_t>(v)] = true;
+                    codes.push_back(static_cast<unsigned>(v));
+                }
+            } else if (!termSeen[x.id()]) {
+                termSeen[x.id()] = true;
+                terms.push_back(x);
+            }
+        }
+        // Children in order: pushed in reverse.
+        for (int i = db.arity(x) - 1; i >= 0; --i) stack.push_back(db.ithChild(x, i));
+    }
+}
+
+void ArithmeticSolver::Impl::collectSymbolCodesToOutputInModel(const std::vector<Term>& ts, std::vector<unsigned>& codes,
+                                                               std::vector<Term>& terms) {
+    codes.clear();
+    terms.clear();
+    std::vector<bool> visited(termsDB->lastId() + 1, false), termSeen(termsDB->lastId() + 1, false);
+    std::vector<bool> varSeen(numVars + 1, false);
+    for (Term t : ts) collectSymbolCodes(t, codes, terms, visited, varSeen, termSeen);
+}
+
+void ArithmeticSolver::Impl::storeBestModelAsVector() {
+    bestModel.clear();
+    Term tt = termsDB->addTrue(), ff = termsDB->addFalse();
+    for (const StoredBoolValue& b : satSolver.storedBoolValues)
+        bestModel.emplace_back(atomOfVar[static_cast<size_t>(b.var)], b.value ? tt : ff);
+    for (StoredTermValue& v : satSolver.storedTermValues) {
+        if (v.value.empty()) continue;  // No theory value for this term.
+        std::string text = v.value;
+        bestModel.emplace_back(v.term, LAValueToTerm(text));
+    }
+}
+
+// ---- Values ------------------------------------------------------------------------------------
+
+namespace {
+mpq_class toRational(const std::string& text) {
+    size_t p = text.find('.');
+    if (p == std::string::npos) return mpq_class(mpz_class(text, 10));
+    std::string digits = text.substr(0, p) + text.substr(p + 1);
+    std::string denominator(text.size() - p, '0');
+    denominator[0] = '1';
+    mpq_class q;
+    q.get_num() = mpz_class(digits.empty() ? std::string("0") : digits, 10);
+    q.get_den() = mpz_class(denominator, 10);
+    q.canonicalize();
+    return q;
+}
+
+mpq_class arithTermtoMpq(const TermsDB& db, Term t) {
+    const std::string& name = db.topSymbol(t);
+    switch (db.codeTopSymbol(t)) {
+        case sym::Plus: {
+            mpq_class s(0);
+            for (int i = 0; i < db.arity(t); ++i) s += arithTermtoMpq(db, db.ithChild(t, i));
+            return s;
+        }
+        case sym::Minus: return arithTermtoMpq(db, db.ithChild(t, 0)) - arithTermtoMpq(db, db.ithChild(t, 1));
+        case sym::UMinus: return -arithTermtoMpq(db, db.ithChild(t, 0));
+        case sym::Times: return arithTermtoMpq(db, db.ithChild(t, 0)) * arithTermtoMpq(db, db.ithChild(t, 1));
+        case sym::Div: return arithTermtoMpq(db, db.ithChild(t, 0)) / arithTermtoMpq(db, db.ithChild(t, 1));
+        default: break;
+    }
+    if (TermsDB::isNumeral(name)) return mpq_class(mpz_class(name, 10));
+    return toRational(name);
+}
+}  // namespace
+
+Term ArithmeticSolver::Impl::LAValueToTerm(std::string& text) {
+    TermsDB& db = *termsDB;
+    if (text.find('@') != std::string::npos)
+        support::fatalRaw("arithmeticSolver: real values from DL containing @ not supported yet");
+    if (!text.empty() && text[0] == '(') text.erase(0, 1);
+    bool negative = false;
+    if (!text.empty() && text[0] == '-') {
+        negative = true;
+        text = text.substr(1, text.size() >= 2 ? text.size() - 2 : 0);
+    }
+    Term t;
+    size_t slash = text.find('/');
+    if (slash != std::string::npos) t = db.addDiv(db.addNum(text.substr(0, slash)), db.addNum(text.substr(slash + 1)));
+    else t = db.addNum(text);
+    return negative ? db.addMinus(t) : t;
+}
+
+void ArithmeticSolver::Impl::computeBestModelAsMap() {
+    bestModelValues.clear();
+    TermsDB& db = *termsDB;
+    Term tt = db.addTrue(), ff = db.addFalse();
+    for (const auto& [term, value] : bestModel) {
+        const std::string& key = db.topSymbol(term);
+        if (value == tt) bestModelValues[key] = 1;
+        else if (value == ff) bestModelValues[key] = 0;
+        else bestModelValues[key] = arithTermtoMpq(db, value);
+    }
+}
+
+int ArithmeticSolver::Impl::evaluateFormula(Term t) {
+    {
+        auto& e = cacheEntry(t);
+        if (e.first) return static_cast<int>(e.second.get_num().get_si());
+    }
+    TermsDB& db = *termsDB;
+    int value = -1;
+    int n = db.arity(t);
+    switch (db.codeTopSymbol(t)) {
+        case sym::And:
+            value = 1;
+            for (int i = 0; i < n && value == 1; ++i) value = evaluateFormula(db.ithChild(t, i));
+            break;
+        case sym::Or:
+            value = 0;
+            for (int i = 0; i < n && value == 0; ++i) value = evaluateFormula(db.ithChild(t, i));
+            break;
+        case sym::IfThenElse: {
+            int c = evaluateFormula(db.ithChild(t, 0));
+            value = c == 1 ? evaluateFormula(db.ithChild(t, 1)) : c == 0 ? evaluateFormula(db.ithChild(t, 2)) : -1;
+            break;
+        }
+        case sym::Iff: {
+            int a = evaluateFormula(db.ithChild(t, 0)), b = evaluateFormula(db.ithChild(t, 1));
+            value = a == -1 || b == -1 ? -1 : a == b ? 1 : 0;
+            break;
+        }
+        case sym::Implies: {
+            int a = evaluateFormula(db.ithChild(t, 0)), b = evaluateFormula(db.ithChild(t, 1));
+            value = a == 0 || b == 1 ? 1 : a == 1 && b == 0 ? 0 : -1;
+            break;
+        }
+        case sym::Not: {
+            int a = evaluateFormula(db.ithChild(t, 0));
+            value = a == -1 ? -1 : 1 - a;
+            break;
+        }
+        case sym::Xor: {
+            int a = evaluateFormula(db.ithChild(t, 0)), b = evaluateFormula(db.ithChild(t, 1));
+            value = a == -1 || b == -1 ? -1 : a != b ? 1 : 0;
+            break;
+        }
+        default:
+            value = db.sortOfTerm(t) == db.booleanSort() ? evaluateAtom(t) : -1;
+            break;
+    }
+    cacheEntry(t) = {true, mpq_class(value)};
+    return value;
+}
+
+int ArithmeticSolver::Impl::evaluateAtom(Term t) {
+    {
+        auto& e = cacheEntry(t);
+        if (e.first) return static_cast<int>(e.second.get_num().get_si());
+    }
+    TermsDB& db = *termsDB;
+    int value = -1;
+    int code = db.codeTopSymbol(t);
+    if (code == sym::True) value = 1;
+    else if (code == sym::False) value = 0;
+    else if (db.arity(t) > 0) {
+        if (code == sym::Le || code == sym::Ge || code == sym::Lt || code == sym::Gt || code == sym::Eq) {
+            mpq_class a, b;
+            if (db.arity(t) >= 2 && evaluateNumber(db.ithChild(t, 0), a) && evaluateNumber(db.ithChild(t, 1), b)) {
+                bool r = code == sym::Le ? a <= b : code == sym::Ge ? a >= b : code == sym::Lt ? a < b
+                       : code == sym::Gt ? a > b : a == b;
+                value = r ? 1 : 0;
+            }
+        }
+    } else {
+        auto it = bestModelValues.find(db.topSymbol(t));
+        value = it != bestModelValues.end() && it->second == 1 ? 1 : 0;
+    }
+    cacheEntry(t) = {true, mpq_class(value)};
+    return value;
+}
+
+bool ArithmeticSolver::Impl::evaluateNumber(Term t, mpq_class& out) {
+    {
+        auto& e = cacheEntry(t);
+        if (e.first) { out = e.second; return true; }
+    }
+    TermsDB& db = *termsDB;
+    const std::string& name = db.topSymbol(t);
+    int n = db.arity(t);
+    mpq_class a, b;
+    bool ok = true;
+    switch (db.codeTopSymbol(t)) {
+        case sym::Plus:
+            out = 0;
+            for (int i = 0; i < n && ok; ++i) {
+                ok = evaluateNumber(db.ithChild(t, i), a);
+                out += a;
+            }
+            break;
+        case sym::Minus:
+            ok = evaluateNumber(db.ithChild(t, 0), a) && evaluateNumber(db.ithChild(t, 1), b);
+            if (ok) out = a - b;
+            break;
+        case sym::UMinus:
+            ok = evaluateNumber(db.ithChild(t, 0), a);
+            if (ok) out = -a;
+            break;
+        case sym::Times:
+            ok = evaluateNumber(db.ithChild(t, 0), a) && evaluateNumber(db.ithChild(t, 1), b);
+            if (ok) out = a * b;
+            break;
+        case sym::Div:
+            ok = evaluateNumber(db.ithChild(t, 0), a) && evaluateNumber(db.ithChild(t, 1), b) && b != 0;
+            if (ok) out = a / b;
+            break;
+        case sym::Ite: {
+            int c = evaluateFormula(db.ithChild(t, 0));
+            ok = c != -1 && evaluateNumber(db.ithChild(t, c == 1 ? 1 : 2), out);
+            break;
+        }
+        default:
+            if (n > 0) ok = false;
+            else if (TermsDB::isNumeral(name)) out = mpq_class(mpz_class(name, 10));
+            else if (TermsDB::isRational(name)) out = toRational(name);
+            else {
+                auto it = bestModelValues.find(name);
+                out = it == bestModelValues.end() ? mpq_class(0) : it->second;
+            }
+            break;
+    }
+    if (ok) cacheEntry(t) = {true, out};
+    return ok;
+}
+
+// ---- Requests ----------------------------------------------------------------------------------
+
+namespace {
+int costAsInt(int64_t c) {
+    if (c > INT_MAX) support::fatalRaw("Cost of the model exceeds the range of an answer");
+    return static_cast<int>(c);
+}
+
+Answer timeOut(double seconds) {
+    Answer a;
+    a.status = Answer::NoSolutionFound;
+    a.timeLimitReached = true;
+    a.seconds = seconds;
+    return a;
+}
+}  // namespace
+
+Answer ArithmeticSolver::Impl::solveLinear(TermsDB& db, const std::vector<WeightedFormula>& formulas, double timeLimit,
+                                           int stopLess) {
+    setUp(db);
+    Answer answer;
+    bool decidable = constructCNFAbstraction(db, satSolver, formulas, numVars, atomOfVar, litOfTerm, varOfName,
+                                             formulaEntries);
+    std::vector<Term> outputTerms;
+    for (const WeightedFormula& f : formulas) outputTerms.push_back(f.first);
+    for (const FormulaEntry& e : formulaEntries)
+        if (e.first != 0) outputTerms.push_back(atomOfVar[e.first]);
+    std::vector<unsigned> codes;
+    std::vector<Term> numericTerms;
+    collectSymbolCodesToOutputInModel(outputTerms, codes, numericTerms);
+
+    satSolver.notifyTermsDataBase(&db);
+    satSolver.initializeTSolverAfterParsing(static_cast<int>(numVars));
+    satSolver.setStoreIntermediateModelsOn(codes, numericTerms);
+    satSolver.setInitialMaxLexiCost();
+    satSolver.setMaxFormulaCost(satSolver.sumOfAllFormulaCosts());
+    satSolver.setProofModeOff();
+    satSolver.addNewVars(static_cast<int>(numVars) - 1);
+    satSolver.setStopLess(stopLess);
+    satSolver.setAllSATOff();
+    int count = 0;
+    satSolver.setStatus(addFormulaToEngine(formulaEntries, count));
+
+    double remaining = timeLimit;
+    if (timeLimit > 0) remaining = timeLimit - elapsed();
+    if (!decidable || (remaining <= 0 && timeLimit != 0)) {
+        // Without a theory solver for some atom the answer is unknown, as after a time-out.
+        answer = timeOut(elapsed());
+        answer.timeLimitReached = decidable;
+        db.backtrack();
+        return answer;
+    }
+    bool finished = satSolver.solve(randomSeed, remaining);
+    if (satSolver.modelFound) {
+        storeBestModelAsVector();
+        computeBestModelAsMap();
+        resetCache();
+        for (const WeightedFormula& f : formulas) {
+            int v = evaluateFormula(f.first);
+            answer.contributesToCost.push_back(f.second != 0 && v == 0);
+        }
+    }
+    answer.seconds = elapsed();
+    answer.timeLimitReached = !finished;
+    if (satSolver.modelFound) {
+        answer.status = finished ? Answer::OptimumFound : Answer::SomeSolutionFound;
+        answer.solutionCost = costAsInt(satSolver.modelCost.formulaCost);
+    } else {
+        answer.status = finished ? Answer::Unsat : Answer::NoSolutionFound;
+    }
+    db.backtrack();
+    return answer;
+}
+
+Answer ArithmeticSolver::Impl::solveLinearWithCores(TermsDB& db, const std::vector<std::pair<Term, std::string>>& named,
+                                                    double timeLimit) {
+    setUp(db);
+    Answer answer;
+    std::vector<WeightedFormula> formulas;
+    for (const auto& [t, name] : named) formulas.emplace_back(t, 0);
+    std::vector<FormulaEntry> entries;
+    bool decidable = constructCNFAbstraction(db, satSolver, formulas, numVars, atomOfVar, litOfTerm, varOfName, entries);
+    std::vector<Term> outputTerms;
+    for (const WeightedFormula& f : formulas) outputTerms.push_back(f.first);
+    std::vector<unsigned> codes;
+    std::vector<Term> numericTerms;
+    collectSymbolCodesToOutputInModel(outputTerms, codes, numericTerms);
+
+    satSolver.notifyTermsDataBase(&db);
+    satSolver.initializeTSolverAfterParsing(static_cast<int>(numVars));
+    satSolver.setStoreIntermediateModelsOn(codes, numericTerms);
+    satSolver.setInitialMaxLexiCost();
+    satSolver.setMaxFormulaCost(satSolver.sumOfAllFormulaCosts());
+    satSolver.setProofModeOn("trace");
+    satSolver.addNewVars(static_cast<int>(numVars) - 1);
+    satSolver.setAllSATOff();
+    int count = 0;
+    satSolver.setStatus(addFormulaToEngine(entries, count));
+
+    if (!decidable || (timeLimit != 0 && elapsed() > timeLimit) || timeLimit < 0) {
+        answer = timeOut(elapsed());
+        answer.timeLimitReached = decidable;
+        db.backtrack();
+        return answer;
+    }
+    double remaining = timeLimit > 0 ? timeLimit - elapsed() : 0;
+    bool finished = satSolver.solve(randomSeed, remaining);
+    answer.seconds = elapsed();
+    if (!finished) {
+        answer.status = Answer::NoSolutionFound;
+        answer.timeLimitReached = true;
+    } else if (satSolver.modelFound) {
+        answer.status = Answer::OptimumFound;
+        answer.solutionCost = 0;
+        storeBestModelAsVector();
+        computeBestModelAsMap();
+        resetCache();
+    } else {
+        answer.status = Answer::Unsat;
+        answer.coreComputed = true;
+        if (emptyClauseEntry >= 0) {
+            // A formula that is false by itself is a core of its own.
+            answer.assertionsInCore.push_back(named[static_cast<size_t>(emptyClauseEntry)].second);
+        } else {
+            TraceAnalyzer analyzer(static_cast<unsigned>(count));
+            analyzer.processTrace(satSolver.tracePath());
+            unsigned number = 0;
+            for (size_t e = 0; e < entries.size(); ++e) {
+                bool inCore = false;
+                const std::vector<Lit>& lits = entries[e].second;
+                size_t i = 0;
+                std::vector<Lit> clause;
+                while (i < lits.size()) {
+                    if (lits[i] == 0) { ++i; continue; }
+                    clause.clear();
+                    bool satisfied = false;
+                    for (; i < lits.size() && lits[i] != 0; ++i) {
+                        if (lits[i] == 3) satisfied = true;
+                        else if (lits[i] != 2) clause.push_back(lits[i]);
+                    }
+                    // Numbered exactly as addFormulaToEngine handed them over.
+                    if (satisfied || !checkCorrectClause(clause)) continue;
+                    ++number;
+                    if (analyzer.isInCore(number)) inCore = true;
+                }
+                if (inCore) answer.assertionsInCore.push_back(named[e].second);
+            }
+        }
+    }
+    db.backtrack();
+    return answer;
+}
+
+// ---- The public face ---------------------------------------------------------------------------
+
+ArithmeticSolver::ArithmeticSolver() : impl_(std::make_unique<Impl>()) { srandom(93749); }
+ArithmeticSolver::~ArithmeticSolver() = default;
+
+void ArithmeticSolver::setRandomSeed(int seed) { impl_->randomSeed = static_cast<unsigned>(seed); }
+
+Answer ArithmeticSolver::solveLinear(TermsDB& db, const std::vector<WeightedFormula>& formulas, double timeLimit,
+                                     int stopLess) {
+    return onLargeStack([&] { return impl_->solveLinear(db, formulas, timeLimit, stopLess); });
+}
+
+Answer ArithmeticSolver::solveLinearWithCores(TermsDB& db, const std::vector<std::pair<Term, std::string>>& formulas,
+                                              double timeLimit) {
+    return onLargeStack([&] { return impl_->solveLinearWithCores(db, formulas, timeLimit); });
+}
+
+Answer ArithmeticSolver::solveLinearOMT(TermsDB& db, const std::vector<Term>&, Term, Term, Term, double) {
+    // Optimisation needs the simplex solver.
+    impl_->termsDB = &db;
+    db.setBTPoint();
+    db.backtrack();
+    Answer a;
+    a.status = Answer::NoSolutionFound;
+    a.timeLimitReached = false;
+    return a;
+}
+
+namespace {
+// A product of two non-constant factors somewhere in the formulas.
+bool hasNonlinearProduct(const TermsDB& db, const std::vector<WeightedFormula>& formulas) {
+    std::vector<Term> stack;
+    std::vector<bool> seen(db.lastId() + 1, false);
+    for (const WeightedFormula& f : formulas) stack.push_back(f.first);
+    auto ground = [&db](Term t) { LA::Rational q; return LA::parse_number(db, t, q); };
+    while (!stack.empty()) {
+        Term t = stack.back();
+        stack.pop_back();
+        if (t.id() < seen.size()) {
+            if (seen[t.id()]) continue;
+            seen[t.id()] = true;
+        }
+        if (db.codeTopSymbol(t) == sym::Times) {
+            int nonConstant = 0;
+            for (int i = 0; i < db.arity(t); ++i) nonConstant += ground(db.ithChild(t, i)) ? 0 : 1;
+            if (nonConstant >= 2) return true;
+        }
+        for (int i = 0; i < db.arity(t); ++i) stack.push_back(db.ithChild(t, i));
+    }
+    return false;
+}
+}  // namespace
+
+Answer ArithmeticSolver::solveNonLinear(TermsDB& db, const std::vector<WeightedFormula>& formulas, double timeLimit) {
+    if (!hasNonlinearProduct(db, formulas)) return solveLinear(db, formulas, timeLimit, 0);
+    // The linearisation needs the simplex solver.
+    impl_->termsDB = &db;
+    db.setBTPoint();
+    db.backtrack();
+    Answer a;
+    a.status = Answer::NoSolutionFound;
+    a.timeLimitReached = false;
+    return a;
+}
+
+std::string ArithmeticSolver::evaluateFormula(Term t) {
+    if (!impl_->termsDB) return "unknown";
+    int v = onLargeStack([&] { return impl_->evaluateFormula(t); });
+    return v == 1 ? "true" : v == 0 ? "false" : "unknown";
+}
+
+std::string ArithmeticSolver::evaluateNumericTerm(Term t) {
+    if (!impl_->termsDB) return "unknown";
+    std::pair<bool, mpq_class> r = onLargeStack([&] {
+        mpq_class q;
+        bool ok = impl_->evaluateNumber(t, q);
+        return std::make_pair(ok, q);
+    });
+    return r.first ? r.second.get_str(10) : "unknown";
+}
+
+std::pair<bool, Term> ArithmeticSolver::evaluateNumericTerm2Term(Term t) {
+    if (!impl_->termsDB) return {false, NOTERM};
+    TermsDB& db = *impl_->termsDB;
+    std::pair<bool, mpq_class> r = onLargeStack([&] {
+        mpq_class q;
+        bool ok = impl_->evaluateNumber(t, q);
+        return std::make_pair(ok, q);
+    });
+    if (!r.first) return {false, db.addTrue()};
+    mpz_class num = r.second.get_num(), den = r.second.get_den();
+    Term n = db.addNum(mpz_class(abs(num)).get_str(10));
+    if (num < 0) n = db.addMinus(n);
+    if (den != 1) n = db.addDiv(n, db.addNum(den.get_str(10)));
+    return {true, n};
+}
+
+void ArithmeticSolver::printStatistics(std::ostream& out) { impl_->satSolver.printStatistics(out); }
+
+std::ostream& ArithmeticSolver::printSMTLIB2Statistics(std::ostream& out) {
+    impl_->satSolver.printSMTLIB2Statistics(out);
+    return out;
+}
+
+std::ostream& operator<<(std::ostream& out, const Answer& a) {
+    auto costList = [&]() {
+        out << "\nAssertions contributing to cost: [ ";
+        for (size_t i = 0; i < a.contributesToCost.size(); ++i)
+            if (a.contributesToCost[i]) out << i << ' ';
+        out << ']';
+    };
+    switch (a.status) {
+        case Answer::Unsat:
+            out << "UNSAT in " << a.seconds << " seconds.";
+            if (a.coreComputed) {
+                out << "\nAssertions in core: [ ";
+                for (const std::string& n : a.assertionsInCore) out << n << ' ';
+                out << ']';
+            }
+            break;
+        case Answer::NoSolutionFound:
+            out << "No solution found in " << a.seconds << " seconds.";
+            if (a.timeLimitReached) out << "\nTime limit consumed";
+            break;
+        case Answer::OptimumFound:
+            out << "OPTIMUM " << a.solutionCost << " found in " << a.seconds << " seconds.";
+            if (a.solutionCost != 0) costList();
+            break;
+        default:
+            out << "Solution of cost " << a.solutionCost << " found in " << a.seconds << " seconds.";
+            if (a.timeLimitReached) out << "\nTime limit consumed";
+            if (a.solutionCost != 0) costList();
+            break;
+    }
+    return out;
+}
+
+}  // namespace sindral
