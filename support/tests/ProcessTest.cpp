@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -192,48 +191,18 @@ std::vector<pid_t> awaitPids(const char* path, std::size_t count) {
     return pids;
 }
 
-// An interrupt or termination signal ends a process that is running a solver: the solver, its
-// children and the temporary files go with it.
-TEST(Process, TerminationSignalCleansUp) {
-    char pidPath[] = "/tmp/pidsXXXXXX";
-    int pidFd = mkstemp(pidPath);
-    ASSERT_GE(pidFd, 0);
-    close(pidFd);
-    int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
-    pid_t worker = fork();
-    ASSERT_GE(worker, 0);
-    if (worker == 0) {
-        close(pipeFds[0]);
-        signal(SIGTERM, SIG_DFL);
-        support::installTerminationCleanup();
-        support::TempFile scratch("scratch", ".in");
-        if (write(pipeFds[1], scratch.path().data(), scratch.path().size()) < 0) _exit(9);
-        close(pipeFds[1]);
-        RunOptions options;
-        options.output = Sink::toFile(pidPath);
-        support::runProcess("sh", Args{"-c", "echo $$; sleep 30 & echo $!; wait"}, options);
-        _exit(0);
-    }
-    close(pipeFds[1]);
-    std::string scratchPath;
-    char buffer[4096];
-    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) scratchPath.append(buffer, static_cast<std::size_t>(n));
-    close(pipeFds[0]);
-    auto pids = awaitPids(pidPath, 2);
-    kill(worker, SIGTERM);
-    int status = 0;
-    ASSERT_EQ(waitpid(worker, &status, 0), worker);
-    unlink(pidPath);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
-    EXPECT_FALSE(fs::exists(scratchPath));
-    ASSERT_EQ(pids.size(), 2u);
-    for (pid_t pid : pids) EXPECT_TRUE(goneSoon(pid)) << pid;
-}
+// A worker process runs a solver that has started a child of its own, while it holds a
+// temporary file and folder; then it gets a signal that ends it. Neither processes nor files
+// may be left behind.
+struct Ending {
+    const char* what;
+    void (*prepare)();   // Run in the worker before anything is started.
+    int signal;          // Sent to the worker once its solver is running.
+    bool exits;          // The worker then exits (with code) or dies of the signal.
+    int code;
+};
 
-// A time-limit handler in a process that is running a solver: it must leave neither the
-// solver, nor what the solver started, nor the process's temporary files behind.
-TEST(Process, EmergencyCleanupFromATimeLimitHandler) {
+void endWorkerWhileRunning(const Ending& ending) {
     // Not a TempFile: the worker inherits this process's table, and its cleanup would take
     // this file with it.
     char pidPath[] = "/tmp/pidsXXXXXX";
@@ -246,17 +215,13 @@ TEST(Process, EmergencyCleanupFromATimeLimitHandler) {
     ASSERT_GE(worker, 0);
     if (worker == 0) {
         close(pipeFds[0]);
+        ending.prepare();
         support::TempFile scratch("scratch", ".smt2");
         support::TempDir folder("scratchdir");
+        std::ofstream(folder.file("in.dec")) << "(benchmark";
         std::string paths = scratch.path() + "\n" + folder.path() + "\n";
         if (write(pipeFds[1], paths.data(), paths.size()) < 0) _exit(9);
         close(pipeFds[1]);
-        signal(SIGALRM, [](int) {
-            support::emergencyCleanup();
-            _exit(2);
-        });
-        itimerval timer{{0, 0}, {0, 400000}};
-        setitimer(ITIMER_REAL, &timer, nullptr);
         RunOptions options;
         options.output = Sink::toFile(pidPath);
         support::runProcess("sh", Args{"-c", "echo $$; sleep 30 & echo $!; wait"}, options);
@@ -267,24 +232,42 @@ TEST(Process, EmergencyCleanupFromATimeLimitHandler) {
     char buffer[4096];
     for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) paths.append(buffer, static_cast<std::size_t>(n));
     close(pipeFds[0]);
+    auto pids = awaitPids(pidPath, 2);
+    kill(worker, ending.signal);
     int status = 0;
     ASSERT_EQ(waitpid(worker, &status, 0), worker);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 2);
+    unlink(pidPath);
+    if (ending.exits)
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == ending.code) << ending.what;
+    else
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == ending.signal) << ending.what;
 
     std::istringstream lines(paths);
     std::string scratchPath, folderPath;
     std::getline(lines, scratchPath);
     std::getline(lines, folderPath);
-    ASSERT_FALSE(scratchPath.empty());
-    EXPECT_FALSE(fs::exists(scratchPath));
-    EXPECT_FALSE(fs::exists(folderPath));
-    std::ifstream pidText(pidPath);
-    std::string text((std::istreambuf_iterator<char>(pidText)), std::istreambuf_iterator<char>());
-    unlink(pidPath);
-    auto pids = pidsIn(text);
-    ASSERT_EQ(pids.size(), 2u) << text;
-    for (pid_t pid : pids) EXPECT_TRUE(goneSoon(pid)) << pid;
+    ASSERT_FALSE(folderPath.empty()) << ending.what;
+    EXPECT_FALSE(fs::exists(scratchPath)) << ending.what;
+    EXPECT_FALSE(fs::exists(folderPath)) << ending.what;
+    ASSERT_EQ(pids.size(), 2u) << ending.what;
+    for (pid_t pid : pids) EXPECT_TRUE(goneSoon(pid)) << ending.what << " " << pid;
+}
+
+TEST(Process, NothingLeftWhenTheProcessIsEndedBySignal) {
+    const Ending endings[] = {
+        // The time limit of a whole run: its handler cleans up and ends the process at once.
+        {"time-limit handler",
+         [] {
+             signal(SIGALRM, [](int) {
+                 support::emergencyCleanup();
+                 _exit(2);
+             });
+         },
+         SIGALRM, true, 2},
+        {"termination", [] { signal(SIGTERM, SIG_DFL); support::installTerminationCleanup(); }, SIGTERM, false, 0},
+        {"interrupt", [] { signal(SIGINT, SIG_DFL); support::installTerminationCleanup(); }, SIGINT, false, 0},
+    };
+    for (const auto& e : endings) endWorkerWhileRunning(e);
 }
 
 }  // namespace
