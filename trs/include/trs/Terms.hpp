@@ -217,33 +217,37 @@ struct TermOps {
 };
 
 // Free forms of the operations.
-#define TRS_FORWARD(name)                                                                       \
-    template <class Sym, class Var, class... Args>                                               \
-    auto name(const Term<Sym, Var>& t, Args&&... args)                                           \
-        -> decltype(TermOps<Sym, Var>::name(t, std::forward<Args>(args)...)) {                  \
-        return TermOps<Sym, Var>::name(t, std::forward<Args>(args)...);                          \
+#define TRS_FORWARD(Result, name)                                                               \
+    template <class Sym, class Var>                                                              \
+    auto name(const Term<Sym, Var>& t) -> decltype(TermOps<Sym, Var>::name(t)) {                 \
+        return TermOps<Sym, Var>::name(t);                                                       \
     }
-TRS_FORWARD(symbols)
-TRS_FORWARD(hSymbols)
-TRS_FORWARD(muSymbols)
-TRS_FORWARD(vars)
-TRS_FORWARD(noRepVars)
-TRS_FORWARD(muVars)
-TRS_FORWARD(isInmediate)
-TRS_FORWARD(dupVars)
-TRS_FORWARD(isLinear)
-TRS_FORWARD(subTerm)
-TRS_FORWARD(subterms)
-TRS_FORWARD(fSubterms)
-TRS_FORWARD(muSubterms)
-TRS_FORWARD(hSubterms)
-TRS_FORWARD(hMaxSubterms)
-TRS_FORWARD(posVSubterms)
-TRS_FORWARD(posNVSubterms)
-TRS_FORWARD(posMuNVSubterms)
-TRS_FORWARD(arguments)
+TRS_FORWARD(std::set<Sym>, symbols)
+TRS_FORWARD(std::set<Sym>, hSymbols)
+TRS_FORWARD(std::set<Sym>, muSymbols)
+TRS_FORWARD(std::set<Var>, vars)
+TRS_FORWARD(std::set<Var>, noRepVars)
+TRS_FORWARD(std::set<Var>, muVars)
+TRS_FORWARD(std::vector<Var>, dupVars)
+TRS_FORWARD(bool, isLinear)
+TRS_FORWARD(TermSet, subterms)
+TRS_FORWARD(TermSet, fSubterms)
+TRS_FORWARD(TermSet, muSubterms)
+TRS_FORWARD(TermSet, hSubterms)
+TRS_FORWARD(TermSet, hMaxSubterms)
+TRS_FORWARD(Terms, arguments)
 #undef TRS_FORWARD
 
+template <class Sym, class Var>
+bool isInmediate(const Term<Sym, Var>& s, const Term<Sym, Var>& t) { return TermOps<Sym, Var>::isInmediate(s, t); }
+template <class Sym, class Var>
+Term<Sym, Var> subTerm(const Term<Sym, Var>& t, const Position& p) { return TermOps<Sym, Var>::subTerm(t, p); }
+template <class Sym, class Var>
+auto posVSubterms(const Term<Sym, Var>& t, const Position& p) { return TermOps<Sym, Var>::posVSubterms(t, p); }
+template <class Sym, class Var>
+auto posNVSubterms(const Term<Sym, Var>& t, const Position& p) { return TermOps<Sym, Var>::posNVSubterms(t, p); }
+template <class Sym, class Var>
+auto posMuNVSubterms(const Term<Sym, Var>& t, const Position& p) { return TermOps<Sym, Var>::posMuNVSubterms(t, p); }
 template <class Sym, class Var>
 Term<Sym, Var> replace(const Term<Sym, Var>& s, const Position& p, const Term<Sym, Var>& t) { return TermOps<Sym, Var>::replace(s, p, t); }
 template <class Sym, class Var>
