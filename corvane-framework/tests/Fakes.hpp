@@ -28,6 +28,7 @@ inline support::Doc pPrint(const Prob& p) { return support::text(p.name); }
 
 struct Info {
     std::string text;
+    friend auto operator<=>(const Info&, const Info&) = default;
 };
 inline support::Doc pPrint(const Info& i) { return support::text(i.text); }
 
