@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "support/Process.hpp"
 #include "tarvik/Dravnet.hpp"
 
 int main(int argc, char** argv) {
+    // A time limit ends tarvik with a signal; the solver script and its solver go with it.
+    support::installTerminationCleanup();
     std::vector<std::string> args(argv + 1, argv + argc);
     try {
         return tarvik::run(args, std::cout, std::cerr);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <numeric>
@@ -14,9 +15,9 @@
 #include <utility>
 
 #include "support/Fatal.hpp"
+#include "support/Process.hpp"
 #include "tarvik/Polinomi.hpp"
 #include "tarvik/Problema.hpp"
-#include "tarvik/Shell.hpp"
 
 namespace tarvik {
 
@@ -233,6 +234,14 @@ private:
     std::ostream stream_;
 };
 
+// The script beside our own executable comes first, then one on PATH; never one from the
+// working directory.
+std::optional<std::string> findScript(const std::string& name) {
+    if (auto beside = support::findProgramIn(name, support::ownFolder(), "")) return beside;
+    const char* path = std::getenv("PATH");
+    return support::findProgramIn(name, path ? path : "", "");
+}
+
 }  // namespace
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -268,22 +277,26 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         decFile.close();
 
         const std::string scriptName = domain.mode == RACasINT ? "callyicesDen.sh" : "callyices.sh";
-        std::optional<std::string> script = findHelper(scriptName);
+        formFile.keep();
+        decFile.keep();
+        std::optional<std::string> script = findScript(scriptName);
         if (!script) {
             err << "tarvik: " << scriptName << " is neither next to tarvik nor on PATH\n";
             out << "error a l'invocar al solver\n";
-            formFile.keep();
-            decFile.keep();
             return 0;
         }
-        std::string command = shellQuote(*script);
-        if (domain.mode == RACasINT) command += " " + std::to_string(domain.den);
-        command += " " + shellQuote(decName) + " " + shellQuote(formName);
-        formFile.keep();
-        decFile.keep();
+        std::vector<std::string> scriptArgs;
+        if (domain.mode == RACasINT) scriptArgs.push_back(std::to_string(domain.den));
+        scriptArgs.push_back(decName);
+        scriptArgs.push_back(formName);
         out.flush();
         err.flush();
-        if (runCommand(command) < 0) {
+        support::RunOptions options;
+        options.output = support::Sink::inherit();
+        options.errorOutput = support::Sink::inherit();
+        try {
+            support::runProcess(*script, scriptArgs, options);
+        } catch (const support::FatalError&) {
             out << "error a l'invocar al solver\n";
             return 0;
         }

@@ -1,0 +1,461 @@
+// tarvik as its callers run it: the program, the solver scripts beside it and z3, on files in a
+// folder of their own. Every test checks that nothing but the files it expects is left behind.
+
+#include <gmpxx.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <dirent.h>
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/Process.hpp"
+#include "support/TempFile.hpp"
+
+namespace {
+
+struct Outcome {
+    int         code = -1;
+    std::string out, err;
+};
+
+// Runs tarvik (or another program) from the folder dir.
+Outcome runIn(const std::string& dir, const std::string& program, const std::vector<std::string>& args) {
+    std::vector<std::string> all = {"-c", "cd \"$1\" && shift && exec \"$@\"", "sh", dir, program};
+    all.insert(all.end(), args.begin(), args.end());
+    support::RunOptions options;
+    options.errorOutput = support::Sink::capture();
+    support::ProcessResult r = support::runProcess("/bin/sh", all, options);
+    return {r.exitCode, r.output, r.errorOutput};
+}
+
+Outcome tarvik(const std::string& dir, const std::vector<std::string>& args) { return runIn(dir, TARVIK_EXE, args); }
+
+void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+std::string readFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::set<std::string> listing(const std::string& dir) {
+    std::set<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d))
+            if (std::string n = e->d_name; n != "." && n != "..") names.insert(n);
+        closedir(d);
+    }
+    return names;
+}
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// ---- Answers and files ----
+
+TEST(TarvikRun, WritesTheBenchmarkAndPrintsTheScriptsAnswer) {
+    support::TempDir dir("tarvik-e2e");
+    writeFile(dir.file("in"), "x.y>=1\n");
+    Outcome r = tarvik(dir.path(), {"in", "1", "0", "1", "2", "1/2"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(readFile(dir.file("in.dec")), readFile(GOLDEN_DIR "/xy-list-fraction.dec"));
+    EXPECT_EQ(readFile(dir.file("in.form")), readFile(GOLDEN_DIR "/xy-list-fraction.form"));
+    // x·y >= 1 over {0, 1, 2, 1/2}: any of the solutions, each value in the domain.
+    const std::set<std::string> answers = {
+        "+SOLUTION:\n+x=1\n+y=1\n-\n",   "+SOLUTION:\n+x=1\n+y=2\n-\n", "+SOLUTION:\n+x=2\n+y=1\n-\n",
+        "+SOLUTION:\n+x=2\n+y=2\n-\n",   "+SOLUTION:\n+x=2\n+y=1/2\n-\n", "+SOLUTION:\n+x=1/2\n+y=2\n-\n"};
+    EXPECT_TRUE(answers.count(r.out)) << r.out;
+    // The files are the caller's to remove, with its input.
+    EXPECT_EQ(listing(dir.path()), (std::set<std::string>{"in", "in.dec", "in.form"}));
+}
+
+TEST(TarvikRun, AnswersWithoutSolution) {
+    struct Case {
+        const char*              input;
+        std::vector<std::string> domain;
+        const char*              out;
+        int                      code;
+        bool                     filesKept;
+    };
+    const Case cases[] = {
+        {"x.y>=5\n", {"0", "0", "2"}, "+NO Solution:\n", 1, true},      // the solver finds none
+        {"x>=1\n0>0\n", {"0", "0", "2"}, "+NO Solution:\n", 0, false},  // impossible before solving
+        {"x>=1\n", {"0", "3", "2"}, "+NO Solution:\n", 0, false},       // empty range
+        {"x>=1\n", {"2", "3", "2", "4"}, "+NO Solution:\n", 0, false},
+    };
+    for (const auto& c : cases) {
+        support::TempDir dir("tarvik-e2e");
+        writeFile(dir.file("in"), c.input);
+        std::vector<std::string> args = {"in"};
+        args.insert(args.end(), c.domain.begin(), c.domain.end());
+        Outcome r = tarvik(dir.path(), args);
+        EXPECT_EQ(r.out, c.out) << c.input;
+        EXPECT_EQ(r.code, c.code) << c.input;
+        std::set<std::string> expected = {"in"};
+        if (c.filesKept) expected.insert({"in.dec", "in.form"});
+        EXPECT_EQ(listing(dir.path()), expected) << c.input;
+    }
+}
+
+// The empty conjunction is true: an input without constraints, or with trivially true ones
+// only, has a solution.
+TEST(TarvikRun, EmptyAndTrivialInputsHaveASolution) {
+    for (const char* input : {"", "\n \t\n", "0>=0\nx.y+z>=0\n"}) {
+        support::TempDir dir("tarvik-e2e");
+        writeFile(dir.file("in"), input);
+        Outcome r = tarvik(dir.path(), {"in", "0", "0", "3"});
+        EXPECT_EQ(r.out, "+SOLUTION:\n-\n") << input;
+        EXPECT_EQ(r.code, 1);
+    }
+}
+
+TEST(TarvikRun, ErrorsLeaveNoFiles) {
+    struct Case {
+        std::vector<std::string> args;
+        const char*              input;
+        const char*              out;
+        const char*              errPart;
+    };
+    const Case cases[] = {
+        {{"missing", "0", "0", "1"}, nullptr, "Error a l'obrir el fitxer d'entrada: missing\n", ""},
+        {{"in", "1", "2", "1/0"}, "x>=1\n", "Domain Error\n", ""},
+        {{"in", "2", "0", "4", "0"}, "x>=1\n", "Domain Error\n", ""},
+        {{"in", "0", "0", "3"}, "x>=1\nx+y\n", "", "line 2: no relation"},
+        {{"in", "0", "0", "3"}, "1/0.x>=1\n", "", "zero denominator"},
+        {{"in", "0", "0", "3"}, "9999999.9999999.9999999>=1\n", "", "too large"},
+        {{"in", "7", "0", "3"}, "x>=1\n", "", "unknown mode"},
+        {{"in", "0", "0"}, "x>=1\n", "", "mode 0 needs LOW and HIGH"},
+        {{"in", "1"}, "x>=1\n", "", "at least one value"},
+    };
+    for (const auto& c : cases) {
+        support::TempDir dir("tarvik-e2e");
+        if (c.input) writeFile(dir.file("in"), c.input);
+        Outcome r = tarvik(dir.path(), c.args);
+        EXPECT_EQ(r.code, 255) << c.args[1];
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_NE(r.err.find(c.errPart), std::string::npos) << r.err;
+        std::set<std::string> expected;
+        if (c.input) expected.insert("in");
+        EXPECT_EQ(listing(dir.path()), expected) << r.err;
+    }
+}
+
+// The output files are made new: an existing file or a link in their place is an error that
+// changes nothing.
+TEST(TarvikRun, NeverWritesThroughExistingFilesOrLinks) {
+    support::TempDir dir("tarvik-e2e");
+    writeFile(dir.file("in"), "x>=1\n");
+    writeFile(dir.file("in.form"), "precious");
+    Outcome r = tarvik(dir.path(), {"in", "0", "0", "3"});
+    EXPECT_EQ(r.code, 255);
+    EXPECT_EQ(readFile(dir.file("in.form")), "precious");
+    EXPECT_FALSE(exists(dir.file("in.dec")));
+
+    ASSERT_EQ(unlink(dir.file("in.form").c_str()), 0);
+    ASSERT_EQ(symlink(dir.file("target").c_str(), dir.file("in.dec").c_str()), 0);
+    r = tarvik(dir.path(), {"in", "0", "0", "3"});
+    EXPECT_EQ(r.code, 255);
+    EXPECT_FALSE(exists(dir.file("target")));
+    EXPECT_EQ(listing(dir.path()), (std::set<std::string>{"in", "in.dec"}));
+}
+
+TEST(TarvikRun, InputNamesReachTheShellQuoted) {
+    support::TempDir dir("tarvik-e2e");
+    const std::string name = "a b;touch pwned;$(touch pwned2)'x";
+    writeFile(dir.file(name), "x.y>=4\n");
+    Outcome r = tarvik(dir.path(), {name, "0", "0", "2"});
+    EXPECT_EQ(r.out, "+SOLUTION:\n+x=2\n+y=2\n-\n");
+    EXPECT_EQ(listing(dir.path()), (std::set<std::string>{name, name + ".dec", name + ".form"}));
+}
+
+TEST(TarvikRun, FractionModeDividesByTheDenominator) {
+    support::TempDir dir("tarvik-e2e");
+    // Values 0, 1/4, ..., 8/4: x·y = 3/8 with x - y >= 1/2 only as 3/2 and 1/4.
+    writeFile(dir.file("in"), "8.x.y=3\nx+-y>=1/2\n");
+    Outcome r = tarvik(dir.path(), {"in", "2", "0", "8", "4"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "+SOLUTION:\n+x=3/2\n+y=1/4\n-\n");
+    EXPECT_NE(readFile(dir.file("in.form")).find("(* (/ 8 16) x1)"), std::string::npos);
+}
+
+// Answers that only one assignment gives, where a clause too many would lose it.
+TEST(TarvikRun, SingleSolutions) {
+    struct Case {
+        const char*              input;
+        std::vector<std::string> domain;
+        const char*              out;
+    };
+    const Case cases[] = {
+        // A product of negative factors can be 1.
+        {"x.y=1\nx+1<=0\n", {"0", "-2", "2"}, "+SOLUTION:\n+x=-1\n+y=-1\n-\n"},
+        {"x.y=1\nx+1<=0\n", {"1", "-1", "0", "1"}, "+SOLUTION:\n+x=-1\n+y=-1\n-\n"},
+        {"x^2.y^3=-1\n", {"1", "-1", "0", "1"}, "+SOLUTION:\n+x=1\n+y=-1\n-\n"},
+        // Products of values below 1 fall below the least value.
+        {"4.x.y<=1\n", {"1", "1/2"}, "+SOLUTION:\n+x=1/2\n+y=1/2\n-\n"},
+        {"x^2.y.z=1/16\n", {"1", "1/2", "1"}, "+SOLUTION:\n+x=1/2\n+y=1/2\n+z=1/2\n-\n"},
+    };
+    for (const auto& c : cases) {
+        support::TempDir dir("tarvik-e2e");
+        writeFile(dir.file("in"), c.input);
+        std::vector<std::string> args = {"in"};
+        args.insert(args.end(), c.domain.begin(), c.domain.end());
+        Outcome r = tarvik(dir.path(), args);
+        EXPECT_EQ(r.out, c.out) << c.input << r.err;
+    }
+}
+
+// ---- Finding the script ----
+
+struct ScriptFolder {
+    support::TempDir bin{"tarvik-e2e-bin"};
+    std::string      tarvikCopy;
+
+    // A copy of tarvik with the given callyices.sh beside it (none when script is empty).
+    explicit ScriptFolder(const std::string& script) {
+        tarvikCopy = bin.file("tarvik");
+        writeFile(tarvikCopy, readFile(TARVIK_EXE));
+        chmod(tarvikCopy.c_str(), 0700);
+        if (!script.empty()) {
+            writeFile(bin.file("callyices.sh"), script);
+            chmod(bin.file("callyices.sh").c_str(), 0700);
+        }
+    }
+};
+
+TEST(TarvikScript, BesideTheProgramNeverFromTheWorkingFolder) {
+    ScriptFolder beside("#!/bin/sh\necho beside \"$#\"\n");
+    support::TempDir dir("tarvik-e2e");
+    writeFile(dir.file("in"), "x>=1\n");
+    writeFile(dir.file("callyices.sh"), "#!/bin/sh\necho working-folder\n");
+    chmod(dir.file("callyices.sh").c_str(), 0700);
+    Outcome r = runIn(dir.path(), beside.tarvikCopy, {"in", "0", "0", "1"});
+    EXPECT_EQ(r.out, "beside 2\n");
+
+    // Without one beside it, PATH is searched, but its relative entries (the working folder) not.
+    ScriptFolder alone("");
+    support::TempDir path("tarvik-e2e-path");
+    writeFile(path.file("callyices.sh"), "#!/bin/sh\necho on-path\n");
+    chmod(path.file("callyices.sh").c_str(), 0700);
+    ASSERT_EQ(unlink(dir.file("in.dec").c_str()), 0);
+    ASSERT_EQ(unlink(dir.file("in.form").c_str()), 0);
+    r = runIn(dir.path(), "env", {"PATH=.:" + path.path() + ":/usr/bin:/bin", alone.tarvikCopy, "in", "0", "0", "1"});
+    EXPECT_EQ(r.out, "on-path\n");
+
+    ASSERT_EQ(unlink(dir.file("in.dec").c_str()), 0);
+    ASSERT_EQ(unlink(dir.file("in.form").c_str()), 0);
+    r = runIn(dir.path(), "env", {"PATH=.:/usr/bin:/bin", alone.tarvikCopy, "in", "0", "0", "1"});
+    EXPECT_EQ(r.out, "error a l'invocar al solver\n");
+    EXPECT_EQ(r.code, 0);
+}
+
+// A time limit stops tarvik with a signal; the script and whatever it started stop with it.
+TEST(TarvikScript, TimeLimitEndsTheScriptToo) {
+    support::TempDir dir("tarvik-e2e");
+    ScriptFolder slow("#!/bin/sh\necho $$ > \"$1.pid\"\nsleep 60 &\necho $! > \"$1.child\"\nwait\n");
+    writeFile(dir.file("in"), "x>=1\n");
+    Outcome r = runIn(dir.path(), "timelimit", {"-q", "-t", "1", "-T", "1", slow.tarvikCopy, "in", "0", "0", "1"});
+    for (const char* file : {"in.dec.pid", "in.dec.child"}) {
+        pid_t pid = std::stoi(readFile(dir.file(file)));
+        bool gone = false;
+        for (int i = 0; i < 50 && !gone; ++i) {
+            gone = kill(pid, 0) != 0;
+            if (!gone) usleep(100000);
+        }
+        EXPECT_TRUE(gone) << file;
+    }
+}
+
+// ---- Equisatisfiability against brute force ----
+
+struct Monomial {
+    mpq_class                                coef;
+    std::vector<std::pair<std::string, int>> factors;  // As written; a name may repeat.
+};
+
+struct Constraint {
+    std::vector<Monomial> left, right;
+    std::string           rel;
+};
+
+std::string text(const mpq_class& q) {
+    return q.get_den() == 1 ? q.get_num().get_str() : q.get_num().get_str() + "/" + q.get_den().get_str();
+}
+
+std::string writeSide(const std::vector<Monomial>& side) {
+    if (side.empty()) return "0";
+    std::string s;
+    for (std::size_t i = 0; i < side.size(); ++i) {
+        const Monomial& m = side[i];
+        if (i) s += " + ";
+        if (m.coef < 0) s += "-";
+        mpq_class a = abs(m.coef);
+        std::string body;
+        if (a != 1 || m.factors.empty()) body = text(a);
+        for (const auto& [v, e] : m.factors) {
+            if (!body.empty()) body += ".";
+            body += v + (e > 1 ? "^" + std::to_string(e) : "");
+        }
+        s += body;
+    }
+    return s;
+}
+
+mpq_class value(const std::vector<Monomial>& side, const std::map<std::string, mpq_class>& at) {
+    mpq_class sum = 0;
+    for (const Monomial& m : side) {
+        mpq_class p = m.coef;
+        for (const auto& [v, e] : m.factors)
+            for (int i = 0; i < e; ++i) p *= at.at(v);
+        sum += p;
+    }
+    return sum;
+}
+
+bool holds(const Constraint& c, const std::map<std::string, mpq_class>& at) {
+    mpq_class l = value(c.left, at), r = value(c.right, at);
+    if (c.rel == ">=") return l >= r;
+    if (c.rel == "<=") return l <= r;
+    if (c.rel == ">") return l > r;
+    if (c.rel == "<") return l < r;
+    return l == r;
+}
+
+std::vector<Constraint> randomConstraints(std::mt19937& rng, const std::vector<std::string>& vars) {
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const mpq_class coefs[] = {mpq_class(1), mpq_class(2), mpq_class(3), mpq_class(1, 2), mpq_class(3, 2)};
+    const char* rels[] = {">=", "<=", ">", "<", "="};
+    std::vector<Constraint> cs(1 + pick(3));
+    for (Constraint& c : cs) {
+        c.rel = rels[pick(5)];
+        for (auto* side : {&c.left, &c.right}) {
+            int count = (side == &c.left ? 1 : 0) + pick(3);
+            for (int i = 0; i < count; ++i) {
+                Monomial m;
+                m.coef = coefs[pick(5)] * (pick(3) == 0 ? -1 : 1);
+                int degree = pick(5);  // 0 (a constant) to 4
+                while (degree > 0) {
+                    int e = 1 + pick(std::min(degree, 3));
+                    m.factors.emplace_back(vars[pick(static_cast<int>(vars.size()))], e);
+                    degree -= e;
+                }
+                side->push_back(m);
+            }
+        }
+    }
+    return cs;
+}
+
+// Assignments of every variable, in order, while f returns false; true when f accepted one.
+template <class F>
+bool anyAssignment(const std::vector<std::string>& vars, const std::vector<mpq_class>& domain, F f) {
+    std::vector<std::size_t> index(vars.size(), 0);
+    std::map<std::string, mpq_class> at;
+    for (;;) {
+        for (std::size_t i = 0; i < vars.size(); ++i) at[vars[i]] = domain[index[i]];
+        if (f(at)) return true;
+        std::size_t i = 0;
+        while (i < vars.size() && ++index[i] == domain.size()) index[i++] = 0;
+        if (i == vars.size()) return false;
+    }
+}
+
+// The printed solution: "+SOLUTION:", then "+name=value" lines, then "-".
+bool readSolution(const std::string& out, std::map<std::string, mpq_class>& at, std::string& problem) {
+    std::istringstream in(out);
+    std::string line;
+    if (!std::getline(in, line) || line != "+SOLUTION:") return false;
+    while (std::getline(in, line) && line != "-") {
+        std::size_t eq = line.find('=');
+        if (line.empty() || line[0] != '+' || eq == std::string::npos) {
+            problem = "bad line " + line;
+            return true;
+        }
+        at[line.substr(1, eq - 1)] = mpq_class(line.substr(eq + 1));
+        at[line.substr(1, eq - 1)].canonicalize();
+    }
+    if (line != "-") problem = "no closing line";
+    return true;
+}
+
+void checkEquisatisfiable(const std::vector<std::string>& domainArgs, const std::vector<mpq_class>& domain,
+                          unsigned seed, int rounds) {
+    std::mt19937 rng(seed);
+    const std::vector<std::string> names = {"a", "b", "c", "d"};
+    int solved = 0;
+    for (int round = 0; round < rounds; ++round) {
+        std::vector<std::string> vars(names.begin(), names.begin() + 2 + static_cast<int>(rng() % 3));
+        std::vector<Constraint> cs = randomConstraints(rng, vars);
+        std::string input;
+        for (const Constraint& c : cs) input += writeSide(c.left) + " " + c.rel + " " + writeSide(c.right) + "\n";
+
+        const bool exists = anyAssignment(vars, domain, [&](const auto& at) {
+            return std::all_of(cs.begin(), cs.end(), [&](const Constraint& c) { return holds(c, at); });
+        });
+
+        support::TempDir dir("tarvik-e2e");
+        writeFile(dir.file("in"), input);
+        std::vector<std::string> args = {"in"};
+        args.insert(args.end(), domainArgs.begin(), domainArgs.end());
+        Outcome r = tarvik(dir.path(), args);
+        std::map<std::string, mpq_class> at;
+        std::string problem;
+        const bool found = readSolution(r.out, at, problem);
+        ASSERT_EQ(found, exists) << input << r.out << r.err;
+        ASSERT_EQ(problem, "") << input << r.out;
+        if (!found) continue;
+        ++solved;
+        for (const auto& [v, q] : at) {
+            ASSERT_TRUE(std::find(vars.begin(), vars.end(), v) != vars.end()) << input << r.out;
+            ASSERT_TRUE(std::find(domain.begin(), domain.end(), q) != domain.end()) << input << r.out;
+        }
+        // A variable the benchmark leaves out occurs only in constraints true everywhere.
+        for (const auto& v : vars)
+            if (!at.count(v)) at[v] = domain.front();
+        for (const Constraint& c : cs) ASSERT_TRUE(holds(c, at)) << input << r.out;
+    }
+    // The generator must give both answers, or the comparison proves little.
+    EXPECT_GT(solved, rounds / 10);
+    EXPECT_LT(solved, rounds - rounds / 10);
+}
+
+std::vector<mpq_class> values(std::initializer_list<const char*> texts) {
+    std::vector<mpq_class> v;
+    for (const char* t : texts) {
+        v.emplace_back(t);
+        v.back().canonicalize();
+    }
+    return v;
+}
+
+TEST(TarvikEquisatisfiable, BooleanRange) { checkEquisatisfiable({"0", "0", "1"}, values({"0", "1"}), 1, 60); }
+TEST(TarvikEquisatisfiable, BooleanList) { checkEquisatisfiable({"1", "1", "0"}, values({"0", "1"}), 2, 60); }
+TEST(TarvikEquisatisfiable, ZeroToTwo) { checkEquisatisfiable({"1", "0", "1", "2"}, values({"0", "1", "2"}), 3, 60); }
+TEST(TarvikEquisatisfiable, MinusTwoToTwo) {
+    checkEquisatisfiable({"0", "-2", "2"}, values({"-2", "-1", "0", "1", "2"}), 4, 60);
+}
+TEST(TarvikEquisatisfiable, ListWithFractions) {
+    checkEquisatisfiable({"1", "0", "1/2", "1", "3/2", "2"}, values({"0", "1/2", "1", "3/2", "2"}), 5, 60);
+}
+TEST(TarvikEquisatisfiable, NegativeListWithFractions) {
+    checkEquisatisfiable({"1", "-1", "-1/2", "0", "1/3", "2"}, values({"-1", "-1/2", "0", "1/3", "2"}), 6, 60);
+}
+TEST(TarvikEquisatisfiable, FractionsBelowOne) {
+    checkEquisatisfiable({"1", "1/2", "2/3"}, values({"1/2", "2/3"}), 7, 60);
+}
+TEST(TarvikEquisatisfiable, NumeratorsOverADenominator) {
+    checkEquisatisfiable({"2", "-2", "4", "2"}, values({"-1", "-1/2", "0", "1/2", "1", "3/2", "2"}), 8, 40);
+}
+
+}  // namespace
