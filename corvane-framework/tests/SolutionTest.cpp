@@ -154,3 +154,17 @@ TEST(Solution, LongSequencesNeedNoDeepRecursion) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Solution, DebuggingForm) {
+    using framework::Solution;
+    using Sol = Solution<int>;
+    EXPECT_EQ(support::show(Sol::MAYBE()), "MAYBE");
+    EXPECT_EQ(support::show(Sol::NO(-3)), "NO (-3)");
+    EXPECT_EQ(support::show(Sol::YES(1, Sol::YES(2))), "YES 1 (YES 2 MAYBE)");
+    EXPECT_EQ(support::showAt(support::argLevel, Sol::YES(1, Sol::NO(2))), "(YES 1 (NO 2))");
+    EXPECT_EQ(support::showAt(support::argLevel, Sol::MAYBE()), "MAYBE");
+}
+
+}  // namespace

@@ -15,6 +15,7 @@
 
 #include "framework/Release.hpp"
 #include "support/Lazy.hpp"
+#include "support/Show.hpp"
 
 namespace framework {
 
@@ -175,6 +176,28 @@ Solution<std::vector<E>> combineFrom(const std::shared_ptr<const std::vector<Sol
 template <class E>
 Solution<std::vector<E>> combineSolutions(std::vector<Solution<E>> cs) {
     return detail::combineFrom(std::make_shared<const std::vector<Solution<E>>>(std::move(cs)), 0);
+}
+
+// The debugging form: "YES p further", "NO p", "MAYBE", fields as arguments, in parentheses as
+// an argument. It reads the whole sequence; a long one is written without nesting calls.
+template <class E>
+void showsPrec(support::ShowWriter& w, int prec, const Solution<E>& s) {
+    int open = 0;
+    Solution<E> cur = s;
+    while (!cur.isMaybe()) {
+        if (prec >= support::argLevel) {
+            w << '(';
+            ++open;
+        }
+        w << (cur.isNo() ? "NO " : "YES ");
+        showsPrec(w, support::argLevel, cur.proof());
+        if (cur.isNo()) break;
+        w << ' ';
+        cur = Solution<E>(cur.further());
+        prec = support::argLevel;
+    }
+    if (cur.isMaybe()) w << "MAYBE";
+    while (open-- > 0) w << ')';
 }
 
 }  // namespace framework
