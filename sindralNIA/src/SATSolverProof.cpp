@@ -36,10 +36,6 @@ int IdsHash::binClauseId(Lit a, Lit b) const {
 // ---- CoresInfo ---------------------------------------------------------------------------------
 
 CoresInfo::CoresInfo(int nVars, const std::string& base) : baseName(base) {
-    char templ[] = "/tmp/sindral-trace-XXXXXX";
-    if (mkdtemp(templ) == nullptr)
-        support::fatalRaw("(coresInfo) Error when creating the trace directory: " + std::string(std::strerror(errno)));
-    directory = templ;
     parents.reserve(500);
     literals.reserve(500);
     varCount = nVars;
@@ -50,11 +46,14 @@ CoresInfo::CoresInfo(int nVars, const std::string& base) : baseName(base) {
 
 CoresInfo::~CoresInfo() {
     closeFiles();
-    if (!keep_) {
-        std::remove((tracePath() + ".trc").c_str());
-        std::remove((tracePath() + ".input").c_str());
-        std::remove((tracePath() + ".rev").c_str());
-        rmdir(directory.c_str());
+    if (keep_) {
+        char kept[] = "/tmp/sindral-trace-kept-XXXXXX";
+        if (mkdtemp(kept) != nullptr) {
+            std::string to = std::string(kept) + "/" + baseName;
+            std::rename((tracePath() + ".trc").c_str(), (to + ".trc").c_str());
+            std::rename((tracePath() + ".input").c_str(), (to + ".input").c_str());
+            std::cerr << "Proof trace kept in " << kept << '\n';
+        }
     }
 }
 

@@ -3,9 +3,12 @@
 // as a leaf, every derived clause with the ids of its parents, in the line format
 //     leaf:    id lit ... 0 0        derived: id * parent ... 0
 // to <dir>/<base>.trc, and the leaves once more to <dir>/<base>.input. The directory is private to
-// the writer (made with mkdtemp) and removed with it unless it is asked to keep it.
+// the writer (a new folder under /tmp, mode 0700) and removed with it; asked to keep its files,
+// the writer moves them to a folder of their own that stays.
 
 #include "sindral/SATSolverBasics.hpp"
+
+#include "support/TempFile.hpp"
 
 #include <cstdio>
 #include <string>
@@ -44,9 +47,8 @@ public:
     void closeFiles();
 
     // Where the files of this writer are: <directory>/<base>.
-    std::string tracePath()     const { return directory + "/" + baseName; }
+    std::string tracePath()     const { return directory.path() + "/" + baseName; }
     void        keepFiles(bool keep) { keep_ = keep; }
-    const std::string& dir()    const { return directory; }
 
     vec<int32_t>           unitClauseId;
     IdsHash                binaryClauseIds;
@@ -60,8 +62,8 @@ public:
 
 private:
     void openFiles(bool second);
-    std::string directory;
-    bool        keep_ = false;
+    support::TempDir directory{"sindral-trace-"};
+    bool             keep_ = false;
 };
 
 }  // namespace sindral
