@@ -44,6 +44,14 @@ TEST(Benchmark, ProductOfTwoVariablesOverARange) {
     EXPECT_EQ(b.form, slurp("golden/xy-int-0-3.form"));
 }
 
+// Partial products share the counter of the input's products, are declared after them, and the
+// clauses follow the order of the lists the linearisation fills.
+TEST(Benchmark, PartialProductsOfPowers) {
+    Bench b = bench("x^2.y^3+x^3.y^2>=1\n", {"0", "0", "2"});
+    EXPECT_EQ(b.dec, slurp("golden/powers-int-0-2.dec"));
+    EXPECT_EQ(b.form, slurp("golden/powers-int-0-2.form"));
+}
+
 struct LineCase {
     const char*              input;
     std::vector<std::string> domain;

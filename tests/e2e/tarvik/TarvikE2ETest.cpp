@@ -332,7 +332,7 @@ bool holds(const Constraint& c, const std::map<std::string, mpq_class>& at) {
     return l == r;
 }
 
-std::vector<Constraint> randomConstraints(std::mt19937& rng, const std::vector<std::string>& vars) {
+std::vector<Constraint> randomConstraints(std::mt19937& rng, const std::vector<std::string>& vars, int maxDegree) {
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     const mpq_class coefs[] = {mpq_class(1), mpq_class(2), mpq_class(3), mpq_class(1, 2), mpq_class(3, 2)};
     const char* rels[] = {">=", "<=", ">", "<", "="};
@@ -344,7 +344,7 @@ std::vector<Constraint> randomConstraints(std::mt19937& rng, const std::vector<s
             for (int i = 0; i < count; ++i) {
                 Monomial m;
                 m.coef = coefs[pick(5)] * (pick(3) == 0 ? -1 : 1);
-                int degree = pick(5);  // 0 (a constant) to 4
+                int degree = pick(maxDegree + 1);  // 0 is a constant
                 while (degree > 0) {
                     int e = 1 + pick(std::min(degree, 3));
                     m.factors.emplace_back(vars[pick(static_cast<int>(vars.size()))], e);
@@ -390,13 +390,13 @@ bool readSolution(const std::string& out, std::map<std::string, mpq_class>& at, 
 }
 
 void checkEquisatisfiable(const std::vector<std::string>& domainArgs, const std::vector<mpq_class>& domain,
-                          unsigned seed, int rounds) {
+                          unsigned seed, int rounds, int maxDegree = 4) {
     std::mt19937 rng(seed);
     const std::vector<std::string> names = {"a", "b", "c", "d"};
     int solved = 0;
     for (int round = 0; round < rounds; ++round) {
         std::vector<std::string> vars(names.begin(), names.begin() + 2 + static_cast<int>(rng() % 3));
-        std::vector<Constraint> cs = randomConstraints(rng, vars);
+        std::vector<Constraint> cs = randomConstraints(rng, vars, maxDegree);
         std::string input;
         for (const Constraint& c : cs) input += writeSide(c.left) + " " + c.rel + " " + writeSide(c.right) + "\n";
 
@@ -453,6 +453,11 @@ TEST(TarvikEquisatisfiable, NegativeListWithFractions) {
 }
 TEST(TarvikEquisatisfiable, FractionsBelowOne) {
     checkEquisatisfiable({"1", "1/2", "2/3"}, values({"1/2", "2/3"}), 7, 60);
+}
+// Longer products with powers take the partial-product paths of the linearisation.
+TEST(TarvikEquisatisfiable, HigherDegrees) {
+    checkEquisatisfiable({"1", "0", "1", "2"}, values({"0", "1", "2"}), 9, 50, 7);
+    checkEquisatisfiable({"0", "-1", "2"}, values({"-1", "0", "1", "2"}), 10, 50, 7);
 }
 TEST(TarvikEquisatisfiable, NumeratorsOverADenominator) {
     checkEquisatisfiable({"2", "-2", "4", "2"}, values({"-1", "-1/2", "0", "1/2", "1", "3/2", "2"}), 8, 40);
