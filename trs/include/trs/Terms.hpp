@@ -65,7 +65,7 @@ public:
 
     // Structural equality, and the ordering: applications before variables before numbers;
     // applications by symbol, then by arguments lexicographically (a proper prefix first).
-    friend bool operator==(const Term& a, const Term& b) { return equal(a.node_.get(), b.node_.get()); }
+    friend bool operator==(const Term& a, const Term& b) { return equal(a.node_.get(), b.node_.get(), 0); }
     friend std::weak_ordering operator<=>(const Term& a, const Term& b) {
         return compare(a.node_.get(), b.node_.get(), 0);
     }
@@ -87,7 +87,7 @@ private:
     };
     explicit Term(std::shared_ptr<const Node> n) : node_(std::move(n)) {}
 
-    static bool equal(const Node* x, const Node* y);
+    static bool equal(const Node* x, const Node* y, int depth);
     static bool equalDeep(const Node* x, const Node* y);
     static std::weak_ordering compareHead(const Node* x, const Node* y);
     static std::weak_ordering compare(const Node* x, const Node* y, int depth);

@@ -23,8 +23,8 @@ inline std::size_t mixHash(std::size_t h, std::size_t v) {
     return h ^ (v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
 }
 
-// Recursion below this depth uses the machine stack; deeper comparisons switch to an explicit
-// stack, so ordinary terms pay nothing for the safety of deep ones.
+// Comparisons recurse on the machine stack down to this depth and switch to an explicit stack
+// below it, so ordinary terms pay nothing for the safety of deep ones.
 inline constexpr int kShallowDepth = 128;
 
 // Post-order fold without recursion: leaf(t) for variables and numbers, app(t, results) for
@@ -169,7 +169,7 @@ Term<Sym, Var>::Node::~Node() {
 }
 
 template <class Sym, class Var>
-bool Term<Sym, Var>::equal(const Node* x, const Node* y) {
+bool Term<Sym, Var>::equal(const Node* x, const Node* y, int depth) {
     if (x == y) return true;
     if (x->hash != y->hash || x->kind != y->kind) return false;
     switch (x->kind) {
@@ -177,7 +177,13 @@ bool Term<Sym, Var>::equal(const Node* x, const Node* y) {
     case TermKind::IN: return std::get<std::int64_t>(x->data) == std::get<std::int64_t>(y->data);
     case TermKind::F: break;
     }
-    return equalDeep(x, y);
+    if (depth > detail::kShallowDepth) return equalDeep(x, y);
+    const App& a = std::get<App>(x->data);
+    const App& b = std::get<App>(y->data);
+    if (!(a.f == b.f) || a.args.size() != b.args.size()) return false;
+    for (std::size_t i = 0; i < a.args.size(); ++i)
+        if (!equal(a.args[i].node_.get(), b.args[i].node_.get(), depth + 1)) return false;
+    return true;
 }
 
 template <class Sym, class Var>
