@@ -84,6 +84,18 @@ TEST(Proof, Bind) {
     EXPECT_EQ(shape(framework::bind(framework::mand(leaf("a"), leaf("b")), rename)), "MAnd (<a!>) (<b!>)");
 }
 
+TEST(Proof, ChildrenInOrder) {
+    auto names = [](const P& p) {
+        std::string s;
+        for (const auto& c : framework::children(p)) s += shape(c) + ";";
+        return s;
+    };
+    EXPECT_EQ(names(andNode("n", {leaf("a"), yesNode("b")})), "<a>;Success b;");
+    EXPECT_EQ(names(search({leaf("a"), leaf("b")})), "<a>;<b>;");
+    EXPECT_EQ(names(framework::mand(leaf("l"), leaf("r"))), "<l>;<r>;");
+    EXPECT_EQ(names(yesNode("x")), "");
+}
+
 TEST(Proof, GenericVariants) {
     EXPECT_TRUE(framework::runProof(failNode("d")).empty());
     EXPECT_TRUE(framework::runProof(leaf("x")).empty());

@@ -188,7 +188,8 @@ Proof<B> mapChildren(const Proof<L>& p, F f) {
     using PB = Proof<B>;
     auto shared = std::make_shared<const F>(std::move(f));
     auto child = [&shared](const support::Lazy<Proof<L>>& c) {
-        return support::Lazy<PB>([c, shared] { return (*shared)(c.get()); });
+        detail::Released held = c;
+        return support::Lazy<PB>([held, shared] { return (*shared)(held->get()); });
     };
     return std::visit(
         [&](const auto& n) -> PB {
@@ -226,6 +227,29 @@ template <class A, class B>
 Proof<B> bind(const Proof<A>& p, const Strategy<A, B>& f) {
     if (p.isOpen()) return f(p.leaf());
     return mapChildren<B>(p, [f](const Proof<A>& c) { return bind(c, f); });
+}
+
+// The children of the root in order, each read: the subProblems, the subProblem, the
+// alternatives of a Search, the left then the right side of an MAnd; none for the other kinds.
+template <class L>
+std::vector<Proof<L>> children(const Proof<L>& p) {
+    using PL = Proof<L>;
+    std::vector<PL> out;
+    if (const auto* n = p.template as<typename PL::And>())
+        for (const auto& c : n->subProblems) out.push_back(c.get());
+    if (const auto* n = p.template as<typename PL::Single>()) out.push_back(n->subProblem.get());
+    if (const auto* n = p.template as<typename PL::MAnd>()) {
+        out.push_back(n->left.get());
+        out.push_back(n->right.get());
+    }
+    if (const auto* n = p.template as<typename PL::Search>()) {
+        for (auto s = n->alternatives; !s.isMaybe();) {
+            out.push_back(s.proof());
+            if (s.isNo()) break;
+            s = Solution<PL>(s.further());
+        }
+    }
+    return out;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -377,7 +401,7 @@ Proof<L> sliceProof(const Proof<L>& p) {
     if (const auto* n = p.template as<typename PL::And>()) {
         std::vector<typename PL::Child> kids;
         for (const auto& c : n->subProblems) {
-            kids.push_back(typename PL::Child([c] { return sliceProof(c.get()); }));
+            kids.push_back(typename PL::Child([held = detail::Released(c)] { return sliceProof(held->get()); }));
             if (!isSuccess(c.get())) break;
         }
         return typename PL::And{n->procInfo, n->problem, std::move(kids)};

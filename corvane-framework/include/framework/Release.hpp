@@ -42,4 +42,24 @@ void releaseDeferred(T& member) noexcept {
     --s.depth;
 }
 
+// A value captured by a memoised thunk. Thunks that capture thunks form chains as long as the
+// sequences they compute; holding each captured value in a Released routes the release of the
+// chain through releaseDeferred.
+template <class T>
+class Released {
+public:
+    Released(T value) : value_(std::move(value)) {}
+    Released(const Released&) = default;
+    Released(Released&&) noexcept = default;
+    Released& operator=(const Released&) = default;
+    Released& operator=(Released&&) noexcept = default;
+    ~Released() { releaseDeferred(value_); }
+
+    const T& operator*() const { return value_; }
+    const T* operator->() const { return &value_; }
+
+private:
+    T value_;
+};
+
 }  // namespace framework::detail

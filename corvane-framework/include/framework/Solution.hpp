@@ -91,8 +91,9 @@ Solution<E> splus(const Solution<E>& a, const support::Lazy<Solution<E>>& b) {
     if (head.isNo()) return head;
     if (a.isMaybe()) return head;
     if (head.isMaybe()) return a;
-    auto tail = a.lazyFurther();
-    return Solution<E>::YES(a.lazyProof(), support::Lazy<Solution<E>>([tail, b] { return splus(tail.get(), b); }));
+    detail::Released tail = a.lazyFurther();
+    detail::Released rest = b;
+    return Solution<E>::YES(a.lazyProof(), support::Lazy<Solution<E>>([tail, rest] { return splus(tail->get(), *rest); }));
 }
 template <class E>
 Solution<E> splus(const Solution<E>& a, Solution<E> b) {
@@ -110,10 +111,10 @@ Solution<E> sconcat(Solution<Solution<E>> s) {
         if (s.isNo()) return t.isMaybe() ? Solution<E>::MAYBE() : Solution<E>::NO(t.lazyProof());
         if (t.isNo()) return Solution<E>::NO(t.lazyProof());
         if (t.isYes()) {
-            auto rest = s.lazyFurther();
-            auto ys = t.lazyFurther();
+            detail::Released rest = s.lazyFurther();
+            detail::Released ys = t.lazyFurther();
             return Solution<E>::YES(t.lazyProof(), support::Lazy<Solution<E>>([rest, ys] {
-                return splus(sconcat(rest.get()), ys);
+                return splus(sconcat(rest->get()), *ys);
             }));
         }
         s = Solution<Solution<E>>(s.further());
@@ -128,11 +129,11 @@ using SharedFunction = std::shared_ptr<const std::function<R(const E&)>>;
 template <class E, class R>
 Solution<R> mapWith(const Solution<E>& s, const SharedFunction<E, R>& f) {
     if (s.isMaybe()) return Solution<R>::MAYBE();
-    auto x = s.lazyProof();
-    support::Lazy<R> fx([x, f] { return (*f)(x.get()); });
+    detail::Released x = s.lazyProof();
+    support::Lazy<R> fx([x, f] { return (*f)(x->get()); });
     if (s.isNo()) return Solution<R>::NO(std::move(fx));
-    auto rest = s.lazyFurther();
-    return Solution<R>::YES(std::move(fx), support::Lazy<Solution<R>>([rest, f] { return mapWith(rest.get(), f); }));
+    detail::Released rest = s.lazyFurther();
+    return Solution<R>::YES(std::move(fx), support::Lazy<Solution<R>>([rest, f] { return mapWith(rest->get(), f); }));
 }
 
 }  // namespace detail
@@ -157,9 +158,10 @@ template <class E>
 Solution<std::vector<E>> combineFrom(const std::shared_ptr<const std::vector<Solution<E>>>& cs, std::size_t k) {
     if (k == cs->size()) return singleton(std::vector<E>{});
     // The combination of the later solutions is computed once and shared by every entry of this one.
-    support::Lazy<Solution<std::vector<E>>> rest([cs, k] { return combineFrom(cs, k + 1); });
+    detail::Released<support::Lazy<Solution<std::vector<E>>>> rest =
+        support::Lazy<Solution<std::vector<E>>>([cs, k] { return combineFrom(cs, k + 1); });
     return flatMapSolution((*cs)[k], [rest](const E& q) {
-        return mapSolution(rest.get(), [q](const std::vector<E>& qs) {
+        return mapSolution(rest->get(), [q](const std::vector<E>& qs) {
             std::vector<E> all;
             all.reserve(qs.size() + 1);
             all.push_back(q);
