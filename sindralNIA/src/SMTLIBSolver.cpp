@@ -242,6 +242,7 @@ void SMTLIBSolver::reset() {
 
 void SMTLIBSolver::addAssert(Term t) {
     if (mode_ == StartMode) error("assert not available in start mode");
+    if (terms_.sortOfTerm(t) != sort::Bool) error("assert only admits formulas");
     assertions_.push_back({t, 0});
     ++levelCount_;
     mode_ = AssertMode;
@@ -262,6 +263,7 @@ void SMTLIBSolver::addAssertSoft(Term t, int weight) {
     if (mode_ == StartMode) error("assert-soft not available in start mode");
     if (produceUnsatCores_) error("assert-soft not possible when produce-unsat-cores is on");
     if (produceUnsatAssumptions_) error("assert-soft not possible when produce-unsat-assumptions is on");
+    if (terms_.sortOfTerm(t) != sort::Bool) error("assert only admits formulas");
     assertions_.push_back({t, weight});
     ++softCount_;
     ++levelCount_;

@@ -398,10 +398,11 @@ Term Parser::term() {
                 expect(Tok::LPar);
                 do {
                     auto [name, s] = sortedVar();
-                    if (f.kind == Kind::Forall && !poisoned_) f.variables.push_back({s_.addTerm(name), s});
+                    if (u.kind == Tok::Forall && !poisoned_) f.variables.push_back({s_.addTerm(name), s});
                 } while (peek().kind == Tok::LPar);
                 expect(Tok::RPar);
                 f.inBody = true;
+                if (f.kind == Kind::Exists) poison();
                 stack.push_back(std::move(f));
                 break;
             }

@@ -378,7 +378,16 @@ int TermsDB::numberAttributes(Term t) const {
 Term TermsDB::rebuild(Term t, const std::function<Term(Term)>& leaf) {
     // Post-order with explicit stacks; each subterm present at the start is rebuilt once. The
     // rebuilt children of the open nodes wait on one shared stack.
-    std::vector<Term> memo(termOfId_.size());
+    // The memo is kept between calls and told apart by a stamp, so a rebuild costs its own size
+    // only (let-bound names are rebuilt at every occurrence). A nested rebuild takes a new stamp;
+    // the outer one then recomputes the entries it lost, with the same results.
+    if (memoTerm_.size() < termOfId_.size()) {
+        memoTerm_.resize(termOfId_.size());
+        memoStamp_.resize(termOfId_.size(), 0);
+    }
+    const std::uint32_t stamp = ++memoStampCounter_;
+    const std::size_t limit = termOfId_.size();
+    auto memoGet = [&](Term u) { std::uint32_t i = u.id(); return i < limit && memoStamp_[i] == stamp ? memoTerm_[i] : NOTERM; };
     struct Frame { Term t; int next; };
     std::vector<Frame> stack{{t, 0}};
     std::vector<Term> built;
@@ -387,7 +396,8 @@ Term TermsDB::rebuild(Term t, const std::function<Term(Term)>& leaf) {
         TermNode* n = f.t.node();
         if (f.next < n->arity) {
             Term c = n->children[f.next++];
-            if (c.id() < memo.size() && !memo[c.id()].isNull()) built.push_back(memo[c.id()]);
+            Term known = memoGet(c);
+            if (!known.isNull()) built.push_back(known);
             else stack.push_back({c, 0});
             continue;
         }
@@ -400,7 +410,10 @@ Term TermsDB::rebuild(Term t, const std::function<Term(Term)>& leaf) {
             r = build(n->code, built.data() + first, n->arity);
             built.resize(first);
         }
-        if (f.t.id() < memo.size()) memo[f.t.id()] = r;
+        if (f.t.id() < limit && f.t.id() < memoTerm_.size()) {
+            memoTerm_[f.t.id()] = r;
+            memoStamp_[f.t.id()] = stamp;
+        }
         stack.pop_back();
         built.push_back(r);
     }

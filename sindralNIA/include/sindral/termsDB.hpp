@@ -218,6 +218,9 @@ private:
     std::uint32_t nextId_ = 1;
     std::uint32_t freshSortCounter_ = 0, freshFunctionCounter_ = 0;
     std::vector<std::uint64_t> btStack_;
+    std::vector<Term> memoTerm_;                                        // Memo of rebuild, by id.
+    std::vector<std::uint32_t> memoStamp_;
+    std::uint32_t memoStampCounter_ = 0;
 
     Term build(int code, const Term* children, int n);                  // The core of every addTerm.
     bool checkSort(int code, const Term* children, int n) const;

@@ -1,0 +1,323 @@
+// Scripts run through the SMT-LIB 2 reader and the interpreter, with the exact responses and the
+// exit code. None of these scripts depends on what a solver answers.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <unistd.h>
+
+#include "sindral/Exit.hpp"
+#include "sindral/parser.hpp"
+
+using namespace sindral;
+
+namespace {
+
+struct Transcript {
+    std::string out, err;
+    int code;
+};
+
+Transcript run(const std::string& script, const std::function<void(SMTLIBSolver&)>& setup = {}) {
+    std::ostringstream out, err;
+    std::istringstream in(script);
+    SMTLIBSolver solver(out, err);
+    if (setup) setup(solver);
+    int code = 1;
+    try {
+        smtlib2_parse(in, err, solver);
+    } catch (const ProgramExit& e) {
+        code = e.code;
+    }
+    return {out.str(), err.str(), code};
+}
+
+struct Case {
+    const char* name;
+    std::string script, out;
+    int code;
+};
+
+const std::string lia = "(set-logic QF_LIA)(declare-fun x () Int)(declare-fun y () Int)(declare-fun z () Int)";
+const std::string liaOk = "success\nsuccess\nsuccess\nsuccess\n";
+
+std::string error(const std::string& message) { return "( error \"" + message + "\" )\n"; }
+
+void check(const std::vector<Case>& cases, const std::function<void(SMTLIBSolver&)>& setup = {}) {
+    for (const auto& c : cases) {
+        Transcript r = run(c.script, setup);
+        EXPECT_EQ(r.out, c.out) << c.name;
+        EXPECT_EQ(r.code, c.code) << c.name;
+    }
+}
+
+}  // namespace
+
+TEST(SMTLIB2Script, DeclarationsDefinitionsAndTermConstruction) {
+    check({
+        {"define-fun expands", lia + "(define-fun f ((a Int)) Int (+ a 1))(assert (> (f x) 0))(get-assertions)",
+         liaOk + "success\nsuccess\n(\n ( > ( + x 1 ) 0 )\n)\n", 1},
+        {"let", lia + "(assert (= x (let ((a 1)) (+ a a))))(get-assertions)",
+         liaOk + "success\n(\n ( = x ( + 1 1 ) )\n)\n", 1},
+        {"let of a declared name", lia + "(assert (let ((x 1)) (> x 0)))", liaOk + error("Problem when defining x"), 10},
+        {"parameter named as a constant", lia + "(define-fun g ((y Int)) Int y)", liaOk + error("Problem when defining y"), 10},
+        {"implication chains", "(set-logic QF_LIA)(declare-const a Bool)(declare-const b Bool)(declare-const c Bool)"
+                               "(assert (=> a b c))(assert (= a b))(assert (xor a b c))(get-assertions)",
+         liaOk + "success\nsuccess\nsuccess\n(\n ( => a ( => b c ) )\n ( = a b )\n ( xor ( xor a b ) c )\n)\n", 1},
+        {"n-ary products and differences",
+         lia + "(assert (> (- x y z) (* 2 3 x)))(assert (distinct x y x))(assert (distinct x y))(get-assertions)",
+         liaOk + "success\nsuccess\nsuccess\n(\n ( > ( + x ( * ( - 1 ) y ) ( * ( - 1 ) z ) ) ( * ( * 2 3 ) x ) )\n"
+                 " ( and ( not ( = x y ) ) ( not ( = x x ) ) ( not ( = y x ) ) )\n ( not ( = x y ) )\n)\n", 1},
+        {"binarised in mixed logics too",
+         "(set-logic QF_NIRA)(declare-fun x () Int)(declare-fun y () Int)(assert (< (* x y x) (- x y 1) x))(get-assertions)",
+         "success\nsuccess\nsuccess\nsuccess\n(\n ( and ( < ( * ( * x y ) x ) ( + x ( * ( - 1 ) y ) ( * ( - 1 ) 1 ) ) )"
+         " ( < ( + x ( * ( - 1 ) y ) ( * ( - 1 ) 1 ) ) x ) )\n)\n", 1},
+        {"decimals", "(set-logic QF_LRA)(declare-fun r () Real)(assert (< r 1.5))(get-assertions)",
+         "success\nsuccess\nsuccess\n(\n ( < r 1.5 )\n)\n", 1},
+        {"hexadecimal and binary", lia + "(assert (= x #x1F #b0 #X0))(get-assertions)",
+         liaOk + "success\n(\n ( and ( = x 31 ) ( = 31 0 ) ( = 0 0 ) )\n)\n", 1},
+        {"unary minus prints as -", lia + "(assert (> (- x) (- 5)))(get-assertions)",
+         liaOk + "success\n(\n ( > ( - x ) ( - 5 ) )\n)\n", 1},
+        {"as is ignored", lia + "(assert (> (as x Int) 0))(get-assertions)", liaOk + "success\n(\n ( > x 0 )\n)\n", 1},
+        {"names of reserved operators are ordinary",
+         "(set-logic QF_LIA)(declare-fun X () Int)(declare-fun U () Bool)(declare-fun |W| () Int)"
+         "(assert (and U (> X W)))(get-assertions)",
+         "success\nsuccess\nsuccess\nsuccess\nsuccess\n(\n ( and U ( > X W ) )\n)\n", 1},
+        {"quoted names print between bars", "(set-logic QF_LIA)(declare-fun |a b| () Int)(assert (> |a b| 0))(get-assertions)",
+         "success\nsuccess\nsuccess\n(\n ( > |a b| 0 )\n)\n", 1},
+        {"declared twice", lia + "(declare-fun x () Int)", liaOk + error("Problem when declaring \"\"x\"\" "), 10},
+        {"undeclared sort", "(set-logic QF_LIA)(declare-fun s () S)", "success\n" + error("Problem when declaring \"\"s\"\" "), 10},
+        {"declared sort", "(set-logic QF_LIA)(declare-sort S 0)(declare-sort T 7)(declare-fun f (S T) Int)",
+         "success\nsuccess\nsuccess\nsuccess\n", 1},
+        {"declaration in start mode", "(declare-fun x () Int)", error("Cannot declare a constant/function in start mode"), 10},
+        {"indexed identifier", lia + "(assert ((_ extract 1 0) x))", liaOk + error("Indexed identifiers are not supported"), 10},
+        {"assertions are formulas", lia + "(assert (+ x 1))", liaOk + error("assert only admits formulas"), 10},
+    });
+}
+
+TEST(SMTLIB2Script, SortErrorListsTheArguments) {
+    Transcript r = run("(set-logic QF_LIA)(declare-fun p () Bool)(assert (> p 1))");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find("Problem with sorts with application of >\nArguments are:\np("), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" [sort:Bool]\n1("), std::string::npos) << r.out;
+}
+
+TEST(SMTLIB2Script, ArityErrors) {
+    check({
+        {"ite", lia + "(assert (> (ite (> x 0) 1) 0))", liaOk + error("Error in arity of ite"), 10},
+        {"=>", "(set-logic QF_LIA)(declare-const a Bool)(assert (=> a))", "success\nsuccess\n" + error("Error in arity of =>"), 10},
+        {"=", lia + "(assert (= x))", liaOk + error("Error in arity of ="), 10},
+        {"distinct names =", lia + "(assert (distinct x))", liaOk + error("Error in arity of ="), 10},
+        {"<", lia + "(assert (< x))", liaOk + error("Error in arity of <"), 10},
+        {"/", lia + "(assert (> (/ x) 0))", liaOk + error("Error in arity of /"), 10},
+        {"div", lia + "(assert (> (div x) 0))", liaOk + error("Error in arity of div"), 10},
+    });
+}
+
+TEST(SMTLIB2Script, NamedTermsAndTheAssertionStack) {
+    check({
+        {"named twice", lia + "(assert (! (> x 0) :named a))(assert (! (> y 0) :named a))",
+         liaOk + "success\n" + error("a is already used to name a formula"), 10},
+        {"name free again after pop", lia + "(push 1)(assert (! (> x 0) :named a))(pop 1)(assert (! (> y 0) :named a))",
+         liaOk + "success\nsuccess\nsuccess\nsuccess\n", 1},
+        {"named needs a constant", lia + "(assert (! (> x 0) :named (a b)))", liaOk + error(":named only admits constant names"), 10},
+        {"pop too far", "(set-logic QF_LIA)(push 2)(pop 3)",
+         "success\nsuccess\n" + error("Called pop(3) but we only have 2 assertion levels"), 10},
+        {"push in start mode", "(push 1)", error("Push not allowed in start mode"), 10},
+        {"pop in start mode", "(pop 1)", error("Pop not allowed in start mode"), 10},
+        {"declarations vanish with their level",
+         lia + "(push 1)(declare-fun w () Int)(assert (> w 0))(get-assertions)(pop 1)(declare-fun w () Int)(get-assertions)"
+               "(get-info :assertion-stack-levels)",
+         liaOk + "success\nsuccess\nsuccess\n(\n ( > w 0 )\n)\nsuccess\nsuccess\n(\n)\n(:assertion-stack-levels 0)\n", 1},
+        {"global declarations survive pop",
+         "(set-option :global-declarations true)(set-logic QF_LIA)(push 1)(declare-fun w () Int)(pop 1)(declare-fun w () Int)",
+         "success\nsuccess\nsuccess\nsuccess\nsuccess\n" + error("Problem when declaring \"\"w\"\" "), 10},
+        {"a user name equal to the level marker",
+         "(set-logic QF_LIA)(declare-fun |\xc2\xbf" "BT| () Int)(push 1)(declare-fun y () Int)(pop 1)(declare-fun y () Int)"
+         "(declare-fun |\xc2\xbf" "BT| () Int)",
+         "success\nsuccess\nsuccess\nsuccess\nsuccess\nsuccess\n" + error("Problem when declaring \"\"\xc2\xbf" "BT\"\" "), 10},
+        {"reset-assertions", lia + "(push 2)(assert (> x 0))(reset-assertions)(get-assertions)(get-info :assertion-stack-levels)",
+         liaOk + "success\nsuccess\nsuccess\n(\n)\n(:assertion-stack-levels 0)\n", 1},
+        {"reset keeps the store", lia + "(reset)(set-logic QF_LIA)(declare-fun x () Int)",
+         liaOk + "success\nsuccess\n" + error("Problem when declaring \"\"x\"\" "), 10},
+        {"assert in start mode", "(assert true)", error("assert not available in start mode"), 10},
+    });
+}
+
+TEST(SMTLIB2Script, SoftAssertions) {
+    check({
+        {"no weight", lia + "(assert-soft (> x 0))", liaOk + error("assert-soft should come with a strictly positive :weight"), 10},
+        {"weight 0", lia + "(assert-soft (! (> x 0) :weight 0))",
+         liaOk + error("assert-soft should come with a strictly positive :weight"), 10},
+        {"negative weight", lia + "(assert-soft (! (> x 0) :weight -3))",
+         liaOk + error("assert-soft should come with a strictly positive :weight"), 10},
+        {"weight read as an int", lia + "(assert-soft (! (> x 0) :weight 2.9))(get-assertions)",
+         liaOk + "success\n(\n ( > x 0 ) :weight 2\n)\n", 1},
+        {"start mode", "(assert-soft (! true :weight 1))", error("assert-soft not available in start mode"), 10},
+        {"with cores", "(set-option :produce-unsat-cores true)(set-logic QF_LIA)(assert-soft (! true :weight 1))",
+         "success\nsuccess\n" + error("assert-soft not possible when produce-unsat-cores is on"), 10},
+        {"stop-less prints nothing", lia + "(stop-less 5)(get-info :assertion-stack-levels)",
+         liaOk + "(:assertion-stack-levels 0)\n", 1},
+        {"assuming with soft assertions", lia + "(declare-fun p () Bool)(assert-soft (! (> x 0) :weight 1))(check-sat-assuming (p))",
+         liaOk + "success\nsuccess\n" + error("check-sat-assuming not available when the assertion stack contains soft-asserts"), 10},
+    });
+}
+
+TEST(SMTLIB2Script, ChecksThatNeedNoSolver) {
+    check({
+        {"before set-logic", "(check-sat)(get-info :reason-unknown)", "unknown\n(:reason-unknown timeout)\n", 1},
+        {"compound assumption", lia + "(check-sat-assuming ((> x 0)))",
+         liaOk + error("check-sat-assuming only admits a lits of propositional literals"), 10},
+        {"queries outside sat mode", lia + "(get-model)", liaOk + error("get-model only available in sat mode"), 10},
+        {"get-value outside sat mode", lia + "(get-value (x))", liaOk + error("get-value only available in sat mode"), 10},
+        {"get-assignment outside sat mode", lia + "(get-assignment)", liaOk + error("get-assignment only available in sat mode"), 10},
+        {"unsat core outside unsat mode", lia + "(get-unsat-core)", liaOk + error("Unsat cores only available in unsat mode"), 10},
+        {"unsat assumptions outside unsat mode", lia + "(get-unsat-assumptions)",
+         liaOk + error("Unsat assumptions only available in unsat mode"), 10},
+        {"statistics in assert mode", lia + "(get-info :all-statistics)",
+         liaOk + error("Statistics only available in sat, unsat or unknown mode"), 10},
+        {"reason outside unknown mode", lia + "(get-info :reason-unknown)",
+         liaOk + error("Reason unknown only available in sat mode after an unknown answer"), 10},
+        {"pop 0 after a check returns to assert mode", "(set-logic EA_NIA)(check-sat)(pop 0)(get-info :reason-unknown)",
+         "success\nunknown\nsuccess\n" + error("Reason unknown only available in sat mode after an unknown answer"), 10},
+    });
+}
+
+TEST(SMTLIB2Script, LogicOptionsAndInformation) {
+    check({
+        {"unsupported logic", "(set-logic QF_BV)", error("Logic QF_BV not supported"), 10},
+        {"logic names are exact", "(set-logic qf_lia)", error("Logic qf_lia not supported"), 10},
+        {"logic twice", "(set-logic QF_LIA)(set-logic QF_LIA)", "success\n" + error("set-logic only available in start mode"), 10},
+        {"ALL is QF_NIRA", "(set-logic ALL)(declare-fun x () Int)(declare-fun r () Real)(assert (> (+ x r) 0))",
+         "success\nsuccess\nsuccess\nsuccess\n", 1},
+        {"cores in a nonlinear logic", "(set-option :produce-unsat-cores true)(set-logic QF_NIA)",
+         "success\n" + error("Cores not available in non-linear logic"), 10},
+        {"assumptions in a nonlinear logic", "(set-option :produce-unsat-assumptions true)(set-logic EA_NIA)",
+         "success\n" + error("Assumptions not available in non-linear logic"), 10},
+        {"print-success off", "(set-option :print-success false)(set-logic QF_LIA)(assert true)(get-option :print-success)",
+         "false\n", 1},
+        {"print-success value", "(set-option :print-success yes)", error(":print-success only admits true/false as arguments"), 10},
+        {"random seed decimal", "(set-option :random-seed 1.5)", error(":random-seed only admits a numeral as its unique argument"), 10},
+        {"random seed 007", "(set-option :random-seed 007)", error(":random-seed only admits a numeral as its unique argument"), 10},
+        {"random seed after set-logic", "(set-logic QF_LIA)(set-option :random-seed 3)",
+         "success\n" + error("random seed can only be set in start mode"), 10},
+        {"random seed", "(set-option :random-seed 42)(get-option :random-seed)", "success\n42\n", 1},
+        {"global declarations value", "(set-option :global-declarations 1)",
+         error(":global-declarations only admits true/false as arguments"), 10},
+        {"global declarations after set-logic", "(set-logic QF_LIA)(set-option :global-declarations true)",
+         "success\n" + error("global-declarations only available in start mode"), 10},
+        {"cores after set-logic", "(set-logic QF_LIA)(set-option :produce-unsat-cores true)",
+         "success\n" + error("produce-unsat-cores only available in start mode"), 10},
+        {"assumptions value", "(set-option :produce-unsat-assumptions 0)",
+         error(":produce-unsat-assumptions only admits true/false as arguments"), 10},
+        {"interactive mode", "(set-option :interactive-mode true)", error("Deprecated. Should use -produce-assertions instead."), 10},
+        {"verbosity", "(set-option :verbosity 3)(get-option :verbosity)(set-option :verbosity x)",
+         "success\n3\n" + error(":verbosity only admits a numeral as its unique argument"), 10},
+        {"resource limit", "(set-option :reproducible-resource-limit 7)(get-option :reproducible-resource-limit)"
+                           "(set-option :reproducible-resource-limit (7))",
+         "success\n7\n" + error(":reproducible-resource-limit only admits a numeral as its unique argument"), 10},
+        {"accepted and ignored", "(set-option :produce-models true)(set-option :produce-assertions 1)(set-option :produce-assignments x)",
+         "success\nsuccess\nsuccess\n", 1},
+        {"produce-proofs", "(set-option :produce-proofs true)", "unsupported\n", 10},
+        {"unknown option", "(set-option :foo 1)", "unsupported\n", 10},
+        {"option values",
+         "(get-option :diagnostic-output-channel)(get-option :regular-output-channel)(get-option :global-declarations)"
+         "(get-option :interactive-mode)(get-option :produce-assertions)(get-option :produce-assignments)"
+         "(get-option :produce-models)(get-option :produce-proofs)(get-option :produce-unsat-assumptions)"
+         "(get-option :produce-unsat-cores)(get-option :random-seed)(get-option :reproducible-resource-limit)"
+         "(get-option :verbosity)(get-option :print-success)",
+         "\"stderr\"\n\"stdout\"\nfalse\nfalse\ntrue\ntrue\ntrue\nfalse\nfalse\nfalse\n0\n0\n0\ntrue\n", 1},
+        {"unknown option query", "(get-option :foo)", "unsupported\n", 10},
+        {"status", "(set-info :status sat)(set-info :source |a b|)(set-info :smt-lib-version 2.6)(set-info :x)",
+         "success\nsuccess\nsuccess\nsuccess\n", 1},
+        {"bad status", "(set-info :status maybe)", error("Valid :status are sat, unsat, unknown"), 10},
+        {"status without value", "(set-info :status)", error("Valid :status are sat, unsat, unknown"), 10},
+        {"information",
+         "(get-info :version)(get-info :name)(get-info :error-behavior)(get-info :assertion-stack-levels)",
+         "\"1.0\"\n(:name \"Sindral-NIRA\")\n(:error-behavior immediate-exit)\n(:assertion-stack-levels 0)\n", 1},
+        {"unknown information", "(get-info :foo)", "unsupported\n", 10},
+        {"echo doubles quotes", "(echo \"say \"\"hi\"\"\")", "\"say \"\"hi\"\"\"\n", 1},
+        {"unsupported commands end the run", "(set-logic QF_LIA)(define-sort S () Int)", "success\nunsupported\n", 10},
+        {"define-fun-rec", "(set-logic QF_LIA)(define-fun-rec f ((a Int)) Int a)", "success\nunsupported\n", 10},
+        {"define-funs-rec", "(set-logic QF_LIA)(define-funs-rec", "success\nunsupported\n", 10},
+        {"get-proof", "(get-proof)", "unsupported\n", 10},
+        {"reset", "(set-option :print-success false)(set-logic QF_LIA)(reset)(set-logic QF_LRA)", "success\nsuccess\n", 1},
+        {"exists goes on without the command", lia + "(assert (exists ((w Int)) (> w 0)))(assert (> x 0))(get-assertions)",
+         liaOk + "unsupported\nsuccess\n(\n ( > x 0 )\n)\n", 1},
+        {"parametric sorts go on without the command", lia + "(declare-fun a () (Array Int Int))(get-info :name)",
+         liaOk + "unsupported\n(:name \"Sindral-NIRA\")\n", 1},
+        {"forall over declared constants", "(set-logic EA_NIA)(declare-fun x () Int)(assert (forall ((x Int)) (> x 0)))(get-assertions)",
+         "success\nsuccess\nsuccess\n(\n ( forall ( (x Int) ) ( > x 0 ) )\n)\n", 1},
+    });
+}
+
+TEST(SMTLIB2Script, CommandLineSettings) {
+    check({{"success fixed off", "(set-option :print-success true)(set-logic QF_LIA)(get-option :print-success)", "false\n", 1},
+           {"reset keeps it off", "(set-logic QF_LIA)(reset)(set-logic QF_LIA)(get-option :print-success)", "false\n", 1}},
+          [](SMTLIBSolver& s) { s.setHardNoSuccess(); });
+    check({{"time limit fixed", "(set-option :reproducible-resource-limit 5)(get-option :reproducible-resource-limit)",
+            "success\n20\n", 1}},
+          [](SMTLIBSolver& s) { s.setHardTimeLimit(20); });
+    check({{"fractional limit", "(get-option :reproducible-resource-limit)", "1.5\n", 1}},
+          [](SMTLIBSolver& s) { s.setHardTimeLimit(1.5); });
+}
+
+TEST(SMTLIB2Script, ReaderEdges) {
+    check({
+        {"commands in any case", "(SET-LOGIC QF_LIA)(Get-Info :name)", "success\n(:name \"Sindral-NIRA\")\n", 1},
+        {"quoted command name is a symbol", "(|get-info| :name)", "\nSyntax error:: token '|get-info|' not expected at line 1!\n", 1},
+        {"push without numeral", "(set-logic QF_LIA)\n(push)", "success\n\nSyntax error:: token ')' not expected at line 2!\n", 1},
+        {"end of input inside a command", "(set-logic QF_LIA", "\nSyntax error:: token '' not expected at line 1!\n", 1},
+        {"string lines count", "(echo \"a\nb\")\n(push)", "\"a\nb\"\n\nSyntax error:: token ')' not expected at line 3!\n", 1},
+        {"comments and blanks only", "; nothing\n  \t\n; more\n", "", 1},
+        {"nothing after exit", "(exit)(set-logic QF_LIA)(", "success\n", 1},
+        {"empty assumptions is check-sat", "(check-sat-assuming ())", "unknown\n", 1},
+        {"keyword stops at slash", "(set-info :a/b)(set-option :a/b)", "success\nunsupported\n", 10},
+        {"symbols may start with digits", "(set-logic QF_LIA)(declare-fun 1a () Int)(assert (> 1a 00))",
+         "success\nsuccess\nProblem with sorts with application of 00\nArguments are:\n", 1},
+        {"reserved word prefix", "(assert-softx)", "\nSyntax error:: token 'assert-softx' not expected at line 1!\n", 1},
+    });
+    Transcript lexical = run("(get-info :name)\r\n#x(get-info :name)");
+    EXPECT_EQ(lexical.out, "(:name \"Sindral-NIRA\")\n\nSyntax error:: token 'x' not expected at line 2!\n");
+    EXPECT_EQ(lexical.err, "Lexical error: symbol '\r' ignored!\nLexical error: symbol '#' ignored!\n");
+    Transcript comment = run("(get-info :name) ; no end");
+    EXPECT_EQ(comment.err, "Lexical error: symbol ';' ignored!\n");
+    EXPECT_EQ(comment.out, "(:name \"Sindral-NIRA\")\n\nSyntax error:: token 'no' not expected at line 1!\n");
+}
+
+TEST(SMTLIB2Script, DeepNestingIsRead) {
+    const int depth = 100000;
+    std::string deep = lia + "(assert ";
+    for (int i = 0; i < depth; ++i) deep += "(not ";
+    deep += "(> x 0)";
+    deep += std::string(depth, ')');
+    deep += ")(set-info :deep ";
+    deep += std::string(depth, '(') + "a" + std::string(depth, ')') + ")";
+    deep += "(assert (let ((a 1)) (> ";
+    for (int i = 0; i < depth; ++i) deep += "(+ a ";
+    deep += "x" + std::string(depth, ')') + " 0)))";
+    Transcript r = run(deep + "(get-info :name)");
+    EXPECT_EQ(r.out, liaOk + "success\nsuccess\nsuccess\n(:name \"Sindral-NIRA\")\n") << r.out.substr(0, 300);
+    EXPECT_EQ(r.code, 1);
+}
+
+TEST(SMTLIB2Script, OutputChannelAppendsToAFile) {
+    char path[] = "/tmp/sindral-channel-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ::write(fd, "before\n", 7);
+    ::close(fd);
+    Transcript r = run(std::string("(set-option :regular-output-channel \"") + path + "\")(get-info :name)"
+                "(set-option :regular-output-channel \"stdout\")(get-info :version)"
+                "(set-option :regular-output-channel \"/nonexistent/dir/file\")");
+    std::ifstream in(path);
+    std::stringstream content;
+    content << in.rdbuf();
+    std::remove(path);
+    EXPECT_EQ(content.str(), "before\nsuccess\n(:name \"Sindral-NIRA\")\n");
+    EXPECT_EQ(r.out, "success\n\"1.0\"\n" + error("Cannot open file: /nonexistent/dir/file"));
+    EXPECT_EQ(r.code, 10);
+}
