@@ -24,7 +24,7 @@ den=$1
 dec=$2
 form=$3
 case $den in
-    '' | *[!0-9]* | 0) echo "callyicesDen.sh: the denominator must be a positive integer: $den" >&2; exit 2 ;;
+    '' | *[!0-9]* | 0*) echo "callyicesDen.sh: the denominator must be a positive integer: $den" >&2; exit 2 ;;
 esac
 for f in "$dec" "$form"; do
     if [ ! -r "$f" ]; then
@@ -155,7 +155,7 @@ function value(   t, op, an, ad, bn, bd) {
 {
     if (status == "") {
         if ($0 ~ /^\(error/) fail("z3: " $0)
-        status = $1
+        if ($1 == "sat" || $1 == "unsat" || $1 == "unknown") status = $1
         next
     }
     if (status != "sat") next

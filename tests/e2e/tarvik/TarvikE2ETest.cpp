@@ -260,6 +260,35 @@ TEST(TarvikScript, BesideTheProgramNeverFromTheWorkingFolder) {
     EXPECT_EQ(r.code, 0);
 }
 
+// The scripts on benchmarks of their own: what they cannot translate or z3 cannot take never
+// reads as a solution.
+TEST(TarvikScript, AnswersOnlyWhatZ3Decided) {
+    const std::string bin = std::string(TARVIK_EXE).substr(0, std::string(TARVIK_EXE).rfind('/'));
+    struct Case {
+        const char* dec;
+        const char* form;
+        const char* out;
+        bool        ok;
+    };
+    const Case cases[] = {
+        {"(benchmark b\n:logic QF_LRA\n:extrafuns ((s_x Real))\n:extrafuns ((y2 Real))\n:formula\n(and\n",
+         "(= s_x (/ (~ 1) 2))\n(iff (= y2 0) (= s_x 0))\n)\n)", "+SOLUTION:\n+x=-1/2\n-\n", true},
+        {"(benchmark b\n:logic QF_LIA\n:extrafuns ((s_x Int))\n:formula\n(and\n", "(> s_x 0)\n(< s_x 1)\n)\n)",
+         "+NO Solution:\n", true},
+        {"(benchmark b\n:logic QF_LIA\n:extrafuns ((s_x Int))\n:formula\n(and\n", "(> s_x 0)\n", "", false},
+        {"(benchmark b\n:unknown-attribute 1\n:formula\n(and\n", ")\n)", "", false},
+        {"(benchmark b\n:formula\n(and\n", "(> s_undeclared 0)\n)\n)", "", false},
+    };
+    for (const auto& c : cases) {
+        support::TempDir dir("tarvik-e2e");
+        writeFile(dir.file("b.dec"), c.dec);
+        writeFile(dir.file("b.form"), c.form);
+        Outcome r = runIn(dir.path(), bin + "/callyices.sh", {"b.dec", "b.form"});
+        EXPECT_EQ(r.out, c.out) << c.form << r.err;
+        EXPECT_EQ(r.code == 0, c.ok) << c.form << r.err;
+    }
+}
+
 // A time limit stops tarvik with a signal; the script and whatever it started stop with it.
 TEST(TarvikScript, TimeLimitEndsTheScriptToo) {
     support::TempDir dir("tarvik-e2e");
