@@ -74,13 +74,13 @@ concept MkDPProblem = IsDPProblem<P> && MkProblem<P> &&
 template <IsProblem P>
 KindOf<P> getProblemType(const P& p) { return ProblemTraits<P>::getProblemType(p); }             // The kind tag.
 template <IsProblem P>
-const RuleSystemOf<P>& getR(const P& p) { return ProblemTraits<P>::getR(p); }                    // The rules R.
+decltype(auto) getR(const P& p) { return ProblemTraits<P>::getR(p); }                            // The rules R.
 template <IsProblem P, class F>
 auto mapRuleSystems(F f, const P& p) { return ProblemTraits<P>::mapRuleSystems(std::move(f), p); }  // f on every rule set.
 
 // IsDPProblem:
 template <IsDPProblem P>
-const RuleSystemOf<P>& getP(const P& p) { return ProblemTraits<P>::getP(p); }                    // The pairs P.
+decltype(auto) getP(const P& p) { return ProblemTraits<P>::getP(p); }                            // The pairs P.
 
 // MkProblem:
 template <class Kind, class RuleSystem>

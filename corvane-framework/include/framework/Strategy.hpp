@@ -12,6 +12,9 @@
 //   fixSolver(S)      fixSolver(s)
 //   id                unchanged<Problem>()
 //   final             finalStrategy<Problem>()
+//
+// In C++ & binds tighter than |, so a & b | c is (a & b) | c, and the plan [A | B] ; C is written
+// (a | b) & c.
 
 #include <concepts>
 #include <utility>
