@@ -185,23 +185,20 @@ void Problema::tractar_pendents_minocurr(std::size_t n, ExpList& r) {
 }
 
 ExpNOLIN* Problema::lin_segons_varlin(ExpList& r, const std::string& v) {
+    // A power of v is split off whole; without one, v is split off with exponent 1.
     auto it = std::find_if(r.begin(), r.end(), [&](ExpNOLIN* a) { return a->varexps.count(v) > 0; });
-    ExpNOLIN* c = nullptr;
-    if (it != r.end()) {
-        ExpNOLIN* a = *it;
-        Int e = a->varexps.at(v);
-        ExpMap exps = a->varexps;
-        exps.erase(v);
-        VarSet all = a->totesVars;
-        all.erase(v);
-        c = make(ExpNOLIN(obteNOM("y"), a->vars, std::move(exps), std::move(all), a->grau - e));
-        a->varlin = v;
-        a->exp = e;
-    } else {
-        return lin_segons_varlin_NOEXP(r, v);
-    }
-    (*it)->altre = c->nom;
-    llistaOK.push_front(*it);
+    if (it == r.end()) return lin_segons_varlin_NOEXP(r, v);
+    ExpNOLIN* a = *it;
+    const Int e = a->varexps.at(v);
+    ExpMap exps = a->varexps;
+    exps.erase(v);
+    VarSet all = a->totesVars;
+    all.erase(v);
+    ExpNOLIN* c = make(ExpNOLIN(obteNOM("y"), a->vars, std::move(exps), std::move(all), a->grau - e));
+    a->varlin = v;
+    a->exp = e;
+    a->altre = c->nom;
+    llistaOK.push_front(a);
     r.erase(it);
     return c;
 }
@@ -394,45 +391,52 @@ void Problema::escriuCondicionsSC_L(std::ostream& out, Int p, Int q, bool negati
 
 namespace {
 
-void upperBound(std::ostream& out, const std::string& m, const std::vector<Int>& f) {
-    if (f.size() == 1) {
-        out << "(<= " << m << " " << f.front() << ")\n";
-        return;
+using ExpGroup = std::vector<const ExpNOLIN*>;
+
+// Lower bounds -F of a group of products, F the factors of M^k.
+void escriu_limitinf_negprodvals(std::ostream& out, const ExpGroup& group, const std::vector<Int>& f) {
+    for (const ExpNOLIN* e : group) {
+        if (f.size() == 1) {
+            out << "(>= " << e->nom << " (~ " << f.front() << "))\n";
+            continue;
+        }
+        out << "(>= " << e->nom << " (~ (*";
+        for (Int x : f) out << " " << x;
+        out << ")))\n";
     }
-    out << "(<= " << m << " (*";
-    for (Int x : f) out << " " << x;
-    out << "))\n";
 }
 
-void lowerNegBound(std::ostream& out, const std::string& m, const std::vector<Int>& f) {
-    if (f.size() == 1) {
-        out << "(>= " << m << " (~ " << f.front() << "))\n";
-        return;
+// Upper bounds F of a group of products.
+void escriu_limitsup_prodvals(std::ostream& out, const ExpGroup& group, const std::vector<Int>& f) {
+    for (const ExpNOLIN* e : group) {
+        if (f.size() == 1) {
+            out << "(<= " << e->nom << " " << f.front() << ")\n";
+            continue;
+        }
+        out << "(<= " << e->nom << " (*";
+        for (Int x : f) out << " " << x;
+        out << "))\n";
     }
-    out << "(>= " << m << " (~ (*";
-    for (Int x : f) out << " " << x;
-    out << ")))\n";
 }
 
 }  // namespace
 
 void Problema::escriuCondicionsSC(std::ostream& out, Int low, Int high) const {
+    // A product of degree k over values in [-M, M] lies in [-M^k, M^k]; over non-negative
+    // values it is at least low.
     Int m = high;
     if (high < 0 || (low < 0 && -low > high)) m = -low;
-    std::map<Int, std::vector<const ExpNOLIN*>> byDegree;
+    std::map<Int, ExpGroup> byDegree;
     for (const ExpNOLIN* e : compostos) byDegree[e->grau].push_back(e);
     if (low < 0) {
         for (const auto& [k, group] : byDegree) {
             std::vector<Int> f = get_values_basexp(m, k);
-            for (const ExpNOLIN* e : group) lowerNegBound(out, e->nom, f);
-            for (const ExpNOLIN* e : group) upperBound(out, e->nom, f);
+            escriu_limitinf_negprodvals(out, group, f);
+            escriu_limitsup_prodvals(out, group, f);
         }
     } else {
         for (const ExpNOLIN* e : compostos) out << "(>= " << e->nom << " " << low << ")\n";
-        for (const auto& [k, group] : byDegree) {
-            std::vector<Int> f = get_values_basexp(m, k);
-            for (const ExpNOLIN* e : group) upperBound(out, e->nom, f);
-        }
+        for (const auto& [k, group] : byDegree) escriu_limitsup_prodvals(out, group, get_values_basexp(m, k));
     }
 }
 
