@@ -1,0 +1,241 @@
+// Clause conversion, the CNF abstraction and the solving driver on Boolean problems.
+
+#include "sindral/arithmeticSolver.hpp"
+#include "sindral/preprocessing.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace sindral;
+
+namespace {
+
+struct Store {
+    TermsDB db;
+    Store() {
+        db.setLogic(logic::QF_LIA);
+        db.declareSort(sort::Bool);
+        db.declareSort(sort::Int);
+    }
+    Term var(const char* name, int s = sort::Bool) {
+        db.declareConstant(name, s);
+        return db.addTerm(name);
+    }
+    // A pass on an unshared copy, printed.
+    template <typename Pass>
+    std::string after(Term t, Pass pass) {
+        Term c = db.buildCopyWithoutHash(t);
+        return compact(pass(c));
+    }
+    // The printed form without the blanks inside parentheses.
+    std::string compact(Term t) {
+        std::string out;
+        for (char ch : db.term2string(t)) {
+            if (ch == ' ' && !out.empty() && out.back() == '(') continue;
+            if (ch == ')' && !out.empty() && out.back() == ' ') out.pop_back();
+            out += ch;
+        }
+        return out;
+    }
+};
+
+TEST(SATPreprocessing, FlatteningAndEqualities) {
+    Store s;
+    TermsDB& db = s.db;
+    Term a = s.var("a"), b = s.var("b"), c = s.var("c"), d = s.var("d"), e = s.var("e");
+    Term x = s.var("x", sort::Int), y = s.var("y", sort::Int);
+    auto flat = [&](Term t) { flatten(db, t); return t; };
+    auto noEq = [&](Term t) { removeEqualities(db, t); return t; };
+    struct Case { Term input; std::string expected; bool equalities; };
+    const Case cases[] = {
+        {db.addNot(db.addNot(db.addNot(a))), "(not a)", false},
+        {db.addNot(db.addNot(db.addAnd(a, b))), "(and a b)", false},
+        {db.addAnd({a, db.addAnd({b, db.addOr(c, d)}), e}), "(and a b (or c d) e)", false},
+        {db.addAnd(a, db.addNot(db.addNot(db.addAnd(b, c)))), "(and a b c)", false},
+        {db.addOr(a, a), "(or a a)", false},
+        {db.addEq(x, y), "(and (<= x y) (>= x y))", true},
+        {db.addNot(db.addEq(x, y)), "(not (and (<= x y) (>= x y)))", true},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(k.equalities ? s.after(k.input, noEq) : s.after(k.input, flat), k.expected) << k.expected;
+}
+
+TEST(SATPreprocessing, IfThenElseAndDefinitions) {
+    Store s;
+    TermsDB& db = s.db;
+    Term a = s.var("a"), b = s.var("b"), c = s.var("c"), x = s.var("x", sort::Int), y = s.var("y", sort::Int);
+    Term three = db.addNum(3);
+    EXPECT_EQ(s.after(db.addLe(db.addIteTerm(c, x, y), three), [&](Term t) { return removeItes(db, t); }),
+              "(and (<= newCnt1 3) (or (not c) (and (<= newCnt1 x) (>= newCnt1 x))) "
+              "(or c (and (<= newCnt1 y) (>= newCnt1 y))))");
+    EXPECT_EQ(s.after(db.addOr(a, db.addAnd(b, c)), [&](Term t) { return toCNF(db, t); }),
+              "(and (or (not b) (not c) cnf2) (or (not cnf2) b) (or (not cnf2) c) (or a cnf2 (not cnf3)) "
+              "(or cnf3 (not a)) (or cnf3 (not cnf2)) cnf3)");
+    Term clauses = db.addAnd(db.addOr(a, b), db.addNot(c));
+    EXPECT_EQ(toCNF(db, clauses), clauses);
+    EXPECT_FALSE(isCNF(db, db.addOr(a, db.addAnd(b, c))));
+    EXPECT_TRUE(isDNF(db, db.addOr(a, db.addAnd(b, c))));
+    EXPECT_FALSE(isCNF(db, x));
+    EXPECT_TRUE(hasSomeIntVariable(db, db.addPlus(x, three)));
+    EXPECT_FALSE(hasSomeIntVariable(db, db.addPlus(three, three)));
+}
+
+TEST(SATPreprocessing, AbstractionOfConstantsAndSoftFormulas) {
+    Store s;
+    TermsDB& db = s.db;
+    Term a = s.var("a"), p = s.var("p");
+    SATSolver sat(1 << 20);
+    unsigned largest = 99;
+    std::vector<Term> atomOfVar;
+    std::vector<Lit> litOfTerm;
+    std::map<std::string, int> varOfName;
+    std::vector<FormulaEntry> entries;
+    std::vector<WeightedFormula> formulas{{db.addTrue(), 0}, {db.addFalse(), 0}, {db.addOr(a, db.addNot(p)), 5},
+                                          {db.addAnd(a, p), 0}};
+    ASSERT_TRUE(constructCNFAbstraction(db, sat, formulas, largest, atomOfVar, litOfTerm, varOfName, entries));
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[0], FormulaEntry(0, {3, 0}));
+    EXPECT_EQ(entries[1], FormulaEntry(0, {2, 0}));
+    // Variables: 1 true, 2 the indicator of the soft formula, 3 a, 4 p.
+    EXPECT_EQ(entries[2], FormulaEntry(2, {7, 8, 5, 0}));
+    EXPECT_EQ(entries[3], FormulaEntry(0, {7, 0, 9, 0}));
+    EXPECT_EQ(largest, 4u);
+    EXPECT_EQ(sat.weightVar(2), 5);
+    EXPECT_EQ(varOfName["a"], 3);
+    EXPECT_EQ(db.term2string(atomOfVar[2]), "formulaWeight1");
+
+    std::vector<FormulaEntry> none;
+    largest = 7;
+    atomOfVar.clear();
+    litOfTerm.clear();
+    ASSERT_TRUE(constructCNFAbstraction(db, sat, {}, largest, atomOfVar, litOfTerm, varOfName, none));
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(largest, 0u);
+}
+
+TEST(SATPreprocessing, ArithmeticAtomWithoutTheorySolverIsUndecided) {
+    Store s;
+    TermsDB& db = s.db;
+    Term x = s.var("x", sort::Int);
+    ArithmeticSolver solver;
+    Answer a = solver.solveLinear(db, {{db.addLe(x, db.addNum(3)), 0}}, 0, 0);
+    EXPECT_EQ(a.status, Answer::NoSolutionFound);
+    EXPECT_FALSE(a.timeLimitReached);
+}
+
+TEST(SATDriver, AnswersOfLinearRequests) {
+    Store s;
+    TermsDB& db = s.db;
+    Term a = s.var("a"), b = s.var("b");
+    ArithmeticSolver solver;
+    struct Case {
+        const char* name;
+        std::vector<WeightedFormula> formulas;
+        double limit;
+        int status, cost;
+        std::vector<bool> flags;
+    };
+    const Case cases[] = {
+        {"no formulas", {}, 0, Answer::OptimumFound, 0, {}},
+        {"soft a and not a", {{a, 3}, {db.addNot(a), 5}}, 0, Answer::OptimumFound, 3, {true, false}},
+        {"hard only", {{db.addOr(a, b), 0}, {db.addNot(a), 0}}, 0, Answer::OptimumFound, 0, {false, false}},
+        {"tautology and false clause", {{db.addOr(a, db.addNot(a)), 0}, {db.addFalse(), 0}}, 0, Answer::Unsat, 0, {}},
+        {"negative limit", {{a, 0}}, -1, Answer::NoSolutionFound, 0, {}},
+    };
+    for (const Case& c : cases) {
+        std::uint32_t before = db.lastId();
+        Answer ans = solver.solveLinear(db, c.formulas, c.limit, 0);
+        EXPECT_EQ(ans.status, c.status) << c.name;
+        if (ans.isSat()) EXPECT_EQ(ans.cost(), c.cost) << c.name;
+        EXPECT_EQ(ans.contributesToCost, c.flags) << c.name;
+        EXPECT_EQ(ans.timeLimitReached, c.status == Answer::NoSolutionFound) << c.name;
+        EXPECT_EQ(db.lastId(), before) << c.name << ": the request left terms behind";
+    }
+}
+
+TEST(SATDriver, EvaluationInTheBestModel) {
+    Store s;
+    TermsDB& db = s.db;
+    Term a = s.var("a"), b = s.var("b"), c = s.var("c"), x = s.var("x", sort::Int);
+    ArithmeticSolver solver;
+    Answer ans = solver.solveLinear(db, {{a, 0}, {db.addNot(b), 0}}, 0, 0);
+    ASSERT_EQ(ans.status, Answer::OptimumFound);
+    struct Case { Term t; const char* value; };
+    const Case cases[] = {
+        {db.addAnd(a, db.addNot(b)), "true"},
+        {db.addImplies(b, c), "true"},
+        {db.addAnd({}), "true"},
+        {db.addOr({}), "false"},
+        {c, "false"},   // not in the model: false
+        {db.addXor(a, b), "true"},
+        {db.addIff(a, b), "false"},
+        {db.addLe(x, db.addNum(0)), "true"},   // an unknown number counts as 0
+    };
+    for (const Case& k : cases) EXPECT_EQ(solver.evaluateFormula(k.t), k.value) << db.term2string(k.t);
+    EXPECT_EQ(solver.evaluateNumericTerm(db.addDiv(db.addNum(-1), db.addNum(3))), "-1/3");
+    auto [known, term] = solver.evaluateNumericTerm2Term(db.addDiv(db.addNum(-3), db.addNum(4)));
+    EXPECT_TRUE(known);
+    EXPECT_EQ(s.compact(term), "(/ (~ 3) 4)");
+}
+
+TEST(SATDriver, CoresName) {
+    Store s;
+    TermsDB& db = s.db;
+    Term p = s.var("p"), q = s.var("q"), r = s.var("r");
+    ArithmeticSolver solver;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<Term, std::string>> named;
+        int status;
+        std::vector<std::string> core;
+    };
+    const Case cases[] = {
+        {"tautology gets no clause number", {{db.addOr(p, db.addNot(p)), "t"}, {q, "a"}, {db.addNot(q), "b"}, {r, "c"}},
+         Answer::Unsat, {"a", "b"}},
+        {"false formula alone", {{p, "a"}, {db.addFalse(), "f"}, {q, "b"}}, Answer::Unsat, {"f"}},
+        {"satisfiable", {{p, "a"}, {db.addOr(q, r), "b"}}, Answer::OptimumFound, {}},
+        {"through definitions", {{db.addOr(p, db.addAnd(q, r)), "a"}, {db.addNot(p), "b"}, {db.addNot(r), "c"},
+                                  {db.addOr(q, p), "d"}}, Answer::Unsat, {"a", "b", "c"}},
+    };
+    for (const Case& c : cases) {
+        Answer ans = solver.solveLinearWithCores(db, c.named, 0);
+        EXPECT_EQ(ans.status, c.status) << c.name;
+        EXPECT_EQ(ans.coreComputed, c.status == Answer::Unsat) << c.name;
+        EXPECT_EQ(ans.assertionsInCore, c.core) << c.name;
+    }
+}
+
+TEST(SATDriver, AnswerPrinting) {
+    auto make = [](int status, int cost, bool time, std::vector<bool> flags, bool core, std::vector<std::string> names) {
+        Answer a;
+        a.status = status;
+        a.solutionCost = cost;
+        a.timeLimitReached = time;
+        a.seconds = 1.5;
+        a.contributesToCost = std::move(flags);
+        a.coreComputed = core;
+        a.assertionsInCore = std::move(names);
+        return a;
+    };
+    struct Case { Answer a; const char* text; };
+    const Case cases[] = {
+        {make(1, 0, false, {}, false, {}), "UNSAT in 1.5 seconds."},
+        {make(1, 0, false, {}, true, {}), "UNSAT in 1.5 seconds.\nAssertions in core: [ ]"},
+        {make(1, 0, false, {}, true, {"a", "b"}), "UNSAT in 1.5 seconds.\nAssertions in core: [ a b ]"},
+        {make(3, 0, true, {}, false, {}), "No solution found in 1.5 seconds.\nTime limit consumed"},
+        {make(2, 0, false, {true}, false, {}), "OPTIMUM 0 found in 1.5 seconds."},
+        {make(2, 4, false, {false, true, true}, false, {}),
+         "OPTIMUM 4 found in 1.5 seconds.\nAssertions contributing to cost: [ 1 2 ]"},
+        {make(4, 0, true, {}, false, {}), "Solution of cost 0 found in 1.5 seconds.\nTime limit consumed"},
+        {make(4, 2, true, {true}, false, {}),
+         "Solution of cost 2 found in 1.5 seconds.\nTime limit consumed\nAssertions contributing to cost: [ 0 ]"},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream out;
+        out << c.a;
+        EXPECT_EQ(out.str(), c.text);
+    }
+}
+
+}  // namespace
