@@ -81,6 +81,7 @@ struct ArithmeticSolver::Impl {
     std::vector<std::pair<bool, mpq_class>> evaluationCache;
     long                                 clock0 = 0, time0 = 0;
     int                                  emptyClauseEntry = -1;   // Entry whose clause became empty.
+    std::vector<uint8_t>                 seenLits;                // Scratch of checkCorrectClause.
 
     double elapsed() const { return secondsSince(clock0, time0); }
 
@@ -131,15 +132,22 @@ struct ArithmeticSolver::Impl {
 // ---- Feeding the engine ------------------------------------------------------------------------
 
 namespace {
-// Removes repeated literals; false when the clause holds a literal and its negation.
-bool checkCorrectClause(std::vector<Lit>& clause) {
-    for (size_t i = 0; i < clause.size(); ++i) {
-        for (size_t j = i + 1; j < clause.size();) {
-            if (clause[j] == negLit(clause[i])) return false;
-            if (clause[j] == clause[i]) clause.erase(clause.begin() + static_cast<std::ptrdiff_t>(j));
-            else ++j;
-        }
+// Removes repeated literals, keeping first occurrences in order; false when the clause holds a
+// literal and its negation. Linear: seen is indexed by literal and all 0 between calls.
+bool checkCorrectClause(std::vector<Lit>& clause, std::vector<uint8_t>& seen) {
+    size_t kept = 0;
+    bool complementary = false;
+    for (Lit l : clause) {
+        size_t need = static_cast<size_t>(l | 1) + 1;
+        if (seen.size() < need) seen.resize(need, 0);
+        if (seen[static_cast<size_t>(negLit(l))]) { complementary = true; break; }
+        if (seen[static_cast<size_t>(l)]) continue;
+        seen[static_cast<size_t>(l)] = 1;
+        clause[kept++] = l;
     }
+    for (Lit l : clause) if (static_cast<size_t>(l) < seen.size()) seen[static_cast<size_t>(l)] = 0;
+    if (complementary) return false;
+    clause.resize(kept);
     return true;
 }
 }  // namespace
@@ -158,7 +166,7 @@ int ArithmeticSolver::Impl::addFormulaToEngine(const std::vector<FormulaEntry>& 
                 if (lits[i] == 3) satisfied = true;
                 else if (lits[i] != 2) clause.push_back(lits[i]);
             }
-            if (satisfied || !checkCorrectClause(clause)) continue;
+            if (satisfied || !checkCorrectClause(clause, seenLits)) continue;
             if (clause.empty()) {
                 emptyClauseEntry = static_cast<int>(e);
                 return 0;
@@ -562,7 +570,7 @@ Answer ArithmeticSolver::Impl::solveLinearWithCores(TermsDB& db, const std::vect
                         else if (lits[i] != 2) clause.push_back(lits[i]);
                     }
                     // Numbered exactly as addFormulaToEngine handed them over.
-                    if (satisfied || !checkCorrectClause(clause)) continue;
+                    if (satisfied || !checkCorrectClause(clause, seenLits)) continue;
                     ++number;
                     if (analyzer.isInCore(number)) inCore = true;
                 }
