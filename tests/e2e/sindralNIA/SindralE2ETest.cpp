@@ -1,0 +1,233 @@
+// sindralNIA as users run it: command line, exit codes, exact output, real SMT-LIB files.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <sstream>
+#include <vector>
+
+#include "support/Process.hpp"
+#include "support/TempFile.hpp"
+
+namespace {
+
+const std::string exe = SINDRAL_EXE;
+
+struct Result {
+    int code;
+    std::string out, err;
+};
+
+Result sindral(std::vector<std::string> args, const std::string& input = "") {
+    support::TempFile in("sindral-e2e-in", ".smt2");
+    in.write(input);
+    in.close();
+    support::RunOptions options;
+    options.timeLimit = std::chrono::seconds(60);
+    options.errorOutput = support::Sink::capture();
+    options.inputFile = in.path();
+    options.tempPrefix = "sindral-e2e";
+    support::ProcessResult r = support::runProcess(exe, args, options);
+    EXPECT_TRUE(r.exited()) << "signal " << r.signal;
+    return {r.exitCode, r.output, r.errorOutput};
+}
+
+std::string helpText() {
+    static const char* const lines[] = {
+        " [this allows the user to enter the script from keyboard]",
+        " < file.smt2",
+        " -file file.smt2",
+        " -file file.smt -smtlib 1",
+        " -file file.smt2 -smtlib 2 [default]",
+        " -file file.smt -tlimit 20 [this is 20 seconds]",
+        " -file file.smt -model fileName [model will be written to file 'fileName']",
+        " -file file.smt -success false [does not print success as response to commands]",
+        " -file file.smt -eaFarkas false [exists-forall formulas are solved by the route of equations]",
+        " -file file.smt2 -nia_cores [solves nia using cores]",
+        " -file file.smt2 -nia_omt [solves nia using OMT]",
+        " -file file.smt2 -nia_maxsmt_jumping [solves nia using non incremental maxSMT]",
+        " -file file.smt2 -nia_maxsmt [solves nia using incremental maxSMT, which is the default]",
+    };
+    std::string text;
+    for (const char* l : lines) text += "example: " + exe + l + "\n";
+    return text;
+}
+
+support::TempFile file(const std::string& content, const char* suffix = ".smt2") {
+    support::TempFile f("sindral-e2e", suffix);
+    f.write(content);
+    f.close();
+    return f;
+}
+
+}  // namespace
+
+TEST(SindralCommandLine, Help) {
+    for (const char* word : {"-help", "-h", "--help", "--h"}) {
+        Result r = sindral({word});
+        EXPECT_EQ(r.code, 0) << word;
+        EXPECT_EQ(r.out, helpText()) << word;
+    }
+    support::TempFile script = file("(get-info :name)");
+    Result withFile = sindral({"-h", "-file", script.path()});
+    EXPECT_EQ(withFile.code, 1);
+    EXPECT_EQ(withFile.out, "(:name \"Sindral-NIRA\")\n");
+}
+
+TEST(SindralCommandLine, ExitCodes) {
+    struct Case { const char* name; std::vector<std::string> args; std::string input, out; int code; };
+    const Case cases[] = {
+        {"bad version before the file is opened", {"-smtlib", "3", "-file", "/nonexistent/x.smt2"}, "", helpText(), 3},
+        {"two methods", {"-nia_cores", "-nia_maxsmt"}, "", "Nia can only be solved with one method\n", 3},
+        {"two other methods", {"-nia_omt", "-nia_maxsmt_jumping"}, "", "Nia can only be solved with one method\n", 3},
+        {"the default method alone", {"-nia_maxsmt"}, "(get-info :name)", "(:name \"Sindral-NIRA\")\n", 1},
+        {"missing file", {"-file", "/nonexistent/x.smt2"}, "", "File: \"/nonexistent/x.smt2\" does not exist\n", 4},
+        {"two dashes", {"--file", "/nonexistent/y.smt2"}, "", "File: \"/nonexistent/y.smt2\" does not exist\n", 4},
+        {"standard input", {}, "(set-logic QF_LIA)(echo \"hi\")", "success\n\"hi\"\n", 1},
+        {"error response", {}, "(assert true)", "( error \"assert not available in start mode\" )\n", 10},
+        {"unsupported", {}, "(get-proof)(echo \"never\")", "unsupported\n", 10},
+        {"syntax error ends normally", {}, "(push)", "\nSyntax error:: token ')' not expected at line 1!\n", 1},
+        {"success off", {"-success", "false"}, "(set-logic QF_LIA)(get-option :print-success)", "false\n", 1},
+        {"only false turns success off", {"-success", "no"}, "(set-logic QF_LIA)", "success\n", 1},
+        {"success true", {"-success", "true"}, "(set-logic QF_LIA)", "success\n", 1},
+        {"default time limit", {"-tlimit"}, "(get-option :reproducible-resource-limit)", "20\n", 1},
+        {"no time limit", {"-tlimit", "0"}, "(get-option :reproducible-resource-limit)", "0\n", 1},
+        {"leading digits", {"-tlimit", "7s"}, "(get-option :reproducible-resource-limit)", "7\n", 1},
+        {"first occurrence counts", {"-tlimit", "3", "-tlimit", "9"}, "(get-option :reproducible-resource-limit)", "3\n", 1},
+        {"version 2 explicitly", {"-smtlib", "2"}, "(get-info :version)", "\"1.0\"\n", 1},
+    };
+    for (const auto& c : cases) {
+        Result r = sindral(c.args, c.input);
+        EXPECT_EQ(r.code, c.code) << c.name;
+        EXPECT_EQ(r.out, c.out) << c.name;
+    }
+}
+
+TEST(SindralCommandLine, UnreadableInput) {
+    support::TempDir dir("sindral-e2e-dir");
+    Result r = sindral({"-file", dir.path()});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "input in flex scanner failed\n");
+}
+
+TEST(SindralCommandLine, LexicalErrorsGoToTheErrorStream) {
+    Result r = sindral({}, "(get-info :name)\r\n(get-info :version)\r\n");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "(:name \"Sindral-NIRA\")\n\"1.0\"\n");
+    EXPECT_EQ(r.err, "Lexical error: symbol '\r' ignored!\nLexical error: symbol '\r' ignored!\n");
+}
+
+TEST(SindralCommandLine, ModelFileOnlyAfterSat) {
+    support::TempDir dir("sindral-e2e-model");
+    std::string model = dir.file("model.txt");
+    Result unsat = sindral({"-model", model}, "(set-logic QF_LIA)(declare-fun x () Int)(assert (> x 0))(assert (< x 0))(check-sat)");
+    EXPECT_EQ(unsat.code, 1);
+    EXPECT_NE(unsat.out.find("success\nsuccess\nsuccess\nsuccess\n"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(model));
+    Result error = sindral({"-model", model}, "(set-logic QF_LIA)(declare-fun x () Int)(check-sat)(assert (> x))");
+    EXPECT_EQ(error.code, 10);
+    EXPECT_FALSE(std::filesystem::exists(model));
+    Result sat = sindral({"-model", model}, "(set-logic QF_LIA)(declare-fun x () Int)(declare-fun |a b| () Bool)"
+                                            "(assert (and |a b| (= x (- 5))))(check-sat)");
+    if (sat.out.find("\nsat\n") != std::string::npos) {
+        std::ifstream in(model);
+        std::stringstream content;
+        content << in.rdbuf();
+        EXPECT_EQ(content.str(), "( x -5 )\n( |a b| true )\n");
+    } else {
+        EXPECT_FALSE(std::filesystem::exists(model));
+    }
+}
+
+TEST(SindralSMTLIB1, Roads) {
+    support::TempFile uf = file("(benchmark b :logic QF_UF :formula true)", ".smt");
+    Result refused = sindral({"-smtlib", "1", "-file", uf.path()});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.out, "Logic QF_UF not supported\n");
+
+    support::TempFile none = file("(benchmark b :formula true)", ".smt");
+    Result noLogic = sindral({"-smtlib", "1", "-file", none.path()});
+    EXPECT_EQ(noLogic.code, 1);
+    EXPECT_EQ(noLogic.out, "Logic not supported\n");
+
+    // What was read before a syntax error is satisfiable; the benchmark as a whole says nothing.
+    support::TempFile broken = file("(benchmark b :logic QF_LIA :extrafuns ((x Int)) :formula (> x 0) :formula (< x (0))", ".smt");
+    Result truncated = sindral({"-smtlib", "1", "-file", broken.path()});
+    EXPECT_EQ(truncated.code, 1);
+    EXPECT_EQ(truncated.out.substr(0, 62), "\nSyntax error:: token ')' not expected at line 1, column 81 !\n");
+    EXPECT_EQ(truncated.out.find("\nsat\n"), std::string::npos) << truncated.out;
+    EXPECT_NE(truncated.out.find("unknown\n"), std::string::npos) << truncated.out;
+
+    support::TempFile quantified = file("(benchmark b :logic QF_LIA :extrafuns ((x Int))"
+                                        " :formula (forall (?y Int) (> ?y x)) :formula (> x 0))", ".smt");
+    Result dropped = sindral({"-smtlib", "1", "-file", quantified.path()});
+    EXPECT_EQ(dropped.code, 1);
+    EXPECT_EQ(dropped.out.substr(0, 36), "unknown: No quantifier admitted yet\n");
+    EXPECT_EQ(dropped.out.find("\nsat\n"), std::string::npos) << dropped.out;
+
+    support::TempFile contradiction = file("(benchmark b :logic QF_LIA :extrafuns ((x Int)) :formula (> x 0) :formula (< x 0))", ".smt");
+    Result answered = sindral({"-smtlib", "1", "-file", contradiction.path()});
+    EXPECT_EQ(answered.code, 1);
+    EXPECT_TRUE(answered.out.rfind("unsat\n", 0) == 0 || answered.out.rfind("unknown\n", 0) == 0) << answered.out;
+}
+
+// Every file of the shared collection is read without a syntax or lexical error and answered
+// without contradicting its known status.
+TEST(SindralFiles, SharedCollectionIsReadAndNeverContradicted) {
+    std::ifstream manifest(std::string(SUITE_SHARED_DATA) + "/smt/MANIFEST.tsv");
+    ASSERT_TRUE(manifest) << "no manifest";
+    std::string line;
+    std::getline(manifest, line);
+    struct Entry { std::string path, expected; };
+    std::vector<Entry> entries;
+    while (std::getline(manifest, line)) {
+        std::vector<std::string> fields;
+        std::stringstream s(line);
+        for (std::string f; std::getline(s, f, '\t');) fields.push_back(f);
+        if (fields.size() < 6) continue;
+        entries.push_back({std::string(SUITE_SHARED_DATA) + "/smt/" + fields[0] + "/" + fields[1], fields[5]});
+    }
+    ASSERT_GT(entries.size(), 400u);
+    auto check = [](const Entry& e) -> std::string {
+        support::RunOptions options;
+        options.timeLimit = std::chrono::seconds(60);
+        options.errorOutput = support::Sink::capture();
+        options.tempPrefix = "sindral-e2e-file";
+        std::vector<std::string> args{"-tlimit", "1", "-file", e.path};
+        support::ProcessResult r = support::runProcess(exe, args, options);
+        if (!r.exited()) return e.path + ": did not end by itself";
+        if (r.errorOutput.find("Lexical error") != std::string::npos) return e.path + ": " + r.errorOutput;
+        if (r.output.find("Syntax error") != std::string::npos) return e.path + ": " + r.output.substr(0, 200);
+        std::ifstream in(e.path);
+        std::stringstream text;
+        text << in.rdbuf();
+        // An error response ends the run with 10; it may have gone to a channel the script chose.
+        bool responseEnded = r.output.find("( error \"") != std::string::npos ||
+                             r.output.find("unsupported\n") != std::string::npos ||
+                             text.str().find(":regular-output-channel") != std::string::npos;
+        if (r.exitCode != 1 && !(r.exitCode == 10 && responseEnded))
+            return e.path + ": exit " + std::to_string(r.exitCode);
+        std::size_t checks = 0;
+        for (std::size_t p = 0; (p = text.str().find("(check-sat)", p)) != std::string::npos; ++p) ++checks;
+        if (checks != 1) return "";
+        bool sat = r.output.find("\nsat\n") != std::string::npos || r.output.rfind("sat\n", 0) == 0;
+        bool unsat = r.output.find("unsat\n") != std::string::npos;
+        if ((sat && e.expected.rfind("unsat", 0) == 0) || (unsat && e.expected.rfind("sat", 0) == 0))
+            return e.path + ": answered against " + e.expected;
+        return "";
+    };
+    std::vector<std::string> failures;
+    for (std::size_t i = 0; i < entries.size(); i += 4) {
+        std::vector<std::future<std::string>> batch;
+        for (std::size_t j = i; j < entries.size() && j < i + 4; ++j)
+            batch.push_back(std::async(std::launch::async, check, entries[j]));
+        for (auto& f : batch) {
+            std::string failure = f.get();
+            if (!failure.empty()) failures.push_back(failure);
+        }
+    }
+    for (const auto& f : failures) ADD_FAILURE() << f;
+}
