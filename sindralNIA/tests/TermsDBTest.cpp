@@ -4,7 +4,10 @@
 
 #include <random>
 #include <set>
+#include <cstdio>
+#include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 #include "sindral/Exit.hpp"
 #include "sindral/termsDB.hpp"
@@ -265,4 +268,29 @@ TEST(TermsDB, RandomBacktrackingAgreesWithAModel) {
         for (const auto& l : model)
             for (const auto& name : l.declared) ASSERT_TRUE(db.hasSignature(db.isCodified(name))) << name;
     }
+}
+
+TEST(TermsDB, WritesWeightedFormulasAsAScript) {
+    Store s(logic::EA_NIA);
+    TermsDB& db = s.db;
+    Term x = s.var("x", sort::Int), y = s.var("y", sort::Int), odd = s.var("1x", sort::Int);
+    std::vector<WeightedFormula> formulas{{db.addGe(x, db.addMinus(y)), 0}, {db.addLt(odd, db.addNum(2)), 3}};
+    char path[] = "/tmp/sindral-writer-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    db.writeWeightedFormulaToSMTLIB2File(formulas, path, "", "", "");
+    auto slurp = [](const std::string& p) {
+        std::ifstream in(p);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+    std::string script = slurp(path), table = slurp(std::string(path) + ".tt");
+    std::remove(path);
+    std::remove((std::string(path) + ".tt").c_str());
+    EXPECT_EQ(script, "(set-logic EA_NIA)\n(set-info :source ||)\n(set-info :smt-lib-version 2.0)\n"
+                      "(declare-fun x () Int)\n(declare-fun y () Int)\n(declare-fun new1 () Int)\n"
+                      "(assert ( >= x ( - y ) ))\n(assert-soft (! ( < new1 2 ) :weight 3) )\n(check-sat)\n(exit)\n");
+    EXPECT_EQ(table, "#new1#  -->  #1x#\n");
 }
