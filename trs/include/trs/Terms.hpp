@@ -11,6 +11,11 @@
 // Deep terms are safe: every traversal here keeps its own explicit stack, and a node chain of
 // any length is destroyed without recursion.
 //
+// A symbol or variable type supplies ==, <=> (a total order agreeing with ==), identityHash
+// (agreeing with ==), userText and pPrint (its user form) and showsPrec (its debugging form);
+// every identifier type of Identifiers.hpp does. The operations that read replacement maps,
+// arities or names ask for HasMu, HasArity or HasName as well.
+//
 // The operations are defined in TermsImpl.hpp and instantiated in the library for the
 // combinations of identifiers the readers build (see the extern declarations at the end);
 // code that uses another combination includes TermsImpl.hpp.
