@@ -150,12 +150,8 @@ ClauseObject* ClauseDataBase::addNewClause(uint32_t usage, bool isInput, uint32_
     (isInput ? inputClauses : lemmas).push(c);
     freePos = nextPlacement(freePos + sizeof(ClauseObject) + sizeof(Lit) * pendingCount);
     pendingCount = 0;
-    if (freePos > spaceLimit) {
-        // Keep the next clause's header inside the space; the caller cleans up before adding more.
-        if (freePos + sizeof(ClauseObject) > spaceEnd) freePos = spaceEnd - sizeof(ClauseObject);
-        return nullptr;
-    }
-    return c;
+    // Past the limit the caller cleans up; a clause written meanwhile is bound-checked.
+    return freePos > spaceLimit ? nullptr : c;
 }
 
 void ClauseDataBase::flushWatchLists() {
