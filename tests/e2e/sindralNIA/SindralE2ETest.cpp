@@ -231,3 +231,54 @@ TEST(SindralFiles, SharedCollectionIsReadAndNeverContradicted) {
     }
     for (const auto& f : failures) ADD_FAILURE() << f;
 }
+
+// Queries after checks of propositional scripts, whose answers are fixed.
+TEST(SindralQueries, AfterBooleanChecks) {
+    const std::string five = "success\nsuccess\nsuccess\nsuccess\nsuccess\n";
+    struct Case { const char* name; std::string script, out; int code; };
+    const Case cases[] = {
+        {"core needs the option", "(set-logic QF_LIA)(assert false)(check-sat)(get-unsat-core)",
+         "success\nsuccess\nunsat\n( error \"Unsat cores only available if produce-unsat-cores is true\" )\n", 10},
+        {"assumptions need the option", "(set-logic QF_LIA)(assert false)(check-sat)(get-unsat-assumptions)",
+         "success\nsuccess\nunsat\n( error \"Unsat assumptions only available if produce-unsat-assumptions is true\" )\n", 10},
+        {"assumptions need assumptions",
+         "(set-option :produce-unsat-assumptions true)(set-logic QF_LIA)(assert false)(check-sat)(get-unsat-assumptions)",
+         "success\nsuccess\nsuccess\nunsat\n( error \"Unsat assumptions only available if last check had a non-empty set of assumptions\" )\n", 10},
+        {"core without names", "(set-option :produce-unsat-cores true)(set-logic QF_LIA)(assert false)(check-sat)(get-unsat-core)",
+         "success\nsuccess\nsuccess\nunsat\n(\n)\n", 1},
+        {"values and model",
+         "(set-logic QF_LIA)(declare-fun p () Bool)(declare-fun |q r| () Bool)(assert (and p (not |q r|)))"
+         "(assert (! p :named n2))(check-sat)(get-value (p |q r| (and p |q r|)))(get-assignment)(push 1)(get-model)",
+         five + "sat\n(\n( p true )\n( |q r| false )\n( ( and p |q r| ) false )\n)\n(\n ( n2 true )\n)\nsuccess\n"
+                "( error \"get-model only available in sat mode\" )\n", 10},
+        {"soft assertions", "(set-logic QF_LIA)(declare-fun p () Bool)(assert-soft (! p :weight 2))(assert-soft (! (not p) :weight 3))"
+                            "(check-sat)(get-model)",
+         "success\nsuccess\nsuccess\nsuccess\n(optimal 2)\n(\n ( define-fun p ( ) Bool false )\n)\n", 1},
+    };
+    for (const auto& c : cases) {
+        Result r = sindral({}, c.script);
+        EXPECT_EQ(r.out, c.out) << c.name;
+        EXPECT_EQ(r.code, c.code) << c.name;
+    }
+    Result core = sindral({}, "(set-option :produce-unsat-cores true)(set-logic QF_LIA)(declare-fun p () Bool)(declare-fun q () Bool)"
+                              "(assert (! p :named a))(assert (! (not p) :named b))(assert (! q :named c))(check-sat)"
+                              "(get-unsat-core)(check-sat-assuming (q))(get-unsat-core)");
+    EXPECT_EQ(core.code, 10);
+    EXPECT_EQ(core.out.rfind(five + "success\nsuccess\nunsat\n(\n", 0), 0u) << core.out;
+    EXPECT_NE(core.out.find(" a\n"), std::string::npos);
+    EXPECT_NE(core.out.find(" b\n"), std::string::npos);
+    EXPECT_NE(core.out.find(")\nunsat\n( error \"Unsat cores only available if last check had an empty set of assumptions\" )\n"),
+              std::string::npos) << core.out;
+}
+
+TEST(SindralQueries, ModelFileAfterSat) {
+    support::TempDir dir("sindral-e2e-model");
+    std::string model = dir.file("model.txt");
+    Result r = sindral({"-model", model}, "(set-logic QF_LIA)(declare-fun p () Bool)(push 1)(declare-fun |q r| () Bool)"
+                                          "(assert (and p (not |q r|)))(check-sat)");
+    ASSERT_EQ(r.out, "success\nsuccess\nsuccess\nsuccess\nsuccess\nsat\n");
+    std::ifstream in(model);
+    std::stringstream content;
+    content << in.rdbuf();
+    EXPECT_EQ(content.str(), "( p true )\n( |q r| false )\n");
+}
