@@ -3,6 +3,7 @@
 // propagations, and keeps its own backtracking points.
 
 #include "SATTestSupport.hpp"
+#include "sindral/traceAnalyzer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,15 @@ void runTheoryCrossCheck(bool propagation, bool proof) {
             ASSERT_LE(count, k) << "instance " << i;
         } else {
             ++unsat;
+            if (proof) {
+                // The flagged input clauses and the theory alone are already unsatisfiable.
+                TraceAnalyzer analyzer(static_cast<unsigned>(cnf.size()));
+                analyzer.processTrace(s.tracePath());
+                Cnf core;
+                for (unsigned id = 1; id <= cnf.size(); ++id)
+                    if (analyzer.isInCore(id)) core.push_back(cnf[id - 1]);
+                ASSERT_FALSE(bruteForceAtMostK(core, vars, theoryVars, k)) << "instance " << i;
+            }
         }
         ASSERT_NE(theory, nullptr);
         theoryProps += s.stats.theoryProps;
