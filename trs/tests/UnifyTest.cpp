@@ -182,6 +182,13 @@ TEST(Unification, RunsChainStepsOverOneSubstitution) {
     EXPECT_TRUE(match(two, x, a));
     EXPECT_FALSE(match(two, y, a));
 
+    auto both = runSubst(PSubst{{{p.z, a}}}, [&](SubstState<IdFTRS, IdVTRS>& s) {
+        return match(s, p.f_(x, y), p.f_(a, p.B())) && unify(s, p.Z(), x);
+    });
+    ASSERT_TRUE(both);
+    EXPECT_EQ(text(*both), "[(x, a), (y, b), (z, a)]");
+    EXPECT_FALSE(runSubst(PSubst{}, [&](SubstState<IdFTRS, IdVTRS>& s) { return unify(s, x, a) && unify(s, x, p.B()); }));
+
     SubstState<IdFTRS, IdVTRS> flat(PSubst{{{p.x, p.g_(y)}, {p.y, p.Z()}}});
     flatSubst(flat);
     EXPECT_EQ(text(flat.getSubst()), "[(x, g(z)), (y, z)]");

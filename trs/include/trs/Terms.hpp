@@ -159,6 +159,15 @@ private:
     bool failed_ = false;
 };
 
+// Runs steps(state) from the start substitution: the final substitution when the steps return
+// true, none when they fail.
+template <class Sym, class Var, class Steps>
+std::optional<Substitution<Sym, Var>> runSubst(Substitution<Sym, Var> start, Steps&& steps) {
+    SubstState<Sym, Var> st(std::move(start));
+    if (!std::invoke(steps, st) || st.failed()) return std::nullopt;
+    return st.getSubst();
+}
+
 // The operations, grouped; the free functions below forward to them.
 template <class Sym, class Var>
 struct TermOps {
