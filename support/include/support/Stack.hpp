@@ -1,0 +1,20 @@
+#pragma once
+// Deep inputs must not overflow the stack. Recursive readers and recursive walks over
+// user-controlled structures run their work on a thread with a large reserved stack, and check
+// how much of it is left where the depth is decided by the input.
+
+#include <cstddef>
+#include <functional>
+
+namespace support {
+
+// Running on a large stack:
+void        runOnLargeStack(std::function<void()> work);  // Runs work to its end on a thread with a 1 GiB reserved
+                                                          // stack and waits; rethrows what work throws.
+                                                          // Falls back to smaller stacks, then to the calling
+                                                          // thread, when the system refuses the reservation.
+// Stack queries:
+std::size_t stackSpaceLeft();                             // Bytes left below the current frame on this thread.
+std::size_t stackSize();                                  // Size of this thread's stack.
+
+}  // namespace support
