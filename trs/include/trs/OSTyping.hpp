@@ -1,0 +1,489 @@
+#pragma once
+// Order-sorted typing of rewrite systems: compatible declarations, specialisations of
+// variables, the least sort of a term under an assignment of sorts to its variables,
+// sort-decreasingness; and order-sorted unification and matching (bindings filtered by the
+// sorts), the rules applicable to a sort, the order-sorted renaming for narrowing, and
+// left-linearity.
+//
+// Sorts are compared through the subsort graph only: a lies at or below b when a's id is
+// reachable from b's id (b's own id included when it is a vertex); a sort whose id is no
+// vertex lies at or below no sort and no sort lies at or below it.
+//
+// Least sorts are worked out only when an evaluation order reaches them, so a computation that
+// would fail is harmless when an earlier one has already decided.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/Counter.hpp"
+#include "support/Fatal.hpp"
+#include "support/Graph.hpp"
+#include "trs/TRSs.hpp"
+
+namespace trs {
+
+// a lies at or below b in g.
+inline bool atOrBelow(const support::Graph& g, const Sort& a, const Sort& b) {
+    return g.isReachable(detail::sortVertex(b.tid), detail::sortVertex(a.tid));
+}
+
+[[noreturn]] void noCompatibleTypingError(const std::string& symbol, const std::vector<Sort>& args);
+[[noreturn]] void wrongArgumentsInTypingError();
+[[noreturn]] void variableWithoutSortError();
+[[noreturn]] void noCandidateSortError(const std::string& term);
+[[noreturn]] void fewerArgumentSortsError(const std::string& term);
+[[noreturn]] void numberWithoutSortError(std::int64_t n);
+
+// The first declaration whose argument sorts lie at or above the given ones, position by
+// position; a length difference after compatible shared positions is an error.
+template <class Sym>
+FSort<Sort> getCompatibleFSort(const Sym& f, const support::Graph& g, const std::vector<Sort>& args,
+                               const std::vector<FSort<Sort>>& decls) {
+    for (const auto& d : decls) {
+        std::size_t i = 0;
+        bool compatible = true;
+        for (; i < args.size() && i < d.finsorts.size(); ++i)
+            if (!atOrBelow(g, args[i], d.finsorts[i])) {
+                compatible = false;
+                break;
+            }
+        if (!compatible) continue;
+        if (args.size() != d.finsorts.size()) wrongArgumentsInTypingError();
+        return d;
+    }
+    noCompatibleTypingError(support::render(pPrint(f)), args);
+}
+
+// The system's sorts, ascending, that lie at or below the variable's sort.
+template <class Sys, class V>
+std::vector<Sort> specialized(const Sys& sys, const V& x) {
+    std::vector<Sort> out;
+    const Sort s = getOutSort(x);
+    for (const auto& t : getOSSorts(sys))
+        if (atOrBelow(getOSPrec(sys), t, s)) out.push_back(t);
+    return out;
+}
+
+template <class V>
+using SortAssignment = std::vector<std::pair<V, Sort>>;
+
+// The least sort of t when each variable has the sort of its first pair in the assignment.
+// Candidates are the result sorts of the declarations whose argument sorts lie at or above the
+// arguments' least sorts; of these, the first (in declaration order) below which no other
+// candidate lies.
+template <class Sys, class S, class V>
+Sort getLS(const Sys& sys, const SortAssignment<V>& assignment, const Term<S, V>& t) {
+    using T = Term<S, V>;
+    const support::Graph& g = getOSPrec(sys);
+    auto leaf = [&](const T& l) -> Sort {
+        if (l.isIN()) numberWithoutSortError(l.number());
+        for (const auto& [v, s] : assignment)
+            if (v == l.var()) return s;
+        variableWithoutSortError();
+    };
+    if (!t.isF()) return leaf(t);
+    struct Frame {
+        const T* t;
+        std::vector<FSort<Sort>> decls;
+        std::vector<std::optional<Sort>> argSorts;
+        std::size_t d = 0, pos = 0;
+        std::vector<Sort> candidates;
+    };
+    auto open = [](const T& a) {
+        Frame f{&a, getFSorts(a.symbol()), {}, 0, 0, {}};
+        f.argSorts.resize(a.args().size());
+        return f;
+    };
+    std::vector<Frame> stack;
+    stack.push_back(open(t));
+    std::optional<Sort> delivered;  // The sort of the argument the top frame waits for.
+    while (true) {
+        Frame& f = stack.back();
+        if (delivered) {
+            f.argSorts[f.pos] = std::move(*delivered);
+            delivered.reset();
+        }
+        const auto& args = f.t->args();
+        bool waiting = false;
+        while (f.d < f.decls.size()) {
+            const auto& decl = f.decls[f.d];
+            if (f.pos < args.size()) {
+                if (f.pos >= decl.finsorts.size()) fewerArgumentSortsError(detail::termText(*f.t));
+                const Sort& declared = decl.finsorts[f.pos];
+                bool fits = g.isVertex(detail::sortVertex(declared.tid));
+                if (fits) {
+                    if (!f.argSorts[f.pos]) {
+                        if (args[f.pos].isF()) {
+                            waiting = true;
+                            break;
+                        }
+                        f.argSorts[f.pos] = leaf(args[f.pos]);
+                    }
+                    fits = atOrBelow(g, *f.argSorts[f.pos], declared);
+                }
+                if (fits) {
+                    ++f.pos;
+                } else {
+                    ++f.d;
+                    f.pos = 0;
+                }
+                continue;
+            }
+            bool seen = false;
+            for (const auto& c : f.candidates) seen = seen || c == decl.foutsort;
+            if (!seen) f.candidates.push_back(decl.foutsort);
+            ++f.d;
+            f.pos = 0;
+        }
+        if (waiting) {
+            stack.push_back(open(args[f.pos]));
+            continue;
+        }
+        if (f.candidates.empty()) noCandidateSortError(detail::termText(*f.t));
+        // Insert from the last candidate to the first, each before the first element at or
+        // below it; the least sort is the last element.
+        std::vector<Sort> arranged;
+        for (std::size_t i = f.candidates.size(); i-- > 0;) {
+            const Sort& c = f.candidates[i];
+            auto it = arranged.begin();
+            while (it != arranged.end() && !atOrBelow(g, *it, c)) ++it;
+            arranged.insert(it, c);
+        }
+        Sort result = arranged.back();
+        stack.pop_back();
+        if (stack.empty()) return result;
+        delivered = std::move(result);
+    }
+}
+
+namespace rulesdetail {
+
+// The combinations of one sort per variable, first variable slowest, walked one at a time.
+template <class V>
+class Typings {
+public:
+    Typings(std::vector<V> vs, std::vector<std::vector<Sort>> choices)
+        : vars_(std::move(vs)), choices_(std::move(choices)), index_(vars_.size(), 0) {
+        for (const auto& c : choices_)
+            if (c.empty()) done_ = true;
+    }
+    bool done() const { return done_; }
+    SortAssignment<V> current() const {
+        SortAssignment<V> a;
+        for (std::size_t i = 0; i < vars_.size(); ++i) a.emplace_back(vars_[i], choices_[i][index_[i]]);
+        return a;
+    }
+    void advance() {
+        for (std::size_t i = vars_.size(); i-- > 0;) {
+            if (++index_[i] < choices_[i].size()) return;
+            index_[i] = 0;
+        }
+        done_ = true;
+    }
+
+private:
+    std::vector<V> vars_;
+    std::vector<std::vector<Sort>> choices_;
+    std::vector<std::size_t> index_;
+    bool done_ = false;
+};
+
+template <class Sys, class S, class V>
+Typings<V> typingsOf(const Sys& sys, const Term<S, V>& t) {
+    std::vector<V> vs;
+    std::vector<std::vector<Sort>> choices;
+    for (const auto& x : vars(t)) {
+        vs.push_back(x);
+        choices.push_back(specialized(sys, x));
+    }
+    return Typings<V>(std::move(vs), std::move(choices));
+}
+
+// The ids of the system's sorts at or below s.
+template <class Sys>
+std::set<std::int64_t> idsAtOrBelow(const Sys& sys, const Sort& s) {
+    std::set<std::int64_t> out;
+    for (const auto& t : getOSSorts(sys))
+        if (atOrBelow(getOSPrec(sys), t, s)) out.insert(t.tid);
+    return out;
+}
+
+// Some sort lies at or below the sorts of both variables.
+template <class Sys, class V>
+bool commonSort(const Sys& sys, const V& x, const V& y) {
+    auto below = idsAtOrBelow(sys, getOutSort(x));
+    for (const auto& s : specialized(sys, y))
+        if (below.contains(s.tid)) return true;
+    return false;
+}
+
+// Some typing of u's variables gives u a least sort at or below the sort of x.
+template <class Sys, class S, class V>
+bool bindable(const Sys& sys, const V& x, const Term<S, V>& u) {
+    auto typings = typingsOf(sys, u);
+    if (typings.done()) return false;
+    auto below = idsAtOrBelow(sys, getOutSort(x));
+    if (below.empty()) return false;
+    for (; !typings.done(); typings.advance())
+        if (below.contains(getLS(sys, typings.current(), u).tid)) return true;
+    return false;
+}
+
+template <class T> bool occursIn(const typename T::Variable& x, const T& t) { return detail::occurs(x, t); }
+
+}  // namespace rulesdetail
+
+// Sort-decreasing: under every typing of each rule's variables, the right side's least sort
+// lies at or below the left side's.
+template <class Sys>
+bool isSortDecreasing(const Sys& sys) {
+    const support::Graph& g = getOSPrec(sys);
+    for (const auto& r : getTRSRules(sys)) {
+        using V = typename std::decay_t<decltype(r.left)>::Variable;
+        std::vector<V> vs;
+        std::vector<std::vector<Sort>> choices;
+        for (const auto& x : ruleVars(r)) {
+            vs.push_back(x);
+            choices.push_back(specialized(sys, x));
+        }
+        auto check = [&](const SortAssignment<V>& a) {
+            if (g.isEmpty()) return false;
+            Sort l = getLS(sys, a, r.left);
+            if (!g.isVertex(detail::sortVertex(l.tid))) return false;
+            return atOrBelow(g, getLS(sys, a, r.right), l);
+        };
+        rulesdetail::Typings<V> typings(vs, choices);
+        if (vs.empty() || typings.done()) {
+            if (!check({})) return false;
+            continue;
+        }
+        for (; !typings.done(); typings.advance())
+            if (!check(typings.current())) return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Unification and matching under the sort discipline, as steps of a substitution run. A
+// variable is bound only when the sorts allow it; no fresh variable of a common subsort is
+// introduced. Two number terms never unify.
+
+template <class Sys, class S, class V>
+bool osunify(const Sys& sys, SubstState<S, V>& st, const Term<S, V>& t0, const Term<S, V>& s0) {
+    using T = Term<S, V>;
+    if (st.failed()) return false;
+    std::vector<std::pair<T, T>> work{{t0, s0}};
+    auto bindTo = [&](const V& x, const T& other) {
+        if (rulesdetail::occursIn(x, flattenT(st, other)) || !rulesdetail::bindable(sys, x, other)) return false;
+        st.varBind(x, other);
+        return true;
+    };
+    while (!work.empty()) {
+        auto [a0, b0] = std::move(work.back());
+        work.pop_back();
+        T a = findT(st, a0);
+        T b = findT(st, b0);
+        bool ok = true;
+        if (a.isV() && b.isV()) {
+            if (!(a.var() == b.var())) {
+                ok = rulesdetail::commonSort(sys, a.var(), b.var());
+                if (ok) st.varBind(a.var(), b);
+            }
+        } else if (a.isV()) {
+            ok = bindTo(a.var(), b);
+        } else if (b.isV()) {
+            ok = bindTo(b.var(), a);
+        } else if (a.isF() && b.isF() && a.symbol() == b.symbol()) {
+            std::size_t k = std::min(a.args().size(), b.args().size());
+            for (std::size_t i = k; i-- > 0;) work.emplace_back(a.args()[i], b.args()[i]);
+        } else {
+            ok = false;
+        }
+        if (!ok) {
+            st.fail();
+            return false;
+        }
+    }
+    return true;
+}
+
+template <class Sys, class S, class V>
+bool osunifies(const Sys& sys, const Term<S, V>& t, const Term<S, V>& s) {
+    SubstState<S, V> st;
+    return osunify(sys, st, t, s);
+}
+
+// Binds variables of the pattern only through findT: a pattern variable already bound is
+// matched through its binding (whose variables may then be bound in turn).
+template <class Sys, class S, class V>
+bool osmatch(const Sys& sys, SubstState<S, V>& st, const Term<S, V>& p0, const Term<S, V>& s0) {
+    using T = Term<S, V>;
+    if (st.failed()) return false;
+    std::vector<std::pair<T, T>> work{{p0, s0}};
+    while (!work.empty()) {
+        auto [p, s] = std::move(work.back());
+        work.pop_back();
+        T q = findT(st, p);
+        bool ok = true;
+        if (q.isIN()) {
+            ok = false;
+        } else if (q.isV() && s.isV()) {
+            if (!(q.var() == s.var())) {
+                ok = rulesdetail::commonSort(sys, q.var(), s.var());
+                if (ok) st.varBind(q.var(), s);
+            }
+        } else if (q.isV()) {
+            ok = !rulesdetail::occursIn(q.var(), flattenT(st, s)) && rulesdetail::bindable(sys, q.var(), s);
+            if (ok) st.varBind(q.var(), s);
+        } else if (s.isF() && s.symbol() == q.symbol()) {
+            std::size_t k = std::min(q.args().size(), s.args().size());
+            for (std::size_t i = k; i-- > 0;) work.emplace_back(q.args()[i], s.args()[i]);
+        } else {
+            ok = false;
+        }
+        if (!ok) {
+            st.fail();
+            return false;
+        }
+    }
+    return true;
+}
+
+template <class Sys, class S, class V>
+bool osmatches(const Sys& sys, const Term<S, V>& p, const Term<S, V>& s) {
+    SubstState<S, V> st;
+    return osmatch(sys, st, p, s);
+}
+
+// The rules whose left side can have a sort of the closure of the given sorts under argument
+// sorts of declarations and subsorts, in rule order.
+template <class Sys>
+auto getApplicableRules(const Sys& sys, const std::vector<Sort>& given) {
+    using R = typename std::decay_t<decltype(getTRSRules(sys))>::value_type;
+    using TT = std::decay_t<decltype(std::declval<R>().left)>;
+    using V = typename TT::Variable;
+    const support::Graph& g = getOSPrec(sys);
+    auto addNew = [](std::vector<Sort>& to, const Sort& s) {
+        for (const auto& t : to)
+            if (t == s) return;
+        to.push_back(s);
+    };
+    std::vector<Sort> closure;
+    for (const auto& s : given) addNew(closure, s);
+    const auto symbolsOf = getTRSSymbols(sys);
+    while (true) {
+        std::vector<Sort> next = closure;
+        std::vector<Sort> argSorts, below;
+        for (const auto& c : closure)
+            for (const auto& f : symbolsOf) {
+                auto decls = getFSorts(f);
+                bool produces = false;
+                for (const auto& d : decls) produces = produces || d.foutsort == c;
+                if (!produces) continue;
+                for (const auto& d : decls)
+                    for (const auto& a : d.finsorts) addNew(argSorts, a);
+            }
+        for (const auto& c : closure)
+            for (int v : g.reachable(detail::sortVertex(c.tid)))
+                for (const auto& s : getOSSorts(sys))
+                    if (s.tid == v) addNew(below, s);
+        for (const auto& s : argSorts) addNew(next, s);
+        for (const auto& s : below) addNew(next, s);
+        if (next.size() == closure.size()) break;
+        closure = std::move(next);
+    }
+    std::vector<R> out;
+    for (const auto& r : getTRSRules(sys)) {
+        auto typings = rulesdetail::typingsOf(sys, r.left);
+        const bool untyped = typings.done();
+        std::vector<Sort> q;  // The least sorts of the left side, worked out as needed.
+        auto qAt = [&](std::size_t i) -> std::optional<Sort> {
+            while (q.size() <= i) {
+                if (untyped) {
+                    if (!q.empty()) return std::nullopt;
+                    q.push_back(getLS(sys, SortAssignment<V>{}, r.left));
+                    continue;
+                }
+                if (typings.done()) return std::nullopt;
+                q.push_back(getLS(sys, typings.current(), r.left));
+                typings.advance();
+            }
+            return q[i];
+        };
+        bool selected = false;
+        for (const auto& c : closure) {
+            for (std::size_t i = 0; !selected; ++i) {
+                auto s = qAt(i);
+                if (!s) break;
+                selected = *s == c;
+            }
+            if (selected) break;
+        }
+        if (selected) out.push_back(r);
+    }
+    return out;
+}
+
+// Every variable occurrence gets its own fresh variable wherever some rule could apply: a
+// variable whose sort has applicable rules, and the arguments of an application whose least
+// sort (its variables typed by their own sorts) has any. The rest is kept as it is.
+template <class Sys, class S, class V>
+Term<S, V> osren(const Sys& sys, support::Counter& counter, const Term<S, V>& t) {
+    using T = Term<S, V>;
+    std::map<std::int64_t, bool> applicable;  // By sort id.
+    auto anyRules = [&](const Sort& s) {
+        auto it = applicable.find(s.tid);
+        if (it == applicable.end()) it = applicable.emplace(s.tid, !getApplicableRules(sys, {s}).empty()).first;
+        return it->second;
+    };
+    auto leaf = [&](const T& l) -> T {
+        if (l.isIN()) numberWithoutSortError(l.number());
+        if (!anyRules(getOutSort(l.var()))) return l;
+        return T::V(setName(std::nullopt, setId(getInt(counter), l.var())));
+    };
+    auto renamesBelow = [&](const T& a) {
+        SortAssignment<V> own;
+        for (const auto& x : vars(a)) own.emplace_back(x, getOutSort(x));
+        return anyRules(getLS(sys, own, a));
+    };
+    if (!t.isF()) return leaf(t);
+    if (!renamesBelow(t)) return t;
+    struct Frame {
+        const T* t;
+        std::size_t next;
+        std::vector<T> done;
+    };
+    std::vector<Frame> stack{{&t, 0, {}}};
+    while (true) {
+        Frame& f = stack.back();
+        const auto& args = f.t->args();
+        if (f.next < args.size()) {
+            const T& a = args[f.next++];
+            if (!a.isF())
+                f.done.push_back(leaf(a));
+            else if (!renamesBelow(a))
+                f.done.push_back(a);
+            else
+                stack.push_back({&a, 0, {}});
+            continue;
+        }
+        T r = T::F(f.t->symbol(), std::move(f.done));
+        stack.pop_back();
+        if (stack.empty()) return r;
+        stack.back().done.push_back(std::move(r));
+    }
+}
+
+template <class Sys>
+bool isLeftLinear(const Sys& sys) {
+    for (const auto& r : getTRSRules(sys))
+        if (!isLinear(r.left)) return false;
+    return true;
+}
+
+}  // namespace trs

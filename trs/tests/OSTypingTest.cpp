@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include "RulesFixture.hpp"
+#include "trs/OSTyping.hpp"
+
+namespace trs::testing {
+namespace {
+
+using T = Sorted::T;
+
+TEST(OSTyping, CompatibleDeclarationIsTheFirstThatFits) {
+    Sorted o;
+    IdFTRS f{1, "f", 2};
+    auto ii = Sorted::decl({o.intS, o.intS}, o.intS), nn = Sorted::decl({o.nat, o.nat}, o.nat);
+    EXPECT_EQ(getCompatibleFSort(f, o.prec, {o.nat, o.nat}, {ii, nn}), ii);
+    EXPECT_EQ(fatalMessage([&] { getCompatibleFSort(f, o.prec, {o.intS, o.nat}, {nn}); }),
+              "Error (TRS.TRS): There is no compatible typing for symbol f with arguments of type (Int, Nat)");
+    EXPECT_EQ(fatalMessage([&] { getCompatibleFSort(f, o.prec, {o.nat}, {nn}); }),
+              "Error (TRS.Identifiers): Wrong arguments in typing");
+    EXPECT_EQ(fatalMessage([&] { getCompatibleFSort(IdFTRS{2, "c", 0}, o.prec, {}, {}); }),
+              "Error (TRS.TRS): There is no compatible typing for symbol c with arguments of type ()");
+}
+
+TEST(OSTyping, TopSortsSpecialisationsAndLeastSorts) {
+    Sorted o;
+    auto sys = o.system();
+    EXPECT_EQ(getOSTopSorts(sys), (std::set<Sort>{o.intS, o.boolS}));
+    Sort loose{7, "Loose", {}};
+    EXPECT_EQ(getTopSorts({loose}, o.prec), std::set<Sort>{loose});
+    EXPECT_EQ(getTopSorts({o.intS}, support::Graph(1, {{0, 0}})), std::set<Sort>{});
+    EXPECT_EQ(specialized(sys, o.x(o.intS)), (std::vector<Sort>{o.intS, o.nat}));
+    EXPECT_EQ(specialized(sys, o.x(o.nat)), std::vector<Sort>{o.nat});
+    EXPECT_TRUE(specialized(sys, o.x(loose)).empty());
+
+    Sorted::Sym c1{{20, "c", 0}, {Sorted::decl({}, o.intS), Sorted::decl({}, o.nat)}};
+    Sorted::Sym c2{{21, "d", 0}, {Sorted::decl({}, o.boolS), Sorted::decl({}, o.intS)}};
+    SortAssignment<Sorted::Var> none;
+    EXPECT_EQ(getLS(sys, none, Sorted::F(c1)).tname, "Nat");
+    EXPECT_EQ(getLS(sys, none, Sorted::F(c2)).tname, "Bool");
+    auto x = o.x(o.intS);
+    EXPECT_EQ(getLS(sys, {{x, o.nat}, {x, o.intS}}, Sorted::V(x)).tname, "Nat");
+    EXPECT_EQ(fatalMessage([&] { getLS(sys, none, Sorted::V(x)); }), "Error (TRS): Variable without sort");
+}
+
+TEST(OSTyping, SortDecreasing) {
+    Sorted o;
+    Sorted::Sym p{{30, "p", 1}, {Sorted::decl({o.intS}, o.intS), Sorted::decl({o.nat}, o.nat)}};
+    Sorted::Sym f{{31, "f", 1}, {Sorted::decl({o.intS}, o.nat)}};
+    auto x = o.x(o.intS);
+    auto with = [&](Sorted::R r) {
+        auto s = o.system();
+        return setTRSRules(std::set<Sorted::R>{r}, s);
+    };
+    EXPECT_TRUE(isSortDecreasing(with({Sorted::F(p, {Sorted::V(x)}), Sorted::V(x)})));
+    EXPECT_FALSE(isSortDecreasing(with({Sorted::F(f, {Sorted::V(x)}), Sorted::V(x)})));
+    EXPECT_TRUE(isSortDecreasing(o.system()));
+    auto noGraph = setOSPrec(support::Graph(), o.system());
+    EXPECT_FALSE(isSortDecreasing(noGraph));
+    EXPECT_TRUE(isSortDecreasing(setTRSRules(std::set<Sorted::R>{}, noGraph)));
+}
+
+TEST(OSTyping, UnificationFollowsTheSorts) {
+    Sorted o;
+    auto sys = o.system();
+    auto xi = Sorted::V(o.x(o.intS)), xn = Sorted::V(o.x(o.nat)), xb = Sorted::V(o.x(o.boolS));
+    auto yn = Sorted::V(o.x(o.nat, 2, "y")), yi = Sorted::V(o.x(o.intS, 2, "y")), yb = Sorted::V(o.x(o.boolS, 2, "y"));
+    struct Case {
+        T a, b;
+        bool unifies;
+    };
+    const Case cases[] = {
+        {xi, yn, true},
+        {xn, yi, true},
+        {xn, yb, false},
+        {xn, xn, true},
+        {xn, Sorted::F(o.s, {xn}), false},
+        {xb, Sorted::F(o.s, {yn}), false},
+        {xi, Sorted::F(o.s, {yn}), true},
+        {Sorted::F(o.plus, {xn, Sorted::F(o.zero)}), Sorted::F(o.plus, {Sorted::F(o.s, {Sorted::F(o.zero)}), yn}), true},
+        {T::IN(3), T::IN(3), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(osunifies(sys, c.a, c.b), c.unifies) << text(c.a) << " =? " << text(c.b);
+
+    Sort loose{7, "Loose", {}};
+    auto xl = Sorted::V(o.x(loose));
+    EXPECT_TRUE(osunifies(sys, xl, xl));
+    EXPECT_FALSE(osunifies(sys, xl, yn));
+    EXPECT_FALSE(osunifies(sys, xl, Sorted::F(o.zero)));
+    EXPECT_NE(fatalMessage([&] { osunifies(sys, xn, T::IN(3)); }), "<no error>");
+
+    // p declared Int -> Int, then Nat -> Nat: p(y) with y : Int can be typed Nat.
+    Sorted::Sym p{{30, "p", 1}, {Sorted::decl({o.intS}, o.intS), Sorted::decl({o.nat}, o.nat)}};
+    Sorted::Sym q{{31, "q", 1}, {Sorted::decl({o.intS}, o.intS)}};
+    EXPECT_TRUE(osunifies(sys, xn, Sorted::F(p, {yi})));
+    EXPECT_FALSE(osunifies(sys, xn, Sorted::F(q, {yi})));
+
+    SubstState<Sorted::Sym, Sorted::Var> st;
+    ASSERT_TRUE(osunify(sys, st, xi, yn));
+    EXPECT_EQ(text(st.getSubst()), "[(x, y)]");
+}
+
+TEST(OSTyping, MatchingIncludingTheRepeatedPatternVariable) {
+    Sorted o;
+    auto sys = o.system();
+    auto x = Sorted::V(o.x(o.nat)), y = Sorted::V(o.x(o.nat, 2, "y")), z = Sorted::V(o.x(o.nat, 3, "z"));
+    auto run = [&](const T& p, const T& s) -> std::string {
+        SubstState<Sorted::Sym, Sorted::Var> st;
+        if (!osmatch(sys, st, p, s)) return "no";
+        return text(st.getSubst());
+    };
+    auto S = [&](T t) { return Sorted::F(o.s, {std::move(t)}); };
+    auto P = [&](T a, T b) { return Sorted::F(o.plus, {std::move(a), std::move(b)}); };
+    EXPECT_EQ(run(S(x), S(y)), "[(x, y)]");
+    EXPECT_EQ(run(S(x), y), "no");
+    EXPECT_EQ(run(T::IN(1), T::IN(1)), "no");
+    // The second occurrence of x stands for what the first bound, whose variables then bind.
+    EXPECT_EQ(run(P(x, x), P(y, z)), "[(x, y), (y, z)]");
+    EXPECT_EQ(run(P(x, x), P(S(y), S(z))), "[(x, s(y)), (y, z)]");
+    EXPECT_TRUE(osmatches(sys, P(x, x), P(y, z)));
+}
+
+TEST(OSTyping, ApplicableRulesRenamingAndLinearity) {
+    Sorted o;
+    auto sys = o.system();
+    auto texts = [](const auto& rules) {
+        std::vector<std::string> out;
+        for (const auto& r : rules) out.push_back(text(r));
+        return out;
+    };
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(texts(getApplicableRules(sys, {o.nat})), Lines{"plus(0,y) -> y"});
+    EXPECT_EQ(texts(getApplicableRules(sys, {o.intS})), Lines{"plus(0,y) -> y"});
+    EXPECT_EQ(texts(getApplicableRules(sys, {o.boolS})), (Lines{"plus(0,y) -> y", "not(not(b)) -> b"}));
+
+    auto x = Sorted::V(o.x(o.nat));
+    support::Counter c(40);
+    T renamed = osren(sys, c, Sorted::F(o.plus, {x, x}));
+    EXPECT_EQ(text(renamed), "plus(x40,x41)");
+    EXPECT_EQ(c.peek(), 42);
+
+    // Without iszero and with plus(0,y) -> y alone, nothing applies below Bool.
+    auto smaller = setTRSCSymbols(std::set<Sorted::Sym>{o.zero, o.s, o.trueS},
+                                  setTRSRules(std::set<Sorted::R>{*getTRSRules(sys).begin()}, sys));
+    support::Counter d(5);
+    auto nb = Sorted::F(o.notS, {Sorted::V(o.b)});
+    EXPECT_TRUE(osren(smaller, d, nb).sameNode(nb));
+    EXPECT_EQ(d.peek(), 5);
+
+    EXPECT_TRUE(isLeftLinear(sys));
+    EXPECT_FALSE(isLeftLinear(o.system({{Sorted::F(o.plus, {x, x}), x}})));
+    EXPECT_TRUE(isLeftLinear(o.system({{Sorted::F(o.s, {x}), Sorted::F(o.plus, {x, x})}})));
+}
+
+}  // namespace
+}  // namespace trs::testing
