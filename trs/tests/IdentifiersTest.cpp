@@ -91,6 +91,7 @@ TEST(Identifiers, WrappersPassQuestionsInwardsAndKeepTheirOwnField) {
     static_assert(HasMu<IdFOS<IdFCS<IdFTRS>>> && !HasMu<IdFOS<IdFTRS>>);
     static_assert(HasSort<IdVOS<IdVTRS>> && HasName<IdVOS<IdVTRS>> && !HasName<IdVOS<std::string, std::string>>);
     static_assert(HasName<Sort> && !HasArity<IdVTRS> && HasSort<FSort<>>);
+    static_assert(HasFSort<IdFCS<IdFOS<IdFTRS>>> && HasFSort<IdFAvC<IdFOS<IdFTRS>>> && !HasFSort<IdFCS<IdFTRS>>);
 }
 
 TEST(Identifiers, IdentityIsTheIdAlone) {
