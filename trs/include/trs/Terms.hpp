@@ -178,56 +178,61 @@ struct TermOps {
     using TermSet = std::set<T>;
     using PosSet = std::set<std::pair<T, Position>>;
 
-    // Symbols and variables of a term:
-    static std::set<Sym> symbols   (const T& t);
-    static std::set<Sym> hSymbols  (const T& t) requires HasMu<Sym>;
-    static std::set<Sym> muSymbols (const T& t) requires HasMu<Sym>;
-    static std::set<Var> vars      (const T& t);
-    static std::set<Var> noRepVars (const T& t) requires HasMu<Sym>;
-    static std::set<Var> muVars    (const T& t) requires HasMu<Sym>;
-    static bool          isInmediate(const T& s, const T& t) requires HasMu<Sym> && HasArity<Sym>;
-    static std::vector<Var> dupVars(const T& t);
-    static bool          isLinear  (const T& t);
+    // Symbols and variables of a term (sets in ascending order):
+    static std::set<Sym>    symbols    (const T& t);                                    // Every symbol.
+    static std::set<Sym>    hSymbols   (const T& t) requires HasMu<Sym>;                // Those at or below a non-replacing argument.
+    static std::set<Sym>    muSymbols  (const T& t) requires HasMu<Sym>;                // Those at replacing positions, the root's included.
+    static std::set<Var>    vars       (const T& t);                                    // Every variable.
+    static std::set<Var>    noRepVars  (const T& t) requires HasMu<Sym>;                // Those with an occurrence below a non-replacing argument.
+    static std::set<Var>    muVars     (const T& t) requires HasMu<Sym>;                // Those with an occurrence at a replacing position.
+    static bool             isInmediate(const T& s, const T& t)
+        requires HasMu<Sym> && HasArity<Sym>;                                           // Variable s occurs in a non-replacing argument of t's root.
+    static std::vector<Var> dupVars    (const T& t);                                    // Every occurrence, left to right.
+    static bool             isLinear   (const T& t);                                    // No variable occurs twice.
 
-    // Positions and subterms:
-    static T        replace      (const T& s, const Position& p, const T& t);
-    static T        subTerm      (const T& t, const Position& p);
-    static T        argument     (std::int64_t i, const T& t) requires HasArity<Sym>;
-    static Terms    argumentList (const std::vector<std::int64_t>& is, const T& t) requires HasArity<Sym>;
-    static std::vector<Position> posMuSubterm(const T& s, const Position& p, const T& t);
-    static TermSet  subterms     (const T& t);
-    static TermSet  fSubterms    (const T& t);
-    static TermSet  dSubterms    (const std::set<Sym>& d, const T& t);
-    static TermSet  muSubterms   (const T& t) requires HasMu<Sym>;
-    static TermSet  dmuSubterms  (const std::set<Sym>& d, const T& t) requires HasMu<Sym>;
-    static TermSet  hSubterms    (const T& t) requires HasMu<Sym>;
-    static TermSet  hdSubterms   (const std::set<Sym>& d, const T& t) requires HasMu<Sym>;
-    static TermSet  hMaxSubterms (const T& t) requires HasMu<Sym>;
-    static PosSet   posVSubterms (const T& t, const Position& p) requires HasArity<Sym>;
-    static PosSet   posNVSubterms(const T& t, const Position& p) requires HasArity<Sym>;
-    static PosSet   posMuNVSubterms(const T& t, const Position& p) requires HasMu<Sym> && HasArity<Sym>;
-    static Terms    arguments    (const T& t);
+    // Positions and subterms (fatal for an index naming no argument, except in replace):
+    static T        replace        (const T& s, const Position& p, const T& t);        // t with s at p; an index naming no argument changes nothing.
+    static T        subTerm        (const T& t, const Position& p);                    // The subterm at p.
+    static T        argument       (std::int64_t i, const T& t) requires HasArity<Sym>; // Argument i of an application; a variable or number itself.
+    static Terms    argumentList   (const std::vector<std::int64_t>& is, const T& t)
+        requires HasArity<Sym>;                                                          // The arguments at is, in that order.
+    static std::vector<Position> posMuSubterm(const T& s, const Position& p, const T& t); // Where s occurs in t, after prefix p, in pre-order.
+    static TermSet  subterms       (const T& t);                                        // Every subterm, t included.
+    static TermSet  fSubterms      (const T& t);                                        // Every application.
+    static TermSet  dSubterms      (const std::set<Sym>& d, const T& t);                // Every application of a symbol in d.
+    static TermSet  muSubterms     (const T& t) requires HasMu<Sym>;                    // Every subterm at a replacing position.
+    static TermSet  dmuSubterms    (const std::set<Sym>& d, const T& t) requires HasMu<Sym>; // Those of them applying a symbol in d.
+    static TermSet  hSubterms      (const T& t) requires HasMu<Sym>;                    // Every application at or below a non-replacing argument.
+    static TermSet  hdSubterms     (const std::set<Sym>& d, const T& t) requires HasMu<Sym>; // Those of them applying a symbol in d.
+    static TermSet  hMaxSubterms   (const T& t) requires HasMu<Sym>;                    // The maximal subterms at non-replacing arguments.
+    static PosSet   posVSubterms   (const T& t, const Position& p) requires HasArity<Sym>; // Variables and numbers with their positions.
+    static PosSet   posNVSubterms  (const T& t, const Position& p) requires HasArity<Sym>; // Applications with their positions.
+    static PosSet   posMuNVSubterms(const T& t, const Position& p)
+        requires HasMu<Sym> && HasArity<Sym>;                                           // Applications at replacing positions, with positions.
+    static Terms    arguments      (const T& t);                                        // The arguments of an application; none otherwise.
 
-    // Matching and unification (steps of a run over a SubstState):
-    static std::optional<T> lookupSubstM(const State& st, const Var& x);
-    static T    findT   (State& st, const T& t);
-    static T    flattenT(State& st, const T& t);
-    static bool match   (State& st, const T& p, const T& s);   // False on failure; the run is then failed.
-    static bool unify   (State& st, const T& a, const T& b);   // False on failure; the run is then failed.
-    static void flatSubst(State& st);
-    static bool matches (const T& p, const T& s);
-    static std::optional<Subst> matchSubstitution(const T& p, const T& s);
-    static bool unifies (const T& a, const T& b);
-    static std::optional<Subst> mgu(const T& a, const T& b);
-    static T    flatten (const Subst& s, const T& t);
+    // Matching and unification, as steps of a run over a SubstState ("Structure mismatch" is a
+    // false result and a failed run, never an error):
+    static std::optional<T> lookupSubstM(const State& st, const Var& x);                // The binding of x, not followed.
+    static T    findT   (State& st, const T& t);                                        // t with a leading chain of bindings resolved.
+    static T    flattenT(State& st, const T& t);                                        // t with the substitution applied throughout.
+    static bool match   (State& st, const T& p, const T& s);                            // Binds variables of pattern p so that p becomes s.
+    static bool unify   (State& st, const T& a, const T& b);                            // Syntactic unification with occurs check.
+    static void flatSubst(State& st);                                                   // Every binding flattened against the substitution.
+    static bool matches (const T& p, const T& s);                                       // match from the empty substitution succeeds.
+    static std::optional<Subst> matchSubstitution(const T& p, const T& s);              // The matcher as built, not flattened.
+    static bool unifies (const T& a, const T& b);                                       // unify from the empty substitution succeeds.
+    static std::optional<Subst> mgu(const T& a, const T& b);                            // The flattened, idempotent most general unifier.
+    static T    flatten (const Subst& s, const T& t);                                   // Same as applySigma.
 
-    // Substitution application and renaming:
-    static T     applySigma  (const Subst& s, const T& t);
-    static T     renVariables(const std::map<Var, Var>& m, const T& t);
-    static T     fresh       (support::Counter& c, const T& t) requires HasName<Var>;
-    static Terms freshList   (support::Counter& c, const Terms& ts) requires HasName<Var>;
-    static T     ren         (support::Counter& c, const T& t) requires HasName<Var>;
-    static T     renmu       (support::Counter& c, const T& t) requires HasName<Var> && HasMu<Sym> && HasArity<Sym>;
+    // Substitution application and renaming (fatal on a cyclic substitution and on numbers):
+    static T     applySigma  (const Subst& s, const T& t);                              // t instantiated, chains of bindings followed.
+    static T     renVariables(const std::map<Var, Var>& m, const T& t);                 // Every variable through m; fatal for one m lacks.
+    static T     fresh       (support::Counter& c, const T& t) requires HasName<Var>;   // Distinct variables to fresh ones, ascending.
+    static Terms freshList   (support::Counter& c, const Terms& ts) requires HasName<Var>; // fresh of each term, with its own renaming.
+    static T     ren         (support::Counter& c, const T& t) requires HasName<Var>;   // Every occurrence to a fresh variable, left to right.
+    static T     renmu       (support::Counter& c, const T& t)
+        requires HasName<Var> && HasMu<Sym> && HasArity<Sym>;                           // The same at replacing positions only.
 };
 
 // Free forms of the operations.
