@@ -57,6 +57,7 @@ int TermsDB::createSort(std::string_view name) { return sorts_.codify(name); }
 
 void TermsDB::declareSort(int sortCode) {
     if (std::size_t(sortCode) >= declaredSorts_.size()) declaredSorts_.resize(std::size_t(sortCode) + 1, false);
+    if (!btStack_.empty()) undoLog_.push_back({UndoEntry::SortFlag, sortCode, {}, {}, declaredSorts_[sortCode]});
     declaredSorts_[sortCode] = true;
 }
 
@@ -122,6 +123,7 @@ bool TermsDB::declareFunction(std::string_view name, const std::vector<int>& arg
     int code = string2code(name);
     if (hasSignature(code)) return false;
     if (std::size_t(code) >= signatures_.size()) signatures_.resize(std::size_t(code) + 1);
+    if (!btStack_.empty()) undoLog_.push_back({UndoEntry::Signature, code, signatures_[code], {}, false});
     signatures_[code] = argSorts;
     signatures_[code].push_back(resultSort);
     return true;
@@ -131,6 +133,7 @@ bool TermsDB::defineFunction(std::string_view name, int arity, Term body) {
     int code = string2code(name);
     if (hasSignature(code) || isDefined(code)) return false;
     if (std::size_t(code) >= definitions_.size()) definitions_.resize(std::size_t(code) + 1, {0, NOTERM});
+    if (!btStack_.empty()) undoLog_.push_back({UndoEntry::Definition, code, {}, definitions_[code], false});
     definitions_[code] = {arity, body};
     return true;
 }
@@ -138,6 +141,7 @@ bool TermsDB::defineFunction(std::string_view name, int arity, Term body) {
 bool TermsDB::undefineFunction(std::string_view name) {
     int code = string2code(name);
     if (std::size_t(code) >= definitions_.size()) return false;
+    if (!btStack_.empty()) undoLog_.push_back({UndoEntry::Definition, code, {}, definitions_[code], false});
     definitions_[code] = {0, NOTERM};
     return true;
 }
@@ -458,7 +462,7 @@ void TermsDB::replaceChildren(Term t, const std::vector<Term>& children) {
 // ---- backtracking ----
 
 void TermsDB::setBTPoint() {
-    btStack_.push_back(0);
+    btStack_.push_back(undoLog_.size());
     btStack_.push_back(nextId_);
     btStack_.push_back(freshFunctionCounter_);
     btStack_.push_back(freshSortCounter_);
@@ -481,7 +485,18 @@ void TermsDB::backtrack() {
                 attributes = pop(), declaredSorts = pop();
     std::uint32_t freshSort = std::uint32_t(pop()), freshFunction = std::uint32_t(pop()),
                   nextId = std::uint32_t(pop());
-    pop();
+    std::size_t undoSize = pop();
+    // Declarations and definitions made since the point are undone, also for names that had a
+    // code before it: a declaration inside a level never outlives the level.
+    while (undoLog_.size() > undoSize) {
+        UndoEntry& u = undoLog_.back();
+        switch (u.kind) {
+        case UndoEntry::Signature: signatures_[u.code] = std::move(u.signature); break;
+        case UndoEntry::Definition: definitions_[u.code] = u.definition; break;
+        case UndoEntry::SortFlag: declaredSorts_[u.code] = u.flag; break;
+        }
+        undoLog_.pop_back();
+    }
     symbols_.backtrack();
     sorts_.backtrack();
     signatures_.resize(signatures);

@@ -132,6 +132,9 @@ TEST(SMTLIB2Script, NamedTermsAndTheAssertionStack) {
          lia + "(push 1)(declare-fun w () Int)(assert (> w 0))(get-assertions)(pop 1)(declare-fun w () Int)(get-assertions)"
                "(get-info :assertion-stack-levels)",
          liaOk + "success\nsuccess\nsuccess\n(\n ( > w 0 )\n)\nsuccess\nsuccess\n(\n)\n(:assertion-stack-levels 0)\n", 1},
+        {"a name seen before the level is declared anew after it",
+         lia + "(assert (let ((t 1)) (> x t)))(declare-fun u () Int)(push 1)(declare-fun t () Int)(pop 1)(declare-fun t () Int)",
+         liaOk + "success\nsuccess\nsuccess\nsuccess\nsuccess\nsuccess\n", 1},
         {"global declarations survive pop",
          "(set-option :global-declarations true)(set-logic QF_LIA)(push 1)(declare-fun w () Int)(pop 1)(declare-fun w () Int)",
          "success\nsuccess\nsuccess\nsuccess\nsuccess\n" + error("Problem when declaring \"\"w\"\" "), 10},

@@ -221,7 +221,7 @@ TEST(TermsDB, BacktrackRestoresIdsAndDeclarations) {
     std::uint32_t tid = t.id();
     db.backtrack();
     EXPECT_EQ(db.lastId(), last);
-    EXPECT_TRUE(db.hasSignature(db.string2code("late")));                // Declared below the saved size.
+    EXPECT_FALSE(db.hasSignature(db.string2code("late")));               // Had a code before: still undone.
     EXPECT_FALSE(db.hasSignature(db.string2code("fresh")));
     db.declareConstant("fresh", sort::Int);
     EXPECT_EQ(db.addPlus(x, db.addTerm("fresh")).id(), tid);

@@ -218,6 +218,14 @@ private:
     std::uint32_t nextId_ = 1;
     std::uint32_t freshSortCounter_ = 0, freshFunctionCounter_ = 0;
     std::vector<std::uint64_t> btStack_;
+    struct UndoEntry {
+        enum Kind { Signature, Definition, SortFlag } kind;
+        int code;
+        std::vector<int> signature;
+        std::pair<int, Term> definition;
+        bool flag;
+    };
+    std::vector<UndoEntry> undoLog_;                                    // Table entries changed under open points.
     std::vector<Term> memoTerm_;                                        // Memo of rebuild, by id.
     std::vector<std::uint32_t> memoStamp_;
     std::uint32_t memoStampCounter_ = 0;
