@@ -370,6 +370,7 @@ bool TermsDB::isLiteral(Term t) const {
 
 void TermsDB::addAttributeToTerm(AttributeRef attribute, Term t) {
     if (t.id() >= attributes_.size()) attributes_.resize(std::size_t(t.id()) + 1);
+    if (!btStack_.empty()) undoLog_.push_back({UndoEntry::AttributeAdded, int(t.id()), {}, {}, false});
     attributes_[t.id()].push_back(std::move(attribute));
 }
 
@@ -494,6 +495,7 @@ void TermsDB::backtrack() {
         case UndoEntry::Signature: signatures_[u.code] = std::move(u.signature); break;
         case UndoEntry::Definition: definitions_[u.code] = u.definition; break;
         case UndoEntry::SortFlag: declaredSorts_[u.code] = u.flag; break;
+        case UndoEntry::AttributeAdded: attributes_[u.code].pop_back(); break;
         }
         undoLog_.pop_back();
     }

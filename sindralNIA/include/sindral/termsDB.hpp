@@ -219,7 +219,7 @@ private:
     std::uint32_t freshSortCounter_ = 0, freshFunctionCounter_ = 0;
     std::vector<std::uint64_t> btStack_;
     struct UndoEntry {
-        enum Kind { Signature, Definition, SortFlag } kind;
+        enum Kind { Signature, Definition, SortFlag, AttributeAdded } kind;
         int code;
         std::vector<int> signature;
         std::pair<int, Term> definition;
