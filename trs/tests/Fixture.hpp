@@ -2,6 +2,7 @@
 // Small builders for the term tests: plain and context-sensitive signatures with f/2, g/1,
 // h/1, a, b and the variables x, y, z, w.
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,16 @@
 #include "support/Fatal.hpp"
 #include "support/Show.hpp"
 #include "trs/Terms.hpp"
+
+namespace trs {
+
+// Failing expectations show terms in their user form.
+template <class Sym, class Var>
+void PrintTo(const Term<Sym, Var>& t, std::ostream* os) {
+    *os << detail::termText(t);
+}
+
+}  // namespace trs
 
 namespace trs::testing {
 
