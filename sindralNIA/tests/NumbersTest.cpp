@@ -152,6 +152,30 @@ TEST(Rational, ArithmeticAgreesWithGmp) {
         }
 }
 
+TEST(Rational, RandomMixedSequenceAgreesWithGmp) {
+    std::mt19937_64 rng(99);
+    Rational x(1);
+    mpq_class ref = 1;
+    for (int i = 0; i < 20000; ++i) {
+        long long n = (long long)(rng() >> (rng() % 64)) * ((rng() & 1) ? 1 : -1);
+        long long d = (long long)(rng() >> (20 + rng() % 44)) + 1;
+        Rational y{Integer(n), Integer(d)};
+        mpq_class q{mpz_class(std::to_string(n)), mpz_class(std::to_string(d))};
+        q.canonicalize();
+        ASSERT_EQ(y.get_mpq(), q);
+        switch (rng() % 5) {
+        case 0: x += y; ref += q; break;
+        case 1: x -= y; ref -= q; break;
+        case 2: if (abs(ref.get_num()) < two(200) && abs(ref.get_den()) < two(200)) { x *= y; ref *= q; } break;
+        case 3: if (n != 0) { x /= y; ref /= q; } break;
+        case 4: { int c = int(rng() % 2001) - 1000; x += c; ref += c; } break;
+        }
+        ASSERT_EQ(x.get_mpq(), ref) << i;
+        ASSERT_EQ(x.is_small(), abs(ref.get_num()) <= 2147483646 && ref.get_den() <= 1073741823) << i;
+        if (ref == 0) { x = Rational(1); ref = 1; }
+    }
+}
+
 TEST(Rational, TextAndFractionalPart) {
     struct Case { const char* value; const char* text; const char* frac; };
     const Case cases[] = {
