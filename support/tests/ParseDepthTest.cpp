@@ -1,0 +1,69 @@
+// Nesting as deep as the input likes: parsed on the large stack, and stopped with a located
+// error where even that would run out.
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include "support/Fatal.hpp"
+#include "support/Parse.hpp"
+
+namespace {
+
+using namespace support::parse;
+
+struct Nesting {
+    Forward<int> nested;
+    Parser<int> whole;
+    Nesting() {
+        nested.define((char_(U'(') >> nested.parser() << char_(U')')).map([](int d) { return d + 1; }) | pure(0));
+        whole = nested.parser() << eof();
+    }
+};
+
+TEST(ParseDepth, HundredThousandLevelsParse) {
+    Nesting g;
+    std::string input = std::string(100'000, '(') + std::string(100'000, ')');
+    Result<int> r = parse(g.whole, input);
+    ASSERT_EQ(r.index(), 1u) << std::get<0>(r).show();
+    EXPECT_EQ(std::get<1>(r), 100'000);
+
+    std::string unclosed = std::string(100'000, '(') + std::string(99'999, ')');
+    Result<int> bad = parse(g.whole, unclosed);
+    ASSERT_EQ(bad.index(), 0u);
+    EXPECT_EQ(std::get<0>(bad).show(), "(line 1, column 200000):\nunexpected end of input\nexpecting \")\"");
+}
+
+// Runs work on a thread whose stack is big enough to parse in place (no further thread), but far
+// smaller than the input's nesting needs.
+void onModestStack(const std::function<void()>& work) {
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, std::size_t{80} << 20);
+    pthread_t thread;
+    auto run = [](void* w) -> void* {
+        (*static_cast<const std::function<void()>*>(w))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attr, run, const_cast<std::function<void()>*>(&work)), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+}
+
+TEST(ParseDepth, AbsurdNestingIsALocatedErrorNotACrash) {
+    Nesting g;
+    std::string input(2'000'000, '(');
+    std::string shown;
+    onModestStack([&] {
+        Result<int> r = parse(g.whole, input);
+        if (r.index() == 0) shown = std::get<0>(r).show();
+    });
+    ASSERT_TRUE(shown.starts_with("(line 1, column ")) << shown;
+    EXPECT_TRUE(shown.ends_with("):\ninput nested too deeply")) << shown;
+}
+
+TEST(ParseDepth, FailuresOfTheGrammarItselfReachTheCaller) {
+    Parser<int> checked = char_(U'x').map([](char32_t) -> int { support::fatal("Reader", "no x here"); });
+    EXPECT_THROW(parse(checked, "x"), support::FatalError);
+}
+
+}  // namespace
