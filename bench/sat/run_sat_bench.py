@@ -75,7 +75,7 @@ def parity_chain(rng, n, satisfiable):
 def families(seed):
     rng = random.Random(seed)
     fams = []
-    for n in (50, 100, 150, 200, 250):
+    for n in (50, 100, 150, 200, 250, 300):
         fams.append((f"random-3sat-n{n}", [random_3sat(rng, n) for _ in range(6)]))
     fams.append(("pigeon-hole", [pigeon_hole(h) for h in (5, 6, 7, 8, 9)]))
     fams.append(("parity-chain", [parity_chain(rng, n, s) for n in (10, 14, 18, 22) for s in (True, False)]))
@@ -104,11 +104,12 @@ def main():
     args = ap.parse_args()
 
     disagreements = 0
-    print(f"{'family':<20} {'files':>5} {'sindral':>8} {'z3':>5} {'median ratio':>13}")
+    print(f"{'family':<20} {'files':>5} {'sindral':>8} {'z3':>5} {'median ratio':>13} {'sindral s':>10} {'z3 s':>8}")
     with tempfile.TemporaryDirectory(prefix="sat-bench-") as tmp:
         for name, scripts in families(args.seed):
             solved_s = solved_z = 0
             ratios = []
+            total_s = total_z = 0.0
             for i, script in enumerate(scripts):
                 path = os.path.join(tmp, f"{name}-{i}.smt2")
                 with open(path, "w") as f:
@@ -123,8 +124,10 @@ def main():
                         disagreements += 1
                         print(f"  DISAGREEMENT on {name} #{i}: sindralNIA {a}, z3 {b}", file=sys.stderr)
                     ratios.append(ta / max(tb, 1e-3))
+                    total_s += ta
+                    total_z += tb
             med = f"{statistics.median(ratios):.2f}" if ratios else "-"
-            print(f"{name:<20} {len(scripts):>5} {solved_s:>8} {solved_z:>5} {med:>13}")
+            print(f"{name:<20} {len(scripts):>5} {solved_s:>8} {solved_z:>5} {med:>13} {total_s:>10.2f} {total_z:>8.2f}")
     if disagreements:
         print(f"{disagreements} disagreement(s)", file=sys.stderr)
         return 1
