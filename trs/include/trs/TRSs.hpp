@@ -158,23 +158,27 @@ template <class Sys, class N> Sys setTRSRels(N n, const Sys& s) {
 }
 
 template <class S, class V> const auto& getTRSRules(const TRS<S, V>& s) { return s.trsRules; }
-template <class X> const auto& getTRSRules(const OSTRS<X>& s) { return getTRSRules(s.ostrsprev); }
+template <class X> auto getTRSRules(const OSTRS<X>& s) -> decltype(getTRSRules(s.ostrsprev)) { return getTRSRules(s.ostrsprev); }
 template <class S, class V> TRS<S, V> setTRSRules(std::set<Rule<Term<S, V>>> n, TRS<S, V> s) {
     s.trsRules = std::move(n);
     return s;
 }
-template <class X, class N> OSTRS<X> setTRSRules(N n, OSTRS<X> s) {
+template <class X, class N>
+    requires requires(N n, X x) { setTRSRules(std::move(n), std::move(x)); }
+OSTRS<X> setTRSRules(N n, OSTRS<X> s) {
     s.ostrsprev = setTRSRules(std::move(n), std::move(s.ostrsprev));
     return s;
 }
 
 template <class S, class V> const auto& getCTRSRules(const CTRS<S, V>& s) { return s.ctrsRules; }
-template <class X> const auto& getCTRSRules(const OSTRS<X>& s) { return getCTRSRules(s.ostrsprev); }
+template <class X> auto getCTRSRules(const OSTRS<X>& s) -> decltype(getCTRSRules(s.ostrsprev)) { return getCTRSRules(s.ostrsprev); }
 template <class S, class V> CTRS<S, V> setCTRSRules(std::set<CRule<Term<S, V>>> n, CTRS<S, V> s) {
     s.ctrsRules = std::move(n);
     return s;
 }
-template <class X, class N> OSTRS<X> setCTRSRules(N n, OSTRS<X> s) {
+template <class X, class N>
+    requires requires(N n, X x) { setCTRSRules(std::move(n), std::move(x)); }
+OSTRS<X> setCTRSRules(N n, OSTRS<X> s) {
     s.ostrsprev = setCTRSRules(std::move(n), std::move(s.ostrsprev));
     return s;
 }
