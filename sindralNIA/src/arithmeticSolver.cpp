@@ -10,16 +10,15 @@
 #include "sindral/traceAnalyzer.hpp"
 
 #include "support/Fatal.hpp"
+#include "support/Stack.hpp"
 
 #include <climits>
 #include <cstdlib>
 #include <ctime>
-#include <exception>
 #include <gmpxx.h>
 #include <map>
 #include <ostream>
 #include <optional>
-#include <pthread.h>
 
 namespace sindral {
 
@@ -31,37 +30,13 @@ std::string objectiveConstantName() { return internalName("obj"); }
 
 namespace {
 
-// The conversion and evaluation passes recurse on the depth of the formulas; they run on a thread
-// with a large stack so that deep input cannot overflow the caller's.
+// The conversion and evaluation passes recurse on the depth of the formulas; they run on a large
+// stack so that deep input cannot overflow the caller's.
 template <typename F>
 auto onLargeStack(F&& work) -> decltype(work()) {
-    using R = decltype(work());
-    struct Job {
-        F*                 work;
-        std::optional<R>   result;
-        std::exception_ptr error;
-    } job{&work, std::nullopt, nullptr};
-    auto run = [](void* p) -> void* {
-        auto* j = static_cast<Job*>(p);
-        try { j->result.emplace((*j->work)()); } catch (...) { j->error = std::current_exception(); }
-        return nullptr;
-    };
-    pthread_attr_t attr;
-    pthread_t thread;
-    bool started = false;
-    if (pthread_attr_init(&attr) == 0) {
-        for (size_t size : {size_t{1} << 30, size_t{1} << 28, size_t{1} << 26}) {
-            if (pthread_attr_setstacksize(&attr, size) == 0 && pthread_create(&thread, &attr, run, &job) == 0) {
-                started = true;
-                break;
-            }
-        }
-        pthread_attr_destroy(&attr);
-    }
-    if (started) pthread_join(thread, nullptr);
-    else run(&job);
-    if (job.error) std::rethrow_exception(job.error);
-    return std::move(*job.result);
+    std::optional<decltype(work())> result;
+    support::runOnLargeStack([&] { result.emplace(work()); });
+    return std::move(*result);
 }
 
 }  // namespace
