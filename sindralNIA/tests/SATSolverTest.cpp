@@ -49,6 +49,71 @@ TEST(SATStores, BinaryClausesAreStoredOnceAndListsDouble) {
     EXPECT_EQ(list->lastIndex, 39);
 }
 
+// The clauses of a watch list, following the link of the list's literal.
+std::vector<ClauseObject*> watchList(const ClauseDataBase& db, Lit l) {
+    std::vector<ClauseObject*> out;
+    for (ClauseObject* c = db.watches[l]; c != nullptr; c = c->lits()[0] == l ? c->nextWatch0 : c->nextWatch1)
+        out.push_back(c);
+    return out;
+}
+
+TEST(SATStores, CompactionKeepsOrderAndWatches) {
+    Model model(10);
+    ClauseDataBase db(10, 1 << 16, model);
+    auto add = [&](std::vector<int> ds, bool input) {
+        for (int d : ds) db.addPendingLit(mkLit(static_cast<unsigned>(d < 0 ? -d : d), d > 0));
+        return db.addNewClause(input ? inputUsage : 0, input, 0);
+    };
+    ClauseObject* a = add({1, 2, 3}, true);
+    ClauseObject* b = add({-1, 4, 5, 6, 7}, true);
+    db.initLemmaSpace();
+    ClauseObject* c = add({2, -4, 8}, false);
+    ClauseObject* d = add({-2, 9, 10}, false);
+    EXPECT_EQ(watchList(db, mkLit(2, true)), (std::vector<ClauseObject*>{c, a}));
+    b->markDeleted();
+    c->markDeleted();
+    db.flushWatchLists();
+    db.compactClauseSpace();
+    ASSERT_EQ(db.inputClauses.size, 1);
+    ASSERT_EQ(db.lemmas.size, 1);
+    ClauseObject* a2 = db.inputClauses[0];
+    ClauseObject* d2 = db.lemmas[0];
+    EXPECT_EQ(a2, a);
+    EXPECT_LT(reinterpret_cast<char*>(d2), reinterpret_cast<char*>(d));
+    EXPECT_EQ(d2->lits()[1], mkLit(9, true));
+    EXPECT_EQ(watchList(db, mkLit(2, true)), (std::vector<ClauseObject*>{a2}));
+    EXPECT_EQ(watchList(db, mkLit(2, false)), (std::vector<ClauseObject*>{d2}));
+    EXPECT_EQ(watchList(db, mkLit(9, true)), (std::vector<ClauseObject*>{d2}));
+    EXPECT_TRUE(watchList(db, mkLit(4, true)).empty());
+    // The free position is the placement right after the last live lemma.
+    auto end = reinterpret_cast<uintptr_t>(d2) + sizeof(ClauseObject) + 3 * sizeof(Lit);
+    uintptr_t next = (end + 7) / 8 * 8;
+    if (next % 64 > 32) next = (next + 63) / 64 * 64;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(db.freePos), next);
+    // Every header starts 8-byte aligned and never straddles a 64-byte line.
+    for (ClauseObject* x : {a2, d2}) {
+        auto p = reinterpret_cast<uintptr_t>(x);
+        EXPECT_EQ(p % 8, 0u);
+        EXPECT_LE(p % 64, 32u);
+    }
+}
+
+TEST(SATStores, NullOncePastTheLimitButStored) {
+    Model model(4);
+    ClauseDataBase db(4, 4096, model);  // limit 1 KiB before the end
+    int added = 0;
+    ClauseObject* last = nullptr;
+    for (;;) {
+        for (unsigned v = 1; v <= 3; ++v) db.addPendingLit(mkLit(v, true));
+        last = db.addNewClause(0, false, 0);
+        ++added;
+        if (last == nullptr) break;
+    }
+    EXPECT_GT(db.freePos, db.spaceLimit);
+    EXPECT_EQ(db.lemmas.size, added);
+    EXPECT_EQ(watchList(db, mkLit(1, true)).size(), static_cast<size_t>(added));
+}
+
 TEST(SATStores, LubySequence) {
     std::vector<uint64_t> got;
     for (uint64_t k = 1; k <= 15; ++k) got.push_back(SATSolver::luby(k));
