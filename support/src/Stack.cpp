@@ -1,6 +1,9 @@
 #include "support/Stack.hpp"
 
 #include <pthread.h>
+#include <sys/mman.h>
+#include <ucontext.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <exception>
@@ -10,15 +13,14 @@ namespace support {
 
 namespace {
 
-// The bounds of the current thread's stack, looked up once per thread. The stack grows
-// downwards on every platform we build for, so the space left is the distance from the
-// current frame down to the lowest address.
+// The stack grows downwards on every platform we build for, so the space left is the distance
+// from the current frame down to the lowest usable address.
 struct StackBounds {
     std::uintptr_t low = 0;
     std::size_t size = 0;
 };
 
-StackBounds lookUpBounds() {
+StackBounds lookUpThreadBounds() {
     StackBounds bounds;
     pthread_attr_t attr;
     if (pthread_getattr_np(pthread_self(), &attr) != 0) return bounds;
@@ -32,61 +34,99 @@ StackBounds lookUpBounds() {
     return bounds;
 }
 
-const StackBounds& currentBounds() {
-    thread_local const StackBounds bounds = lookUpBounds();
-    return bounds;
-}
+// One large stack per thread, reserved on first use and kept for the thread's life. Work runs on
+// it through a context switch on the same thread, which costs far less than starting a thread.
+// Only address space is reserved; pages are committed as the work touches them and handed back
+// after each run.
+class LargeStack {
+public:
+    ~LargeStack() {
+        if (base_) munmap(base_, mapped_);
+    }
 
-struct Job {
-    std::function<void()> work;
-    std::exception_ptr failure;
+    bool reserve() {
+        if (base_) return true;
+        std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        constexpr std::size_t sizes[] = {std::size_t{1} << 30, std::size_t{256} << 20, std::size_t{64} << 20};
+        for (std::size_t size : sizes) {
+            void* p = mmap(nullptr, size + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+            if (p == MAP_FAILED) continue;
+            // A page that faults below the stack: an overflow stops the process instead of
+            // writing over other memory.
+            mprotect(p, page, PROT_NONE);
+            base_ = p;
+            mapped_ = size + page;
+            bounds_ = StackBounds{reinterpret_cast<std::uintptr_t>(p) + page, size};
+            return true;
+        }
+        return false;
+    }
+
+    void run(std::function<void()>& work, std::exception_ptr& failure) {
+        ucontext_t callee;
+        getcontext(&callee);
+        callee.uc_stack.ss_sp = reinterpret_cast<void*>(bounds_.low);
+        callee.uc_stack.ss_size = bounds_.size;
+        callee.uc_link = &caller_;
+        work_ = &work;
+        failure_ = &failure;
+        makecontext(&callee, &LargeStack::entry, 0);
+        active_ = true;
+        swapcontext(&caller_, &callee);
+        active_ = false;
+        // Give back what the run touched, keeping the top of the stack warm for the next one.
+        constexpr std::size_t keep = std::size_t{1} << 20;
+        if (bounds_.size > keep) madvise(reinterpret_cast<void*>(bounds_.low), bounds_.size - keep, MADV_DONTNEED);
+    }
+
+    bool active() const { return active_; }
+    const StackBounds& bounds() const { return bounds_; }
+
+private:
+    static void entry();
+
+    void* base_ = nullptr;
+    std::size_t mapped_ = 0;
+    StackBounds bounds_;
+    bool active_ = false;
+    ucontext_t caller_;
+    std::function<void()>* work_ = nullptr;
+    std::exception_ptr* failure_ = nullptr;
 };
 
-void* runJob(void* argument) {
-    auto* job = static_cast<Job*>(argument);
+thread_local LargeStack largeStack;
+
+void LargeStack::entry() {
+    LargeStack& self = largeStack;
     try {
-        job->work();
+        (*self.work_)();
     } catch (...) {
-        job->failure = std::current_exception();
+        *self.failure_ = std::current_exception();
     }
-    return nullptr;
 }
 
-// Starts the job on a new thread with the given stack size; false if the system refuses.
-bool runOnThread(Job& job, std::size_t stack) {
-    pthread_attr_t attr;
-    if (pthread_attr_init(&attr) != 0) return false;
-    pthread_t thread;
-    bool started = pthread_attr_setstacksize(&attr, stack) == 0 &&
-                   pthread_create(&thread, &attr, runJob, &job) == 0;
-    pthread_attr_destroy(&attr);
-    if (!started) return false;
-    pthread_join(thread, nullptr);
-    return true;
+const StackBounds& currentBounds() {
+    thread_local const StackBounds threadBounds = lookUpThreadBounds();
+    return largeStack.active() ? largeStack.bounds() : threadBounds;
 }
 
 }  // namespace
 
 void runOnLargeStack(std::function<void()> work) {
-    Job job{std::move(work), nullptr};
-    // The stack is only reserved address space; pages are committed as the work touches them.
-    constexpr std::size_t sizes[] = {std::size_t{1} << 30, std::size_t{256} << 20, std::size_t{64} << 20};
-    bool ran = false;
-    for (std::size_t size : sizes) {
-        if (runOnThread(job, size)) {
-            ran = true;
-            break;
-        }
+    if (largeStack.active() || !largeStack.reserve()) {
+        // Already on it, or the system refuses the reservation: run where we are.
+        work();
+        return;
     }
-    if (!ran) job.work();  // Exceptions propagate directly on this path.
-    if (job.failure) std::rethrow_exception(job.failure);
+    std::exception_ptr failure;
+    largeStack.run(work, failure);
+    if (failure) std::rethrow_exception(failure);
 }
 
 std::size_t stackSpaceLeft() {
     const StackBounds& bounds = currentBounds();
     if (bounds.size == 0) return SIZE_MAX;
-    char marker = 0;
-    auto here = reinterpret_cast<std::uintptr_t>(&marker);
+    auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
     return here > bounds.low ? here - bounds.low : 0;
 }
 

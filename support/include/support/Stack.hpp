@@ -9,10 +9,11 @@
 namespace support {
 
 // Running on a large stack:
-void        runOnLargeStack(std::function<void()> work);  // Runs work to its end on a thread with a 1 GiB reserved
-                                                          // stack and waits; rethrows what work throws.
-                                                          // Falls back to smaller stacks, then to the calling
-                                                          // thread, when the system refuses the reservation.
+void        runOnLargeStack(std::function<void()> work);  // Runs work to its end on this thread's large stack
+                                                          // (1 GiB reserved once per thread, committed as used);
+                                                          // rethrows what work throws. Runs work in place when
+                                                          // already on it, or when the system refuses even
+                                                          // 64 MiB of address space.
 // Stack queries:
 std::size_t stackSpaceLeft();                             // Bytes left below the current frame on this thread.
 std::size_t stackSize();                                  // Size of this thread's stack.
