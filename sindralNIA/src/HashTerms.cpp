@@ -1,8 +1,10 @@
 #include "sindral/HashTerms.hpp"
 
+#include <new>
+
 namespace sindral {
 
-HashTerms::HashTerms() : buckets_(initialBuckets) {}
+HashTerms::HashTerms() : buckets_(initialBuckets, nullptr) {}
 
 std::uint64_t HashTerms::hashOf(int code, const Term* children, int arity) {
     // Child ids are dense, so they spread better than addresses.
@@ -18,35 +20,52 @@ std::uint64_t HashTerms::hashOf(int code, const Term* children, int arity) {
 
 Term HashTerms::codify(int code, const Term* children, int arity, std::uint32_t id) {
     std::uint64_t h = hashOf(code, children, arity);
-    auto& bucket = buckets_[bucketOf(h)];
-    for (TermNode* n : bucket) {
+    TermNode*& head = buckets_[bucketOf(h)];
+    for (TermNode* n = head; n; n = n->next) {
         if (n->hash != h || n->code != code || n->arity != arity) continue;
         bool same = true;
         for (int i = 0; i < arity && same; ++i) same = n->children[i] == children[i];
         if (same) return Term(n);
     }
-    TermNode* n = new TermNode{code, arity, nullptr, id, std::uint32_t(arity), h};
+    void* block = ::operator new(sizeof(TermNode) + std::size_t(arity) * sizeof(Term));
+    TermNode* n = new (block) TermNode{code, arity, nullptr, id, std::uint32_t(arity), h, head, false};
     if (arity > 0) {
-        n->children = new Term[arity];
-        for (int i = 0; i < arity; ++i) n->children[i] = children[i];
+        n->children = reinterpret_cast<Term*>(static_cast<char*>(block) + sizeof(TermNode));
+        for (int i = 0; i < arity; ++i) new (&n->children[i]) Term(children[i]);
     }
-    bucket.push_back(n);
+    head = n;
     created_.push_back(n);
     if (++size_ > 2 * buckets_.size()) grow();
     return Term(n);
 }
 
 void HashTerms::grow() {
-    // Refilled in creation order, so each bucket's last node is still its newest.
-    std::vector<std::vector<TermNode*>> fresh(buckets_.size() * 2);
-    buckets_.swap(fresh);
-    for (TermNode* n : created_)
-        if (n) buckets_[bucketOf(n->hash)].push_back(n);
+    // Refilled in creation order, so each chain still starts with its newest node.
+    buckets_.assign(buckets_.size() * 2, nullptr);
+    for (TermNode* n : created_) {
+        if (!n) continue;
+        TermNode*& head = buckets_[bucketOf(n->hash)];
+        n->next = head;
+        head = n;
+    }
+}
+
+void HashTerms::setChildren(TermNode* n, const Term* children, int arity) {
+    if (std::uint32_t(arity) > n->capacity) {
+        Term* fresh = new Term[arity];
+        if (n->separateChildren) delete[] n->children;
+        n->children = fresh;
+        n->capacity = std::uint32_t(arity);
+        n->separateChildren = true;
+    }
+    for (int i = 0; i < arity; ++i) n->children[i] = children[i];
+    n->arity = arity;
 }
 
 void HashTerms::freeNode(TermNode* n) {
-    delete[] n->children;
-    delete n;
+    if (n->separateChildren) delete[] n->children;
+    n->~TermNode();
+    ::operator delete(static_cast<void*>(n));
 }
 
 void HashTerms::backtrack() {
@@ -54,7 +73,7 @@ void HashTerms::backtrack() {
         TermNode* n = created_.back();
         created_.pop_back();
         if (!n) return;
-        buckets_[bucketOf(n->hash)].pop_back();
+        buckets_[bucketOf(n->hash)] = n->next;             // The newest node heads its chain.
         --size_;
         freeNode(n);
     }

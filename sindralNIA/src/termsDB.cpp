@@ -450,14 +450,7 @@ void TermsDB::copyContentsOfTerm(Term source, Term target) {
 }
 
 void TermsDB::replaceChildren(Term t, const std::vector<Term>& children) {
-    TermNode* n = t.node();
-    if (children.size() > n->capacity) {
-        delete[] n->children;
-        n->children = new Term[children.size()];
-        n->capacity = std::uint32_t(children.size());
-    }
-    for (std::size_t i = 0; i < children.size(); ++i) n->children[i] = children[i];
-    n->arity = std::int32_t(children.size());
+    HashTerms::setChildren(t.node(), children.data(), int(children.size()));
 }
 
 // ---- backtracking ----

@@ -3,6 +3,7 @@
 // request. Backtracking frees exactly the nodes created since the matching point, newest first.
 // The table doubles its buckets as it fills, so building a large formula stays linear; every node
 // keeps the hash it was created with, so nodes edited in place later are still found for removal.
+// A bucket is a chain through the nodes, newest first; a node and its children are one block.
 
 #include <cstdint>
 #include <vector>
@@ -26,9 +27,10 @@ public:
 
     static std::uint64_t hashOf(int code, const Term* children, int arity);
     static void freeNode(TermNode* n);
+    static void setChildren(TermNode* n, const Term* children, int arity);  // In place; grows when needed.
 
 private:
-    std::vector<std::vector<TermNode*>> buckets_;
+    std::vector<TermNode*> buckets_;                   // Chain heads.
     std::vector<TermNode*> created_;                    // Every node in creation order; null = point.
     std::size_t size_ = 0;
 

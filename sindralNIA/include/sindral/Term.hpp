@@ -18,6 +18,8 @@ struct TermNode {
     std::uint32_t id;                    // Dense, from 1, in creation order.
     std::uint32_t capacity;              // Room of the children array.
     std::uint64_t hash;                  // Of the code and children it was created with.
+    TermNode*     next;                  // Next older node of the same hash bucket.
+    bool          separateChildren;      // The array lies outside the node's own block.
 };
 
 class Term {
