@@ -193,6 +193,16 @@ Integer lcm(const Integer& a, const Integer& b) {
     return r;
 }
 
+void apply_and_assign(Integer& x, const Integer& y, Integer::Unary_function) { x = y; }
+
+void apply_and_assign(Integer& x, const Integer& y, Integer::Binary_function_and_assignment f) {
+    switch (f) {
+    case Integer::add_fn: x += y; break;
+    case Integer::sub_fn: x -= y; break;
+    case Integer::exact_div_fn: x.div_exact(y); break;
+    }
+}
+
 std::ostream& operator<<(std::ostream& out, const Integer& a) { return out << a.to_string(); }
 
 // ---- gcd table and the word-sized gcd helpers shared with the rationals ----

@@ -84,6 +84,8 @@ inline Integer operator*(Integer a, const Integer& b) { a *= b; return a; }
 Integer gcd(const Integer& a, const Integer& b);                        // Always >= 0; gcd(0, 0) = 0.
 Integer lcm(const Integer& a, const Integer& b);                        // Always >= 0.
 Integer abs(const Integer& a);
+void    apply_and_assign(Integer& x, const Integer& y, Integer::Unary_function f);   // Copy.
+void    apply_and_assign(Integer& x, const Integer& y, Integer::Binary_function_and_assignment f);
 std::ostream& operator<<(std::ostream& out, const Integer& a);
 
 inline bool operator==(const Integer& a, const Integer& b) {
