@@ -113,6 +113,9 @@ using JointState = typename JointStateOf<Us...>::type;
 namespace detail {
 template <class T> struct Body;                      // The shared, type-erased body of a parser.
 }
+template <class T, class U> class Parser;
+template <class P> inline constexpr bool IsParser = false;
+template <class T, class U> inline constexpr bool IsParser<Parser<T, U>> = true;
 
 // ---------------------------------------------------------------------------------------------
 // Parser
@@ -126,6 +129,7 @@ public:
 
     Parser();                                                      // Fails at once (like zero).
     template <class F>                                             // From a function (State<U>&) -> Reply<T>
+        requires(!IsParser<F> && std::is_invocable_r_v<Reply<T>, const F&, State<U>&>)
     explicit Parser(F run);                                        // that keeps the failure discipline.
     template <class V = U>                                         // A parser without user state fits
         requires(!std::is_same_v<V, NoState>)                      // into every grammar.

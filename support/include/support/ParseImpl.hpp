@@ -282,6 +282,7 @@ std::string showItem(const T& value) {
 
 template <class T, class U>
 template <class F>
+    requires(!IsParser<F> && std::is_invocable_r_v<Reply<T>, const F&, State<U>&>)
 Parser<T, U>::Parser(F run) {
     auto typed = [f = std::move(run)](StateBase& s) -> Reply<T> { return f(static_cast<State<U>&>(s)); };
     body_ = std::make_shared<detail::FunctionBody<T, decltype(typed)>>(std::move(typed));
