@@ -196,4 +196,31 @@ void TermsDB::writeWeightedFormulaToSMTLIB2File(const std::vector<WeightedFormul
     }
 }
 
+void TermsDB::writeFormulaToSMTLIBFile(int version, Term formula, const std::string& fileName, const std::string& name,
+                                       const std::string& source, const std::string& status) {
+    if (version != 1) {
+        writeWeightedFormulaToSMTLIB2File({{formula, 0}}, fileName, name, source, status);
+        return;
+    }
+    std::ofstream out(fileName, std::ios::trunc);
+    if (!out) return;
+    out << "(benchmark " << name << "\n:source {" << source << "}\n:status " << status << "\n:logic "
+        << logicNames[logic_ >= 0 && logic_ <= 12 ? logic_ : 0] << "\n";
+    std::vector<int> codes;
+    std::vector<bool> seen;
+    collectFunsPreds(formula, codes, seen);
+    std::string funs, preds;
+    for (int c : codes) {
+        if (c == sym::ForAll || !hasSignature(c)) continue;
+        const std::vector<int>& sig = signature(c);
+        std::string decl = "(" + codeToName(c);
+        bool predicate = sig.back() == sort::Bool;
+        for (std::size_t i = 0; i + (predicate ? 1 : 0) < sig.size(); ++i) decl += " " + sortName(sig[i]);
+        (predicate ? preds : funs) += decl + ")";
+    }
+    if (!funs.empty()) out << ":extrafuns (" << funs << ")\n";
+    if (!preds.empty()) out << ":extrapreds (" << preds << ")\n";
+    out << ":formula " << term2string(formula) << "\n)\n";
+}
+
 }  // namespace sindral

@@ -294,3 +294,20 @@ TEST(TermsDB, WritesWeightedFormulasAsAScript) {
                       "(assert ( >= x ( - y ) ))\n(assert-soft (! ( < new1 2 ) :weight 3) )\n(check-sat)\n(exit)\n");
     EXPECT_EQ(table, "#new1#  -->  #1x#\n");
 }
+
+TEST(TermsDB, WritesAnSMTLIB1Benchmark) {
+    Store s(logic::QF_LIA);
+    TermsDB& db = s.db;
+    Term x = s.var("x", sort::Int), p = s.var("p", sort::Bool);
+    char path[] = "/tmp/sindral-writer1-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    db.writeFormulaToSMTLIBFile(1, db.addAnd(p, db.addGt(db.addMinus(x), db.addNum(2))), path, "b", "made", "sat");
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::remove(path);
+    EXPECT_EQ(text.str(), "(benchmark b\n:source {made}\n:status sat\n:logic QF_LIA\n:extrafuns ((x Int))\n"
+                          ":extrapreds ((p))\n:formula ( and p ( > ( ~ x ) 2 ) )\n)\n");
+}

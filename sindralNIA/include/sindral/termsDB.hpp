@@ -200,6 +200,10 @@ public:
     void writeWeightedFormulaToSMTLIB2File(const std::vector<WeightedFormula>& formulas,
                                            const std::string& fileName, const std::string& name,
                                            const std::string& source, const std::string& status);
+    // One formula with the declarations it needs: version 1 writes an SMT-LIB 1 benchmark,
+    // version 2 an SMT-LIB 2 script.
+    void writeFormulaToSMTLIBFile(int version, Term formula, const std::string& fileName, const std::string& name,
+                                  const std::string& source, const std::string& status);
 
 private:
     int logic_ = logic::None;
