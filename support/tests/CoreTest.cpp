@@ -4,6 +4,8 @@
 #include "support/Fatal.hpp"
 #include "support/Lazy.hpp"
 
+#include <limits>
+
 namespace {
 
 TEST(Fatal, MessageCarriesModuleAndText) {
@@ -37,6 +39,16 @@ TEST(Lazy, ErrorSurfacesOnlyWhenRead) {
     EXPECT_FALSE(l.isEvaluated());
     EXPECT_THROW(l.get(), support::FatalError);
     EXPECT_THROW(l.get(), support::FatalError);  // Fails again, never yields garbage.
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Counter, NumbersAreSixtyFourBitAndNeverWrap) {
+    support::Counter c(std::numeric_limits<std::int64_t>::max() - 1);
+    EXPECT_EQ(c.getInt(), std::numeric_limits<std::int64_t>::max() - 1);
+    EXPECT_THROW(c.getInt(), support::FatalError);
 }
 
 }  // namespace
