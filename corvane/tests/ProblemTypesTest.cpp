@@ -8,7 +8,24 @@
 #include <variant>
 
 #include "ProblemFixture.hpp"
+#include "framework/Evaluation.hpp"
+#include "framework/IdProcessor.hpp"
+#include "framework/Pretty.hpp"
+#include "framework/Strategy.hpp"
 #include "trs/TRSs.hpp"
+
+namespace problemtest {
+// A step that proves every plain termination problem finite.
+struct Finite {};
+inline support::Doc pPrint(const Finite&) { return support::text("Finite"); }
+}  // namespace problemtest
+
+template <>
+struct framework::Processor<problemtest::Finite, corvane::TProblem<corvane::OSPlainTRS>> {
+    using P = corvane::TProblem<corvane::OSPlainTRS>;
+    using Output = P;
+    static Proof<P> apply(const problemtest::Finite& t, const P& p) { return framework::success<P>(t, p); }
+};
 
 namespace problemtest {
 namespace {
@@ -66,6 +83,16 @@ TEST(ProblemTypes, ProofTextsOverOrderSortedSystems) {
     other.ossignature = trs::OSSignature{{o.nat, trs::Sort{2, "Int", {}}}, support::Graph(3, {{2, 1}})};
     EXPECT_EQ((OSRew<OSPlainTRS>{MA, other}), (OSRew<OSPlainTRS>{MA, o.rules()}));
     EXPECT_EQ(text(OSRew<OSPlainTRS>{MA, other}), rules);
+}
+
+TEST(ProblemTypes, TheIdentityStepShowsTheProblemInTheProofText) {
+    using P = TProblem<OSPlainTRS>;
+    Sorted o;
+    const P problem{AA, o.rules(), o.pairs()};
+    const auto plan = framework::step<P>(framework::IdProcessor{}) & framework::step<P>(Finite{});
+    EXPECT_EQ(support::render(pPrint(framework::runProofSol(plan(problem)))),
+              "YES\n\nProblem 1: \n\n(VAR x)\n(PAIRS\nF(x) -> F(x)\n)\n(VAR x)\n(RULES\nf(x) -> g(x)\n)\n"
+              "\nProblem 1: Finite\n\nThe problem is finite.\n");
 }
 
 TEST(ProblemTypes, AvCProofTextWritesAxiomsAsEquations) {
