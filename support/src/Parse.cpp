@@ -183,8 +183,14 @@ std::string ParseError::showMessages() const {
     many("expecting", byKind[2]);
     many(nullptr, byKind[3]);
 
+    // Equal lines are shown once.
     std::string out;
-    for (const std::string& line : lines) out += "\n" + line;
+    std::vector<std::string> shown;
+    for (const std::string& line : lines) {
+        if (std::find(shown.begin(), shown.end(), line) != shown.end()) continue;
+        shown.push_back(line);
+        out += "\n" + line;
+    }
     return out;
 }
 

@@ -37,6 +37,28 @@ struct Case {
     std::string_view input, expected;
 };
 
+TEST(Parse, ErrorsRenderTheirItemsByKind) {
+    using K = MessageKind;
+    struct Row {
+        std::string source;
+        std::vector<ErrorMessage> items;
+        std::string_view expected;
+    };
+    const Row rows[] = {
+        {"", {}, "(line 2, column 7):unknown parse error"},
+        {"in.trs", {{K::Message, "m"}}, "\"in.trs\" (line 2, column 7):\nm"},
+        {"", {{K::SysUnexpect, "\"a\""}, {K::SysUnexpect, ""}, {K::Expect, "x"}}, "(line 2, column 7):\nunexpected \"a\"\nexpecting x"},
+        {"", {{K::SysUnexpect, ""}, {K::Expect, ""}, {K::Expect, "x"}, {K::Expect, "y"}, {K::Expect, "x"}},
+         "(line 2, column 7):\nunexpected end of input\nexpecting x or y"},
+        {"", {{K::Expect, "a"}, {K::SysUnexpect, "\"q\""}, {K::Unexpect, "u"}, {K::Expect, "b"}, {K::Expect, "c"}},
+         "(line 2, column 7):\nunexpected u\nexpecting a, b or c"},
+        {"", {{K::Unexpect, "x"}, {K::Message, "unexpected x"}}, "(line 2, column 7):\nunexpected x"},
+        {"", {{K::Message, "m"}, {K::Message, "n"}, {K::Message, "m"}}, "(line 2, column 7):\nm or n"},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ((ParseError{r.source, Position{9, 2, 7}, r.items}.show()), r.expected);
+}
+
 TEST(Parse, PositionsCountCodePointsTabsAndLines) {
     auto p = skipMany(noneOf("!")) >> getPosition();
     auto show = [](Position q) {
