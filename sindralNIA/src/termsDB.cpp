@@ -132,9 +132,9 @@ bool TermsDB::declareFunction(std::string_view name, const std::vector<int>& arg
 bool TermsDB::defineFunction(std::string_view name, int arity, Term body) {
     int code = string2code(name);
     if (hasSignature(code) || isDefined(code)) return false;
-    if (std::size_t(code) >= definitions_.size()) definitions_.resize(std::size_t(code) + 1, {0, NOTERM});
+    if (std::size_t(code) >= definitions_.size()) definitions_.resize(std::size_t(code) + 1);
     if (!btStack_.empty()) undoLog_.push_back({UndoEntry::Definition, code, {}, definitions_[code], false});
-    definitions_[code] = {arity, body};
+    definitions_[code] = {arity, body, typeCheck_};
     return true;
 }
 
@@ -142,12 +142,12 @@ bool TermsDB::undefineFunction(std::string_view name) {
     int code = string2code(name);
     if (std::size_t(code) >= definitions_.size()) return false;
     if (!btStack_.empty()) undoLog_.push_back({UndoEntry::Definition, code, {}, definitions_[code], false});
-    definitions_[code] = {0, NOTERM};
+    definitions_[code] = {};
     return true;
 }
 
 bool TermsDB::isDefined(int code) const {
-    return std::size_t(code) < definitions_.size() && !definitions_[code].second.isNull();
+    return std::size_t(code) < definitions_.size() && !definitions_[code].body.isNull();
 }
 
 std::string TermsDB::getFreshFunctionSymbol(std::string_view prefix) {
@@ -344,7 +344,11 @@ void TermsDB::sortError(int code, const Term* children, int n) const {
 }
 
 Term TermsDB::expandDefinition(int code, const Term* children, int n) {
-    const auto [arity, body] = definitions_[code];
+    const auto [arity, body, closed] = definitions_[code];
+    // A body built with type checking on names only declared symbols, whose terms were expanded
+    // when it was built: its copy is the body itself. Not so in the unshared table, whose copies
+    // must consist of their own nodes.
+    if (arity == 0 && closed && !useSecondary_) return body;
     if (arity == 0) return buildCopyOfTerm(body);
     // The placeholders of the body are replaced all at once: those inside the arguments stay.
     std::unordered_map<int, Term> byCode;
@@ -495,7 +499,7 @@ void TermsDB::backtrack() {
     symbols_.backtrack();
     sorts_.backtrack();
     signatures_.resize(signatures);
-    definitions_.resize(definitions, {0, NOTERM});
+    definitions_.resize(definitions);
     sortOfId_.resize(sortOfId);
     termOfId_.resize(termOfId);
     attributes_.resize(attributes);

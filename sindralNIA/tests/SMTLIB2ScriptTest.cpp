@@ -305,8 +305,12 @@ TEST(SMTLIB2Script, DeepNestingIsRead) {
     deep += "(assert (let ((a 1)) (> ";
     for (int i = 0; i < depth; ++i) deep += "(+ a ";
     deep += "x" + std::string(depth, ')') + " 0)))";
+    // Nested lets, each name used twice by the next: the shared term is built once per name.
+    deep += "(assert (let ((e0 x)) ";
+    for (int i = 1; i < 20000; ++i) deep += "(let ((e" + std::to_string(i) + " (+ e" + std::to_string(i - 1) + " e" + std::to_string(i - 1) + "))) ";
+    deep += "(> e19999 0)" + std::string(19999, ')') + "))";
     Transcript r = run(deep + "(get-info :name)");
-    EXPECT_EQ(r.out, liaOk + "success\nsuccess\nsuccess\n(:name \"Sindral-NIRA\")\n") << r.out.substr(0, 300);
+    EXPECT_EQ(r.out, liaOk + "success\nsuccess\nsuccess\nsuccess\n(:name \"Sindral-NIRA\")\n") << r.out.substr(0, 300);
     EXPECT_EQ(r.code, 1);
 }
 

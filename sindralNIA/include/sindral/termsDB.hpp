@@ -211,7 +211,12 @@ private:
     String2IntCodifier symbols_, sorts_;
     HashTerms mainTable_, secondaryTable_;
     std::vector<std::vector<int>> signatures_;                          // By code; empty = not declared.
-    std::vector<std::pair<int, Term>> definitions_;                     // By code; null body = not defined.
+    struct Definition {
+        int  arity = 0;
+        Term body;                                                      // Null: not defined.
+        bool closed = false;                                            // Built with type checking on.
+    };
+    std::vector<Definition> definitions_;                               // By code.
     std::vector<int>  sortOfId_;                                        // By id; entry 0 is 0.
     std::vector<Term> termOfId_;                                        // By id; entry 0 is null.
     std::vector<std::vector<AttributeRef>> attributes_;                 // By id.
@@ -226,7 +231,7 @@ private:
         enum Kind { Signature, Definition, SortFlag, AttributeAdded } kind;
         int code;
         std::vector<int> signature;
-        std::pair<int, Term> definition;
+        TermsDB::Definition definition;
         bool flag;
     };
     std::vector<UndoEntry> undoLog_;                                    // Table entries changed under open points.
