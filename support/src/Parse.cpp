@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <unordered_set>
 
@@ -133,6 +134,53 @@ std::vector<ErrorMessage> ErrorStore::flatten(Ref root) const {
         }
     }
     return out;
+}
+
+ErrorStore::Ref ErrorStore::retain(Mark m, Ref keep) {
+    if (keep < m.nodes) {
+        release(m);
+        return keep;
+    }
+    // Small amounts are left for a later round: compacting costs more than it saves there.
+    constexpr std::size_t worthCompacting = 1024;
+    if (nodes_.size() - m.nodes < worthCompacting) return keep;
+    // Children are always made before their parents, so the nodes keep reaches are renumbered
+    // in their old order and moved down in place; their texts move down the same way.
+    std::size_t base = m.nodes;
+    scratch_.assign(nodes_.size() - base, 0);  // New number + 1 of each reached node; 0: not reached.
+    std::vector<Ref>& stack = scratchStack_;
+    stack.assign(1, keep);
+    while (!stack.empty()) {
+        Ref r = stack.back();
+        stack.pop_back();
+        if (r < base || scratch_[r - base] != 0) continue;
+        scratch_[r - base] = 1;
+        const Node& n = nodes_[r];
+        if (n.kind == Kind::Join || n.kind == Kind::Relabel) {
+            stack.push_back(static_cast<Ref>(n.data >> 32));
+            stack.push_back(static_cast<Ref>(n.data & 0xFFFFFFFFu));
+        }
+    }
+    std::size_t next = base, textEnd = m.text;
+    for (std::size_t old = base; old < nodes_.size(); ++old) {
+        if (scratch_[old - base] == 0) continue;
+        Node n = nodes_[old];
+        auto renumber = [&](Ref r) -> std::uint64_t { return r < base ? r : scratch_[r - base] - 1; };
+        if (n.kind == Kind::Join || n.kind == Kind::Relabel)
+            n.data = (renumber(static_cast<Ref>(n.data >> 32)) << 32) | renumber(static_cast<Ref>(n.data & 0xFFFFFFFFu));
+        if (n.owned) {
+            std::memmove(text_.data() + textEnd, text_.data() + n.data, n.length);
+            n.data = textEnd;
+            textEnd += n.length;
+        }
+        nodes_[next] = n;
+        scratch_[old - base] = static_cast<Ref>(next + 1);
+        ++next;
+    }
+    Ref kept = scratch_[keep - base] - 1;
+    nodes_.resize(next);
+    text_.resize(textEnd);
+    return kept;
 }
 
 namespace {

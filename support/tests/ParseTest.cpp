@@ -59,6 +59,26 @@ TEST(Parse, ErrorsRenderTheirItemsByKind) {
         EXPECT_EQ((ParseError{r.source, Position{9, 2, 7}, r.items}.show()), r.expected);
 }
 
+TEST(Parse, ErrorStoreKeepsWhatALoopStillNeeds) {
+    ErrorStore st;
+    ErrorStore::Ref older = st.expect("older");
+    ErrorStore::Mark mark = st.mark();
+    st.unexpect("dropped one", false);
+    ErrorStore::Ref found = st.unexpect("kept 'x'", false);
+    st.message("dropped two", false);
+    ErrorStore::Ref labelled = st.relabel(st.join(st.sysUnexpectChar(U'y'), st.expect("inner")), st.expect("outer"));
+    st.join(found, found);
+    for (int i = 0; i < 2000; ++i) st.message("filler", false);
+    ErrorStore::Ref live = st.join(st.join(older, found), labelled);
+    std::vector<ErrorMessage> before = st.flatten(live);
+    ErrorStore::Ref kept = st.retain(mark, live);
+    EXPECT_EQ(st.flatten(kept), before);
+    EXPECT_EQ(st.mark().nodes, mark.nodes + 8);  // found, y, inner, their join, outer, the relabelling, two joins.
+    EXPECT_EQ(st.flatten(st.unexpect("after", false)).front().text, "after");
+    EXPECT_EQ(st.retain(mark, older), older);
+    EXPECT_EQ(st.mark().nodes, mark.nodes);
+}
+
 TEST(Parse, PositionsCountCodePointsTabsAndLines) {
     auto p = skipMany(noneOf("!")) >> getPosition();
     auto show = [](Position q) {

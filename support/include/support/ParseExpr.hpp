@@ -199,6 +199,7 @@ private:
         operands.push_back(std::move(x));
         Progress acc;
         bool first = true;
+        ErrorStore::Mark mark = s.errors.mark();
         for (;;) {
             Saved<U> saved(s);
             Reply<Binary> f = op.runBase(s);
@@ -219,6 +220,7 @@ private:
                     if (first) acc = Progress{consumed, err};
                     else acc.error = err, acc.consumed = true;
                     first = false;
+                    acc.error.items = s.errors.retain(mark, acc.error.items);
                     continue;
                 }
             }

@@ -59,6 +59,8 @@ public:
         nodes_.resize(m.nodes);
         text_.resize(m.text);
     }
+    Ref retain(Mark m, Ref keep);                 // Once many nodes were made since m, drops those
+                                                  // that keep does not reach; keep's new number.
 
     std::vector<ErrorMessage> flatten(Ref r) const;  // The items, in order of occurrence.
 
@@ -96,6 +98,7 @@ private:
 
     std::vector<Node> nodes_;
     std::string text_;
+    std::vector<Ref> scratch_, scratchStack_;     // Work space of retain.
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -763,7 +766,7 @@ Parser<std::vector<T>, JointState<U1, U2>> manyTill(const Parser<T, U1>& p, cons
                 if (!r.consumed) detail::emptyLoop("manyTill");
                 xs.push_back(std::move(*r.value));
                 acc.add(s.errors, r);
-                if (acc.error.unknown()) s.errors.release(mark);
+                acc.error.items = s.errors.retain(mark, acc.error.items);
                 continue;
             }
             if (r.consumed) return detail::failure<std::vector<T>>(true, r.error);
@@ -814,7 +817,7 @@ Reply<Unit> separatedTail(StateBase& s, const Parser<T, U>& p, const Parser<S, U
         record(std::move(*a.value), std::optional<T>(std::move(*b.value)));
         acc.error = err;
         acc.consumed = true;
-        if (acc.error.unknown()) s.errors.release(mark);
+        acc.error.items = s.errors.retain(mark, acc.error.items);
     }
 }
 
