@@ -146,7 +146,7 @@ TEST(Rational, ArithmeticAgreesWithGmp) {
             EXPECT_EQ((x + y).get_mpq(), mpq_class(a + b)) << a << " + " << b;
             EXPECT_EQ((x - y).get_mpq(), mpq_class(a - b)) << a << " - " << b;
             EXPECT_EQ((x * y).get_mpq(), mpq_class(a * b)) << a << " * " << b;
-            if (b != 0) EXPECT_EQ((x / y).get_mpq(), mpq_class(a / b)) << a << " / " << b;
+            if (b != 0) { EXPECT_EQ((x / y).get_mpq(), mpq_class(a / b)) << a << " / " << b; }
             EXPECT_EQ(compare(x, y) < 0, a < b) << a << " < " << b;
             EXPECT_EQ(x == y, a == b);
         }
