@@ -38,8 +38,7 @@ std::set<Sort> getTopSorts(const std::set<Sort>& sorts, const support::Graph& g)
 // The competition text is read back by token: a name must be one token and must not read as
 // the text's own punctuation.
 void checkCopsName(const std::string& name) {
-    static constexpr std::string_view kReserved[] = {"->", "->*", "->+", "->=", "->*<-", "<-->", "<-->*",
-                                                     "|",  "=",   "==",  "VAR", "RULES"};
+    static constexpr std::string_view kReserved[] = {"->", "->*", "->+", "->=", "->*<-", "<-->", "<-->*", "|", "=", "=="};
     bool bad = name.empty();
     for (unsigned char c : name)
         if (c <= ' ' || c == 0x7f || c == '(' || c == ')' || c == ',' || c == '"') bad = true;

@@ -150,5 +150,32 @@ TEST(Narrowing, NarrowabilityTests) {
     EXPECT_FALSE(osnarrows(sys, Sorted::F(o.s, {Sorted::V(o.x(o.nat))})));
 }
 
+TEST(Narrowing, DeepTermsStayOffTheMachineStack) {
+    onSmallStack([] {
+        Plain p;
+        PTerm t = p.A();
+        for (int i = 0; i < kDeep; ++i) t = p.g_(t);
+        auto sys = conditional({plainRule(p.A() >> p.B())});
+        auto steps = narr(t, sys).toVector();
+        ASSERT_EQ(steps.size(), 1u);
+        EXPECT_EQ(steps[0].npos.size(), static_cast<std::size_t>(kDeep));
+        EXPECT_EQ(getNRules(t, sys).size(), 1u);
+        EXPECT_TRUE(narrows(plainTRS(p, {p.g_(p.A()) >> p.B()}), t));
+        CS c;
+        EXPECT_FALSE(hides(Rule<CTerm>{c.A(), c.B()}, {}, [&] {
+            CTerm u = c.B();
+            for (int i = 0; i < kDeep; ++i) u = c.g_(u);
+            return u;
+        }()));
+    });
+}
+
+TEST(Narrowing, NumberTermsHaveNoRedexes) {
+    Plain p;
+    auto sys = conditional({plainRule(p.A() >> p.B())});
+    EXPECT_EQ(fatalMessage([&] { narr(p.g_(PTerm::IN(4)), sys).toVector(); }),
+              "Error (TRS.TRS): Narrowing reached the number term 4, which has no redexes.");
+}
+
 }  // namespace
 }  // namespace trs::testing

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RulesFixture.hpp"
+#include "trs/Narrowing.hpp"
 #include "trs/OSTyping.hpp"
 
 namespace trs::testing {
@@ -149,6 +150,22 @@ TEST(OSTyping, ApplicableRulesRenamingAndLinearity) {
     EXPECT_TRUE(isLeftLinear(sys));
     EXPECT_FALSE(isLeftLinear(o.system({{Sorted::F(o.plus, {x, x}), x}})));
     EXPECT_TRUE(isLeftLinear(o.system({{Sorted::F(o.s, {x}), Sorted::F(o.plus, {x, x})}})));
+}
+
+TEST(OSTyping, DeepTermsStayOffTheMachineStack) {
+    onSmallStack([] {
+        Sorted o;
+        auto sys = o.system();
+        auto x = Sorted::V(o.x(o.nat));
+        T t = x;
+        for (int i = 0; i < kDeep; ++i) t = Sorted::F(o.s, {t});
+        EXPECT_EQ(getLS(sys, {{o.x(o.nat), o.nat}}, t).tname, "Nat");
+        support::Counter c(100);
+        T renamed = osren(sys, c, t);
+        EXPECT_EQ(c.peek(), 101);
+        EXPECT_TRUE(osunifies(sys, Sorted::V(o.x(o.intS, 9, "z")), t));
+        EXPECT_FALSE(osnarrows(sys, renamed));
+    });
 }
 
 }  // namespace

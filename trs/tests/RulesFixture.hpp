@@ -3,6 +3,10 @@
 // systems over f/2, g/1, h/1, a, b, and an order-sorted fixture with the sorts Nat < Int and
 // Bool.
 
+#include <pthread.h>
+
+#include <exception>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -68,5 +72,33 @@ struct Sorted {
         return System{std::move(t), {{intS, nat, boolS}, prec}};
     }
 };
+
+// Runs work on a thread with a 256 KiB stack, where recursion over a term ten thousand levels
+// deep would overflow, and rethrows what it throws.
+inline void onSmallStack(std::function<void()> work) {
+    struct Job {
+        std::function<void()> work;
+        std::exception_ptr error;
+    } job{std::move(work), nullptr};
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 256 * 1024);
+    pthread_t thread;
+    auto run = [](void* arg) -> void* {
+        auto* j = static_cast<Job*>(arg);
+        try {
+            j->work();
+        } catch (...) {
+            j->error = std::current_exception();
+        }
+        return nullptr;
+    };
+    if (pthread_create(&thread, &attr, run, &job) != 0) throw std::runtime_error("no thread");
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+    if (job.error) std::rethrow_exception(job.error);
+}
+
+inline constexpr int kDeep = 10000;
 
 }  // namespace trs::testing

@@ -126,8 +126,8 @@ void showsPrec(support::ShowWriter& w, int, const NarrData<S, V, R>& d) {
 
 // How far condition solving looks: the steps of a condition's narrowing tree examined, and
 // how deeply the solving of conditions may nest (a rule whose condition narrows with itself).
-inline constexpr std::size_t kConditionSearchSteps = 256;
-inline constexpr int kConditionNesting = 8;
+inline constexpr std::size_t kConditionSearchSteps = 128;
+inline constexpr int kConditionNesting = 4;
 
 [[noreturn]] void narrowingNumberTermError(std::int64_t n);
 [[noreturn]] void narrowingConditionKindError(CondKind k);
@@ -140,7 +140,13 @@ struct Context {
     using T = Term<S, V>;
     using CR = CRule<T>;
     std::vector<CR> rules;
+    std::vector<std::size_t> ruleVarCounts;  // By rule: the numbers a renaming draws.
     support::Counter counter;
+
+    // Makes sure n more fresh numbers exist before they are drawn.
+    void reserve(std::size_t n) const {
+        if (counter.peek() > INT_MAX - static_cast<std::int64_t>(std::min<std::size_t>(n, INT_MAX))) freshIdsExhaustedError();
+    }
 };
 
 // One past the greatest id, or 0 without ids; the counter must be able to count on from it.
@@ -162,7 +168,9 @@ std::shared_ptr<Context<S, V>> makeContext(const Sys& sys, const Term<S, V>& t, 
     noteIds(m, getTRSVariables(sys));
     for (const auto& r : getCTRSRules(sys)) {
         ctx->rules.push_back(r);
-        noteIds(m, cRuleVars(r));
+        auto vs = cRuleVars(r);
+        ctx->ruleVarCounts.push_back(vs.size());
+        noteIds(m, vs);
     }
     noteIds(m, vars(t));
     for (const auto& [x, u] : sigma.unSubst) {
@@ -183,34 +191,54 @@ struct Entry {
 template <class S, class V>
 std::vector<Entry<S, V>> rootEntries(Context<S, V>& ctx, const Term<S, V>& t, bool renameApart) {
     std::vector<Entry<S, V>> out;
-    for (const auto& r : ctx.rules) {
+    for (std::size_t i = 0; i < ctx.rules.size(); ++i) {
+        const auto& r = ctx.rules[i];
+        if (renameApart) ctx.reserve(ctx.ruleVarCounts[i]);
         CRule<Term<S, V>> used = renameApart ? freshCRule(ctx.counter, r) : r;
         if (auto mu = mgu(used.rule.left, t)) out.push_back({&r, std::move(used), std::move(*mu)});
     }
     return out;
 }
 
-// The positions of t in pre-order, with the entries of those where some rule unifies.
+// The positions of t in pre-order, with the entries of those where some rule unifies. The walk
+// keeps one path and a frame per level, so a deep term costs what its size costs.
 template <class S, class V>
 Stream<std::pair<Position, std::vector<Entry<S, V>>>> redexes(std::shared_ptr<Context<S, V>> ctx, Term<S, V> t,
                                                               bool renameApart) {
     using T = Term<S, V>;
     using Item = std::pair<Position, std::vector<Entry<S, V>>>;
-    auto stack = std::make_shared<std::vector<std::pair<T, Position>>>();
-    stack->emplace_back(std::move(t), Position{});
-    return Stream<Item>([ctx, stack, renameApart]() -> std::optional<Item> {
-        while (!stack->empty()) {
-            auto [u, p] = std::move(stack->back());
-            stack->pop_back();
-            if (u.isIN()) narrowingNumberTermError(u.number());
-            if (!u.isF()) continue;
-            for (std::size_t i = u.args().size(); i-- > 0;) {
-                Position q = p;
-                q.push_back(static_cast<std::int64_t>(i + 1));
-                stack->emplace_back(u.args()[i], std::move(q));
+    struct Frame {
+        T t;
+        std::size_t next;
+        bool visited;
+    };
+    struct Walk {
+        std::vector<Frame> stack;
+        Position path;
+    };
+    auto walk = std::make_shared<Walk>();
+    walk->stack.push_back({std::move(t), 0, false});
+    return Stream<Item>([ctx, walk, renameApart]() -> std::optional<Item> {
+        auto& stack = walk->stack;
+        while (!stack.empty()) {
+            Frame& f = stack.back();
+            if (!f.visited) {
+                f.visited = true;
+                if (f.t.isIN()) narrowingNumberTermError(f.t.number());
+                if (!f.t.isF()) continue;
+                auto es = rootEntries(*ctx, f.t, renameApart);
+                if (!es.empty()) return Item{walk->path, std::move(es)};
+                continue;
             }
-            auto es = rootEntries(*ctx, u, renameApart);
-            if (!es.empty()) return Item{std::move(p), std::move(es)};
+            if (f.t.isF() && f.next < f.t.args().size()) {
+                const std::size_t i = f.next++;
+                T child = f.t.args()[i];
+                walk->path.push_back(static_cast<std::int64_t>(i + 1));
+                stack.push_back({std::move(child), 0, false});
+                continue;
+            }
+            stack.pop_back();
+            if (!stack.empty()) walk->path.pop_back();
         }
         return std::nullopt;
     });
@@ -261,7 +289,9 @@ Stream<Substitution<S, V>> satisfy(std::shared_ptr<Context<S, V>> ctx, Substitut
     return flatMap(bounded, [ctx, cs, i, depth, pattern](std::vector<NarrData<S, V>> steps) {
         const auto& n = steps.front();
         std::map<V, V> fresh;
-        for (const auto& x : vars(n.nterm)) fresh.emplace_hint(fresh.end(), x, setName(std::nullopt, setId(getInt(ctx->counter), x)));
+        const auto vs = vars(n.nterm);
+        ctx->reserve(vs.size());
+        for (const auto& x : vs) fresh.emplace_hint(fresh.end(), x, setName(std::nullopt, setId(getInt(ctx->counter), x)));
         auto m = matchSubstitution(pattern, renVariables(fresh, n.nterm));
         if (!m) return Stream<Sub>();
         return satisfy(ctx, combineSubstitutions(n.nsubst, *m), cs, i + 1, depth);
@@ -285,7 +315,7 @@ template <class S, class V>
 Stream<NarrData<S, V>> narrSubstWith(std::shared_ptr<Context<S, V>> ctx, Term<S, V> t, Substitution<S, V> sigma,
                                      bool renameApart, int depth) {
     using Item = std::pair<Position, std::vector<Entry<S, V>>>;
-    auto positions = redexes(ctx, applySigma(sigma, t), renameApart);
+    auto positions = redexes(ctx, sigma.unSubst.empty() ? t : applySigma(sigma, t), renameApart);
     return flatMap(positions, [ctx, t, sigma, depth](Item item) {
         auto entries = streamOf(std::move(item.second));
         return flatMap(entries, [ctx, t, sigma, depth, p = std::move(item.first)](Entry<S, V> e) {
@@ -404,11 +434,31 @@ template <class Sys> auto leftSides(const Sys& sys) {
         for (const auto& r : getTRSRules(sys)) out.push_back(r.left);
     return out;
 }
-template <class T, class Test>
-bool anyUnifies(const std::set<T>& candidates, const std::vector<T>& lefts, Test&& test) {
-    for (const auto& s : candidates)
-        for (const auto& l : lefts)
-            if (test(s, l)) return true;
+// Whether some subterm rooted by a defined symbol (at a replacing position, when asked) unifies
+// with some left side. The answer does not depend on the order the candidates are tried in, so
+// the term is walked as it stands instead of collecting its subterms into an ordered set,
+// which costs quadratic time on deep terms.
+template <class T, class Defined, class Test>
+bool anyUnifies(const T& t, const Defined& defined, bool replacingOnly, const std::vector<T>& lefts, Test&& test) {
+    std::vector<const T*> stack{&t};
+    while (!stack.empty()) {
+        const T* u = stack.back();
+        stack.pop_back();
+        if (!u->isF()) continue;
+        if (defined.contains(u->symbol()))
+            for (const auto& l : lefts)
+                if (test(*u, l)) return true;
+        const auto& args = u->args();
+        if constexpr (HasMu<typename T::Symbol>) {
+            if (replacingOnly) {
+                for (std::int64_t i : getFMu(u->symbol()))
+                    if (i >= 1 && i <= static_cast<std::int64_t>(args.size()))
+                        stack.push_back(&args[static_cast<std::size_t>(i - 1)]);
+                continue;
+            }
+        }
+        for (const auto& a : args) stack.push_back(&a);
+    }
     return false;
 }
 }  // namespace narrowingdetail
@@ -417,7 +467,7 @@ template <class Sys, class S, class V>
 bool narrows(const Sys& sys, const Term<S, V>& t) {
     auto lefts = narrowingdetail::leftSides(sys);
     auto c = narrowingdetail::counterAbove(sys, lefts, t);
-    return narrowingdetail::anyUnifies(dSubterms(getTRSDSymbols(sys), ren(c, t)), lefts,
+    return narrowingdetail::anyUnifies(ren(c, t), getTRSDSymbols(sys), false, lefts,
                                        [](const auto& s, const auto& l) { return unifies(s, l); });
 }
 template <class Sys, class S, class V>
@@ -434,14 +484,14 @@ bool muNarrows(const Sys& sys, const Term<S, V>& t) {
     std::map<V, V> fresh;
     for (const auto& x : vars(t)) fresh.emplace_hint(fresh.end(), x, setName(std::nullopt, setId(getInt(c), x)));
     auto u = renmu(c, renVariables(fresh, t));
-    return narrowingdetail::anyUnifies(dmuSubterms(getTRSDSymbols(sys), u), lefts,
+    return narrowingdetail::anyUnifies(u, getTRSDSymbols(sys), true, lefts,
                                        [](const auto& s, const auto& l) { return unifies(s, l); });
 }
 template <class Sys, class S, class V>
 bool osnarrows(const Sys& sys, const Term<S, V>& t) {
     auto lefts = narrowingdetail::leftSides(sys);
     auto c = narrowingdetail::counterAbove(sys, lefts, t);
-    return narrowingdetail::anyUnifies(dSubterms(getTRSDSymbols(sys), osren(sys, c, t)), lefts,
+    return narrowingdetail::anyUnifies(osren(sys, c, t), getTRSDSymbols(sys), false, lefts,
                                        [&sys](const auto& s, const auto& l) { return osunifies(sys, s, l); });
 }
 

@@ -17,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -72,21 +73,18 @@ std::vector<Sort> specialized(const Sys& sys, const V& x) {
 template <class V>
 using SortAssignment = std::vector<std::pair<V, Sort>>;
 
-// The least sort of t when each variable has the sort of its first pair in the assignment.
-// Candidates are the result sorts of the declarations whose argument sorts lie at or above the
-// arguments' least sorts; of these, the first (in declaration order) below which no other
-// candidate lies.
-template <class Sys, class S, class V>
-Sort getLS(const Sys& sys, const SortAssignment<V>& assignment, const Term<S, V>& t) {
+namespace rulesdetail {
+
+// The least sort of t, variables sorted by leaf(variable term). Each argument's least sort is
+// worked out when a declaration's test first reaches its position, and at most once; with a
+// memo, least sorts of applications found by earlier calls are taken from it.
+template <class Sys, class S, class V, class Leaf>
+Sort leastSortUnder(const Sys& sys, const Term<S, V>& t, Leaf&& leaf, std::unordered_map<Term<S, V>, Sort>* memo) {
     using T = Term<S, V>;
     const support::Graph& g = getOSPrec(sys);
-    auto leaf = [&](const T& l) -> Sort {
-        if (l.isIN()) numberWithoutSortError(l.number());
-        for (const auto& [v, s] : assignment)
-            if (v == l.var()) return s;
-        variableWithoutSortError();
-    };
     if (!t.isF()) return leaf(t);
+    if (memo)
+        if (auto it = memo->find(t); it != memo->end()) return it->second;
     struct Frame {
         const T* t;
         std::vector<FSort<Sort>> decls;
@@ -118,11 +116,18 @@ Sort getLS(const Sys& sys, const SortAssignment<V>& assignment, const Term<S, V>
                 bool fits = g.isVertex(detail::sortVertex(declared.tid));
                 if (fits) {
                     if (!f.argSorts[f.pos]) {
-                        if (args[f.pos].isF()) {
+                        const T& a = args[f.pos];
+                        const Sort* known = nullptr;
+                        if (memo && a.isF())
+                            if (auto it = memo->find(a); it != memo->end()) known = &it->second;
+                        if (!a.isF()) {
+                            f.argSorts[f.pos] = leaf(a);
+                        } else if (known) {
+                            f.argSorts[f.pos] = *known;
+                        } else {
                             waiting = true;
                             break;
                         }
-                        f.argSorts[f.pos] = leaf(args[f.pos]);
                     }
                     fits = atOrBelow(g, *f.argSorts[f.pos], declared);
                 }
@@ -155,10 +160,30 @@ Sort getLS(const Sys& sys, const SortAssignment<V>& assignment, const Term<S, V>
             arranged.insert(it, c);
         }
         Sort result = arranged.back();
+        if (memo) memo->emplace(*f.t, result);
         stack.pop_back();
         if (stack.empty()) return result;
         delivered = std::move(result);
     }
+}
+
+}  // namespace rulesdetail
+
+// The least sort of t when each variable has the sort of its first pair in the assignment.
+// Candidates are the result sorts of the declarations whose argument sorts lie at or above the
+// arguments' least sorts; of these, the first (in declaration order) below which no other
+// candidate lies.
+template <class Sys, class S, class V>
+Sort getLS(const Sys& sys, const SortAssignment<V>& assignment, const Term<S, V>& t) {
+    std::map<V, Sort> sorts;
+    for (const auto& [v, s] : assignment) sorts.emplace(v, s);  // The first pair of a variable wins.
+    auto leaf = [&sorts](const Term<S, V>& l) -> Sort {
+        if (l.isIN()) numberWithoutSortError(l.number());
+        auto it = sorts.find(l.var());
+        if (it == sorts.end()) variableWithoutSortError();
+        return it->second;
+    };
+    return rulesdetail::leastSortUnder(sys, t, leaf, static_cast<std::unordered_map<Term<S, V>, Sort>*>(nullptr));
 }
 
 namespace rulesdetail {
@@ -446,11 +471,13 @@ Term<S, V> osren(const Sys& sys, support::Counter& counter, const Term<S, V>& t)
         if (!anyRules(getOutSort(l.var()))) return l;
         return T::V(setName(std::nullopt, setId(getInt(counter), l.var())));
     };
-    auto renamesBelow = [&](const T& a) {
-        SortAssignment<V> own;
-        for (const auto& x : vars(a)) own.emplace_back(x, getOutSort(x));
-        return anyRules(getLS(sys, own, a));
+    // Variables typed by their own sorts; least sorts of subterms are shared between levels.
+    std::unordered_map<T, Sort> memo;
+    auto ownSort = [](const T& l) -> Sort {
+        if (l.isIN()) numberWithoutSortError(l.number());
+        return getOutSort(l.var());
     };
+    auto renamesBelow = [&](const T& a) { return anyRules(rulesdetail::leastSortUnder(sys, a, ownSort, &memo)); };
     if (!t.isF()) return leaf(t);
     if (!renamesBelow(t)) return t;
     struct Frame {
