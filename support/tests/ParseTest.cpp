@@ -191,6 +191,50 @@ TEST(Parse, UserStateIsRestoredWhereTheParseBacktracks) {
     EXPECT_EQ(run(many(bump >> char_(U'a')) >> state, "aaa"), "3");
 }
 
+TEST(Parse, EveryCombinatorCarriesUserState) {
+    // Each operator read counts one; alternatives that fail without consuming count nothing.
+    auto bump = modifyState<int>([](int n) { return n + 1; });
+    using Join = std::function<int(int, int)>;
+    Parser<int> digitValue = digit().map([](char32_t c) { return static_cast<int>(c - U'0'); });
+    Parser<Join, int> plus = char_(U'+') >> bump >> pure(Join([](int a, int b) { return a + b; }));
+    Parser<Join, int> minus = char_(U'-') >> bump >> pure(Join([](int a, int b) { return a - b; }));
+    auto sum = [](const std::vector<int>& v) { int t = 0; for (int x : v) t += x; return t; };
+    Parser<int, int> state = getState<int>();
+    OperatorTable<int, int> table = {{infix<int>(char_(U'*') >> bump, [](int a, int b) { return a * b; }, Assoc::Left)},
+                                     {infix<int>(char_(U'+') >> bump, [](int a, int b) { return a + b; }, Assoc::Right)}};
+    struct Row {
+        Parser<int, int> p;
+        std::string_view input;
+        std::string expected;  // Result and final state.
+    };
+    auto withState = [&](Parser<int, int> p) {
+        return combine([](int v, int n) { return v * 100 + n; }, p << eof(), state);
+    };
+    const Row rows[] = {
+        {withState(chainl1(Parser<int, int>(digitValue), plus | minus)), "9-2+1", "802"},
+        {withState(chainr1(Parser<int, int>(digitValue), plus | minus)), "9-2+1", "602"},
+        {withState(sepBy(digitValue << bump, char_(U',')).map(sum)), "1,2,3", "603"},
+        {withState(sepEndBy(digitValue << bump, char_(U';')).map(sum)), "1;2;", "302"},
+        {withState(manyTill(digitValue << bump, char_(U'.')).map(sum)), "12.", "302"},
+        {withState(count(2, digitValue << bump).map(sum)), "45", "902"},
+        {withState(option(0, attempt(bump >> digitValue >> char_(U'x') >> pure(1)))), "", "0"},
+        {withState(many1(digitValue << bump).map(sum) << optional(bump >> char_(U'!'))), "12", "302"},
+        {withState(between(bump >> char_(U'('), char_(U')'), digitValue) << skipMany1(bump >> char_(U' '))), "(5) ", "502"},
+        {withState(lookAhead(bump >> digitValue) >> notFollowedBy(bump >> letter()) >> digitValue), "7", "700"},
+        {withState(matchedText(skipMany(bump >> digit())).map([](std::string_view v) { return static_cast<int>(v.size()); })),
+         "123", "303"},
+        {withState(choice(std::vector<Parser<int, int>>{bump >> char_(U'a') >> pure(1), bump >> pure(2)})), "", "201"},
+        {withState(buildExpressionParser(table, Parser<int, int>(digitValue))), "2*3+4*5", "2603"},
+        {withState(permute([](int a, int b) { return a * 10 + b; }, required(char_(U'a') >> bump >> pure(1)),
+                           optionalItem(char_(U'b') >> bump >> pure(2), 0))),
+         "ba", "1202"},
+    };
+    for (const Row& r : rows) {
+        Result<int> out = runParser(r.p, 0, r.input);
+        EXPECT_EQ(out.index() == 0 ? std::get<0>(out).show() : std::to_string(std::get<1>(out)), r.expected) << r.input;
+    }
+}
+
 TEST(Parse, ExpressionsFollowPrecedenceAndAssociativity) {
     using E = std::string;
     auto num = word(digit());

@@ -21,8 +21,14 @@
 // Depth. Recursive grammars go through Forward. runParser runs the parse on a large stack, and a
 // Forward that finds the stack nearly used up stops the parse with a located error.
 //
-// Parsers are cheap handles to shared, immutable bodies; build a grammar once and run it often.
-// Results that are views (string, matchedText) point into the input, which must outlive them.
+// User state. Every choice point and loop round keeps a copy of the user state to start the next
+// alternative from, so U should be cheap to copy: share large parts (an operator table) through
+// a shared_ptr to immutable data and replace them on change.
+//
+// Parsers are cheap handles to shared, immutable bodies; build a grammar once and run it often,
+// from any number of threads. Texts given to label, fail, unexpected and string are kept for the
+// life of the program (equal texts once). Results that are views (string, matchedText) point
+// into the input, which must outlive them. Malformed UTF-8 reads as U+FFFD, one byte at a time.
 
 #include <cstddef>
 #include <cstdint>
@@ -130,7 +136,8 @@ public:
     Parser();                                                      // Fails at once (like zero).
     template <class F>                                             // From a function (State<U>&) -> Reply<T>
         requires(!IsParser<F> && std::is_invocable_r_v<Reply<T>, const F&, State<U>&>)
-    explicit Parser(F run);                                        // that keeps the failure discipline.
+    explicit Parser(F run);                                        // that keeps the failure discipline: a
+                                                                   // failure without consuming leaves pos.
     template <class V = U>                                         // A parser without user state fits
         requires(!std::is_same_v<V, NoState>)                      // into every grammar.
     Parser(const Parser<T, NoState>& p);

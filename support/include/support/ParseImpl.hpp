@@ -523,7 +523,7 @@ auto combine(F f, const Parser<Ts, Us>&... ps) {
     using U = JointState<Us...>;
     return Parser<R, U>([f = std::move(f), parsers = std::make_tuple(ps...)](StateBase& s) -> Reply<R> {
         std::tuple<std::optional<Ts>...> values;
-        detail::Progress acc;
+        detail::Progress acc{false, detail::unknownAt(s.pos)};
         bool ok = true;
         auto runOne = [&](const auto& parser, auto& slot) {
             if (!ok) return;
