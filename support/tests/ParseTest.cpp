@@ -147,7 +147,7 @@ TEST(Parse, ListsSeparatorsAndChains) {
         {option(std::string("-"), num) << eof(), "", "ok: -"},
         {optionMaybe(num).map([](std::optional<std::string> o) { return o ? *o : "none"; }) << eof(), "x",
          "(line 1, column 1):\nunexpected 'x'\nexpecting digit or end of input"},
-        {choice(std::vector<Parser<std::string>>{ch(U'a'), ch(U'b'), num}), "?",
+        {choice({ch(U'a'), ch(U'b'), num}), "?",
          "(line 1, column 1):\nunexpected \"?\"\nexpecting \"a\", \"b\" or digit"},
         {lookAhead(num) >> word(anyChar()), "12ab", "ok: 12ab"},
         {attempt(ch(U'a') >> ch(U'b')) | ch(U'a'), "ac", "ok: a"},

@@ -33,6 +33,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -210,6 +211,8 @@ template <class F, class... Ts, class... Us>
 auto combine(F f, const Parser<Ts, Us>&... ps);                // All in order; f(results...).
 template <class T, class U>
 Parser<T, U> choice(std::vector<Parser<T, U>> ps);              // The first that does not fail empty.
+template <class T, class U>
+Parser<T, U> choice(std::initializer_list<Parser<T, U>> ps);    // The same: choice({p, q, r}).
 
 // Backtracking and looking ahead:
 template <class T, class U> Parser<T, U> attempt(const Parser<T, U>& p);      // A failure of p consumes nothing.

@@ -564,6 +564,11 @@ Parser<T, U> choice(std::vector<Parser<T, U>> ps) {
 }
 
 template <class T, class U>
+Parser<T, U> choice(std::initializer_list<Parser<T, U>> ps) {
+    return choice(std::vector<Parser<T, U>>(ps));
+}
+
+template <class T, class U>
 Parser<T, U> attempt(const Parser<T, U>& p) {
     return Parser<T, U>([p](StateBase& s) -> Reply<T> {
         Position start = s.pos;
