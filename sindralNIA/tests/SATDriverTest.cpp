@@ -154,6 +154,22 @@ TEST(SATDriver, AnswersOfLinearRequests) {
     }
 }
 
+TEST(SATDriver, DeepFormulasDoNotOverflowTheStack) {
+    Store s;
+    TermsDB& db = s.db;
+    Term p = s.var("p"), q = s.var("q");
+    Term nots = q, ors = p;
+    for (int i = 0; i < 100001; ++i) nots = db.addNot(nots);          // odd count: (not q)
+    for (int i = 0; i < 100000; ++i) ors = db.addImplies(db.addNot(q), ors);
+    ArithmeticSolver solver;
+    Answer a = solver.solveLinear(db, {{nots, 0}, {ors, 0}, {db.addNot(p), 0}}, 0, 0);
+    EXPECT_EQ(a.status, Answer::Unsat);
+    a = solver.solveLinear(db, {{nots, 0}, {ors, 0}}, 0, 0);
+    ASSERT_EQ(a.status, Answer::OptimumFound);
+    EXPECT_EQ(solver.evaluateFormula(ors), "true");
+    EXPECT_EQ(solver.evaluateFormula(nots), "true");
+}
+
 TEST(SATDriver, EvaluationInTheBestModel) {
     Store s;
     TermsDB& db = s.db;
