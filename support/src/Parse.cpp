@@ -117,7 +117,9 @@ std::vector<ErrorMessage> ErrorStore::flatten(Ref root) const {
                 stack.emplace_back(first, true);
                 stack.emplace_back(second, dropExpect);
                 break;
-            case Kind::SysUnexpectChar: out.push_back({MessageKind::SysUnexpect, showStringLiteral(encodeUtf8(c))}); break;
+            case Kind::SysUnexpectChar:
+                out.push_back({MessageKind::SysUnexpect, showStringLiteral(encodeUtf8(c))});
+                break;
             case Kind::SysUnexpectEnd: out.push_back({MessageKind::SysUnexpect, ""}); break;
             case Kind::UnexpectChar: out.push_back({MessageKind::Unexpect, showCharLiteral(c)}); break;
             case Kind::Unexpect: out.push_back({MessageKind::Unexpect, std::string(textOf(n))}); break;
@@ -167,7 +169,8 @@ ErrorStore::Ref ErrorStore::retain(Mark m, Ref keep) {
         Node n = nodes_[old];
         auto renumber = [&](Ref r) -> std::uint64_t { return r < base ? r : scratch_[r - base] - 1; };
         if (n.kind == Kind::Join || n.kind == Kind::Relabel)
-            n.data = (renumber(static_cast<Ref>(n.data >> 32)) << 32) | renumber(static_cast<Ref>(n.data & 0xFFFFFFFFu));
+            n.data =
+                (renumber(static_cast<Ref>(n.data >> 32)) << 32) | renumber(static_cast<Ref>(n.data & 0xFFFFFFFFu));
         if (n.owned) {
             std::memmove(text_.data() + textEnd, text_.data() + n.data, n.length);
             n.data = textEnd;
@@ -329,7 +332,8 @@ bool isOctDigit(char32_t c) { return c >= U'0' && c <= U'7'; }
 Parser<char32_t> char_(char32_t c) {
     return Parser<char32_t>([c](StateBase& s) -> Reply<char32_t> {
         ErrorStore& st = s.errors;
-        if (s.atEnd()) return detail::failure<char32_t>(false, Error{s.pos, st.join(st.expectChar(c), st.sysUnexpectEnd())});
+        if (s.atEnd())
+            return detail::failure<char32_t>(false, Error{s.pos, st.join(st.expectChar(c), st.sysUnexpectEnd())});
         std::size_t length = 0;
         char32_t found = s.peek(length);
         if (found != c)
@@ -398,7 +402,8 @@ Parser<Unit> eof() {
     std::string_view label = detail::intern("end of input");
     return Parser<Unit>([label](StateBase& s) -> Reply<Unit> {
         ErrorStore& st = s.errors;
-        if (s.atEnd()) return detail::succeed(Unit{}, false, Error{s.pos, st.relabel(st.sysUnexpectEnd(), st.expect(label))});
+        if (s.atEnd())
+            return detail::succeed(Unit{}, false, Error{s.pos, st.relabel(st.sysUnexpectEnd(), st.expect(label))});
         std::size_t length = 0;
         char32_t c = s.peek(length);
         return detail::failure<Unit>(false, Error{s.pos, st.relabel(st.unexpectChar(c), st.expect(label))});

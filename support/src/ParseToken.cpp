@@ -77,7 +77,8 @@ Parser<Unit> makeWhiteSpace(const LanguageDef& def) {
                 consumed = true;
                 if (!skipBlockComment(s, start, end, nested)) {
                     ErrorStore& st = s.errors;
-                    return detail::failure<Unit>(true, Error{s.pos, st.join(st.sysUnexpectEnd(), st.expect(endOfComment))});
+                    return detail::failure<Unit>(true,
+                                                 Error{s.pos, st.join(st.sysUnexpectEnd(), st.expect(endOfComment))});
                 }
                 continue;
             }
@@ -102,8 +103,9 @@ Parser<Unit> makeWhiteSpace(const LanguageDef& def) {
 
 // A word read by `word`, refused with "unexpected <kind> "w"" when it is reserved; then white
 // space. A refusal consumes nothing.
-Parser<std::string> checkedWord(const Parser<std::string_view>& word, std::shared_ptr<const std::vector<std::string>> names,
-                                bool caseSensitive, const char* kind, const Parser<Unit>& whiteSpace) {
+Parser<std::string> checkedWord(const Parser<std::string_view>& word,
+                                std::shared_ptr<const std::vector<std::string>> names, bool caseSensitive,
+                                const char* kind, const Parser<Unit>& whiteSpace) {
     return Parser<std::string>([=](StateBase& s) -> Reply<std::string> {
         Position start = s.pos;
         Reply<std::string_view> r = word.runBase(s);
@@ -138,7 +140,8 @@ Parser<std::string_view> caseString(std::string_view text) {
             char32_t want = decodeUtf8(lasting, i, wantLength);
             ErrorStore& st = s.errors;
             if (s.atEnd())
-                return detail::failure<std::string_view>(consumed, Error{s.pos, st.join(st.expectQuoted(lasting), st.sysUnexpectEnd())});
+                return detail::failure<std::string_view>(
+                    consumed, Error{s.pos, st.join(st.expectQuoted(lasting), st.sysUnexpectEnd())});
             char32_t found = s.peek(foundLength);
             if (!sameIgnoringCase(found, want))
                 return detail::failure<std::string_view>(
@@ -262,7 +265,8 @@ TokenParser::TokenParser(LanguageDef def) : def_(std::move(def)) {
         satisfy([](char32_t c) { return c != U'"' && c != U'\\' && c > 26; }).map([](char32_t c) { return Piece(c); });
     Parser<Piece> escapeGap = many1(space()) >> char_(U'\\').label("end of string gap") >> pure(Piece());
     Parser<Piece> escapeEmpty = char_(U'&') >> pure(Piece());
-    Parser<Piece> stringEscape = char_(U'\\') >> (escapeGap | escapeEmpty | escape.map([](char32_t c) { return Piece(c); }));
+    Parser<Piece> stringEscape =
+        char_(U'\\') >> (escapeGap | escapeEmpty | escape.map([](char32_t c) { return Piece(c); }));
     Parser<Piece> stringChar = (stringLetter | stringEscape).label("string character");
     Parser<std::string> literal =
         between(char_(U'"'), char_(U'"').label("end of string"), many(stringChar)).map([](std::vector<Piece> pieces) {
@@ -275,7 +279,8 @@ TokenParser::TokenParser(LanguageDef def) : def_(std::move(def)) {
 
     Parser<char32_t> charLetter = satisfy([](char32_t c) { return c != U'\'' && c != U'\\' && c > 26; });
     Parser<char32_t> characterChar = (charLetter | (char_(U'\\') >> escape)).label("literal character");
-    charLiteral = lexeme(between(char_(U'\''), char_(U'\'').label("end of character"), characterChar)).label("character");
+    charLiteral =
+        lexeme(between(char_(U'\''), char_(U'\'').label("end of character"), characterChar)).label("character");
 
     semi = symbol(";");
     comma = symbol(",");

@@ -49,7 +49,8 @@ public:
         std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
         constexpr std::size_t sizes[] = {std::size_t{1} << 30, std::size_t{256} << 20, std::size_t{64} << 20};
         for (std::size_t size : sizes) {
-            void* p = mmap(nullptr, size + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+            void* p =
+                mmap(nullptr, size + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
             if (p == MAP_FAILED) continue;
             // A page that faults below the stack: an overflow stops the process instead of
             // writing over other memory.

@@ -229,7 +229,8 @@ private:
             if (first) return failure<T>(false, e);
             acc.addEmpty(s.errors, mergeErrors(s.errors, e, unknownAt(s.pos)));
             T result = std::move(operands.back());
-            for (std::size_t i = joiners.size(); i-- > 0;) result = joiners[i](std::move(operands[i]), std::move(result));
+            for (std::size_t i = joiners.size(); i-- > 0;)
+                result = joiners[i](std::move(operands[i]), std::move(result));
             return succeed<T>(std::move(result), acc.consumed, acc.error);
         }
     }
@@ -369,8 +370,9 @@ auto permute(F f, const PermItem<Ts, Us>&... items) {
     return Parser<R, U>([perm, all, f = std::move(f)](StateBase& s) -> Reply<R> {
         auto r = perm->run(s, all);
         if (!r.ok()) return detail::failure<R>(r.consumed, r.error);
-        return std::apply([&](auto&... v) { return detail::succeed<R>(std::invoke(f, std::move(*v)...), r.consumed, r.error); },
-                          *r.value);
+        return std::apply(
+            [&](auto&... v) { return detail::succeed<R>(std::invoke(f, std::move(*v)...), r.consumed, r.error); },
+            *r.value);
     });
 }
 
