@@ -57,6 +57,12 @@ TEST(Rules, MappingAndFoldingVisitSidesInOrder) {
     EXPECT_EQ(text(g), "g(a) -> g(b) | g(x) ->* g(y), g(z) <--> g(w)");
     EXPECT_EQ(text(replaceSides(p.A(), c)), "a -> a | a ->* a, a <--> a");
     EXPECT_EQ(foldr([](const PTerm& t, std::string acc) { return text(t) + acc; }, std::string(), c), "abxyzw");
+    auto bracketed = foldMap([](const PTerm& t) { return text(t); }, std::string("e"),
+                             [](const std::string& l, const std::string& r) { return "(" + l + r + ")"; }, c);
+    EXPECT_EQ(bracketed, "((ab)((xy)((zw)e)))");
+    EXPECT_EQ(text(maximum(p.A() >> p.X())), "x");  // Applications before variables.
+    EXPECT_EQ(text(minimum(c)), "a");
+    EXPECT_FALSE(null(c));
 }
 
 TEST(Rules, VariableConditionsOfContextSensitiveRules) {

@@ -37,6 +37,15 @@ TEST(TRSs, ProofTextOfAPlainSystem) {
               "[PAIRS, RULES]");
 }
 
+TEST(TRSs, ProofTextOfAnOrderSortedSystemLeavesOutItsSorts) {
+    Sorted o;
+    EXPECT_EQ(rendered(pPrint(o.system())), "(VAR y b)\n(RULES\nplus(0,y) -> y\nnot(not(b)) -> b\n)");
+    Axioms<Sorted::System> axioms{o.system()};
+    EXPECT_EQ(rendered(pPrint(axioms)), "(VAR y b)\n(RULES\nplus(0,y) = y\nnot(not(b)) = b\n)");
+    auto relabelled = fmap([](const Sorted::System& s) { return setTRSLabel(TRSLabel::EAXIOMS, s); }, axioms);
+    EXPECT_EQ(rendered(pPrint(relabelled)), "(VAR y b)\n(EAXIOMS\nplus(0,y) = y\nnot(not(b)) = b\n)");
+}
+
 TEST(TRSs, ContextSensitiveAndTheorySections) {
     IdVTRS x{1, "x"}, y{2, "y"};
     using CSym = IdFCS<IdFTRS>;

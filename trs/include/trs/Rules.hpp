@@ -151,6 +151,42 @@ B foldl(Fn&& f, B z, const V& v) {
     return z;
 }
 
+template <class V>
+    requires requires(const V& v) { toList(v); }
+bool null(const V&) { return false; }  // Every value has at least two sides.
+// The greatest (least) side; among equal ones the earliest in visit order.
+template <class V>
+    requires requires(const V& v) { toList(v); }
+auto maximum(const V& v) {
+    auto xs = toList(v);
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < xs.size(); ++i)
+        if (xs[best] < xs[i]) best = i;
+    return xs[best];
+}
+template <class V>
+    requires requires(const V& v) { toList(v); }
+auto minimum(const V& v) {
+    auto xs = toList(v);
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < xs.size(); ++i)
+        if (xs[i] < xs[best]) best = i;
+    return xs[best];
+}
+// Combines f of the sides with op and its identity e: f(l) op f(r) for a rule or condition;
+// (f(l) op f(r)) op (F(c1) op (... op (F(ck) op e))) for a conditional rule.
+template <class A, class M, class Fn, class Op> M foldMap(Fn&& f, const M& /*e*/, Op&& op, const Rule<A>& r) {
+    return op(f(r.left), f(r.right));
+}
+template <class A, class M, class Fn, class Op> M foldMap(Fn&& f, const M& /*e*/, Op&& op, const Cond<A>& c) {
+    return op(f(c.left), f(c.right));
+}
+template <class A, class M, class Fn, class Op> M foldMap(Fn&& f, const M& e, Op&& op, const CRule<A>& c) {
+    M tail = e;
+    for (std::size_t i = c.conds.size(); i-- > 0;) tail = op(op(f(c.conds[i].left), f(c.conds[i].right)), tail);
+    return op(op(f(c.rule.left), f(c.rule.right)), tail);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Variables and symbols
 

@@ -100,6 +100,12 @@ struct Axioms {
     }
 };
 
+// Applies f to the wrapped system.
+template <class X, class Fn>
+auto fmap(Fn&& f, const Axioms<X>& a) -> Axioms<std::decay_t<std::invoke_result_t<Fn&, const X&>>> {
+    return {f(a.axioms)};
+}
+
 // ---------------------------------------------------------------------------------------------
 // HasSignature, HasRules, HasCRules
 
