@@ -84,8 +84,10 @@ constexpr size_t clauseReserve = 1048584;  // Room above the limit for a clause 
 ClauseDataBase::ClauseDataBase(unsigned n, size_t clauseSpaceBytes, Model& m) : model(m) {
     size_t bytes = clauseSpaceBytes / 8 * 8;
     if (bytes < 4096) bytes = 4096;
-    spaceBegin = static_cast<char*>(std::calloc(bytes, 1));
-    if (spaceBegin == nullptr) throw std::bad_alloc();
+    // The space starts on a 64-byte line, so the first header does not straddle one either.
+    spaceBlock = static_cast<char*>(std::calloc(bytes + 64, 1));
+    if (spaceBlock == nullptr) throw std::bad_alloc();
+    spaceBegin = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(spaceBlock) + 63) & ~static_cast<uintptr_t>(63));
     spaceEnd = spaceBegin + bytes;
     // Small spaces (tests) keep a quarter as reserve.
     size_t reserve = bytes / 4 < clauseReserve ? bytes / 4 : clauseReserve;
@@ -94,7 +96,7 @@ ClauseDataBase::ClauseDataBase(unsigned n, size_t clauseSpaceBytes, Model& m) : 
     reset(static_cast<int>(n));
 }
 
-ClauseDataBase::~ClauseDataBase() { std::free(spaceBegin); }
+ClauseDataBase::~ClauseDataBase() { std::free(spaceBlock); }
 
 void ClauseDataBase::reset(int n) {
     numVars = static_cast<uint32_t>(n);

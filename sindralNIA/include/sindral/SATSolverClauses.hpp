@@ -70,6 +70,7 @@ public:
     char*               freePos = nullptr;
     uint32_t            pendingCount = 0;
     vec<ClauseObject*>  watches;
+    char*               spaceBlock = nullptr;   // The allocation; spaceBegin is its first 64-byte line.
     char*               spaceBegin = nullptr;
     char*               lemmaSpaceBegin = nullptr;
     char*               spaceLimit = nullptr;
