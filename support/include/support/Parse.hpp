@@ -282,7 +282,9 @@ bool isOctDigit(char32_t c);   // "0" to "7".
 // Parsers (expectation reported in quotes):
 template <class Pred> Parser<char32_t> satisfy(Pred pred);     // One character with pred(c); no expectation.
 Parser<char32_t> char_(char32_t c);                             // c                         "\"c\""
-Parser<std::string_view> string(std::string_view s);            // s; all or an error at its start  "\"s\""
+Parser<std::string_view> string(std::string_view s);            // s                         "\"s\""
+                                                                // (a mismatch after its first character
+                                                                // has consumed input; reported at s's start)
 Parser<char32_t> oneOf(std::string_view chars);                 // A character of chars.
 Parser<char32_t> noneOf(std::string_view chars);                // A character not in chars.
 Parser<char32_t> anyChar();                                     // Any character.
