@@ -153,6 +153,46 @@ TEST(SATTheory, TheoryConflictAtLevelZeroEndsUnsatisfiable) {
     EXPECT_EQ(s.stats.theoryInconsistencies, 1u);
 }
 
+// At its first leaves the theory asks for branching variables, as a simplex solver does for
+// integer branching: the engine grows all its tables during the search and decides them next.
+class Brancher : public AtMostK {
+public:
+    Brancher(SATSolver& s) : AtMostK({}, 100, false), solver(s) {}
+    int checkConsistency(bool atLeaf) override {
+        if (!atLeaf || splits.size() >= 3) return 0;
+        splits.push_back(solver.newSplitVariable(SATSolver::LAInteger));
+        return 2;
+    }
+    Lit ithSplit() override { return mkLit(static_cast<unsigned>(splits.back()), true); }
+    SATSolver& solver;
+    std::vector<int> splits;
+};
+
+TEST(SATTheory, BranchingVariablesCreatedDuringTheSearch) {
+    SATSolver s(smallSpace);
+    Brancher* theory = nullptr;
+    s.setTheoryFactory([&](SATSolver& engine) {
+        auto t = std::make_unique<Brancher>(engine);
+        theory = t.get();
+        return t;
+    });
+    s.tSolverReset();
+    s.selectSolver(SATSolver::LAInteger);
+    s.initializeTSolverAfterParsing(4);
+    s.setInitialMaxLexiCost();
+    s.setMaxFormulaCost(0);
+    Cnf cnf{{1, 2}, {-1, 3}, {-2, 4, 3}};
+    load(s, 4, cnf);
+    ASSERT_TRUE(s.solve(1, 0));
+    EXPECT_TRUE(s.isSatisfiable());
+    ASSERT_EQ(theory->splits, (std::vector<int>{5, 6, 7}));
+    EXPECT_EQ(s.numVars(), 7u);
+    EXPECT_EQ(s.stats.vars, 7u);
+    EXPECT_TRUE(modelSatisfies(s, cnf));
+    for (int v : theory->splits) EXPECT_TRUE(s.model.isAssigned(static_cast<unsigned>(v)));
+    EXPECT_EQ(s.varTheoryType[7], SATSolver::LAInteger);
+}
+
 TEST(SATTheory, SelectSolverChoosesSearchParameters) {
     struct Case { SATSolver::TypeSolver type; double factor; uint32_t maxLevel; };
     const Case cases[] = {{SATSolver::LARational, 1.1, 10}, {SATSolver::LAInteger, 1.05, 10}};
