@@ -77,6 +77,41 @@ TEST(TRSs, ContextSensitiveAndTheorySections) {
     EXPECT_EQ(rendered(pPrint(plain)), "(VAR x y)\n(RULES\nplus(x,s(y)) -> s(plus(x,y))\n)");
 }
 
+// CSR_04/Ex16_Luc06.trs of the problem collection, built as the reader builds it: order-sorted
+// symbols over context-sensitive ones, numbered in order of appearance.
+TEST(TRSs, TextsOfAContextSensitiveProblemFromTheCollection) {
+    using CSym = IdFOS<IdFCS<IdFTRS>>;
+    using CT = Term<CSym, IdVTRS>;
+    CSym f{{{0, "f", 2}, {1}}, {}}, a{{{1, "a", 0}, {}}, {}}, b{{{2, "b", 0}, {}}, {}};
+    IdVTRS X{0, "X"};
+    auto F = [](const CSym& s, std::vector<CT> as = {}) { return CT::F(s, std::move(as)); };
+    TRS<CSym, IdVTRS> s{{{f, b}, {a}, {}},
+                        {X},
+                        {{F(f, {CT::V(X), CT::V(X)}), F(f, {F(a), F(b)})}, {F(b), F(a)}},
+                        TRSLabel::RULES};
+    EXPECT_EQ(rendered(pPrintCOPS(s)),
+              "(VAR X)\n"
+              "(REPLACEMENT-MAP\n"
+              "(f 1)\n"
+              "(a)\n"
+              "(b)\n"
+              ")\n"
+              "(RULES\n"
+              "f(X,X) -> f(a,b)\n"
+              "b -> a\n"
+              ")");
+    EXPECT_EQ(rendered(pPrint(s)),
+              "(VAR X)\n(STRATEGY CONTEXTSENSITIVE\n(f 1)\n(a)\n(b)\n)\n(RULES\nf(X,X) -> f(a,b)\nb -> a\n)");
+
+    // Its canonical map replaces nothing: no left side has a non-variable argument.
+    TRS<IdFTRS, IdVTRS> plain{{{f.osfprev.csfprev, b.osfprev.csfprev}, {a.osfprev.csfprev}, {}}, {X}, {}, TRSLabel::RULES};
+    auto P = [](const IdFTRS& g, std::vector<PTerm> as = {}) { return PTerm::F(g, std::move(as)); };
+    const IdFTRS &pf = f.osfprev.csfprev, &pa = a.osfprev.csfprev, &pb = b.osfprev.csfprev;
+    plain.trsRules = {{P(pf, {PTerm::V(X), PTerm::V(X)}), P(pf, {P(pa), P(pb)})}, {P(pb), P(pa)}};
+    EXPECT_EQ(rendered(pPrint(addRepMapTRS(canonicalReplacementMap(plain), plain))),
+              "(VAR X)\n(STRATEGY CONTEXTSENSITIVE\n(f)\n(a)\n(b)\n)\n(RULES\nf(X,X) -> f(a,b)\nb -> a\n)");
+}
+
 TEST(TRSs, CopsTextRefusesNamesThatWouldChangeItsMeaning) {
     Plain p;
     for (std::string bad : {"a b", "g(", "", "->", "x,y"}) {
