@@ -170,6 +170,28 @@ TEST(SATInput, ResetLeavesEveryVariableUnassignedInTheHeap) {
     EXPECT_EQ(litVar(s.getNextDecisionLiteral()), 6u);
 }
 
+TEST(SATInput, DecisionOrderAndPolarity) {
+    SATSolver s(smallSpace);
+    s.reset(1);
+    s.tSolverReset();
+    s.setFormulaWeight(2, 7);
+    s.initializeTSolverAfterParsing(5);
+    s.addNewVars(4);
+    s.defaultParams.randomDecisionPeriod = 1000000;
+    s.stats.decisions = 1;  // no random decision
+    s.model.varInfo[2].phase = 1;
+    s.model.varInfo[4].phase = 1;
+    s.heap.giveHighestPriority(4);
+    // The weight variable first, and false despite its saved phase; then the prioritised one.
+    EXPECT_EQ(s.getNextDecisionLiteral(), mkLit(2, false));
+    EXPECT_EQ(s.getNextDecisionLiteral(), mkLit(4, true));
+    for (unsigned v = 1; v <= 5; ++v)
+        if (!s.model.isAssigned(v)) s.setTrueDueToDecision(mkLit(v, false));
+    uint64_t decisions = s.stats.decisions;
+    EXPECT_EQ(s.getNextDecisionLiteral(), 0);
+    EXPECT_EQ(s.stats.decisions, decisions);
+}
+
 TEST(SATInput, NoClausesAndEmptyClause) {
     SATSolver s(smallSpace);
     s.reset(3);
