@@ -25,6 +25,14 @@ TEST(Rules, UserForms) {
     EXPECT_EQ(text(c), "g(x) -> x | x ->* a, a <--> x");
     EXPECT_EQ(text(PCRule{p.g_(p.X()) >> p.X(), {}}), "g(x) -> x");
     EXPECT_EQ(text(PCond{CondKind::NotJoin, p.X(), p.Y()}), "x \\->*<-/ y");
+    EXPECT_EQ(text(PCond{CondKind::Step, p.X(), p.Y()}), "x -> y");
+
+    // The conditions of a rule stay on one line, however long.
+    PCRule longRule{p.g_(p.X()) >> p.X(), std::vector<PCond>(40, reach(p.f_(p.X(), p.Y()), p.A()))};
+    EXPECT_EQ(text(longRule).find('\n'), std::string::npos);
+    EXPECT_EQ(support::render(pPrintList(0, std::vector<PRule>{p.A() >> p.B(), p.f_(p.X(), p.X()) >> p.X()})),
+              "[a -> b, f(x,x) -> x]");
+    EXPECT_EQ(support::render(pPrintList(0, std::vector<PRule>{})), "[]");
 }
 
 }  // namespace

@@ -85,7 +85,8 @@ TEST(TRSs, TextsOfAContextSensitiveProblemFromTheCollection) {
     CSym f{{{0, "f", 2}, {1}}, {}}, a{{{1, "a", 0}, {}}, {}}, b{{{2, "b", 0}, {}}, {}};
     IdVTRS X{0, "X"};
     auto F = [](const CSym& s, std::vector<CT> as = {}) { return CT::F(s, std::move(as)); };
-    TRS<CSym, IdVTRS> s{{{f, b}, {a}, {}},
+    CSym rel{{{3, "_->R_", 2}, {1, 2}}, {}};  // Relation symbols are never listed.
+    TRS<CSym, IdVTRS> s{{{f, b}, {a}, {rel}},
                         {X},
                         {{F(f, {CT::V(X), CT::V(X)}), F(f, {F(a), F(b)})}, {F(b), F(a)}},
                         TRSLabel::RULES};
