@@ -35,6 +35,10 @@ TEST(Narrowing, RedexesInPreOrderAndRuleOrder) {
     EXPECT_EQ(narrowed(narr(t, sys).toVector()), (Lines{"b", "g(h(a))", "g(b)"}));
     EXPECT_EQ(support::show(narr(t, sys).toVector()), "[b,g(h(a)),g(b)]");
     EXPECT_TRUE(narr(p.X(), sys).toVector().empty());
+    // An order-sorted wrapper narrows with the rules of the system it wraps, sorts aside.
+    OSTRS<PCTRS> wrapped{sys, {}};
+    EXPECT_EQ(narrowed(narr(t, wrapped).toVector()), (Lines{"b", "g(h(a))", "g(b)"}));
+    EXPECT_EQ(texts(getNRules(t, wrapped)), texts(getNRules(t, sys)));
     EXPECT_TRUE(getNarrRedexes(p.X(), sys).toVector().empty());
 
     // A variable shared by rule and term is one variable.

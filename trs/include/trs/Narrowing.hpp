@@ -193,6 +193,8 @@ std::vector<Entry<S, V>> rootEntries(Context<S, V>& ctx, const Term<S, V>& t, bo
     std::vector<Entry<S, V>> out;
     for (std::size_t i = 0; i < ctx.rules.size(); ++i) {
         const auto& r = ctx.rules[i];
+        const auto& l = r.rule.left;
+        if (l.isF() && t.isF() && !(l.symbol() == t.symbol())) continue;  // Cannot unify; spares the renaming.
         if (renameApart) ctx.reserve(ctx.ruleVarCounts[i]);
         CRule<Term<S, V>> used = renameApart ? freshCRule(ctx.counter, r) : r;
         if (auto mu = mgu(used.rule.left, t)) out.push_back({&r, std::move(used), std::move(*mu)});
