@@ -97,6 +97,10 @@ struct ArithmeticSolver::Impl {
     int  evaluateFormula(Term t);
     int  evaluateAtom(Term t);
     bool evaluateNumber(Term t, mpq_class& out);
+    // Terms removed by backtracking the store give their ids to new terms: their entries go.
+    void dropRemovedTerms() {
+        if (evaluationCache.size() > termsDB->lastId() + 1) evaluationCache.resize(termsDB->lastId() + 1);
+    }
     std::pair<bool, mpq_class>& cacheEntry(Term t) {
         if (t.id() >= evaluationCache.size()) evaluationCache.resize(t.id() + 1, {false, mpq_class(0)});
         return evaluationCache[t.id()];
@@ -624,12 +628,14 @@ Answer ArithmeticSolver::solveNonLinear(TermsDB& db, const std::vector<WeightedF
 
 std::string ArithmeticSolver::evaluateFormula(Term t) {
     if (!impl_->termsDB) return "unknown";
+    impl_->dropRemovedTerms();
     int v = onLargeStack([&] { return impl_->evaluateFormula(t); });
     return v == 1 ? "true" : v == 0 ? "false" : "unknown";
 }
 
 std::string ArithmeticSolver::evaluateNumericTerm(Term t) {
     if (!impl_->termsDB) return "unknown";
+    impl_->dropRemovedTerms();
     std::pair<bool, mpq_class> r = onLargeStack([&] {
         mpq_class q;
         bool ok = impl_->evaluateNumber(t, q);
@@ -641,6 +647,7 @@ std::string ArithmeticSolver::evaluateNumericTerm(Term t) {
 std::pair<bool, Term> ArithmeticSolver::evaluateNumericTerm2Term(Term t) {
     if (!impl_->termsDB) return {false, NOTERM};
     TermsDB& db = *impl_->termsDB;
+    impl_->dropRemovedTerms();
     std::pair<bool, mpq_class> r = onLargeStack([&] {
         mpq_class q;
         bool ok = impl_->evaluateNumber(t, q);
