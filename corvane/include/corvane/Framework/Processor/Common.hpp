@@ -1,0 +1,113 @@
+#pragma once
+// What the processors of the dependency-pair layer share: the problem classes they serve (each
+// kind over the rewrite system its reader delivers), their terms and rules, and the few term
+// operations they need beyond the term library.
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string_view>
+#include <vector>
+
+#include "corvane/Framework/Problem/Types.hpp"
+#include "support/Counter.hpp"
+#include "support/Fatal.hpp"
+#include "trs/Rules.hpp"
+#include "trs/TRSs.hpp"
+
+namespace corvane {
+
+// Rewriting problems, as the readers deliver them:
+using RewProblem    = Rew<OSPlainTRS>;
+using IRewProblem   = IRew<OSPlainTRS>;
+using OSRewProblem  = OSRew<OSPlainTRS>;
+using CSRewProblem  = CSRew<OSCSTRS>;
+using ICSRewProblem = ICSRew<OSCSTRS>;
+using AvCRewProblem = AvCRew<OSAvCTRS>;
+using CRewProblem   = CRew<OSPlainCTRS>;
+
+// Dependency-pair problems:
+using DPProblem     = TProblem<OSPlainTRS>;
+using IDPProblem    = ITProblem<OSPlainTRS>;
+using OSDPProblem   = OSTProblem<OSPlainTRS>;
+using CSDPProblem   = CSTProblem<OSCSTRS>;
+using ICSDPProblem  = ICSTProblem<OSCSTRS>;
+using CDPProblem    = CTProblem<OSPlainCTRS>;
+using AvCDPProblem  = AvCTProblem<OSAvCTRS>;
+
+// Terms and rules of the plain order-sorted systems.
+using PTerm  = OSPlainTRS::TermT;
+using PRule  = trs::Rule<PTerm>;
+using PRules = std::set<PRule>;
+using PSubst = trs::Substitution<OSSym, OSVar>;
+
+// One-way matching of pattern onto term from the empty substitution: binds variables of the
+// pattern only, a repeated pattern variable must meet equal terms, and the term's variables are
+// never bound nor looked up, whatever their names. Iterative, so deep terms are safe.
+template <class S, class V>
+std::optional<trs::Substitution<S, V>> matchPattern(const trs::Term<S, V>& pattern, const trs::Term<S, V>& term) {
+    using T = trs::Term<S, V>;
+    trs::Substitution<S, V> sigma;
+    std::vector<std::pair<const T*, const T*>> work{{&pattern, &term}};
+    while (!work.empty()) {
+        auto [p, t] = work.back();
+        work.pop_back();
+        if (p->isV()) {
+            auto [it, fresh] = sigma.unSubst.emplace(p->var(), *t);
+            if (!fresh && !(it->second == *t)) return std::nullopt;
+            continue;
+        }
+        if (p->isIN()) {
+            if (!t->isIN() || t->number() != p->number()) return std::nullopt;
+            continue;
+        }
+        if (!t->isF() || !(t->symbol() == p->symbol()) || t->args().size() != p->args().size()) return std::nullopt;
+        for (std::size_t i = p->args().size(); i-- > 0;) work.emplace_back(&p->args()[i], &t->args()[i]);
+    }
+    return sigma;
+}
+
+// True when the term has no variable.
+template <class S, class V>
+bool isGround(const trs::Term<S, V>& t) {
+    std::vector<const trs::Term<S, V>*> stack{&t};
+    while (!stack.empty()) {
+        const auto* u = stack.back();
+        stack.pop_back();
+        if (u->isV()) return false;
+        if (u->isF())
+            for (const auto& a : u->args()) stack.push_back(&a);
+    }
+    return true;
+}
+
+// The greatest identifier among the variables of a set, if any.
+template <class V>
+std::optional<std::int64_t> greatestId(const std::set<V>& vs) {
+    if (vs.empty()) return std::nullopt;
+    return getId(*vs.rbegin());
+}
+
+// A fresh-number counter whose start is known only when some value exists; taking a number
+// without one is the given fatal error. Errors of this kind must surface only when a number is
+// actually needed.
+class DeferredCounter {
+public:
+    DeferredCounter(std::optional<std::int64_t> start, std::string_view module, std::string_view message)
+        : counter_(start ? *start : 0), known_(start.has_value()), module_(module), message_(message) {}
+    std::int64_t getInt() {
+        if (!known_) support::fatal(module_, message_);
+        return counter_.getInt();
+    }
+    support::Counter& counter() {                 // The counter itself; fatal without a start.
+        if (!known_) support::fatal(module_, message_);
+        return counter_;
+    }
+
+private:
+    support::Counter counter_;
+    bool known_;
+    std::string_view module_, message_;
+};
+
+}  // namespace corvane

@@ -1,0 +1,87 @@
+#pragma once
+// The innermost-equivalence check: for an overlay system whose critical pairs are all trivial
+// (every non-overlapping system among them), innermost termination implies termination, so
+// the plain rewriting problem may be replaced by the innermost one over the same rules.
+
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+#include "corvane/Framework/Processor/Common.hpp"
+#include "corvane/Framework/Processor/Tag.hpp"
+#include "framework/Pretty.hpp"
+#include "framework/Processor.hpp"
+
+namespace corvane {
+
+CORVANE_NULLARY_TAG(InnEqProcessor)
+
+// The information record, two alternatives:
+template <class P>
+struct InnEqProcInfo {                 // The test passed.
+    P inProblem;
+};
+template <class P>
+struct InnEqDontKnow {
+    P inProblem;
+};
+
+template <class P>
+support::Doc pPrint(const InnEqProcInfo<P>& i) {
+    using support::text;
+    return text("\n\nInnermost Equivalent Processor:") + text("\n-> Rules:\n ") +
+           framework::pPrintSet(getTRSRules(getR(i.inProblem))) +
+           text("\n-> The term rewriting system is non-overlaping or locally confluent overlay system. Therefore, "
+                "innermost termination implies termination.\n ");
+}
+template <class P>
+support::Doc pPrint(const InnEqDontKnow<P>&) {
+    return support::text("\n\nInnermost Equivalent Processor failed.");
+}
+
+// A rule with a copy of it over fresh variables.
+template <class R>
+using RuleEntry = std::pair<R, R>;
+
+// For every non-variable position of t in pre-order, the entries (in input order) whose copy's
+// left-hand side unifies with the subterm there; positions without any are left out.
+template <class R, class T>
+std::vector<std::pair<trs::Position, std::vector<RuleEntry<R>>>> getUnifications(const std::vector<RuleEntry<R>>& entries,
+                                                                                 const T& t) {
+    std::vector<std::pair<trs::Position, std::vector<RuleEntry<R>>>> out;
+    struct Item {
+        const T* term;
+        trs::Position pos;
+    };
+    std::vector<Item> stack{{&t, {}}};
+    while (!stack.empty()) {
+        Item it = std::move(stack.back());
+        stack.pop_back();
+        if (!it.term->isF()) continue;
+        std::vector<RuleEntry<R>> found;
+        for (const auto& e : entries) {
+            const T& l = e.second.left;
+            if (l.isF() && !(l.symbol() == it.term->symbol())) continue;  // Cannot unify.
+            if (trs::unifies(*it.term, l)) found.push_back(e);
+        }
+        const auto& args = it.term->args();
+        for (std::size_t i = args.size(); i-- > 0;) {
+            trs::Position p = it.pos;
+            p.push_back(static_cast<std::int64_t>(i + 1));
+            stack.push_back({&args[i], std::move(p)});
+        }
+        if (!found.empty()) out.emplace_back(std::move(it.pos), std::move(found));
+    }
+    return out;
+}
+
+// The test: no overlap below the root, and every critical pair at the root trivial.
+bool isInnermostEquivalent(const OSPlainTRS& r);
+
+}  // namespace corvane
+
+template <>
+struct framework::Processor<corvane::InnEqProcessor, corvane::RewProblem> {
+    using Output = corvane::IRewProblem;
+    static framework::Proof<Output> apply(const corvane::InnEqProcessor&, const corvane::RewProblem& p);
+};

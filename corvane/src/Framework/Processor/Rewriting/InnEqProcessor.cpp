@@ -1,0 +1,32 @@
+#include "corvane/Framework/Processor/Rewriting/InnEqProcessor.hpp"
+
+namespace corvane {
+
+bool isInnermostEquivalent(const OSPlainTRS& r) {
+    auto top = greatestId(getTRSVariables(r));
+    support::Counter counter(top ? *top + 1 : 0);
+    std::vector<RuleEntry<PRule>> entries;
+    for (const auto& rule : getTRSRules(r)) entries.emplace_back(rule, trs::freshRule(counter, rule));
+    for (const auto& rule : getTRSRules(r)) {
+        for (const auto& [pos, found] : getUnifications(entries, rule.left)) {
+            if (!pos.empty()) return false;
+            bool onlyItself = true;
+            for (const auto& e : found) onlyItself = onlyItself && e.first == rule;
+            if (onlyItself) continue;
+            for (const auto& [original, copy] : found) {
+                auto sigma = trs::mgu(rule.left, copy.left);
+                if (!sigma || !(trs::applySigma(*sigma, copy.right) == trs::applySigma(*sigma, rule.right))) return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace corvane
+
+framework::Proof<corvane::IRewProblem> framework::Processor<corvane::InnEqProcessor, corvane::RewProblem>::apply(
+    const corvane::InnEqProcessor&, const corvane::RewProblem& p) {
+    using namespace corvane;
+    if (!isInnermostEquivalent(p.R)) return dontKnow<IRewProblem>(InnEqDontKnow<RewProblem>{p}, p);
+    return singleP(InnEqProcInfo<RewProblem>{p}, p, IRewProblem{p.scheme, p.R});
+}
