@@ -195,6 +195,9 @@ TEST(TRSs, ReversalAndConversions) {
     EXPECT_EQ(getTRSLabel(t), TRSLabel::QPAIRS);
 
     Sorted o;
+    auto reversedOS = reverseTRS(o.system());
+    EXPECT_EQ(getOSSorts(reversedOS).size(), 3u);
+    EXPECT_EQ(texts(getTRSRules(reversedOS)), (std::vector<std::string>{"y -> plus(0,y)", "b -> not(not(b))"}));
     using OSym = Sorted::Sym;
     auto templ = OSym{{7, "t", 0}, {Sorted::decl({o.nat}, o.nat)}};
     auto rules = emptyTRS<Sorted::Var>(templ, TRSLabel::RULES);
