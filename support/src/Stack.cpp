@@ -9,6 +9,11 @@
 #include <exception>
 #include <utility>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#define SUPPORT_TELL_SANITIZER 1
+#endif
+
 namespace support {
 
 namespace {
@@ -73,7 +78,15 @@ public:
         failure_ = &failure;
         makecontext(&callee, &LargeStack::entry, 0);
         active_ = true;
+#ifdef SUPPORT_TELL_SANITIZER
+        // The address sanitizer must know which stack is in use, or it mistakes the switch.
+        void* fakeStack = nullptr;
+        __sanitizer_start_switch_fiber(&fakeStack, reinterpret_cast<void*>(bounds_.low), bounds_.size);
+#endif
         swapcontext(&caller_, &callee);
+#ifdef SUPPORT_TELL_SANITIZER
+        __sanitizer_finish_switch_fiber(fakeStack, nullptr, nullptr);
+#endif
         active_ = false;
         // Give back what the run touched, keeping the top of the stack warm for the next one.
         constexpr std::size_t keep = std::size_t{1} << 20;
@@ -99,11 +112,19 @@ thread_local LargeStack largeStack;
 
 void LargeStack::entry() {
     LargeStack& self = largeStack;
+#ifdef SUPPORT_TELL_SANITIZER
+    const void* callerBottom = nullptr;
+    std::size_t callerSize = 0;
+    __sanitizer_finish_switch_fiber(nullptr, &callerBottom, &callerSize);
+#endif
     try {
         (*self.work_)();
     } catch (...) {
         *self.failure_ = std::current_exception();
     }
+#ifdef SUPPORT_TELL_SANITIZER
+    __sanitizer_start_switch_fiber(nullptr, callerBottom, callerSize);
+#endif
 }
 
 const StackBounds& currentBounds() {
