@@ -147,7 +147,7 @@ TEST(SATDriver, AnswersOfLinearRequests) {
         std::uint32_t before = db.lastId();
         Answer ans = solver.solveLinear(db, c.formulas, c.limit, 0);
         EXPECT_EQ(ans.status, c.status) << c.name;
-        if (ans.isSat()) EXPECT_EQ(ans.cost(), c.cost) << c.name;
+        if (ans.isSat()) { EXPECT_EQ(ans.cost(), c.cost) << c.name; }
         EXPECT_EQ(ans.contributesToCost, c.flags) << c.name;
         EXPECT_EQ(ans.timeLimitReached, c.status == Answer::NoSolutionFound) << c.name;
         EXPECT_EQ(db.lastId(), before) << c.name << ": the request left terms behind";
