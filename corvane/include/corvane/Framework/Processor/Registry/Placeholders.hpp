@@ -1,0 +1,240 @@
+#pragma once
+// The registry of techniques the plans name but that the prover cannot run yet. Each entry
+// pairs a tag with a problem class (and the class of the problems the step would produce);
+// the step answers don't know, so every plan runs in full with the techniques that exist and
+// falls through the others. A technique that arrives replaces its entries here by a
+// Processor specialisation of its own.
+//
+// The tags below, and the settings they carry, belong to the techniques that will implement
+// them; they stand here until those modules take them over.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "corvane/Framework/Processor/CSTermination/BasicProcessor.hpp"
+#include "corvane/Framework/Processor/Common.hpp"
+#include "corvane/Framework/Processor/Rewriting/DPProcessor.hpp"
+#include "corvane/Framework/Processor/Rewriting/ExtraVarsProcessor.hpp"
+#include "corvane/Framework/Processor/Rewriting/InnEqProcessor.hpp"
+#include "corvane/Framework/Processor/Tag.hpp"
+#include "corvane/Framework/Processor/Termination/InfProcessor2.hpp"
+#include "corvane/Framework/Processor/Termination/SCCProcessor.hpp"
+#include "framework/Processor.hpp"
+#include "support/Show.hpp"
+
+namespace corvane {
+
+// ---------------------------------------------------------------------------------------------
+// Settings
+
+enum class InterpretationShape { Linear, SimpleMixed };            // Shape of a reduction-pair interpretation.
+enum class Coefficients { NoRational, Rational };                 // Natural or rational coefficients.
+enum class Solver { Sindrals };                                    // The solver of the model generator.
+enum class Relation { Arrow, ArrowStar, GTRSIM, SUCCEQ, SQSUPSET };
+enum class RelationType { AUTO, GRE, GR };
+enum class InterpType { Linear };                                  // Model-generation interpretations.
+
+void showsPrec(support::ShowWriter& w, int prec, InterpretationShape x);
+void showsPrec(support::ShowWriter& w, int prec, Coefficients x);
+void showsPrec(support::ShowWriter& w, int prec, Solver x);
+void showsPrec(support::ShowWriter& w, int prec, Relation x);
+void showsPrec(support::ShowWriter& w, int prec, RelationType x);
+void showsPrec(support::ShowWriter& w, int prec, InterpType x);
+
+// The domain settings of model generation.
+struct Domain {
+    std::int64_t ns, ms, nf, mc, mP, nP;
+    std::optional<std::int64_t> dMinBound, dMaxBound;
+    friend bool operator==(const Domain&, const Domain&) = default;
+};
+void showsPrec(support::ShowWriter& w, int prec, const Domain& d);
+
+// The settings of one model-generation run.
+struct Interpretation {
+    std::vector<std::pair<Relation, RelationType>> iRelations;
+    InterpType iType = InterpType::Linear;
+    Domain iDomain;
+    bool reflRules = false, tranRules = false, congRules = false, replRules = false, predSymbols = false;
+    std::map<std::string, std::string> inputConf;                  // Preset values by name.
+    friend bool operator==(const Interpretation&, const Interpretation&) = default;
+};
+void showsPrec(support::ShowWriter& w, int prec, const Interpretation& i);
+
+// ---------------------------------------------------------------------------------------------
+// Tags
+
+CORVANE_NULLARY_TAG(SubNCollProcessor)
+CORVANE_NULLARY_TAG(InstProcessor)
+CORVANE_NULLARY_TAG(FwdInstProcessor)
+CORVANE_NULLARY_TAG(NarrProcessor)
+CORVANE_NULLARY_TAG(UProcessor)
+CORVANE_NULLARY_TAG(ValidCTRSProcessor)
+CORVANE_NULLARY_TAG(ShiftDPProcessor)
+CORVANE_NULLARY_TAG(OhlTranProcessor)
+CORVANE_NULLARY_TAG(SimpUnifCProcessor)
+CORVANE_NULLARY_TAG(CondNarrProcessor)
+CORVANE_NULLARY_TAG(SimpCondNarrProcessor)
+CORVANE_NULLARY_TAG(CNarrQProcessor)
+CORVANE_NULLARY_TAG(CNarrProcessor)
+
+struct RPProcessor {                   // Polynomial reduction pairs.
+    static constexpr std::string_view name = "RPProcessor";
+    InterpretationShape interpretation;
+    Coefficients coefficients;
+    std::int64_t dimension, maxbound;
+    bool web = false;
+    friend bool operator==(const RPProcessor&, const RPProcessor&) = default;
+};
+struct NRProcessor {                   // Non-replacing projections.
+    static constexpr std::string_view name = "NRProcessor";
+    InterpretationShape interpretation;
+    Coefficients coefficients;
+    std::int64_t dimension, maxbound;
+    friend bool operator==(const NRProcessor&, const NRProcessor&) = default;
+};
+struct QuarmRPProcessor {              // Reduction pairs from models of the model generator.
+    static constexpr std::string_view name = "QuarmRPProcessor";
+    Interpretation quarmInterpretation;
+    std::int64_t quarmTimeout;
+    Solver quarmSolver;
+    bool quarmNeeded, web;
+    friend bool operator==(const QuarmRPProcessor&, const QuarmRPProcessor&) = default;
+};
+struct MACE4RPProcessor {              // Reduction pairs from finite models.
+    static constexpr std::string_view name = "MACE4RPProcessor";
+    std::optional<std::int64_t> startSize, endSize;
+    bool mace4needed, web;
+    friend bool operator==(const MACE4RPProcessor&, const MACE4RPProcessor&) = default;
+};
+struct MACE4UnsatProcessor {           // Infeasible rules and pairs, two ways.
+    static constexpr std::string_view name = "MACE4UnsatProcessor";
+    std::optional<std::int64_t> startSize, endSize;
+    friend bool operator==(const MACE4UnsatProcessor&, const MACE4UnsatProcessor&) = default;
+};
+struct MACE4UnsatProcessor2 {
+    static constexpr std::string_view name = "MACE4UnsatProcessor2";
+    std::optional<std::int64_t> startSize, endSize;
+    friend bool operator==(const MACE4UnsatProcessor2&, const MACE4UnsatProcessor2&) = default;
+};
+
+void showsPrec(support::ShowWriter& w, int prec, const RPProcessor& t);
+void showsPrec(support::ShowWriter& w, int prec, const NRProcessor& t);
+void showsPrec(support::ShowWriter& w, int prec, const QuarmRPProcessor& t);
+void showsPrec(support::ShowWriter& w, int prec, const MACE4RPProcessor& t);
+void showsPrec(support::ShowWriter& w, int prec, const MACE4UnsatProcessor& t);
+void showsPrec(support::ShowWriter& w, int prec, const MACE4UnsatProcessor2& t);
+
+// ---------------------------------------------------------------------------------------------
+// The registry
+
+// The information of a step that could not run: the technique with its settings.
+struct UnavailableProcInfo {
+    std::string technique;
+};
+support::Doc pPrint(const UnavailableProcInfo& i);   // "\n\n" technique ": not available."
+
+template <class Tag, class P>
+struct Placeholder {
+    static constexpr bool value = false;
+};
+
+#define CORVANE_PLACEHOLDER(Tag, In, Out)                                                       \
+    template <>                                                                                  \
+    struct Placeholder<Tag, In> {                                                                \
+        static constexpr bool value = true;                                                      \
+        using Output = Out;                                                                      \
+    };
+
+// Ordering-based pair removal.
+CORVANE_PLACEHOLDER(SubNCollProcessor, DPProblem, DPProblem)
+CORVANE_PLACEHOLDER(SubNCollProcessor, IDPProblem, IDPProblem)
+CORVANE_PLACEHOLDER(SubNCollProcessor, OSDPProblem, OSDPProblem)
+CORVANE_PLACEHOLDER(RPProcessor, DPProblem, DPProblem)
+CORVANE_PLACEHOLDER(RPProcessor, IDPProblem, IDPProblem)
+CORVANE_PLACEHOLDER(RPProcessor, OSDPProblem, OSDPProblem)
+// Pair transformations.
+CORVANE_PLACEHOLDER(InstProcessor, DPProblem, DPProblem)
+CORVANE_PLACEHOLDER(InstProcessor, IDPProblem, IDPProblem)
+CORVANE_PLACEHOLDER(FwdInstProcessor, DPProblem, DPProblem)
+CORVANE_PLACEHOLDER(FwdInstProcessor, IDPProblem, IDPProblem)
+CORVANE_PLACEHOLDER(NarrProcessor, DPProblem, DPProblem)
+CORVANE_PLACEHOLDER(NarrProcessor, IDPProblem, IDPProblem)
+CORVANE_PLACEHOLDER(NarrProcessor, OSDPProblem, OSDPProblem)
+// Model-based reduction pairs.
+CORVANE_PLACEHOLDER(QuarmRPProcessor, DPProblem, DPProblem)
+CORVANE_PLACEHOLDER(QuarmRPProcessor, IDPProblem, IDPProblem)
+CORVANE_PLACEHOLDER(QuarmRPProcessor, OSDPProblem, OSDPProblem)
+CORVANE_PLACEHOLDER(MACE4RPProcessor, DPProblem, DPProblem)
+CORVANE_PLACEHOLDER(MACE4RPProcessor, IDPProblem, IDPProblem)
+// Context-sensitive dependency pairs.
+CORVANE_PLACEHOLDER(ExtraVarsProcessor, CSRewProblem, CSRewProblem)
+CORVANE_PLACEHOLDER(ExtraVarsProcessor, ICSRewProblem, ICSRewProblem)
+CORVANE_PLACEHOLDER(InnEqProcessor, CSRewProblem, ICSRewProblem)
+CORVANE_PLACEHOLDER(DPProcessor, CSRewProblem, CSDPProblem)
+CORVANE_PLACEHOLDER(DPProcessor, ICSRewProblem, ICSDPProblem)
+CORVANE_PLACEHOLDER(BasicProcessor, CSDPProblem, CSDPProblem)
+CORVANE_PLACEHOLDER(BasicProcessor, ICSDPProblem, ICSDPProblem)
+CORVANE_PLACEHOLDER(InfProcessor, CSDPProblem, CSDPProblem)
+CORVANE_PLACEHOLDER(InfProcessor, ICSDPProblem, ICSDPProblem)
+CORVANE_PLACEHOLDER(SCCProcessor, CSDPProblem, CSDPProblem)
+CORVANE_PLACEHOLDER(SCCProcessor, ICSDPProblem, ICSDPProblem)
+CORVANE_PLACEHOLDER(UProcessor, ICSDPProblem, ICSDPProblem)
+// Context-sensitive orderings.
+CORVANE_PLACEHOLDER(SubNCollProcessor, CSDPProblem, CSDPProblem)
+CORVANE_PLACEHOLDER(SubNCollProcessor, ICSDPProblem, ICSDPProblem)
+CORVANE_PLACEHOLDER(RPProcessor, CSDPProblem, CSDPProblem)
+CORVANE_PLACEHOLDER(RPProcessor, ICSDPProblem, ICSDPProblem)
+CORVANE_PLACEHOLDER(NRProcessor, CSDPProblem, CSDPProblem)
+CORVANE_PLACEHOLDER(NRProcessor, ICSDPProblem, ICSDPProblem)
+// Context-sensitive pair transformations.
+CORVANE_PLACEHOLDER(InstProcessor, CSDPProblem, CSDPProblem)
+CORVANE_PLACEHOLDER(InstProcessor, ICSDPProblem, ICSDPProblem)
+CORVANE_PLACEHOLDER(FwdInstProcessor, CSDPProblem, CSDPProblem)
+CORVANE_PLACEHOLDER(FwdInstProcessor, ICSDPProblem, ICSDPProblem)
+CORVANE_PLACEHOLDER(NarrProcessor, CSDPProblem, CSDPProblem)
+CORVANE_PLACEHOLDER(NarrProcessor, ICSDPProblem, ICSDPProblem)
+// Conditional dependency pairs.
+CORVANE_PLACEHOLDER(ValidCTRSProcessor, CRewProblem, CRewProblem)
+CORVANE_PLACEHOLDER(DPProcessor, CRewProblem, CDPProblem)
+CORVANE_PLACEHOLDER(SCCProcessor, CDPProblem, CDPProblem)
+CORVANE_PLACEHOLDER(SubNCollProcessor, CDPProblem, CDPProblem)
+CORVANE_PLACEHOLDER(BasicProcessor, CDPProblem, CDPProblem)
+CORVANE_PLACEHOLDER(InfProcessor, CDPProblem, CDPProblem)
+CORVANE_PLACEHOLDER(ShiftDPProcessor, CDPProblem, DPProblem)
+CORVANE_PLACEHOLDER(OhlTranProcessor, CDPProblem, DPProblem)
+CORVANE_PLACEHOLDER(SimpUnifCProcessor, CDPProblem, CDPProblem)
+// Conditional narrowing.
+CORVANE_PLACEHOLDER(CondNarrProcessor, CDPProblem, CDPProblem)
+CORVANE_PLACEHOLDER(SimpCondNarrProcessor, CDPProblem, CDPProblem)
+CORVANE_PLACEHOLDER(CNarrQProcessor, CDPProblem, CDPProblem)
+CORVANE_PLACEHOLDER(CNarrProcessor, CDPProblem, CDPProblem)
+// Conditional removal triples.
+CORVANE_PLACEHOLDER(RPProcessor, CDPProblem, CDPProblem)
+CORVANE_PLACEHOLDER(QuarmRPProcessor, CDPProblem, CDPProblem)
+CORVANE_PLACEHOLDER(MACE4RPProcessor, CDPProblem, CDPProblem)
+CORVANE_PLACEHOLDER(MACE4UnsatProcessor, CDPProblem, CDPProblem)
+CORVANE_PLACEHOLDER(MACE4UnsatProcessor2, CDPProblem, CDPProblem)
+// A-or-C rewriting.
+CORVANE_PLACEHOLDER(DPProcessor, AvCRewProblem, AvCDPProblem)
+CORVANE_PLACEHOLDER(SCCProcessor, AvCDPProblem, AvCDPProblem)
+CORVANE_PLACEHOLDER(SubNCollProcessor, AvCDPProblem, AvCDPProblem)
+CORVANE_PLACEHOLDER(RPProcessor, AvCDPProblem, AvCDPProblem)
+CORVANE_PLACEHOLDER(BasicProcessor, AvCDPProblem, AvCDPProblem)
+
+#undef CORVANE_PLACEHOLDER
+
+}  // namespace corvane
+
+// Every registered step: don't know, naming the technique.
+template <class Tag, class P>
+    requires corvane::Placeholder<Tag, P>::value
+struct framework::Processor<Tag, P> {
+    using Output = typename corvane::Placeholder<Tag, P>::Output;
+    static framework::Proof<Output> apply(const Tag& tag, const P& p) {
+        return framework::dontKnow<Output>(corvane::UnavailableProcInfo{support::show(tag)}, p);
+    }
+};

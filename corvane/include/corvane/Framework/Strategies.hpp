@@ -1,0 +1,380 @@
+#pragma once
+// The plans: for every kind of problem the fixed strategy of processors that proves it, with
+// the order of the steps, their settings and what happens where a step does not help.
+//
+//   plan notation     here
+//   P                 step<Problem>(P)
+//   A ; B             a & b
+//   [A | B | C]       alternatives({a, b, c})
+//   try P             try_<Problem>(P)
+//   fixSolver(S)      fixSolver(s)
+//   id                unchanged<Problem>()
+//   final             finalStrategy<Problem>()
+//
+// Each plan is written once over the problem classes it serves (the template parameters); the
+// class of the problem a step meets selects the implementation of its tag, and a step that
+// changes the class hands its problems to steps of the new class. The driver runs a plan
+// through solve(), which also holds its table from input kinds to plans.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "corvane/Framework/Problem/Types.hpp"
+#include "corvane/Framework/Processor/CSTermination/BasicProcessor.hpp"
+#include "corvane/Framework/Processor/ITermination/InfProcessor.hpp"
+#include "corvane/Framework/Processor/ITermination/SCCProcessor.hpp"
+#include "corvane/Framework/Processor/IRewriting/DPProcessor.hpp"
+#include "corvane/Framework/Processor/OSRewriting/DPProcessor.hpp"
+#include "corvane/Framework/Processor/OSRewriting/ExtraVarsProcessor.hpp"
+#include "corvane/Framework/Processor/OSTermination/InfProcessor.hpp"
+#include "corvane/Framework/Processor/OSTermination/SCCProcessor.hpp"
+#include "corvane/Framework/Processor/Registry/Placeholders.hpp"
+#include "corvane/Framework/Processor/Rewriting/DPProcessor.hpp"
+#include "corvane/Framework/Processor/Rewriting/ExtraVarsProcessor.hpp"
+#include "corvane/Framework/Processor/Rewriting/InnEqProcessor.hpp"
+#include "corvane/Framework/Processor/Termination/InfProcessor.hpp"
+#include "corvane/Framework/Processor/Termination/InfProcessor2.hpp"
+#include "corvane/Framework/Processor/Termination/SCCProcessor.hpp"
+#include "framework/Evaluation.hpp"
+#include "framework/IdProcessor.hpp"
+#include "framework/Strategy.hpp"
+
+namespace corvane {
+
+using framework::FinalProcessor;
+using framework::Strategy;
+
+// ---------------------------------------------------------------------------------------------
+// Settings the plans pass
+
+inline RPProcessor rpSetting(InterpretationShape i, Coefficients c, std::int64_t dimension, std::int64_t maxbound) {
+    return RPProcessor{i, c, dimension, maxbound, false};
+}
+inline NRProcessor nrSetting() { return NRProcessor{InterpretationShape::Linear, Coefficients::NoRational, 1, 2}; }
+inline Interpretation automaticSetting() {
+    return Interpretation{{{Relation::Arrow, RelationType::AUTO}, {Relation::ArrowStar, RelationType::AUTO}},
+                          InterpType::Linear, Domain{1, 2, 1, 1, 2, 1, std::nullopt, std::nullopt}, false, false, false,
+                          false, false, {}};
+}
+inline Interpretation conditionalSetting() {
+    return Interpretation{{{Relation::Arrow, RelationType::GRE},
+                           {Relation::ArrowStar, RelationType::GRE},
+                           {Relation::GTRSIM, RelationType::GRE},
+                           {Relation::SUCCEQ, RelationType::GRE},
+                           {Relation::SQSUPSET, RelationType::GR}},
+                          InterpType::Linear, Domain{1, 2, 1, 1, 1, 1, std::nullopt, std::nullopt}, false, false, false,
+                          false, false, {}};
+}
+inline QuarmRPProcessor quarmSetting(Interpretation i, std::int64_t seconds) {
+    return QuarmRPProcessor{std::move(i), seconds, Solver::Sindrals, true, false};
+}
+inline MACE4RPProcessor mace4Setting() { return MACE4RPProcessor{std::nullopt, std::nullopt, true, false}; }
+
+// ---------------------------------------------------------------------------------------------
+// Notation
+
+// One step of the tag on problems of class P.
+template <class P, class Tag>
+auto step(Tag tag) { return framework::step<P>(std::move(tag)); }
+
+// [a1 | a2 | ... | an]: the alternatives in this order; at least one.
+template <class A, class B>
+Strategy<A, B> alternatives(std::vector<Strategy<A, B>> as) {
+    Strategy<A, B> acc = as.back();
+    for (std::size_t i = as.size() - 1; i-- > 0;) acc = as[i] | acc;
+    return acc;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dependency-pair plans
+
+// D = [BasicProcessor | try SCCProcessor].
+template <class P>
+Strategy<P, P> decomposition() {
+    return step<P>(BasicProcessor{}) | framework::try_<P>(SCCProcessor{});
+}
+
+// The removal steps of dpStrat: step 2 with the infiniteness check, step 4 without.
+template <class P>
+Strategy<P, P> dpRemoval(bool withInfiniteness) {
+    using enum InterpretationShape;
+    using enum Coefficients;
+    std::vector<Strategy<P, P>> as{
+        step<P>(SubNCollProcessor{}),
+        step<P>(rpSetting(Linear, NoRational, 1, 2)),
+        step<P>(rpSetting(Linear, Rational, 1, 2)),
+        step<P>(rpSetting(Linear, Rational, 1, 4)),
+        step<P>(rpSetting(SimpleMixed, NoRational, 1, 2)),
+        step<P>(rpSetting(SimpleMixed, Rational, 1, 2)),
+        step<P>(rpSetting(Linear, NoRational, 2, 1)),
+        step<P>(quarmSetting(automaticSetting(), 30)),
+        step<P>(mace4Setting()),
+    };
+    if (withInfiniteness) as.push_back(step<P>(InfProcessor{}));
+    as.push_back(step<P>(InstProcessor{}));
+    as.push_back(step<P>(FwdInstProcessor{}));
+    as.push_back(step<P>(NarrProcessor{}));
+    return alternatives(std::move(as));
+}
+
+// dpStrat = D ; [step 2] ; D ; [step 4] ; D ; fixSolver([loop] ; D), for plain and innermost
+// problems.
+template <class P>
+Strategy<P, P> dpStrat() {
+    using enum InterpretationShape;
+    using enum Coefficients;
+    Strategy<P, P> loop = alternatives<P, P>({
+        step<P>(SubNCollProcessor{}),
+        step<P>(rpSetting(Linear, NoRational, 1, 2)),
+        step<P>(rpSetting(Linear, Rational, 1, 2)),
+        step<P>(rpSetting(Linear, Rational, 1, 4)),
+        step<P>(rpSetting(SimpleMixed, NoRational, 1, 2)),
+        step<P>(rpSetting(SimpleMixed, Rational, 1, 2)),
+        step<P>(rpSetting(Linear, NoRational, 2, 1)),
+        step<P>(mace4Setting()),
+    });
+    return decomposition<P>() & dpRemoval<P>(true) & decomposition<P>() & dpRemoval<P>(false) & decomposition<P>() &
+           framework::fixSolver(loop & decomposition<P>());
+}
+
+// The removal step of csdpStrat (steps 2 and 4 alike).
+template <class P>
+Strategy<P, P> csdpRemoval() {
+    using enum InterpretationShape;
+    using enum Coefficients;
+    return alternatives<P, P>({
+        step<P>(SubNCollProcessor{}),
+        step<P>(InfProcessor{}),
+        step<P>(rpSetting(Linear, NoRational, 1, 2)),
+        step<P>(rpSetting(Linear, Rational, 1, 2)),
+        step<P>(rpSetting(Linear, Rational, 1, 4)),
+        step<P>(rpSetting(SimpleMixed, NoRational, 1, 2)),
+        step<P>(rpSetting(SimpleMixed, Rational, 1, 2)),
+        step<P>(rpSetting(Linear, NoRational, 2, 1)),
+        step<P>(InstProcessor{}),
+        step<P>(FwdInstProcessor{}),
+        step<P>(nrSetting()),
+        step<P>(NarrProcessor{}),
+    });
+}
+
+// csdpStrat: the shape of dpStrat for context-sensitive and innermost context-sensitive
+// problems. The first reduction pair stands twice in the loop.
+template <class P>
+Strategy<P, P> csdpStrat() {
+    using enum InterpretationShape;
+    using enum Coefficients;
+    Strategy<P, P> loop = alternatives<P, P>({
+        step<P>(SubNCollProcessor{}),
+        step<P>(InfProcessor{}),
+        step<P>(rpSetting(Linear, NoRational, 1, 2)),
+        step<P>(rpSetting(Linear, NoRational, 1, 2)),
+        step<P>(rpSetting(Linear, Rational, 1, 2)),
+        step<P>(rpSetting(Linear, Rational, 1, 4)),
+        step<P>(rpSetting(SimpleMixed, NoRational, 1, 2)),
+        step<P>(rpSetting(SimpleMixed, Rational, 1, 2)),
+        step<P>(rpSetting(Linear, NoRational, 2, 1)),
+        step<P>(nrSetting()),
+    });
+    return decomposition<P>() & csdpRemoval<P>() & decomposition<P>() & csdpRemoval<P>() & decomposition<P>() &
+           framework::fixSolver(loop & decomposition<P>());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rewriting plans
+
+// IdProcessor ; [ExtraVarsProcessor | id], the start of every rewriting plan.
+template <class R>
+Strategy<R, R> rewritingStart() {
+    return step<R>(framework::IdProcessor{}) & (step<R>(ExtraVarsProcessor{}) | framework::unchanged<R>());
+}
+
+// X ; plan ; final for the class that the step X produces.
+template <class A, class Tag, class Plan>
+Strategy<A, FinalProcessor> thenFinal(Tag tag, Plan plan) {
+    using B = framework::ProcessorOutput<Tag, A>;
+    return step<A>(std::move(tag)) & plan & framework::finalStrategy<B>();
+}
+
+template <class R>
+Strategy<R, FinalProcessor> rewStrat() {
+    using IR = framework::ProcessorOutput<InnEqProcessor, R>;
+    using IP = framework::ProcessorOutput<DPProcessor, IR>;
+    using P = framework::ProcessorOutput<DPProcessor, R>;
+    Strategy<R, FinalProcessor> innermost = step<R>(InnEqProcessor{}) & thenFinal<IR>(DPProcessor{}, dpStrat<IP>());
+    Strategy<R, FinalProcessor> full = thenFinal<R>(DPProcessor{}, dpStrat<P>());
+    return rewritingStart<R>() & (innermost | full);
+}
+
+template <class R>
+Strategy<R, FinalProcessor> irewStrat() {
+    using P = framework::ProcessorOutput<DPProcessor, R>;
+    return rewritingStart<R>() & thenFinal<R>(DPProcessor{}, dpStrat<P>());
+}
+
+template <class R>
+Strategy<R, FinalProcessor> csrewStrat() {
+    using IR = framework::ProcessorOutput<InnEqProcessor, R>;
+    using IP = framework::ProcessorOutput<DPProcessor, IR>;
+    using P = framework::ProcessorOutput<DPProcessor, R>;
+    Strategy<R, FinalProcessor> innermost = step<R>(InnEqProcessor{}) & thenFinal<IR>(DPProcessor{}, csdpStrat<IP>());
+    Strategy<R, FinalProcessor> full = thenFinal<R>(DPProcessor{}, csdpStrat<P>());
+    return rewritingStart<R>() & (innermost | full);
+}
+
+template <class R>
+Strategy<R, FinalProcessor> icsrewStrat() {
+    using P = framework::ProcessorOutput<DPProcessor, R>;
+    Strategy<P, P> uStep = framework::unchanged<P>() | step<P>(UProcessor{});
+    return rewritingStart<R>() & thenFinal<R>(DPProcessor{}, uStep & csdpStrat<P>());
+}
+
+// The removal list O of the order-sorted plan.
+template <class P>
+Strategy<P, P> osRemoval() {
+    using enum InterpretationShape;
+    using enum Coefficients;
+    return alternatives<P, P>({
+        step<P>(SubNCollProcessor{}),
+        step<P>(BasicProcessor{}),
+        step<P>(rpSetting(Linear, NoRational, 1, 2)),
+        step<P>(quarmSetting(automaticSetting(), 60)),
+        step<P>(rpSetting(Linear, Rational, 1, 2)),
+        step<P>(rpSetting(Linear, Rational, 1, 4)),
+        step<P>(rpSetting(SimpleMixed, NoRational, 1, 2)),
+        step<P>(rpSetting(SimpleMixed, Rational, 1, 2)),
+        step<P>(rpSetting(Linear, NoRational, 2, 1)),
+        step<P>(NarrProcessor{}),
+    });
+}
+
+// DPProcessor ; SCC ; O ; SCC ; O ; SCC ; fixSolver(O ; SCC) ; final after the start.
+template <class R>
+Strategy<R, FinalProcessor> osrewStrat() {
+    using P = framework::ProcessorOutput<DPProcessor, R>;
+    Strategy<P, P> scc = step<P>(SCCProcessor{});
+    Strategy<P, P> o = osRemoval<P>();
+    return rewritingStart<R>() &
+           thenFinal<R>(DPProcessor{}, scc & o & scc & o & scc & framework::fixSolver(o & scc));
+}
+
+// The removal list A of the A-or-C plan.
+template <class P>
+Strategy<P, P> avcRemoval() {
+    using enum InterpretationShape;
+    using enum Coefficients;
+    return alternatives<P, P>({
+        step<P>(BasicProcessor{}),
+        step<P>(SubNCollProcessor{}),
+        step<P>(rpSetting(Linear, NoRational, 1, 2)),
+        step<P>(rpSetting(SimpleMixed, NoRational, 1, 1)),
+        step<P>(rpSetting(Linear, Rational, 1, 3)),
+        step<P>(rpSetting(Linear, NoRational, 2, 1)),
+        step<P>(rpSetting(SimpleMixed, Rational, 1, 3)),
+    });
+}
+
+template <class R>
+Strategy<R, FinalProcessor> avcrewStrat() {
+    using P = framework::ProcessorOutput<DPProcessor, R>;
+    Strategy<P, P> scc = step<P>(SCCProcessor{});
+    return rewritingStart<R>() & thenFinal<R>(DPProcessor{}, scc & framework::fixSolver(avcRemoval<P>() & scc));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Conditional plans
+
+// The removal lists K1 (first step) and K2 (inside the loop).
+template <class C>
+Strategy<C, C> conditionalRemoval(bool first) {
+    using enum InterpretationShape;
+    using enum Coefficients;
+    std::vector<Strategy<C, C>> as{
+        step<C>(SubNCollProcessor{}),
+        step<C>(BasicProcessor{}),
+        step<C>(InfProcessor{}),
+        step<C>(rpSetting(Linear, NoRational, 1, 2)),
+        step<C>(mace4Setting()),
+        step<C>(quarmSetting(conditionalSetting(), 30)),
+    };
+    if (first) {
+        as.push_back(step<C>(rpSetting(Linear, NoRational, 2, 1)));
+        as.push_back(step<C>(MACE4UnsatProcessor{std::nullopt, std::nullopt}));
+        as.push_back(step<C>(MACE4UnsatProcessor2{std::nullopt, std::nullopt}));
+        as.push_back(step<C>(SimpUnifCProcessor{}));
+        as.push_back(step<C>(CondNarrProcessor{}));
+        as.push_back(step<C>(SimpCondNarrProcessor{}));
+        as.push_back(step<C>(CNarrQProcessor{}));
+        as.push_back(step<C>(CNarrProcessor{}));
+    } else {
+        as.push_back(step<C>(rpSetting(Linear, NoRational, 1, 2)));
+        as.push_back(step<C>(SimpUnifCProcessor{}));
+        as.push_back(step<C>(CondNarrProcessor{}));
+        as.push_back(step<C>(CNarrQProcessor{}));
+        as.push_back(step<C>(CNarrProcessor{}));
+        as.push_back(step<C>(SimpCondNarrProcessor{}));
+    }
+    return alternatives(std::move(as));
+}
+
+// [(ShiftDPProcessor ; dpStrat ; final) | (K ; L) | (OhlTranProcessor ; dpStrat ; final)].
+template <class C>
+Strategy<C, FinalProcessor> conditionalRoutes(bool first, Strategy<C, FinalProcessor> loop) {
+    using P = framework::ProcessorOutput<ShiftDPProcessor, C>;
+    using U = framework::ProcessorOutput<OhlTranProcessor, C>;
+    return thenFinal<C>(ShiftDPProcessor{}, dpStrat<P>()) | (conditionalRemoval<C>(first) & loop) |
+           thenFinal<C>(OhlTranProcessor{}, dpStrat<U>());
+}
+
+// L = [BasicProcessor | try SCCProcessor] ; routes with K2 and L itself. The plan contains
+// itself: each level is built when a problem first reaches it.
+template <class C>
+Strategy<C, FinalProcessor> conditionalLoop() {
+    return [](const C& p) {
+        Strategy<C, FinalProcessor> self = [](const C& q) { return conditionalLoop<C>()(q); };
+        return (decomposition<C>() & conditionalRoutes<C>(false, self))(p);
+    };
+}
+
+// C = try SCCProcessor ; routes with K1 and L.
+template <class C>
+Strategy<C, FinalProcessor> conditionalPlan() {
+    return framework::try_<C>(SCCProcessor{}) & conditionalRoutes<C>(true, conditionalLoop<C>());
+}
+
+template <class R>
+Strategy<R, FinalProcessor> crewStrat() {
+    using C = framework::ProcessorOutput<DPProcessor, R>;
+    return step<R>(framework::IdProcessor{}) & step<R>(ValidCTRSProcessor{}) & step<R>(DPProcessor{}) &
+           conditionalPlan<C>();
+}
+
+template <class C>
+Strategy<C, FinalProcessor> ctermStrat() {
+    return step<C>(framework::IdProcessor{}) & conditionalPlan<C>();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The driver's table
+
+using Answer = framework::Solution<framework::EvaluatedProof>;
+
+// The answer for a problem by the plan of its kind; fatal "Problem not supported" for the
+// kinds without one (outermost rewriting, A-or-C dependency-pair problems).
+Answer solve(const MProblem& problem);
+
+extern template Strategy<DPProblem, DPProblem> dpStrat<DPProblem>();
+extern template Strategy<IDPProblem, IDPProblem> dpStrat<IDPProblem>();
+extern template Strategy<CSDPProblem, CSDPProblem> csdpStrat<CSDPProblem>();
+extern template Strategy<ICSDPProblem, ICSDPProblem> csdpStrat<ICSDPProblem>();
+extern template Strategy<RewProblem, FinalProcessor> rewStrat<RewProblem>();
+extern template Strategy<IRewProblem, FinalProcessor> irewStrat<IRewProblem>();
+extern template Strategy<CSRewProblem, FinalProcessor> csrewStrat<CSRewProblem>();
+extern template Strategy<ICSRewProblem, FinalProcessor> icsrewStrat<ICSRewProblem>();
+extern template Strategy<OSRewProblem, FinalProcessor> osrewStrat<OSRewProblem>();
+extern template Strategy<AvCRewProblem, FinalProcessor> avcrewStrat<AvCRewProblem>();
+extern template Strategy<CRewProblem, FinalProcessor> crewStrat<CRewProblem>();
+extern template Strategy<CDPProblem, FinalProcessor> ctermStrat<CDPProblem>();
+
+}  // namespace corvane
