@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <pthread.h>
 
 #include <exception>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "support/Stack.hpp"
 #include "fol/FOL.hpp"
 #include "support/Fatal.hpp"
 #include "support/Show.hpp"
@@ -251,31 +251,8 @@ TEST(FormulaTranslations, AJoinabilityConditionIsAnErrorWhereverItStands) {
     EXPECT_EQ(fatalMessage([&] { fol::fromCPairToFormula(r); }), "Error (FOL.FOL): Condition :->*<- has no formula");
 }
 
-// Runs work on a thread with a 256 KiB stack, where a recursion thirty thousand levels deep
-// would overflow, and rethrows what it throws.
-void onSmallStack(std::function<void()> work) {
-    struct Job {
-        std::function<void()> work;
-        std::exception_ptr error;
-    } job{std::move(work), nullptr};
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, 256 * 1024);
-    pthread_t thread;
-    auto run = [](void* arg) -> void* {
-        auto* j = static_cast<Job*>(arg);
-        try {
-            j->work();
-        } catch (...) {
-            j->error = std::current_exception();
-        }
-        return nullptr;
-    };
-    ASSERT_EQ(pthread_create(&thread, &attr, run, &job), 0);
-    pthread_join(thread, nullptr);
-    pthread_attr_destroy(&attr);
-    if (job.error) std::rethrow_exception(job.error);
-}
+// A 256 KiB stack, where a recursion thirty thousand levels deep would overflow.
+void onSmallStack(std::function<void()> work) { support::runOnThreadWithStack(256 * 1024, std::move(work)); }
 
 TEST(FormulaDeep, PrintingQueriesAndReleaseKeepTheStackFlat) {
     onSmallStack([] {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <system_error>
 #include <utility>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -153,5 +154,30 @@ std::size_t stackSpaceLeft() {
 }
 
 std::size_t stackSize() { return currentBounds().size; }
+
+void runOnThreadWithStack(std::size_t bytes, std::function<void()> work) {
+    struct Job {
+        std::function<void()> work;
+        std::exception_ptr error;
+    } job{std::move(work), nullptr};
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, bytes);
+    pthread_t thread;
+    auto run = [](void* arg) -> void* {
+        auto* j = static_cast<Job*>(arg);
+        try {
+            j->work();
+        } catch (...) {
+            j->error = std::current_exception();
+        }
+        return nullptr;
+    };
+    const int failed = pthread_create(&thread, &attr, run, &job);
+    pthread_attr_destroy(&attr);
+    if (failed != 0) throw std::system_error(failed, std::generic_category(), "no thread for a sized stack");
+    pthread_join(thread, nullptr);
+    if (job.error) std::rethrow_exception(job.error);
+}
 
 }  // namespace support

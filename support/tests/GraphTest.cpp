@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <algorithm>
 #include <functional>
 #include <random>
 #include <stdexcept>
 
+#include "support/Stack.hpp"
 #include "support/Graph.hpp"
 
 namespace {
@@ -92,19 +92,7 @@ TEST(Graph, AgreesWithTheRecursiveDefinitionOnRandomGraphs) {
 
 // Runs body on a thread with a small stack, where a recursive search over a long path would
 // certainly overflow.
-void onSmallStack(const std::function<void()>& body) {
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, 256 * 1024);
-    pthread_t thread;
-    auto run = [](void* p) -> void* {
-        (*static_cast<const std::function<void()>*>(p))();
-        return nullptr;
-    };
-    ASSERT_EQ(pthread_create(&thread, &attr, run, const_cast<std::function<void()>*>(&body)), 0);
-    pthread_join(thread, nullptr);
-    pthread_attr_destroy(&attr);
-}
+void onSmallStack(const std::function<void()>& body) { support::runOnThreadWithStack(256 * 1024, body); }
 
 TEST(Graph, LongPathsDoNotExhaustTheStack) {
     onSmallStack([] {

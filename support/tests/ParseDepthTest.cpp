@@ -2,8 +2,8 @@
 // error where even that would run out.
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 
+#include "support/Stack.hpp"
 #include "support/Fatal.hpp"
 #include "support/Parse.hpp"
 
@@ -35,19 +35,7 @@ TEST(ParseDepth, HundredThousandLevelsParse) {
 
 // Runs work on a thread whose stack is big enough to parse in place (no further thread), but far
 // smaller than the input's nesting needs.
-void onModestStack(const std::function<void()>& work) {
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, std::size_t{80} << 20);
-    pthread_t thread;
-    auto run = [](void* w) -> void* {
-        (*static_cast<const std::function<void()>*>(w))();
-        return nullptr;
-    };
-    ASSERT_EQ(pthread_create(&thread, &attr, run, const_cast<std::function<void()>*>(&work)), 0);
-    pthread_join(thread, nullptr);
-    pthread_attr_destroy(&attr);
-}
+void onModestStack(const std::function<void()>& work) { support::runOnThreadWithStack(std::size_t{80} << 20, work); }
 
 TEST(ParseDepth, AbsurdNestingIsALocatedErrorNotACrash) {
     Nesting g;

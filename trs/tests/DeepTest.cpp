@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <pthread.h>
 
 #include <exception>
 #include <functional>
 
+#include "support/Stack.hpp"
 #include "Fixture.hpp"
 
 namespace trs::testing {
@@ -19,31 +19,8 @@ PTerm chain(const Plain& p, PTerm bottom, int n) {
     return t;
 }
 
-// Runs work on a thread with a 256 KiB stack, where a recursion ten thousand levels deep would
-// overflow, and rethrows what it throws.
-void onSmallStack(std::function<void()> work) {
-    struct Job {
-        std::function<void()> work;
-        std::exception_ptr error;
-    } job{std::move(work), nullptr};
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, 256 * 1024);
-    pthread_t thread;
-    auto run = [](void* arg) -> void* {
-        auto* j = static_cast<Job*>(arg);
-        try {
-            j->work();
-        } catch (...) {
-            j->error = std::current_exception();
-        }
-        return nullptr;
-    };
-    ASSERT_EQ(pthread_create(&thread, &attr, run, &job), 0);
-    pthread_join(thread, nullptr);
-    pthread_attr_destroy(&attr);
-    if (job.error) std::rethrow_exception(job.error);
-}
+// A 256 KiB stack, where a recursion ten thousand levels deep would overflow.
+void onSmallStack(std::function<void()> work) { support::runOnThreadWithStack(256 * 1024, std::move(work)); }
 
 // Every operation walks a chain of ten thousand nested applications with its own stack.
 TEST(DeepTerms, OperationsDoNotRecurseOnTheMachineStack) {

@@ -3,7 +3,6 @@
 // systems over f/2, g/1, h/1, a, b, and an order-sorted fixture with the sorts Nat < Int and
 // Bool.
 
-#include <pthread.h>
 
 #include <exception>
 #include <functional>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Stack.hpp"
 #include "Fixture.hpp"
 #include "support/Graph.hpp"
 #include "trs/Rules.hpp"
@@ -73,31 +73,8 @@ struct Sorted {
     }
 };
 
-// Runs work on a thread with a 256 KiB stack, where recursion over a term ten thousand levels
-// deep would overflow, and rethrows what it throws.
-inline void onSmallStack(std::function<void()> work) {
-    struct Job {
-        std::function<void()> work;
-        std::exception_ptr error;
-    } job{std::move(work), nullptr};
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, 256 * 1024);
-    pthread_t thread;
-    auto run = [](void* arg) -> void* {
-        auto* j = static_cast<Job*>(arg);
-        try {
-            j->work();
-        } catch (...) {
-            j->error = std::current_exception();
-        }
-        return nullptr;
-    };
-    if (pthread_create(&thread, &attr, run, &job) != 0) throw std::runtime_error("no thread");
-    pthread_join(thread, nullptr);
-    pthread_attr_destroy(&attr);
-    if (job.error) std::rethrow_exception(job.error);
-}
+// A 256 KiB stack, where recursion over a term ten thousand levels deep would overflow.
+inline void onSmallStack(std::function<void()> work) { support::runOnThreadWithStack(256 * 1024, std::move(work)); }
 
 inline constexpr int kDeep = 10000;
 

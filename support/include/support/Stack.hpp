@@ -14,6 +14,10 @@ void        runOnLargeStack(std::function<void()> work);  // Runs work to its en
                                                           // rethrows what work throws. Runs work in place when
                                                           // already on it, or when the system refuses even
                                                           // 64 MiB of address space.
+void        runOnThreadWithStack(std::size_t bytes,      // Runs work to its end on a new thread whose stack is
+                                 std::function<void()> work);  // bytes large, waits for it, and rethrows what it
+                                                          // throws. Tests use a small one to show a walk keeps
+                                                          // its own stack.
 // Stack queries:
 std::size_t stackSpaceLeft();                             // Bytes left below the current frame on this thread.
 std::size_t stackSize();                                  // Size of this thread's stack.
