@@ -41,14 +41,6 @@ std::string text(const T& x) {
 // Appends a suffix to a system's text: a mapping function that shows where it was applied.
 inline Sys tick(const Sys& s) { return {s.text + "'"}; }
 
-template <class Fn>
-std::string fatalMessage(Fn&& fn) {
-    try {
-        fn();
-    } catch (const support::FatalError& e) {
-        return e.what();
-    }
-    return "<no error>";
-}
+using support::fatalMessage;
 
 }  // namespace problemtest

@@ -52,15 +52,7 @@ std::vector<std::string> termTexts(const std::vector<T>& ts) {
     for (const auto& t : ts) out.push_back(support::render(pPrint(t)));
     return out;
 }
-template <class Fn>
-std::string fatalMessage(Fn&& fn) {
-    try {
-        fn();
-    } catch (const support::FatalError& e) {
-        return e.what();
-    }
-    return "<no error>";
-}
+using support::fatalMessage;
 
 const F tt = F::FTrue(), ff = F::FFalse();
 

@@ -71,16 +71,7 @@ std::string text(const T& x) {
     return support::render(pPrint(x));
 }
 
-// The message of the fatal error fn raises, or "<no error>".
-template <class Fn>
-std::string fatalMessage(Fn&& fn) {
-    try {
-        fn();
-    } catch (const support::FatalError& e) {
-        return e.what();
-    }
-    return "<no error>";
-}
+using support::fatalMessage;
 
 template <class T>
 std::vector<std::string> texts(const T& range) {

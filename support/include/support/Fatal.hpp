@@ -21,4 +21,16 @@ public:
 // Throws FatalError with the message exactly as given.
 [[noreturn]] void fatalRaw(std::string_view message);
 
+// The message of the fatal error fn raises, or "<no error>" when it raises none: how tests pin
+// exact error texts.
+template <class Fn>
+std::string fatalMessage(Fn&& fn) {
+    try {
+        fn();
+    } catch (const FatalError& e) {
+        return e.what();
+    }
+    return "<no error>";
+}
+
 }  // namespace support
