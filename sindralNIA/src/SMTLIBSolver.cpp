@@ -338,6 +338,8 @@ void SMTLIBSolver::checkSatAssuming(const std::vector<Term>& literals) {
     } else {
         std::vector<WeightedFormula> all = assertions_;
         for (Term t : literals) all.push_back({t, 0});
+        // Where no solve is made, the answer of an earlier check says nothing about this one.
+        answer_ = Answer();
         if (logic::isLinear(l)) answer_ = solver_->solveLinear(terms_, all, timeLimit_, 0);
         else if (l == logic::QF_NIA || l == logic::QF_NIRA) answer_ = solver_->solveNonLinear(terms_, all, timeLimit_);
     }
