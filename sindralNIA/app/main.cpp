@@ -161,8 +161,10 @@ int smtlib1Road(std::istream& in, int timeLimit, const CommandLine& cl) {
         std::ofstream file(*model, std::ios::trunc);
         if (file) {
             for (const std::string& name : info.declaredNames) {
-                int code = db.string2code(name);
-                if (db.signature(code).size() != 1) continue;
+                // Numerals and rationals may be declared too; they stand for their own value.
+                // Functions with arguments and refused declarations have no value to write.
+                bool number = TermsDB::isNumeral(name) || TermsDB::isRational(name);
+                if (!number && db.signature(db.string2code(name)).size() != 1) continue;
                 Term t = db.addTerm(name);
                 std::string value = db.sortOfTerm(t) == sort::Bool ? solver.evaluateFormula(t)
                                                                     : solver.evaluateNumericTerm(t);

@@ -168,6 +168,19 @@ TEST(SindralSMTLIB1, Roads) {
     EXPECT_EQ(dropped.out.substr(0, 36), "unknown: No quantifier admitted yet\n");
     EXPECT_EQ(dropped.out.find("\nsat\n"), std::string::npos) << dropped.out;
 
+    // The model file has a line for every declared name that has a value, declared numerals too.
+    support::TempDir dir("sindral-e2e-model1");
+    std::string model = dir.file("model.txt");
+    support::TempFile declared = file("(benchmark b :logic QF_LIA :extrafuns ((f Int Int) (2 Int) (1.5 Real))"
+                                      " :extrapreds ((p) (q Int)) :formula p)", ".smt");
+    Result withModel = sindral({"-smtlib", "1", "-model", model, "-file", declared.path()});
+    EXPECT_EQ(withModel.code, 1);
+    EXPECT_EQ(withModel.out, "sat\n");
+    std::ifstream modelIn(model);
+    std::stringstream modelText;
+    modelText << modelIn.rdbuf();
+    EXPECT_EQ(modelText.str(), "( 2 2 )\n( 1.5 3/2 )\n( p true )\n");
+
     support::TempFile contradiction = file("(benchmark b :logic QF_LIA :extrafuns ((x Int)) :formula (> x 0) :formula (< x 0))", ".smt");
     Result answered = sindral({"-smtlib", "1", "-file", contradiction.path()});
     EXPECT_EQ(answered.code, 1);
