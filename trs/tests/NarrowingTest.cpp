@@ -105,6 +105,15 @@ TEST(Narrowing, ConditionsAreSolvedByNarrowingAndFreshVariablesCollideWithNothin
     auto declared = narr(F(f, {F(a)}), conditional(rules, {IdVTRS{7, "w"}})).toVector();
     EXPECT_GT(declared[0].nterm.args()[0].var().vid, 7);
 
+    // Ids are 64-bit and may be negative: fresh numbers count on above the greatest, whatever it is.
+    for (std::int64_t top : {std::int64_t{-7}, std::int64_t{1} << 40}) {
+        IdVTRS u{top - 2, "u"}, v{top - 1, "v"}, w{top, "w"};
+        std::set<PCRule> shifted{{{F(a), F(g, {V(w)})}, {}}, {{F(f, {V(u)}), V(v)}, {reach(V(u), V(v))}}};
+        auto found = narr(F(f, {F(a)}), conditional(shifted)).toVector();
+        ASSERT_EQ(found.size(), 2u) << top;
+        EXPECT_GT(found[0].nterm.args()[0].var().vid, top) << top;
+    }
+
     // Zero steps never satisfy a condition: f(x) -> x | x ->* x on a normal form gives nothing.
     std::set<PCRule> zero{{{F(f, {V(x)}), V(x)}, {reach(V(x), V(x))}}};
     EXPECT_TRUE(narr(F(f, {F(g, {F(a)})}), conditional({zero})).toVector().empty());

@@ -206,6 +206,10 @@ TEST(TRSs, ReversalAndConversions) {
                                                           std::to_string(f.osfprev.arity));
     EXPECT_EQ(rels, (std::vector<std::string>{"_->R_/8/2", "_->R*_/9/2"}));
     EXPECT_EQ(getTRSRels(rules).begin()->osfsorts.front().fprops, std::vector<ExtraProperty>{ExtraProperty::MP(2)});
+    // Ids are 64-bit: a template beyond 32 bits numbers its relations after its own id.
+    auto far = emptyTRS<Sorted::Var>(OSym{{std::int64_t{1} << 40, "t", 0}, {}}, TRSLabel::RULES);
+    EXPECT_EQ(getTRSRels(far).begin()->osfprev.fid, (std::int64_t{1} << 40) + 1);
+    EXPECT_EQ(getTRSRels(far).rbegin()->osfprev.fid, (std::int64_t{1} << 40) + 2);
     EXPECT_EQ(getTRSLabel(emptyTRS<Sorted::Var>(templ, TRSLabel::PAIRS)), TRSLabel::RULES);
     auto pairs = emptyCTRS<Sorted::Var>(templ, TRSLabel::PAIRS);
     EXPECT_EQ(getTRSLabel(pairs), TRSLabel::PAIRS);

@@ -17,9 +17,9 @@
 // would otherwise find its variables already bound by the earlier step and lose its unifier.
 // The terms that condition solving matches against are renamed from the same counter.
 
-#include <climits>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <set>
@@ -145,15 +145,17 @@ struct Context {
 
     // Makes sure n more fresh numbers exist before they are drawn.
     void reserve(std::size_t n) const {
-        if (counter.peek() > INT_MAX - static_cast<std::int64_t>(std::min<std::size_t>(n, INT_MAX))) freshIdsExhaustedError();
+        constexpr std::int64_t top = std::numeric_limits<std::int64_t>::max();
+        if (counter.peek() > top - static_cast<std::int64_t>(std::min<std::size_t>(n, static_cast<std::size_t>(top))))
+            freshIdsExhaustedError();
     }
 };
 
-// One past the greatest id, or 0 without ids; the counter must be able to count on from it.
-inline int startAbove(std::optional<std::int64_t> greatest) {
+// One past the greatest id (ids may be negative), or 0 without ids.
+inline std::int64_t startAbove(std::optional<std::int64_t> greatest) {
     if (!greatest) return 0;
-    if (*greatest >= INT_MAX - 1 || *greatest < -1) freshIdsExhaustedError();
-    return static_cast<int>(*greatest + 1);
+    if (*greatest == std::numeric_limits<std::int64_t>::max()) freshIdsExhaustedError();
+    return *greatest + 1;
 }
 
 template <class V>

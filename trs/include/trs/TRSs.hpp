@@ -264,7 +264,9 @@ std::set<F> relationSymbols(const F& templ, TRSLabel label) {
     case TRSLabel::QPAIRS: specs = {{"_->Q_", mp2}}; break;
     default: break;
     }
-    support::Counter counter(static_cast<int>(getId(templ) + 1));
+    std::int64_t start = 0;
+    if (__builtin_add_overflow(getId(templ), std::int64_t{1}, &start)) support::fatal("Counter", "Fresh numbers exhausted");
+    support::Counter counter(start);
     auto rels = createRels(counter, templ, specs);
     return std::set<F>(rels.begin(), rels.end());
 }
