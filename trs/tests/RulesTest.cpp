@@ -33,6 +33,44 @@ TEST(Rules, UserForms) {
     EXPECT_EQ(support::render(pPrintList(0, std::vector<PRule>{p.A() >> p.B(), p.f_(p.X(), p.X()) >> p.X()})),
               "[a -> b, f(x,x) -> x]");
     EXPECT_EQ(support::render(pPrintList(0, std::vector<PRule>{})), "[]");
+    EXPECT_EQ(text(PCond{CondKind::Join, p.X(), p.Y()}), "x ->*<- y");
+    EXPECT_EQ(text(PCRule{p.f_(p.X(), p.A()) >> p.Y(), {reach(p.g_(p.X()), p.Y()), {CondKind::ConvStep, p.Y(), p.A()}}}),
+              "f(x,a) -> y | g(x) ->* y, y <--> a");
+}
+
+TEST(Rules, TextsOfEveryConditionKind) {
+    Plain p;
+    struct Case {
+        CondKind kind;
+        std::string_view user, shown;
+    };
+    // By constructor number; the proper-subterm kind prints as the strict sister of "|>=".
+    constexpr Case cases[] = {
+        {CondKind::Reach, "->*", ":->*"},           {CondKind::Step, "->", ":~>"},
+        {CondKind::ReachPlus, "->+", ":->+"},       {CondKind::Join, "->*<-", ":->*<-"},
+        {CondKind::Conv, "<-->*", ":<-->*"},        {CondKind::ConvStep, "<-->", ":<-->"},
+        {CondKind::NotReach, "\\->*", ":\\->*"},    {CondKind::NotStep, "\\->", ":\\->"},
+        {CondKind::NotReachPlus, "\\->+", ":\\->+"}, {CondKind::NotJoin, "\\->*<-/", ":\\->*<-/"},
+        {CondKind::NotConv, "<-/\\->*", ":<-/\\->*"}, {CondKind::NotConvStep, "<-/\\->", ":<-/\\->"},
+        {CondKind::SubtermEq, "|>=", ":|>="},       {CondKind::Subterm, "|>", ":|>"},
+        {CondKind::ReachEq, "->=", ":->="},         {CondKind::NotReachEq, "\\->=", ":\\->="},
+    };
+    const std::string a = shown(p.A()), b = shown(p.B());
+    for (const auto& c : cases) {
+        EXPECT_EQ(text(PCond{c.kind, p.X(), p.Y()}), "x " + std::string(c.user) + " y") << c.shown;
+        EXPECT_EQ(shown(PCond{c.kind, p.A(), p.B()}), a + " " + std::string(c.shown) + " " + b);
+        EXPECT_EQ(support::showAt(10, PCond{c.kind, p.A(), p.B()}), "(" + a + " " + std::string(c.shown) + " " + b + ")");
+    }
+}
+
+TEST(Rules, LongListsOfRulesContinueAlignedAfterTheBracket) {
+    Plain p;
+    // "f(a,b) -> a," is 12 characters: five fill the 67 columns a line may hold besides its
+    // indentation, the sixth does not.
+    const std::vector<PRule> rules(7, p.f_(p.A(), p.B()) >> p.A());
+    EXPECT_EQ(support::render(pPrintList(0, rules)),
+              "[f(a,b) -> a, f(a,b) -> a, f(a,b) -> a, f(a,b) -> a, f(a,b) -> a,\n"
+              " f(a,b) -> a, f(a,b) -> a]");
 }
 
 }  // namespace

@@ -111,6 +111,10 @@ TEST(Terms, UserForms) {
         {support::render(pPrintPrec(2, 11, p.g_(p.A()))), "g(a)"},
         {support::render(pPrintIds(p.f_(Plain::V(IdVTRS{12, "x"}), p.f_(p.A(), PTerm::IN(7))))), "f1(v12,f1(f4,7))"},
         {support::render(pPrintIds(p.A())), "f4"},
+        {support::render(pPrintIds(Plain::F(IdFTRS{3, "h", 3}, {Plain::V(IdVTRS{12, "x"}), Plain::F(IdFTRS{4, "c", 0}, {}),
+                                                                 PTerm::IN(7)}))),
+         "f3(v12,f4,7)"},
+        {text(PSubst{{{p.y, p.f_(p.X(), p.X())}, {p.x, p.A()}}}), "[(x, a), (y, f(x,x))]"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.printed, c.expected);
 }
