@@ -475,6 +475,10 @@ Answer ArithmeticSolver::Impl::solveLinear(TermsDB& db, const std::vector<Weight
     if (satSolver.modelFound) {
         answer.status = finished ? Answer::OptimumFound : Answer::SomeSolutionFound;
         answer.solutionCost = costAsInt(satSolver.modelCost.formulaCost);
+        // Below the stop-less bound the engine stops lowering the cost: the search ends without
+        // having shown that no cheaper model exists.
+        if (finished && stopLess > 0 && answer.solutionCost > 0 && answer.solutionCost < stopLess)
+            answer.status = Answer::SomeSolutionFound;
     } else {
         answer.status = finished ? Answer::Unsat : Answer::NoSolutionFound;
     }

@@ -267,6 +267,11 @@ TEST(SindralQueries, AfterBooleanChecks) {
         {"soft assertions", "(set-logic QF_LIA)(declare-fun p () Bool)(assert-soft (! p :weight 2))(assert-soft (! (not p) :weight 3))"
                             "(check-sat)(get-model)",
          "success\nsuccess\nsuccess\nsuccess\n(optimal 2)\n(\n ( define-fun p ( ) Bool false )\n)\n", 1},
+        {"a cost below the stop-less bound is not shown optimal",
+         "(set-logic QF_LIA)(declare-fun p () Bool)(declare-fun q () Bool)(assert (xor p q))"
+         "(assert-soft (! (not p) :weight 2))(assert-soft (! (not q) :weight 2))(stop-less 5)(check-sat)"
+         "(stop-less 0)(check-sat)(stop-less 2)(check-sat)",
+         five + "success\n(cost 2)\n(optimal 2)\n(optimal 2)\n", 1},
     };
     for (const auto& c : cases) {
         Result r = sindral({}, c.script);
