@@ -16,6 +16,7 @@
 #include "sindral/SMTLIBSolver.hpp"
 #include "sindral/arithmeticSolver.hpp"
 #include "sindral/parser.hpp"
+#include "support/Fatal.hpp"
 
 namespace {
 
@@ -231,6 +232,10 @@ int main(int argc, char** argv) {
         code = run(argc, argv);
     } catch (const ProgramExit& e) {
         code = e.code;
+    } catch (const support::FatalError& e) {
+        // The solver's own fatal conditions are reported on the response stream, as its answers are.
+        std::cout << e.what() << std::endl;
+        code = 1;
     } catch (const ReadFailure&) {
         std::cout.flush();
         std::cerr << "input in flex scanner failed" << std::endl;

@@ -12,7 +12,6 @@
 #include "support/Fatal.hpp"
 #include "support/Stack.hpp"
 
-#include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <gmpxx.h>
@@ -411,10 +410,6 @@ bool ArithmeticSolver::Impl::evaluateNumber(Term t, mpq_class& out) {
 // ---- Requests ----------------------------------------------------------------------------------
 
 namespace {
-int costAsInt(int64_t c) {
-    if (c > INT_MAX) support::fatalRaw("Cost of the model exceeds the range of an answer");
-    return static_cast<int>(c);
-}
 
 Answer timeOut(double seconds) {
     Answer a;
@@ -474,7 +469,7 @@ Answer ArithmeticSolver::Impl::solveLinear(TermsDB& db, const std::vector<Weight
     answer.timeLimitReached = !finished;
     if (satSolver.modelFound) {
         answer.status = finished ? Answer::OptimumFound : Answer::SomeSolutionFound;
-        answer.solutionCost = costAsInt(satSolver.modelCost.formulaCost);
+        answer.solutionCost = satSolver.modelCost.formulaCost;
         // Below the stop-less bound the engine stops lowering the cost: the search ends without
         // having shown that no cheaper model exists.
         if (finished && stopLess > 0 && answer.solutionCost > 0 && answer.solutionCost < stopLess)

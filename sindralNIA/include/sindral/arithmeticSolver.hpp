@@ -7,6 +7,7 @@
 // The driver's own state lives behind Impl, which the implementation file defines; this header
 // does not change when the engine grows.
 
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -34,7 +35,7 @@ public:
     enum Status { NoStatus = 0, Unsat = 1, OptimumFound = 2, NoSolutionFound = 3, SomeSolutionFound = 4 };
 
     int                      status = NoStatus;
-    int                      solutionCost = 0;
+    std::int64_t             solutionCost = 0;      // Sum of weights: beyond an int with large weights.
     bool                     timeLimitReached = false;
     double                   seconds = 0;
     std::vector<bool>        contributesToCost;     // One flag per weighted formula of the call.
@@ -46,7 +47,7 @@ public:
     bool optimumFound     () const { return status == OptimumFound; }
     bool someSolutionFound() const { return status == SomeSolutionFound; }
     bool noSolutionFound  () const { return status == NoSolutionFound; }
-    int    cost              () const { return solutionCost; }
+    std::int64_t cost        () const { return solutionCost; }
     bool   timeLimitExhausted() const { return timeLimitReached; }
     double secondsSpent      () const { return seconds; }
     bool   ithAssertionContributesToCost(int i) const { return contributesToCost[i]; }

@@ -272,6 +272,9 @@ TEST(SindralQueries, AfterBooleanChecks) {
          "(assert-soft (! (not p) :weight 2))(assert-soft (! (not q) :weight 2))(stop-less 5)(check-sat)"
          "(stop-less 0)(check-sat)(stop-less 2)(check-sat)",
          five + "success\n(cost 2)\n(optimal 2)\n(optimal 2)\n", 1},
+        {"a cost beyond the range of an int", "(set-logic QF_LIA)(declare-fun p () Bool)(assert p)"
+                                              "(assert-soft (! (not p) :weight 2147483647))(assert-soft (! (not p) :weight 2147483647))(check-sat)",
+         "success\nsuccess\nsuccess\nsuccess\nsuccess\n(optimal 4294967294)\n", 1},
     };
     for (const auto& c : cases) {
         Result r = sindral({}, c.script);
