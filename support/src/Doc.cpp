@@ -1,7 +1,5 @@
 #include "support/Doc.hpp"
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -9,6 +7,8 @@
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
+
+#include "support/Stack.hpp"
 
 // The layout algorithm is the classic one of Hughes and Peyton Jones, in the form of the
 // reference implementation: documents are reduced to a normal form (text beside a rest, an empty
@@ -200,36 +200,86 @@ struct RNode {
     ListRef list;
 };
 
-// Freeing a long chain of nodes must not recurse once per node either: nodes whose count drops
-// to zero while another is being freed wait in a per-thread list.
-thread_local std::vector<void*>* freeing = nullptr;
-thread_local std::vector<bool>* freeingIsList = nullptr;
+// Nodes come from a per-thread pool: a render allocates and frees millions of small nodes.
+// When a render ends every node is free again, and the pool gives its memory back.
+class NodePool {
+public:
+    void* allocate() {
+        ++live_;
+        if (free_ == nullptr) grow();
+        Slot* s = free_;
+        free_ = s->next;
+        return s;
+    }
+    void release(void* p) {
+        --live_;
+        Slot* s = static_cast<Slot*>(p);
+        s->next = free_;
+        free_ = s;
+    }
+    void trimIfUnused() {
+        if (live_ != 0) return;
+        chunks_.clear();
+        free_ = nullptr;
+    }
 
-template <class T>
-void destroyIteratively(T* p) {
-    if (freeing != nullptr) {
-        freeing->push_back(p);
-        freeingIsList->push_back(std::is_same_v<T, RList>);
-        return;
+private:
+    union Slot {
+        Slot* next;
+        alignas(RNode) unsigned char storage[sizeof(RNode)];
+    };
+    static constexpr std::size_t chunkSlots = 4096;
+    void grow() {
+        chunks_.push_back(std::make_unique<Slot[]>(chunkSlots));
+        Slot* chunk = chunks_.back().get();
+        for (std::size_t i = chunkSlots; i-- > 0;) {
+            chunk[i].next = free_;
+            free_ = &chunk[i];
+        }
     }
-    std::vector<void*> pending{p};
-    std::vector<bool> isList{std::is_same_v<T, RList>};
-    freeing = &pending;
-    freeingIsList = &isList;
-    while (!pending.empty()) {
-        void* q = pending.back();
-        bool list = isList.back();
-        pending.pop_back();
-        isList.pop_back();
-        if (list) delete static_cast<RList*>(q);
-        else delete static_cast<RNode*>(q);
+    std::vector<std::unique_ptr<Slot[]>> chunks_;
+    Slot* free_ = nullptr;
+    std::size_t live_ = 0;
+};
+
+thread_local NodePool pool;
+
+// Freeing a long chain of nodes must not recurse once per node either: nodes whose count drops
+// to zero while another is being freed wait in a per-thread list. A list node is marked by the
+// low bit of its address.
+struct Freeing {
+    std::vector<std::uintptr_t> pending;
+    bool active = false;
+};
+thread_local Freeing freeing;
+
+void freeOne(std::uintptr_t q) {
+    if (q & 1) {
+        delete reinterpret_cast<RList*>(q & ~std::uintptr_t{1});
+    } else {
+        RNode* n = reinterpret_cast<RNode*>(q);
+        n->~RNode();
+        pool.release(n);
     }
-    freeing = nullptr;
-    freeingIsList = nullptr;
 }
 
-void destroy(RNode* p) { destroyIteratively(p); }
-void destroy(RList* p) { destroyIteratively(p); }
+void destroyTagged(std::uintptr_t q) {
+    if (freeing.active) {
+        freeing.pending.push_back(q);
+        return;
+    }
+    freeing.active = true;
+    freeOne(q);
+    while (!freeing.pending.empty()) {
+        std::uintptr_t next = freeing.pending.back();
+        freeing.pending.pop_back();
+        freeOne(next);
+    }
+    freeing.active = false;
+}
+
+void destroy(RNode* p) { destroyTagged(reinterpret_cast<std::uintptr_t>(p)); }
+void destroy(RList* p) { destroyTagged(reinterpret_cast<std::uintptr_t>(p) | 1); }
 
 struct ListView {
     ListRef list;
@@ -243,7 +293,7 @@ struct ListView {
 // Node makers.
 
 Ref node(K kind) {
-    Ref r(new RNode);
+    Ref r(new (pool.allocate()) RNode);
     r->kind = kind;
     return r;
 }
@@ -358,6 +408,20 @@ Ref lazyReduce(Ref q) {
     return q;
 }
 
+// True when r is known to be the empty document without evaluating anything.
+bool emptyNow(const Ref& r) {
+    const RNode* n = r.get();
+    while (n->kind == K::Thunk && n->op == Op::Indirect) n = n->a.get();
+    return n->kind == K::Empty;
+}
+
+// A deferred list operation on ys, or the empty document at once when ys has ended, so that
+// `p $$ empty` and `p <> empty` can be recognised without a walk over p.
+Ref lazyOnList(Op op, bool g, const ListView& ys) {
+    if (ys.atEnd()) return emptyR();
+    return thunkList(op, g, 0, Ref(), ys);
+}
+
 Ref eval(RNode* t) {
     const ListView ys{t->list, t->idx};
     switch (t->op) {
@@ -406,21 +470,27 @@ Ref mkUnion(Ref p, Ref q) {
 // p <g> q, q in normal form.
 Ref beside(Ref p, bool g, Ref q) {
     for (;;) {
+        if (emptyNow(q)) return reduceDoc(std::move(p));  // p <> empty = p, without copying p.
         RNode* n = whnf(p);
         switch (n->kind) {
         case K::NoDoc: return p;
         case K::Union: return unionR(thunk(Op::Beside, g, 0, n->a, q), thunk(Op::Beside, g, 0, n->b, q));
         case K::Empty: return q;
         case K::Nest: return nestR(n->k, thunk(Op::Beside, g, 0, n->a, q));
-        case K::Beside:
-            if (n->g == g) {  // (p1 <g> q1) <g> q  =  p1 <g> (q1 <g> q)
-                q = thunk(Op::Beside, g, 0, n->b, std::move(q));
-                Ref p1 = n->a;
-                p = std::move(p1);
-            } else {
-                p = reduceDoc(std::move(p));
+        case K::Beside: {
+            // (p1 <g1> q1) <g> q  =  p1 <g1> (q1 <g> q) when q1 is not empty, whether or not g1
+            // is g; reassociating keeps long left-nested chains linear. Only the last link of
+            // a hcat / hsep chain has an empty q1 (user documents never reduce to empty), and
+            // there (p1 <g1> empty) <g> q = p1 <g> q.
+            Ref q1 = n->b;
+            Ref p1 = n->a;
+            if (q1->kind != K::Empty) {
+                q = thunk(Op::Beside, g, 0, std::move(q1), std::move(q));
+                g = n->g;
             }
+            p = std::move(p1);
             continue;
+        }
         case K::Above: p = reduceDoc(std::move(p)); continue;
         case K::NilAbove: return nilAbove(thunk(Op::Beside, g, 0, n->a, q));
         case K::TextBeside: return textBesideLike(n, thunk(Op::BesideRest, g, 0, n->a, q));
@@ -466,6 +536,7 @@ Ref above(Ref p, bool g, Ref q) {
 
 // p $g$ nest k q, p and q in normal form.
 Ref aboveNest(Ref p, bool g, int k, Ref q) {
+    if (emptyNow(q)) return p;  // p $$ empty = p, without copying p.
     RNode* n = whnf(p);
     switch (n->kind) {
     case K::NoDoc: return p;
@@ -536,31 +607,33 @@ Ref elideNest(Ref p) {
 
 Ref vcatR(const ListView& ys) {
     if (ys.atEnd()) return emptyR();
-    return above(ys.head(), false, thunkList(Op::VcatR, false, 0, Ref(), ys.tail()));
+    return above(ys.head(), false, lazyOnList(Op::VcatR, false, ys.tail()));
 }
 
 Ref hcatR(bool g, const ListView& ys) {
     if (ys.atEnd()) return emptyR();
-    return beside(ys.head(), g, thunkList(Op::HcatR, g, 0, Ref(), ys.tail()));
+    return beside(ys.head(), g, lazyOnList(Op::HcatR, g, ys.tail()));
 }
 
 // sep / cat.
 Ref sepX(bool g, const ListView& ys) {
     if (ys.atEnd()) return emptyR();
+    if (ys.tail().atEnd()) return reduceDoc(ys.head());  // sep [y] = y.
     return sep1(g, reduceDoc(ys.head()), 0, ys.tail());
 }
 
 // sep (p : map (nest k) ys), p in normal form.
 Ref sep1(bool g, Ref p, int k, const ListView& ys) {
+    if (ys.atEnd()) return p;  // Nothing more to place: the first item as it is.
     RNode* n = whnf(p);
     switch (n->kind) {
     case K::NoDoc: return p;
     case K::Union:
         return unionR(thunkList(Op::Sep1, g, k, n->a, ys),
-                      thunk(Op::AboveNest, false, k, n->b, thunkList(Op::VcatR, false, 0, Ref(), ys)));
+                      thunk(Op::AboveNest, false, k, n->b, lazyOnList(Op::VcatR, false, ys)));
     case K::Empty: return mkNest(k, sepX(g, ys));
     case K::Nest: return nestR(n->k, thunkList(Op::Sep1, g, k - n->k, n->a, ys));
-    case K::NilAbove: return nilAbove(thunk(Op::AboveNest, false, k, n->a, thunkList(Op::VcatR, false, 0, Ref(), ys)));
+    case K::NilAbove: return nilAbove(thunk(Op::AboveNest, false, k, n->a, lazyOnList(Op::VcatR, false, ys)));
     case K::TextBeside: return textBesideLike(n, thunkList(Op::SepNB, g, k - n->k, n->a, ys));
     default: broken("sep1");
     }
@@ -578,7 +651,7 @@ Ref sepNB(bool g, Ref p, int k, const ListView& ys) {
         if (n->kind == K::Empty) {
             Ref oneLine = oneLiner(nilBeside(g, hcatR(g, ys)));
             return mkUnion(std::move(oneLine),
-                           thunk(Op::NilAboveNest, false, k, Ref(), thunkList(Op::VcatR, false, 0, Ref(), ys)));
+                           thunk(Op::NilAboveNest, false, k, Ref(), lazyOnList(Op::VcatR, false, ys)));
         }
         return sep1(g, std::move(p), k, ys);
     }
@@ -587,19 +660,21 @@ Ref sepNB(bool g, Ref p, int k, const ListView& ys) {
 // fsep / fcat.
 Ref fill(bool g, const ListView& ys) {
     if (ys.atEnd()) return emptyR();
+    if (ys.tail().atEnd()) return reduceDoc(ys.head());  // fsep [y] = y.
     return fill1(g, reduceDoc(ys.head()), 0, ys.tail());
 }
 
 Ref fill1(bool g, Ref p, int k, const ListView& ys) {
+    if (ys.atEnd()) return p;  // Nothing more to place: the last item as it is.
     RNode* n = whnf(p);
     switch (n->kind) {
     case K::NoDoc: return p;
     case K::Union:
         return unionR(thunkList(Op::Fill1, g, k, n->a, ys),
-                      thunk(Op::AboveNest, false, k, n->b, thunkList(Op::Fill, g, 0, Ref(), ys)));
+                      thunk(Op::AboveNest, false, k, n->b, lazyOnList(Op::Fill, g, ys)));
     case K::Empty: return mkNest(k, fill(g, ys));
     case K::Nest: return nestR(n->k, thunkList(Op::Fill1, g, k - n->k, n->a, ys));
-    case K::NilAbove: return nilAbove(thunk(Op::AboveNest, false, k, n->a, thunkList(Op::Fill, g, 0, Ref(), ys)));
+    case K::NilAbove: return nilAbove(thunk(Op::AboveNest, false, k, n->a, lazyOnList(Op::Fill, g, ys)));
     case K::TextBeside: return textBesideLike(n, thunkList(Op::FillNB, g, k - n->k, n->a, ys));
     default: broken("fill1");
     }
@@ -621,13 +696,22 @@ Ref fillNB(bool g, Ref p, int k, const ListView& ys) {
         Ref next = elideNest(oneLiner(reduceDoc(ys.head())));
         Ref sameLine = nilBeside(g, fill1(g, std::move(next), k1, ys.tail()));
         return mkUnion(std::move(sameLine),
-                       thunk(Op::NilAboveNest, false, k, Ref(), thunkList(Op::Fill, g, 0, Ref(), ys)));
+                       thunk(Op::NilAboveNest, false, k, Ref(), lazyOnList(Op::Fill, g, ys)));
     }
 }
 
 // ---------------------------------------------------------------------------------------------
 // From user documents to the normal form's input. Shared user nodes are converted once, so a
 // document that is a DAG stays one (and so does the work on it).
+
+// A sep, cat, fsep or fcat of one item y is y's normal form. Where y is composed horizontally
+// (or is a text, a nesting, a choice) y itself lays out the same in every context, and keeping
+// it unreduced lets chains such as s(s(s(...))) be reassociated instead of copied level by
+// level. A vertical y must be reduced: `above` treats an unreduced vertical chain differently.
+Ref alone(const Ref& y) {
+    if (y->kind == K::Above) return thunk(Op::ReduceDoc, false, 0, y);
+    return y;
+}
 
 Ref convert(const DocPtr& root) {
     if (!root) return emptyR();
@@ -709,9 +793,15 @@ Ref convert(const DocPtr& root) {
                 break;
             }
             case ListKind::Sep:
-            case ListKind::Cat: r = thunkList(Op::SepX, n->g, 0, Ref(), ListView{list, 0}); break;
+            case ListKind::Cat:
+                if (m == 1) r = alone(list->items[0]);
+                else r = thunkList(Op::SepX, n->g, 0, Ref(), ListView{list, 0});
+                break;
             case ListKind::Fsep:
-            case ListKind::Fcat: r = thunkList(Op::Fill, n->g, 0, Ref(), ListView{list, 0}); break;
+            case ListKind::Fcat:
+                if (m == 1) r = alone(list->items[0]);
+                else r = thunkList(Op::Fill, n->g, 0, Ref(), ListView{list, 0});
+                break;
             }
             break;
         }
@@ -724,6 +814,13 @@ Ref convert(const DocPtr& root) {
 
 // ---------------------------------------------------------------------------------------------
 // Choosing and writing the layout.
+
+// A child of a node, evaluated in place: the node then points at the value, and the thunk that
+// stood there is freed as soon as nothing else needs it.
+const Ref& forced(Ref& child) {
+    whnf(child);
+    return child;
+}
 
 void appendText(std::string& out, const RNode* t) {
     if (t->s == nullptr) out.append(static_cast<std::size_t>(std::max(t->k, 0)), ' ');
@@ -745,14 +842,14 @@ bool fits(int n, Ref p) {
             } else if (d->kind == K::TextBeside) {
                 n -= d->k;
                 failed = n < 0;
-                Ref rest = d->a;
+                Ref rest = forced(d->a);
                 p = std::move(rest);
             } else if (d->kind == K::Nest) {
-                Ref inner = d->a;
+                Ref inner = forced(d->a);
                 p = std::move(inner);
             } else if (d->kind == K::Union) {
                 alternatives.emplace_back(n, d->b);
-                Ref left = d->a;
+                Ref left = forced(d->a);
                 p = std::move(left);
             } else {
                 broken("fits");
@@ -781,13 +878,13 @@ std::string layPage(Ref doc, int lineLength, int ribbon) {
                 k += sl;  // The rest is placed relative to where the text ended.
                 lineStart = true;
             }
-            Ref rest = n->a;
+            Ref rest = forced(n->a);
             cur = std::move(rest);
             break;
         }
         case K::Nest: {
             if (lineStart) k += n->k;
-            Ref inner = n->a;
+            Ref inner = forced(n->a);
             cur = std::move(inner);
             break;
         }
@@ -799,13 +896,13 @@ std::string layPage(Ref doc, int lineLength, int ribbon) {
             }
             appendText(out, n);
             sl += n->k;
-            Ref rest = n->a;
+            Ref rest = forced(n->a);
             cur = std::move(rest);
             break;
         }
         case K::Union: {
             const int room = std::min(lineLength - k, ribbon) - (lineStart ? 0 : sl);
-            Ref choice = fits(room, n->a) ? n->a : n->b;
+            Ref choice = fits(room, forced(n->a)) ? n->a : forced(n->b);
             cur = std::move(choice);
             break;
         }
@@ -861,7 +958,7 @@ std::string layEasy(Ref doc, bool oneLine) {
     }
 }
 
-std::string renderNow(const DocPtr& root, const Style& style) {
+std::string renderLayout(const DocPtr& root, const Style& style) {
     Ref doc = convert(root);
     switch (style.mode) {
     case Mode::Page: {
@@ -874,40 +971,16 @@ std::string renderNow(const DocPtr& root, const Style& style) {
     return {};
 }
 
-// Documents nested deeper than this are rendered on a thread with a stack sized for them: the
-// evaluation recurses once per level of nesting in the worst case.
-constexpr std::uint32_t shallowDepth = 2000;
-
-std::string renderOnLargeStack(const DocPtr& root, const Style& style) {
-    struct Job {
-        const DocPtr* root;
-        const Style* style;
-        std::string result;
-        std::exception_ptr error;
-    } job{&root, &style, {}, nullptr};
-    auto run = [](void* arg) -> void* {
-        auto* j = static_cast<Job*>(arg);
-        try {
-            j->result = renderNow(*j->root, *j->style);
-        } catch (...) {
-            j->error = std::current_exception();
-        }
-        return nullptr;
-    };
-    const std::size_t perLevel = 4096;
-    const std::size_t size =
-        std::min<std::size_t>((std::size_t{64} << 20) + std::size_t{root->depth} * perLevel, std::size_t{16} << 30);
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, size);
-    pthread_t thread;
-    const int rc = pthread_create(&thread, &attr, run, &job);
-    pthread_attr_destroy(&attr);
-    if (rc != 0) return renderNow(root, style);  // No thread: try on the current stack.
-    pthread_join(thread, nullptr);
-    if (job.error) std::rethrow_exception(job.error);
-    return std::move(job.result);
+std::string renderNow(const DocPtr& root, const Style& style) {
+    struct Trim {
+        ~Trim() { pool.trimIfUnused(); }
+    } trim;
+    return renderLayout(root, style);
 }
+
+// Documents nested deeper than this are rendered on the large stack: the evaluation recurses
+// once per level of nesting in the worst case.
+constexpr std::uint32_t shallowDepth = 2000;
 
 }  // namespace
 
@@ -988,7 +1061,9 @@ std::string render(const Doc& d, const Style& style) {
     const DocPtr& root = DocAccess::node(d);
     if (!root) return {};
     if (root->depth <= shallowDepth) return renderNow(root, style);
-    return renderOnLargeStack(root, style);
+    std::string out;
+    runOnLargeStack([&] { out = renderNow(root, style); });
+    return out;
 }
 
 }  // namespace support
