@@ -17,10 +17,53 @@ std::set<OSSym> symbolsOf(const OSPlainTRS& r) {
 
 }  // namespace
 
+// Whether R narrows t: some subterm of t rooted by a defined symbol unifies with the left-hand
+// side of a rule renamed apart (fresh variables above every variable of R). The renamed
+// left-hand sides are made once and looked up by root.
+class Narrowability {
+public:
+    explicit Narrowability(const OSPlainTRS& r) : defined_(getTRSDSymbols(r)) {
+        auto top = greatestId(getTRSVariables(r));
+        std::int64_t start = top ? *top + 1 : 0;
+        for (const auto& rule : getTRSRules(r))
+            for (const auto& x : trs::vars(rule.left)) start = std::max(start, getId(x) + 1);
+        support::Counter counter(start);
+        for (const auto& rule : getTRSRules(r)) {
+            PTerm l = trs::fresh(counter, rule.left);
+            if (l.isF()) byRoot_[l.symbol()].push_back(l);
+            else anyRoot_.push_back(l);
+        }
+    }
+    bool narrows(const PTerm& t) const {
+        std::vector<const PTerm*> stack{&t};
+        while (!stack.empty()) {
+            const PTerm* u = stack.back();
+            stack.pop_back();
+            if (!u->isF()) continue;
+            if (defined_.contains(u->symbol())) {
+                for (const auto& l : anyRoot_)
+                    if (trs::unifies(*u, l)) return true;
+                if (auto it = byRoot_.find(u->symbol()); it != byRoot_.end())
+                    for (const auto& l : it->second)
+                        if (trs::unifies(*u, l)) return true;
+            }
+            for (const auto& a : u->args()) stack.push_back(&a);
+        }
+        return false;
+    }
+
+private:
+    const std::set<OSSym>& defined_;
+    std::map<OSSym, std::vector<PTerm>> byRoot_;
+    std::vector<PTerm> anyRoot_;
+};
+
 PRules rawDependencyPairs(const OSPlainTRS& r, DPClass cls) {
     const auto& defined = getTRSDSymbols(r);
     std::optional<RedexFinder<OSPlainTRS>> finder;
     if (cls == DPClass::Innermost) finder.emplace(r);
+    std::optional<Narrowability> narrowability;
+    if (cls != DPClass::OrderSorted) narrowability.emplace(r);
     PRules raw;
     for (const auto& rule : getTRSRules(r)) {
         if (!rule.left.isF())
@@ -30,7 +73,7 @@ PRules rawDependencyPairs(const OSPlainTRS& r, DPClass cls) {
         below.erase(rule.left);
         for (const auto& t : trs::dSubterms(defined, rule.right)) {
             if (below.contains(t)) continue;
-            bool narrowable = cls == DPClass::OrderSorted ? trs::osnarrows(r, t) : trs::narrows(r, t);
+            bool narrowable = narrowability ? narrowability->narrows(t) : trs::osnarrows(r, t);
             if (narrowable) raw.insert(PRule{rule.left, t});
         }
     }

@@ -59,12 +59,15 @@ framework::Proof<P> sccStep(const P& p, const support::Graph& graph, bool blackU
     for (const auto& c : graph.cyclicComponents()) {
         PRules rules;
         for (int v : c) rules.insert(pairs[static_cast<std::size_t>(v)]);
-        components.push_back(setP(trs::setTRSRules(std::move(rules), getP(p)), p));
+        P component = p;  // Problems are large values: one copy each, its pairs replaced in place.
+        component.P = trs::setTRSRules(std::move(rules), std::move(component.P));
+        components.push_back(std::move(component));
     }
     if (components.empty() && blackUnknown && getPSchemeFromProblem(p).first == Minimality::Black)
         return framework::dontKnow<P>(SCCDontKnow<P>{p}, p);
-    if (components.size() == 1) return framework::singleP(SCCProcInfo<P>{p, components}, p, components.front());
-    return framework::andP(SCCProcInfo<P>{p, components}, p, components);
+    SCCProcInfo<P> info{p, components};
+    if (components.size() == 1) return framework::singleP(std::move(info), p, std::move(components.front()));
+    return framework::andP(std::move(info), p, std::move(components));
 }
 
 // ---------------------------------------------------------------------------------------------
