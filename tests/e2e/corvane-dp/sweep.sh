@@ -1,0 +1,29 @@
+#!/bin/sh
+# The TPDB collection by hand: corvane on every problem with a time limit (default 10 seconds),
+# four at a time; prints the counts of YES, NO, MAYBE (a time-out included) and errors per
+# category, and every answer that contradicts a known one.
+#   tests/e2e/corvane-dp/sweep.sh build/<dir>/bin/corvane [seconds]
+set -eu
+prog=$(realpath "$1")
+limit=${2:-10}
+data=${SUITE_SHARED_DATA:-/work/shared/data}/tpdb
+out=$(mktemp /tmp/corvane-sweep.XXXXXX)
+trap 'rm -f "$out"' EXIT
+cd "$data"
+find . -name '*.trs' | sed 's|^\./||' | sort |
+  xargs -P4 -I{} sh -c '
+    text=$(timeout "$2" "$1" -i "$3" 2>/dev/null) && rc=0 || rc=$?
+    case $rc in
+      0) a=$(printf "%s\n" "$text" | head -n 1) ;;
+      2|124) a=MAYBE ;;
+      *) a=ERROR ;;
+    esac
+    printf "%s\t%s\n" "$3" "$a"' sh "$prog" "$limit" {} > "$out"
+printf "category\tYES\tNO\tMAYBE\tERROR\n"
+for c in $(cut -d/ -f1 "$out" | sort -u); do
+  printf "%s" "$c"
+  for a in YES NO MAYBE ERROR; do printf "\t%s" "$(grep -c "^$c/.*	$a\$" "$out" || true)"; done
+  printf "\n"
+done
+echo "contradictions:"
+awk -F'\t' 'NR == FNR { known[$1] = $2; next } ($1 in known) && ($2 == "YES" || $2 == "NO") && $2 != known[$1]' answers.tsv "$out"
