@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <exception>
+#include <ostream>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
@@ -962,7 +961,9 @@ std::string renderLayout(const DocPtr& root, const Style& style) {
     Ref doc = convert(root);
     switch (style.mode) {
     case Mode::Page: {
-        const int ribbon = static_cast<int>(std::nearbyint(style.lineLength / style.ribbonsPerLine));
+        // Rounded half to even, as the reference rounds; 100 / 1.5 gives 67.
+        const double ratio = style.ribbonsPerLine > 0 ? style.lineLength / style.ribbonsPerLine : 1e9;
+        const int ribbon = static_cast<int>(std::nearbyint(std::clamp(ratio, -1e9, 1e9)));
         return layPage(std::move(doc), style.lineLength, ribbon);
     }
     case Mode::OneLine: return layEasy(std::move(doc), true);
@@ -1056,6 +1057,8 @@ Doc maybeParens(bool b, const Doc& d) { return b ? parens(d) : d; }
 Doc list(std::vector<Doc> items) { return brackets(fsep(punctuate(comma(), std::move(items)))); }
 
 std::string render(const Doc& d) { return render(d, Style{}); }
+
+std::ostream& operator<<(std::ostream& out, const Doc& d) { return out << render(d); }
 
 std::string render(const Doc& d, const Style& style) {
     const DocPtr& root = DocAccess::node(d);

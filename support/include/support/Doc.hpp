@@ -20,11 +20,15 @@
 // has named functions only: `above(a, b)` is `$$`, `aboveNoOverlap(a, b)` is `$+$`; `vcat` is the
 // usual way to stack many documents.
 //
-// Rendering is iterative and lazy (no exponential fitting checks, no quadratic string building);
-// very deep documents are rendered on a thread with a large stack, and destroying long chains of
-// documents does not recurse.
+// Rendering is lazy and iterative: each choice looks at one line of its first alternative, so
+// there are no exponential fitting checks and no quadratic string building; long chains of `+`,
+// `&` or `above` stay linear; very deep documents are rendered on the large stack
+// (support/Stack.hpp); destroying long chains of documents does not recurse. As in the classic
+// algorithm, a document nested n levels deep inside horizontal compositions that must each be
+// laid out (a term f(f(...)) of depth n whose arguments are filled) costs O(n^2).
 
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -119,6 +123,7 @@ struct Style {
 };
 std::string render(const Doc& d);                                       // Page mode, line length 100, 1.5 ribbons; no trailing newline.
 std::string render(const Doc& d, const Style& style);                  // Any mode and widths.
+std::ostream& operator<<(std::ostream& out, const Doc& d);              // Writes render(d).
 
 // ---------------------------------------------------------------------------------------------
 
