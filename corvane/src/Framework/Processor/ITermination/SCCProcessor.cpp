@@ -41,7 +41,9 @@ support::Graph innermostGraph(const OSPlainTRS& r, const OSPlainTRS& pairs) {
     std::vector<support::Edge> edges;
     for (std::size_t i = 0; i < ps.size(); ++i) {
         PTerm c = icapWith(context, counter, subtermsOf(ps[i].left), ps[i].right);
-        PRule renamed = trs::freshRule(counter.counter(), PRule{ps[i].left, c});
+        PRule capped{ps[i].left, c};
+        // A ground pair needs no fresh number, so a counter without a start is no error here.
+        PRule renamed = trs::ruleVars(capped).empty() ? capped : trs::freshRule(counter.counter(), capped);
         for (std::size_t j = 0; j < ps.size(); ++j) {
             const PTerm& l = ps[j].left;
             if (renamed.right.isF() && l.isF() && !(renamed.right.symbol() == l.symbol())) continue;
