@@ -116,7 +116,8 @@ TEST(Doc, VcatOfManyLines) {
     std::string expected;
     for (int i = 0; i < 100000; ++i) {
         lines.push_back(text("line " + std::to_string(i)));
-        expected += (i ? "\n" : "") + ("line " + std::to_string(i));
+        if (i > 0) expected += '\n';
+        expected += "line " + std::to_string(i);
     }
     EXPECT_EQ(render(vcat(std::move(lines))), expected);
 }
@@ -175,7 +176,8 @@ TEST(Doc, LongFilledList) {
     std::string flat = "[";
     for (int i = 1; i <= 100000; ++i) {
         items.push_back(integer(i));
-        flat += (i > 1 ? ", " : "") + std::to_string(i);
+        if (i > 1) flat += ", ";
+        flat += std::to_string(i);
     }
     flat += "]";
     const std::string out = render(list(std::move(items)));
