@@ -99,6 +99,8 @@ Doc cat           (std::vector<Doc> ds);                                // hcat 
 Doc fsep          (std::vector<Doc> ds);                                // Paragraph fill, one blank between items.
 Doc fcat          (std::vector<Doc> ds);                                // Paragraph fill, no blank.
 std::vector<Doc> punctuate(const Doc& p, std::vector<Doc> ds);         // {d1 + p, ..., d(n-1) + p, dn}.
+// As in the classic definition, vcat folds its items onto `empty`, so its last item meets a
+// document placed below the vcat with `above`: aboveNoOverlap(vcat({a}), b) lays out as above(a, b).
 
 // Enclosing:
 Doc parens        (const Doc& d);                                       // "(" d ")"
