@@ -9,8 +9,7 @@
 
 #include "support/Stack.hpp"
 
-// The layout algorithm is the classic one of Hughes and Peyton Jones, in the form of the
-// reference implementation: documents are reduced to a normal form (text beside a rest, an empty
+// The layout algorithm is the classic one of the document-layout combinators: documents are reduced to a normal form (text beside a rest, an empty
 // line above a rest, nesting, a union of two layouts whose first lines differ), and the renderer
 // walks that form choosing, at each union, the first alternative whose first line fits.
 //

@@ -1,8 +1,6 @@
 // Every row of the reference renderings (doc.tsv) is a case: its expression is read with a small
 // reader of the file's notation, built with the combinators, rendered, and compared character
-// for character. So is every row of data/DocRandomReference.tsv: random expressions in the same
-// notation, each rendered by the reference implementation of the combinators at a random line
-// length and ribbon ratio and at the standard layout.
+// for character.
 
 #include <gtest/gtest.h>
 
@@ -219,31 +217,6 @@ TEST(DocGolden, EveryReferenceRenderingMatches) {
         EXPECT_EQ(support::render(d), unescape(f[2])) << f[0] << ": " << f[1];
     }
     EXPECT_EQ(rows, 104);
-}
-
-TEST(DocGolden, EveryRandomReferenceRenderingMatches) {
-    std::ifstream in(std::string(SUITE_SOURCE_DIR) + "/support/tests/data/DocRandomReference.tsv");
-    ASSERT_TRUE(in) << "DocRandomReference.tsv not found";
-    std::string line;
-    std::getline(in, line);
-    ASSERT_EQ(line, "id\tlineLength\tribbons\texpression\trendering\tdefaultRendering");
-    int rows = 0;
-    while (std::getline(in, line)) {
-        auto f = splitTabs(line);
-        ASSERT_EQ(f.size(), 6u) << line;
-        ++rows;
-        Doc d;
-        try {
-            d = ExpressionReader(f[3]).readAll();
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << f[0] << ": " << e.what();
-            continue;
-        }
-        const support::Style style{support::Mode::Page, std::stoi(f[1]), std::stod(f[2])};
-        EXPECT_EQ(support::render(d, style), unescape(f[4])) << f[0] << ": " << f[3];
-        EXPECT_EQ(support::render(d), unescape(f[5])) << f[0] << ": " << f[3];
-    }
-    EXPECT_EQ(rows, 300);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// Doc: the pretty-printing document algebra (Hughes / Peyton Jones combinators) and its renderer.
+// Doc: the pretty-printing document algebra (the classic layout combinators) and its renderer.
 //
 // A Doc is an immutable value: cheap to copy (one shared pointer), safe to share between threads,
 // and it shares the structure of the documents it was built from. Building a Doc does no layout
