@@ -260,4 +260,19 @@ TEST(DPTest, RedexesAndNormalForms) {
     EXPECT_EQ(lifted->first, (trs::Position{3, 2}));
 }
 
+TEST(DPTest, DeepTermsAreSafe) {
+    // g(f(f(...f(x)...))) -> g(x) with a hundred thousand f: every walk here is iterative and
+    // spells out positions only where it reports them.
+    dptest::Signature sig({"g(f(x)) -> g(x)"});
+    PTerm deep = sig.term("x");
+    for (int i = 0; i < 100000; ++i) deep = PTerm::F(sig.symbol("f"), {deep});
+    PRule rule{PTerm::F(sig.symbol("g"), {deep}), sig.term("g(x)")};
+    auto r = trs::setTRSRules(PRules{rule}, sig.system({}));
+    r = trs::setTRSDSymbols(std::set<OSSym>{sig.symbol("g")}, r);
+    EXPECT_TRUE(isInnermostEquivalent(r));
+    EXPECT_EQ(dependencyPairSystem(r, DPClass::Innermost).ostrsprev.trsRules.size(), 1u);
+    EXPECT_FALSE(isNormalForm(r, PTerm::F(sig.symbol("g"), {deep})));
+    EXPECT_EQ(getRewritings(r, PTerm::F(sig.symbol("f"), {PTerm::F(sig.symbol("g"), {deep})}))->first, (trs::Position{1}));
+}
+
 }  // namespace

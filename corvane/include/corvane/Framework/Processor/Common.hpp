@@ -81,6 +81,26 @@ bool isGround(const trs::Term<S, V>& t) {
     return true;
 }
 
+// Positions met in a pre-order walk, each stored as its parent and last index, so that a walk
+// of a deep term stays linear; a position is spelled out only when asked for.
+class PositionTrail {
+public:
+    static constexpr std::size_t root = 0;
+    PositionTrail() : steps_{{root, 0}} {}
+    std::size_t child(std::size_t parent, std::int64_t index) {      // The position parent.index.
+        steps_.emplace_back(parent, index);
+        return steps_.size() - 1;
+    }
+    trs::Position position(std::size_t at) const {                    // The indices from the root.
+        trs::Position p;
+        for (; at != root; at = steps_[at].first) p.push_back(steps_[at].second);
+        return trs::Position(p.rbegin(), p.rend());
+    }
+
+private:
+    std::vector<std::pair<std::size_t, std::int64_t>> steps_;
+};
+
 // The greatest identifier among the variables of a set, if any.
 template <class V>
 std::optional<std::int64_t> greatestId(const std::set<V>& vs) {

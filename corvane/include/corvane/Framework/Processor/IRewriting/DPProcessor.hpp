@@ -67,22 +67,16 @@ public:
 
     // The leftmost-outermost redex of t: the root first, then each argument in turn, depth first.
     RedexReport<Rule> rewritings(const T& t) const {
-        struct Item {
-            const T* term;
-            trs::Position pos;
-        };
-        std::vector<Item> stack{{&t, {}}};
+        PositionTrail trail;
+        std::vector<std::pair<const T*, std::size_t>> stack{{&t, PositionTrail::root}};
         while (!stack.empty()) {
-            Item it = std::move(stack.back());
+            auto [term, at] = stack.back();
             stack.pop_back();
-            if (!it.term->isF()) continue;
-            if (auto rules = rootRewritings(*it.term); !rules.empty()) return std::pair{std::move(it.pos), std::move(rules)};
-            const auto& args = it.term->args();
-            for (std::size_t i = args.size(); i-- > 0;) {
-                trs::Position p = it.pos;
-                p.push_back(static_cast<std::int64_t>(i + 1));
-                stack.push_back({&args[i], std::move(p)});
-            }
+            if (!term->isF()) continue;
+            if (auto rules = rootRewritings(*term); !rules.empty()) return std::pair{trail.position(at), std::move(rules)};
+            const auto& args = term->args();
+            for (std::size_t i = args.size(); i-- > 0;)
+                stack.emplace_back(&args[i], trail.child(at, static_cast<std::int64_t>(i + 1)));
         }
         return std::nullopt;
     }

@@ -49,28 +49,22 @@ template <class R, class T>
 std::vector<std::pair<trs::Position, std::vector<RuleEntry<R>>>> getUnifications(const std::vector<RuleEntry<R>>& entries,
                                                                                  const T& t) {
     std::vector<std::pair<trs::Position, std::vector<RuleEntry<R>>>> out;
-    struct Item {
-        const T* term;
-        trs::Position pos;
-    };
-    std::vector<Item> stack{{&t, {}}};
+    PositionTrail trail;
+    std::vector<std::pair<const T*, std::size_t>> stack{{&t, PositionTrail::root}};
     while (!stack.empty()) {
-        Item it = std::move(stack.back());
+        auto [term, at] = stack.back();
         stack.pop_back();
-        if (!it.term->isF()) continue;
+        if (!term->isF()) continue;
         std::vector<RuleEntry<R>> found;
         for (const auto& e : entries) {
             const T& l = e.second.left;
-            if (l.isF() && !(l.symbol() == it.term->symbol())) continue;  // Cannot unify.
-            if (trs::unifies(*it.term, l)) found.push_back(e);
+            if (l.isF() && !(l.symbol() == term->symbol())) continue;  // Cannot unify.
+            if (trs::unifies(*term, l)) found.push_back(e);
         }
-        const auto& args = it.term->args();
-        for (std::size_t i = args.size(); i-- > 0;) {
-            trs::Position p = it.pos;
-            p.push_back(static_cast<std::int64_t>(i + 1));
-            stack.push_back({&args[i], std::move(p)});
-        }
-        if (!found.empty()) out.emplace_back(std::move(it.pos), std::move(found));
+        const auto& args = term->args();
+        for (std::size_t i = args.size(); i-- > 0;)
+            stack.emplace_back(&args[i], trail.child(at, static_cast<std::int64_t>(i + 1)));
+        if (!found.empty()) out.emplace_back(trail.position(at), std::move(found));
     }
     return out;
 }
