@@ -246,7 +246,7 @@ TEST(DPTest, RedexesAndNormalForms) {
     for (const auto& c : cases) {
         auto report = getRewritings(r, sig.term(c.term));
         EXPECT_EQ(report.has_value(), c.at.has_value()) << c.term;
-        if (report && c.at) EXPECT_EQ(report->first, *c.at) << c.term;
+        if (report && c.at) { EXPECT_EQ(report->first, *c.at) << c.term; }
         EXPECT_EQ(isNormalForm(r, sig.term(c.term)), !c.at) << c.term;
     }
     auto root = getRootRewritings(r, sig.term("g(f(a))"));
