@@ -147,8 +147,12 @@ support::parse::Result<MProblem> parseOBJ(std::string_view text);
 // become variables; the operators heading a left side are flagged defined), or the parse error.
 support::parse::Result<OBJProgram> objParser(std::string_view text);
 
+// Debugging forms, in constructor notation ("Call \"f\" [Var \"X\"]", "Prio 50 (Just TotalAs)"):
 void showsPrec(support::ShowWriter& w, int prec, const Term& t);
 void showsPrec(support::ShowWriter& w, int prec, const EqD& e);
+void showsPrec(support::ShowWriter& w, int prec, AvCTag t);
+void showsPrec(support::ShowWriter& w, int prec, Assoc a);
+void showsPrec(support::ShowWriter& w, int prec, const Prio& p);
 void showsPrec(support::ShowWriter& w, int prec, const OpD& o);
 void showsPrec(support::ShowWriter& w, int prec, const OBJProgram& p);
 
