@@ -1,0 +1,17 @@
+#pragma once
+// The grammar of the TPDB text format: one or more parenthesised sections, each a VAR, THEORY,
+// RULES, STRATEGY, CHECK-TERMINATION, PAIRS, QPAIRS or UNHRULES section or a section with
+// another head word, whose contents are kept but never read. The grammar checks form only.
+// After the last complete section, text that does not begin with "(" is ignored.
+
+#include <string_view>
+
+#include "corvane/Parser/TPDB/TRS/Grammar.hpp"
+#include "support/Parse.hpp"
+
+namespace corvane::tpdb {
+
+support::parse::Parser<Spec> trsParser();                              // The entry production.
+support::parse::Result<Spec> parseTrs(std::string_view text);          // trsParser over the whole text,
+                                                                       // from line 1, column 1.
+}  // namespace corvane::tpdb

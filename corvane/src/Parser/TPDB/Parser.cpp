@@ -1,0 +1,657 @@
+// The TPDB reader: signature building (Part 6.105) and problem-kind selection (Part 6.104).
+
+#include "corvane/Parser/TPDB/Parser.hpp"
+
+#include <algorithm>
+#include <optional>
+#include <type_traits>
+
+#include "corvane/Parser/TPDB/TRS/Parser.hpp"
+#include "support/Fatal.hpp"
+#include "support/Graph.hpp"
+#include "support/Show.hpp"
+#include "trs/TRSs.hpp"
+
+namespace corvane::tpdb {
+
+namespace {
+
+using trs::CRule;
+using trs::NameTerm;
+
+constexpr std::string_view moduleName = "Parser.TPDB.Parser";
+const std::string vNonEmpty = "v_NonEmpty";
+const std::string fSNonEmpty = "fSNonEmpty";
+
+// The relation names, as the reader makes them.
+const std::string relArrow = "_->_", relStar = "_->*_", relE = "_=E_", relP = "_->P_", relQ = "_->Q_",
+                  relF = "_=F_", relS = "_->S_";
+
+// Every application node of a term, the root first, then the arguments left to right.
+template <class F>
+void forEachApp(const NameTerm& t, F&& f) {
+    std::vector<const NameTerm*> stack{&t};
+    while (!stack.empty()) {
+        const NameTerm* u = stack.back();
+        stack.pop_back();
+        if (!u->isF()) continue;
+        f(*u);
+        const auto& args = u->args();
+        for (auto it = args.rbegin(); it != args.rend(); ++it) stack.push_back(&*it);
+    }
+}
+
+// The applications strictly below the root of an application.
+template <class F>
+void forEachAppBelow(const NameTerm& t, F&& f) {
+    if (!t.isF()) return;
+    for (const auto& a : t.args()) forEachApp(a, f);
+}
+
+Profile profileOf(std::size_t arguments, const std::string& result) {
+    Profile p(arguments, "S");
+    p.push_back(result);
+    return p;
+}
+
+SymbolEntry entryOf(const NameTerm& app, const std::string& result) {
+    return {app.symbol(), {profileOf(app.args().size(), result)}};
+}
+
+ArityEntry arityOf(const NameTerm& app) { return {app.symbol(), static_cast<std::int64_t>(app.args().size())}; }
+
+[[noreturn]] void variableLeftSide(const NameTerm& left, std::string_view section) {
+    support::fatal(moduleName, "a rule of the " + std::string(section) + " section has the variable " +
+                                   left.var() + " as its left-hand side");
+}
+
+void addRightSide(std::set<SymbolEntry>& other, const NameTerm& right) {
+    forEachApp(right, [&](const NameTerm& u) { other.insert(entryOf(u, "S")); });
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Deferred positions
+
+void DeferredPositions::require(std::int64_t fid) const {
+    if (auto it = errors_.find(fid); it != errors_.end()) support::fatalRaw(it->second);
+}
+
+std::string arityNotInferedMessage(std::string_view rawName) {
+    return "Error (Parser): Arity of " + support::show(std::string(rawName)) + " cannot be infered.";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Steps 1 and 2: terms and rules over names
+
+NameTerm convertTerm(const std::set<std::string>& variables, const Term& t) {
+    auto leaf = [&](const Term& u) {
+        if (variables.contains(u.name) || u.name == vNonEmpty) return NameTerm::V(u.name);
+        return NameTerm::F(u.name, {});
+    };
+    if (t.args.empty()) return leaf(t);
+    struct Frame {
+        const Term* t;
+        std::size_t next;
+        std::vector<NameTerm> done;
+    };
+    std::vector<Frame> stack;
+    stack.push_back({&t, 0, {}});
+    while (true) {
+        Frame& f = stack.back();
+        if (f.next < f.t->args.size()) {
+            const Term& c = f.t->args[f.next++];
+            if (c.args.empty())
+                f.done.push_back(leaf(c));
+            else
+                stack.push_back({&c, 0, {}});
+            continue;
+        }
+        NameTerm r = NameTerm::F(f.t->name, std::move(f.done));
+        stack.pop_back();
+        if (stack.empty()) return r;
+        stack.back().done.push_back(std::move(r));
+    }
+}
+
+CRule<NameTerm> convertRule(const std::set<std::string>& variables, const Rule& r) {
+    CRule<NameTerm> out{{convertTerm(variables, r.rule.left), convertTerm(variables, r.rule.right)}, {}};
+    if (r.rule.kind == SimpleRuleKind::ArrowEq) return out;  // A weak rule drops its conditions.
+    for (const auto& c : r.conds)
+        out.conds.push_back({c.kind == CondKind::Join ? trs::CondKind::Join : trs::CondKind::Reach,
+                             convertTerm(variables, c.left), convertTerm(variables, c.right)});
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Step 3: symbol entries
+
+SymbolEntries extractSRArity(const CRule<NameTerm>& r, std::string_view section) {
+    const NameTerm& l = r.rule.left;
+    if (!l.isF()) variableLeftSide(l, section);
+    SymbolEntries e;
+    e.defined.insert(entryOf(l, "S"));
+    forEachAppBelow(l, [&](const NameTerm& u) { e.other.insert(entryOf(u, "S")); });
+    addRightSide(e.other, r.rule.right);
+    return e;
+}
+
+SymbolEntries extractSPArity(const CRule<NameTerm>& r, std::string_view section) {
+    const NameTerm& l = r.rule.left;
+    if (!l.isF()) variableLeftSide(l, section);
+    SymbolEntries e;
+    e.defined.insert(entryOf(l, "SSharp"));
+    forEachAppBelow(l, [&](const NameTerm& u) { e.other.insert(entryOf(u, "S")); });
+    const NameTerm& rhs = r.rule.right;
+    if (rhs.isF()) {
+        e.other.insert(entryOf(rhs, "SSharp"));
+        forEachAppBelow(rhs, [&](const NameTerm& u) { e.other.insert(entryOf(u, "S")); });
+    }
+    return e;
+}
+
+void extractSCondArity(std::set<SymbolEntry>& other, const trs::Cond<NameTerm>& c) {
+    addRightSide(other, c.left);
+    addRightSide(other, c.right);
+}
+
+SymbolEntries extractCSRArity(const CRule<NameTerm>& r, std::string_view section) {
+    SymbolEntries e = extractSRArity(r, section);
+    for (const auto& c : r.conds) extractSCondArity(e.other, c);
+    return e;
+}
+
+SymbolEntries extractCSPArity(const CRule<NameTerm>& r, std::string_view section) {
+    SymbolEntries e = extractSPArity(r, section);
+    for (const auto& c : r.conds) extractSCondArity(e.other, c);
+    return e;
+}
+
+std::set<ArityEntry> extractTArity(const NameTerm& t) {
+    std::set<ArityEntry> out;
+    forEachApp(t, [&](const NameTerm& u) { out.insert(arityOf(u)); });
+    return out;
+}
+
+ArityEntries extractRArity(const trs::Rule<NameTerm>& r, std::string_view section) {
+    if (!r.left.isF()) variableLeftSide(r.left, section);
+    ArityEntries e;
+    e.defined.insert(arityOf(r.left));
+    forEachAppBelow(r.left, [&](const NameTerm& u) { e.other.insert(arityOf(u)); });
+    forEachApp(r.right, [&](const NameTerm& u) { e.other.insert(arityOf(u)); });
+    return e;
+}
+
+ArityEntries extractRsArity(const std::vector<trs::Rule<NameTerm>>& rs, std::string_view section) {
+    ArityEntries out;
+    for (const auto& r : rs) {
+        ArityEntries e = extractRArity(r, section);
+        out.defined.merge(e.defined);
+        out.other.merge(e.other);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The file's sections, gathered
+
+namespace {
+
+using ContextEntry = std::pair<std::string, std::vector<std::int64_t>>;
+
+struct Gathered {
+    std::vector<std::string> variableNames;  // "v_NonEmpty" first, then the VAR names, each once.
+    std::set<std::string> variableSet;
+    std::vector<CRule<NameTerm>> rules, pairs, qpairs, unhrules;
+    std::map<std::string, std::string> theoryMap;  // Raw symbol name -> "A", "C" or "AC".
+    std::vector<ContextEntry> context;
+    bool innermost = false, outermost = false, checkTermination = false;
+};
+
+Gathered gather(const Spec& spec) {
+    Gathered g;
+    // Step 2 of the selection comes before every other check.
+    for (const auto& d : spec.decls)
+        if (const auto* t = std::get_if<Theory>(&d))
+            for (const auto& td : t->decls)
+                if (const auto* n = std::get_if<TNamed>(&td))
+                    if (n->theory != "A" && n->theory != "C" && n->theory != "AC") support::fatalRaw("Problem not supported");
+
+    g.variableNames.push_back(vNonEmpty);
+    g.variableSet.insert(vNonEmpty);
+    for (const auto& d : spec.decls)
+        if (const auto* v = std::get_if<Var>(&d))
+            for (const auto& name : v->names)
+                if (g.variableSet.insert(name).second) g.variableNames.push_back(name);
+
+    auto convert = [&](std::vector<CRule<NameTerm>>& into, const std::vector<Rule>& from) {
+        for (const auto& r : from) into.push_back(convertRule(g.variableSet, r));
+    };
+    for (const auto& d : spec.decls) {
+        if (const auto* r = std::get_if<Rules>(&d)) convert(g.rules, r->rules);
+        else if (const auto* p = std::get_if<Pairs>(&d)) convert(g.pairs, p->rules);
+        else if (const auto* q = std::get_if<QPairs>(&d)) convert(g.qpairs, q->rules);
+        else if (const auto* u = std::get_if<UnhRules>(&d)) convert(g.unhrules, u->rules);
+        else if (const auto* t = std::get_if<Theory>(&d)) {
+            for (const auto& td : t->decls)
+                if (const auto* n = std::get_if<TNamed>(&td))
+                    for (const auto& f : n->symbols) g.theoryMap[f] = n->theory;
+        } else if (const auto* s = std::get_if<StrategyDecl>(&d)) {
+            switch (s->strategy.kind) {
+            case Strategy::Kind::InnerMost: g.innermost = true; break;
+            case Strategy::Kind::OuterMost: g.outermost = true; break;
+            case Strategy::Kind::Context:
+                g.context.insert(g.context.end(), s->strategy.context.begin(), s->strategy.context.end());
+                break;
+            }
+        } else if (std::holds_alternative<TerminationProperty>(d)) {
+            g.checkTermination = true;
+        }
+    }
+    return g;
+}
+
+std::vector<trs::Rule<NameTerm>> ruleParts(const std::vector<CRule<NameTerm>>& rs) {
+    std::vector<trs::Rule<NameTerm>> out;
+    out.reserve(rs.size());
+    for (const auto& r : rs) out.push_back(r.rule);
+    return out;
+}
+
+bool hasConditions(const std::vector<CRule<NameTerm>>& rs) {
+    return std::any_of(rs.begin(), rs.end(), [](const auto& r) { return !r.conds.empty(); });
+}
+
+// The variable names of a term over names.
+std::set<std::string> variablesOf(const NameTerm& t) {
+    std::set<std::string> out;
+    std::vector<const NameTerm*> stack{&t};
+    while (!stack.empty()) {
+        const NameTerm* u = stack.back();
+        stack.pop_back();
+        if (u->isV()) out.insert(u->var());
+        if (!u->isF()) continue;
+        for (const auto& a : u->args()) stack.push_back(&a);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sorts, variables and the order-sorted signatures
+
+std::vector<trs::Sort> theSorts() {
+    std::vector<trs::Sort> out;
+    std::int64_t id = 0;
+    for (const char* name : {"S", "Bool", "SSharp"})
+        out.push_back({id++, getAlphaNum(name),
+                       {trs::ExtraPropertySort::N(std::nullopt), trs::ExtraPropertySort::M(std::nullopt)}});
+    return out;
+}
+
+trs::OSSignature ruleSignature(const std::vector<trs::Sort>& sorts) {
+    return {{sorts[0], sorts[1]}, support::Graph(2, {})};
+}
+trs::OSSignature pairSignature(const std::vector<trs::Sort>& sorts) {
+    return {{sorts[0], sorts[1], sorts[2]}, support::Graph(3, {})};
+}
+
+std::set<OSVar> sortedVariables(const Gathered& g, const trs::Sort& s) {
+    std::set<OSVar> out;
+    std::int64_t k = 0;
+    for (const auto& name : g.variableNames) out.insert(OSVar{trs::IdVTRS{k++, getAlphaNum(name)}, s});
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Steps 4 and 5: entries and their numbering
+
+std::vector<std::string> relationNames(bool pairsPresent, bool theoryPresent) {
+    if (!pairsPresent && !theoryPresent) return {relArrow, relStar};
+    if (!pairsPresent) return {relArrow, relStar, relE};
+    if (!theoryPresent) return {relArrow, relStar, relP, relQ};
+    return {relArrow, relStar, relE, relP, relS, relF};
+}
+
+struct NumberedEntry {
+    SymbolEntry entry;
+    std::int64_t id;
+};
+
+struct Numbering {
+    std::vector<NumberedEntry> relations, defined, constructors;
+};
+
+enum class Sections { Unconditional, Conditional };
+
+Numbering numberEntries(const Gathered& g, Sections which, const std::vector<std::string>& relations) {
+    SymbolEntries all;
+    auto add = [&all](SymbolEntries e) {
+        all.defined.merge(e.defined);
+        all.other.merge(e.other);
+    };
+    if (which == Sections::Unconditional) {
+        for (const auto& r : g.rules) add(extractSRArity({r.rule, {}}, "RULES"));
+        for (const auto& r : g.pairs) add(extractSPArity({r.rule, {}}, "PAIRS"));
+        for (const auto& r : g.unhrules) add(extractSRArity({r.rule, {}}, "UNHRULES"));
+    } else {
+        for (const auto& r : g.rules) add(extractCSRArity(r, "RULES"));
+        for (const auto& r : g.pairs) add(extractCSPArity(r, "PAIRS"));
+        for (const auto& r : g.qpairs) add(extractCSPArity(r, "QPAIRS"));
+    }
+    std::set<SymbolEntry> constructors = all.other;
+    constructors.insert({fSNonEmpty, {Profile{"S"}}});
+    for (const auto& d : all.defined) constructors.erase(d);
+
+    std::set<SymbolEntry> relationEntries;
+    for (const auto& n : relations) relationEntries.insert({n, {Profile{"S", "S", "Bool"}}});
+
+    Numbering out;
+    std::int64_t id = 0;
+    for (const auto& e : relationEntries) out.relations.push_back({e, id++});
+    for (const auto& e : all.defined) out.defined.push_back({e, id++});
+    for (const auto& e : constructors) out.constructors.push_back({e, id++});
+    return out;
+}
+
+trs::IdFTRS plainSymbol(const NumberedEntry& n) {
+    const auto& profiles = n.entry.second;
+    return trs::IdFTRS{n.id, getAlphaNum(n.entry.first), static_cast<std::int64_t>(profiles.front().size()) - 1};
+}
+
+std::vector<trs::FSort<>> declarations(const std::vector<trs::Sort>& sorts, const std::vector<Profile>& profiles,
+                                       const std::vector<trs::ExtraProperty>& props) {
+    std::vector<trs::FSort<>> out;
+    for (const auto& p : profiles) {
+        trs::FSort<> d;
+        for (std::size_t i = 0; i + 1 < p.size(); ++i) d.finsorts.push_back(getSort(sorts, p[i]));
+        d.foutsort = getSort(sorts, p.back());
+        d.fprops = props;
+        out.push_back(std::move(d));
+    }
+    return out;
+}
+
+// The symbols of the three groups in one flavour.
+template <class Sym>
+struct SymbolGroups {
+    std::set<Sym> relations, defined, constructors;
+    std::set<Sym> functions() const {  // Defined and constructor symbols: what the rules may name.
+        std::set<Sym> out = defined;
+        out.insert(constructors.begin(), constructors.end());
+        return out;
+    }
+};
+
+template <class Sym, class Make>
+SymbolGroups<Sym> makeSymbols(const Numbering& n, Make make) {
+    SymbolGroups<Sym> out;
+    for (const auto& e : n.relations) out.relations.insert(make(e, true));
+    for (const auto& e : n.defined) out.defined.insert(make(e, false));
+    for (const auto& e : n.constructors) out.constructors.insert(make(e, false));
+    return out;
+}
+
+const std::vector<trs::ExtraProperty>& csProps() {
+    static const std::vector<trs::ExtraProperty> props{trs::ExtraProperty::MP(std::nullopt),
+                                                       trs::ExtraProperty::MC(std::nullopt),
+                                                       trs::ExtraProperty::NF(std::nullopt)};
+    return props;
+}
+
+SymbolGroups<OSSym> plainSymbols(const Numbering& n, const std::vector<trs::Sort>& sorts) {
+    return makeSymbols<OSSym>(n, [&](const NumberedEntry& e, bool relation) {
+        std::vector<trs::ExtraProperty> props;
+        if (relation) props.push_back(trs::ExtraProperty::MP(2));
+        return OSSym{plainSymbol(e), declarations(sorts, e.entry.second, props)};
+    });
+}
+
+SymbolGroups<OSAvCSym> avcSymbols(const Numbering& n, const std::vector<trs::Sort>& sorts, const Gathered& g) {
+    return makeSymbols<OSAvCSym>(n, [&](const NumberedEntry& e, bool) {
+        trs::AvC avc = trs::AvC::E0;
+        if (auto it = g.theoryMap.find(e.entry.first); it != g.theoryMap.end())
+            avc = it->second == "A" ? trs::AvC::A : it->second == "C" ? trs::AvC::C : trs::AvC::AC;
+        return OSAvCSym{trs::IdFAvC<trs::IdFTRS>{plainSymbol(e), avc}, declarations(sorts, e.entry.second, csProps())};
+    });
+}
+
+// Step 8.
+SymbolGroups<OSCSSym> csSymbols(const Numbering& n, const std::vector<trs::Sort>& sorts, const Gathered& g,
+                                DeferredPositions& deferred) {
+    std::vector<ContextEntry> lookup{{fSNonEmpty, {}}};
+    lookup.insert(lookup.end(), g.context.begin(), g.context.end());
+    std::vector<trs::Rule<NameTerm>> unconditional = ruleParts(g.rules);
+    for (const auto& r : g.pairs) unconditional.push_back(r.rule);
+    for (const auto& r : g.unhrules) unconditional.push_back(r.rule);
+    std::map<std::string, std::int64_t> largestArity;
+    for (const auto& [name, arity] : extractRsArity(unconditional, "RULES").other)
+        largestArity[name] = std::max(largestArity[name], arity);
+
+    return makeSymbols<OSCSSym>(n, [&](const NumberedEntry& e, bool) {
+        const std::string& raw = e.entry.first;
+        std::vector<std::int64_t> mu;
+        auto listed = std::find_if(lookup.begin(), lookup.end(), [&](const ContextEntry& c) { return c.first == raw; });
+        if (listed != lookup.end()) {
+            mu = listed->second;
+        } else if (auto it = largestArity.find(raw); it != largestArity.end()) {
+            for (std::int64_t i = 1; i <= it->second; ++i) mu.push_back(i);
+        } else {
+            deferred.add(e.id, arityNotInferedMessage(raw));
+        }
+        return OSCSSym{trs::IdFCS<trs::IdFTRS>{plainSymbol(e), std::move(mu)},
+                       declarations(sorts, e.entry.second, csProps())};
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Step 7: one rewrite system
+
+template <class Sym>
+std::set<Sym> relationsNamed(const std::set<Sym>& relations, const std::vector<std::string>& filter) {
+    std::set<Sym> out;
+    for (const auto& f : relations)
+        if (std::find(filter.begin(), filter.end(), trs::getName(f)) != filter.end()) out.insert(f);
+    return out;
+}
+
+template <class Sym, class Term>
+void collectSymbols(std::set<Sym>& into, const Term& t) {
+    std::vector<const Term*> stack{&t};
+    while (!stack.empty()) {
+        const Term* u = stack.back();
+        stack.pop_back();
+        if (!u->isF()) continue;
+        into.insert(u->symbol());
+        for (const auto& a : u->args()) stack.push_back(&a);
+    }
+}
+
+template <class Sym>
+std::set<Sym> definedIn(const std::set<Sym>& defined, const std::set<Sym>& occurring) {
+    std::set<Sym> out;
+    for (const auto& f : defined)
+        if (occurring.contains(f)) out.insert(f);
+    return out;
+}
+
+template <class Sym, class Var>
+trs::TRS<Sym, Var> unconditionalSystem(const SymbolGroups<Sym>& s, const std::set<Var>& vars,
+                                       const std::vector<CRule<NameTerm>>& rules, trs::TRSLabel label,
+                                       const std::vector<std::string>& filter) {
+    IdResolver<Sym, Var> resolve(s.functions(), vars);
+    trs::TRS<Sym, Var> out;
+    std::set<Sym> occurring;
+    for (const auto& r : rules) {
+        auto rule = resolve.rule(r.rule);
+        collectSymbols(occurring, rule.left);
+        collectSymbols(occurring, rule.right);
+        out.trsRules.insert(std::move(rule));
+    }
+    out.trsSignature = {definedIn(s.defined, occurring), s.constructors, relationsNamed(s.relations, filter)};
+    out.trsVariables = vars;
+    out.trsLabel = label;
+    return out;
+}
+
+template <class Sym, class Var>
+trs::CTRS<Sym, Var> conditionalSystem(const SymbolGroups<Sym>& s, const std::set<Var>& vars,
+                                      const std::vector<CRule<NameTerm>>& rules, trs::TRSLabel label,
+                                      const std::vector<std::string>& filter) {
+    IdResolver<Sym, Var> resolve(s.functions(), vars);
+    trs::CTRS<Sym, Var> out;
+    std::set<Sym> occurring;
+    for (const auto& r : rules) {
+        auto rule = resolve.crule(r);
+        collectSymbols(occurring, rule.rule.left);
+        collectSymbols(occurring, rule.rule.right);
+        for (const auto& c : rule.conds) {
+            collectSymbols(occurring, c.left);
+            collectSymbols(occurring, c.right);
+        }
+        out.ctrsRules.insert(std::move(rule));
+    }
+    out.ctrsSignature = {definedIn(s.defined, occurring), s.constructors, relationsNamed(s.relations, filter)};
+    out.ctrsVariables = vars;
+    out.ctrsLabel = label;
+    return out;
+}
+
+template <class Sys>
+trs::OSTRS<Sys> sorted(Sys s, trs::OSSignature sig) {
+    return {std::move(s), std::move(sig)};
+}
+
+const std::vector<std::string> ruleFilter{relArrow, relStar};
+const std::vector<std::string> avcRuleFilter{relArrow, relStar, relE};
+const std::vector<std::string> pairFilter{relP};
+const std::vector<std::string> qpairFilter{relQ};
+
+constexpr PScheme rewritingScheme{Minimality::M, Minimality::A};
+constexpr PScheme pairScheme{Minimality::A, Minimality::A};
+
+// ---------------------------------------------------------------------------------------------
+// The kinds
+
+MProblem outermost(const Gathered& g, bool pairsPresent) {
+    std::set<ArityEntry> relations{{relArrow, 2}, {relStar, 2}};
+    if (pairsPresent) relations.insert({{relP, 2}, {relQ, 2}});
+    std::vector<trs::Rule<NameTerm>> unconditional = ruleParts(g.rules);
+    std::vector<trs::Rule<NameTerm>> pairParts = ruleParts(g.pairs), unhParts = ruleParts(g.unhrules);
+    ArityEntries all;
+    for (auto [rules, section] : {std::pair{&unconditional, "RULES"}, std::pair{&pairParts, "PAIRS"},
+                                  std::pair{&unhParts, "UNHRULES"}}) {
+        ArityEntries e = extractRsArity(*rules, section);
+        all.defined.merge(e.defined);
+        all.other.merge(e.other);
+    }
+    std::set<ArityEntry> constructors = all.other;
+    for (const auto& d : all.defined) constructors.erase(d);
+
+    SymbolGroups<trs::IdFTRS> s;
+    std::int64_t id = 0;
+    auto make = [&id](const ArityEntry& e) { return trs::IdFTRS{id++, getAlphaNum(e.first), e.second}; };
+    for (const auto& e : relations) s.relations.insert(make(e));
+    for (const auto& e : all.defined) s.defined.insert(make(e));
+    for (const auto& e : constructors) s.constructors.insert(make(e));
+
+    std::set<trs::IdVTRS> vars;
+    std::int64_t k = 0;
+    for (const auto& name : g.variableNames) vars.insert(trs::IdVTRS{k++, getAlphaNum(name)});
+    return MORewriting{ORew<PlainTRS>{rewritingScheme,
+                                      unconditionalSystem(s, vars, g.rules, trs::TRSLabel::RULES, ruleFilter)}};
+}
+
+}  // namespace
+
+TPDBProblem buildProblem(const Spec& spec) {
+    Gathered g = gather(spec);
+    const bool pairsPresent = !g.pairs.empty() || !g.qpairs.empty();
+    const bool theoryPresent = !g.theoryMap.empty();
+    const std::vector<std::string> relations = relationNames(pairsPresent, theoryPresent);
+    const std::vector<trs::Sort> sorts = theSorts();
+    const std::set<OSVar> vars = sortedVariables(g, sorts[0]);
+    using trs::TRSLabel;
+
+    if (theoryPresent) {
+        auto s = avcSymbols(numberEntries(g, Sections::Unconditional, relations), sorts, g);
+        auto r = sorted(unconditionalSystem(s, vars, g.rules, TRSLabel::RULES, avcRuleFilter), ruleSignature(sorts));
+        return {MAvCRewriting{AvCRew<OSAvCTRS>{rewritingScheme, std::move(r)}}, {}};
+    }
+
+    if (!g.context.empty()) {
+        DeferredPositions deferred;
+        auto s = csSymbols(numberEntries(g, Sections::Unconditional, relations), sorts, g, deferred);
+        auto r = sorted(unconditionalSystem(s, vars, g.rules, TRSLabel::RULES, ruleFilter), ruleSignature(sorts));
+        if (g.pairs.empty()) {
+            if (g.innermost) return {MICSRewriting{ICSRew<OSCSTRS>{rewritingScheme, std::move(r)}}, std::move(deferred)};
+            return {MCSRewriting{CSRew<OSCSTRS>{rewritingScheme, std::move(r)}}, std::move(deferred)};
+        }
+        auto p = sorted(unconditionalSystem(s, vars, g.pairs, TRSLabel::PAIRS, pairFilter), pairSignature(sorts));
+        auto u = sorted(unconditionalSystem(s, vars, g.unhrules, TRSLabel::UNHRULES, pairFilter), pairSignature(sorts));
+        if (g.innermost)
+            return {MICSTermProblem{ICSTProblem<OSCSTRS>{pairScheme, std::move(r), std::move(p), std::move(u)}},
+                    std::move(deferred)};
+        return {MCSTermProblem{CSTProblem<OSCSTRS>{pairScheme, std::move(r), std::move(p), std::move(u)}},
+                std::move(deferred)};
+    }
+
+    auto conditionalR = [&](const SymbolGroups<OSSym>& s) {
+        return sorted(conditionalSystem(s, vars, g.rules, TRSLabel::RULES, ruleFilter), ruleSignature(sorts));
+    };
+
+    if (g.pairs.empty()) {
+        if (hasConditions(g.rules)) {
+            auto s = plainSymbols(numberEntries(g, Sections::Conditional, relations), sorts);
+            PScheme scheme = rewritingScheme;
+            TProperty property = TProperty::OTermination;
+            if (g.checkTermination) {
+                property = TProperty::Termination;
+                bool noExtraVariables = std::all_of(g.rules.begin(), g.rules.end(), [](const CRule<NameTerm>& r) {
+                    auto left = variablesOf(r.rule.left);
+                    auto right = variablesOf(r.rule.right);
+                    return std::includes(left.begin(), left.end(), right.begin(), right.end());
+                });
+                scheme = noExtraVariables ? PScheme{Minimality::A, Minimality::A}
+                                          : PScheme{Minimality::Black, Minimality::A};
+            }
+            return {MCRewriting{CRew<OSPlainCTRS>{scheme, property, conditionalR(s)}}, {}};
+        }
+        if (!g.innermost && g.outermost) return {outermost(g, pairsPresent), {}};
+        auto s = plainSymbols(numberEntries(g, Sections::Unconditional, relations), sorts);
+        auto r = sorted(unconditionalSystem(s, vars, g.rules, TRSLabel::RULES, ruleFilter), ruleSignature(sorts));
+        if (g.innermost) return {MIRewriting{IRew<OSPlainTRS>{rewritingScheme, std::move(r)}}, {}};
+        return {MRewriting{Rew<OSPlainTRS>{rewritingScheme, std::move(r)}}, {}};
+    }
+
+    if (hasConditions(g.rules) || hasConditions(g.pairs) || !g.qpairs.empty()) {
+        auto s = plainSymbols(numberEntries(g, Sections::Conditional, relations), sorts);
+        auto r = conditionalR(s);
+        trs::CTRS<OSSym, OSVar> noRules = r.ostrsprev;
+        noRules.ctrsRules.clear();
+        auto ri = sorted(std::move(noRules), ruleSignature(sorts));
+        auto p = sorted(conditionalSystem(s, vars, g.pairs, TRSLabel::PAIRS, pairFilter), pairSignature(sorts));
+        auto q = sorted(conditionalSystem(s, vars, g.qpairs, TRSLabel::QPAIRS, qpairFilter), pairSignature(sorts));
+        return {MCTermProblem{CTProblem<OSPlainCTRS>{pairScheme, std::move(r), std::move(ri), std::move(p), std::move(q)}},
+                {}};
+    }
+    auto s = plainSymbols(numberEntries(g, Sections::Unconditional, relations), sorts);
+    auto r = sorted(unconditionalSystem(s, vars, g.rules, TRSLabel::RULES, ruleFilter), ruleSignature(sorts));
+    auto p = sorted(unconditionalSystem(s, vars, g.pairs, TRSLabel::PAIRS, pairFilter), pairSignature(sorts));
+    if (g.innermost) return {MITermProblem{ITProblem<OSPlainTRS>{pairScheme, std::move(r), std::move(p)}}, {}};
+    return {MTermProblem{TProblem<OSPlainTRS>{pairScheme, std::move(r), std::move(p)}}, {}};
+}
+
+support::parse::Result<TPDBProblem> readTPDB(std::string_view text) {
+    auto parsed = parseTrs(text);
+    if (const auto* e = std::get_if<support::parse::ParseError>(&parsed)) return *e;
+    return buildProblem(std::get<Spec>(parsed));
+}
+
+support::parse::Result<MProblem> parseTPDB(std::string_view text) {
+    auto read = readTPDB(text);
+    if (const auto* e = std::get_if<support::parse::ParseError>(&read)) return *e;
+    return std::move(std::get<TPDBProblem>(read).problem);
+}
+
+}  // namespace corvane::tpdb

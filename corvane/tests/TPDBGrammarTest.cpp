@@ -1,0 +1,103 @@
+// The TPDB grammar: accepted forms and the trees they give, refused forms and where they fail,
+// and the symbol-name sanitiser.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "corvane/Parser/TPDB/Parser.hpp"
+#include "corvane/Parser/TPDB/TRS/Parser.hpp"
+#include "support/Show.hpp"
+
+namespace {
+
+using namespace corvane::tpdb;
+
+std::string readShow(std::string_view text) {
+    auto r = parseTrs(text);
+    if (r.index() == 0) return "error " + std::get<0>(r).show();
+    return support::show(std::get<1>(r));
+}
+
+struct Case {
+    std::string_view input, expected;
+};
+
+TEST(TPDBGrammar, AcceptedFormsGiveTheirTrees) {
+    const Case cases[] = {
+        {"(VAR x)(RULES f(x) -> x)",
+         R"(Spec [Var ["x"],Rules [Rule (T "f" [T "x" []] :-> T "x" []) []]])"},
+        {"(RULES f() -> f)", R"(Spec [Rules [Rule (T "f" [] :-> T "f" []) []]])"},
+        {"(RULES f (x) -> f(x,))", R"(Spec [Rules [Rule (T "f" [T "x" []] :-> T "f" [T "x" []]) []]])"},
+        {"(RULES f(x)->x)", R"(Spec [Rules [Rule (T "f" [T "x" []] :-> T "x" []) []]])"},
+        {"(RULES l -> r | )", R"(Spec [Rules [Rule (T "l" [] :-> T "r" []) []]])"},
+        {"(RULES l ->= r | a -><- b, c -> d,)",
+         R"(Spec [Rules [Rule (T "l" [] :->= T "r" []) [T "a" [] :-><-: T "b" [],T "c" [] :->: T "d" []]]])"},
+        {"(RULES a -> b c -> d)",
+         R"(Spec [Rules [Rule (T "a" [] :-> T "b" []) [],Rule (T "c" [] :-> T "d" []) []]])"},
+        {"(STRATEGY CONTEXTSENSITIVE (f 1 2) (g))", R"(Spec [Strategy (Context [("f",[1,2]),("g",[])])])"},
+        {"(STRATEGY CONTEXTSENSITIVE)", "Spec [Strategy (Context [])]"},
+        {"(STRATEGY CONTEXTSENSITIVE (f 0x10 0o7))", R"(Spec [Strategy (Context [("f",[16,7])])])"},
+        {"(STRATEGY INNERMOST)(STRATEGY OUTERMOST)", "Spec [Strategy InnerMost,Strategy OuterMost]"},
+        {"(CHECK-TERMINATION)", "Spec [TerminationProperty TerminationProp]"},
+        {"(THEORY (AC plus) (C times))", R"(Spec [Theory [TNamed "AC" ["plus"],TNamed "C" ["times"]]])"},
+        {"(COMMENT see the file)",
+         R"(Spec [Any (Just "COMMENT") [AnyI "see",AnyI "the",AnyI "file"]])"},
+        {R"((COMMENT "a, b" (x (y))))",
+         R"(Spec [Any (Just "COMMENT") [AnyS "a, b",AnyA [AnyI "x",AnyA [AnyI "y"]]]])"},
+        {"(var x)", R"(Spec [Any (Just "var") [AnyI "x"]])"},
+        {"(VARS x)", R"(Spec [Any (Just "VARS") [AnyI "x"]])"},
+        {"(VAR x) (RULES f(x) -> x) trailing words",
+         R"(Spec [Var ["x"],Rules [Rule (T "f" [T "x" []] :-> T "x" []) []]])"},
+        {"  (PAIRS F(x) -> G(x)) (QPAIRS) (UNHRULES)",
+         R"(Spec [Pairs [Rule (T "F" [T "x" []] :-> T "G" [T "x" []]) []],QPairs [],UnhRules []])"},
+        {"(VAR -1 0x <>~!\\\u00B7$%&/.:;-_{}[]^*+\u00E7\u00A1'\u00BF?=#@|)",
+         "Spec [Var [\"-1\",\"0x\",\"<>~!\\\\\\183$%&/.:;-_{}[]^*+\\231\\161'\\191?=#@|\"]]"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(readShow(c.input), c.expected) << c.input;
+}
+
+TEST(TPDBGrammar, RefusedFormsFailWhereTheyAreWrong) {
+    const Case cases[] = {
+        {"(RULES x->y)", "error (line 1, column 12):\nunexpected \")\"\nexpecting \"(\", \"->\" or \"->=\""},
+        {"(CHECK-TERMINATION x)", "error (line 1, column 20):\nunexpected \"x\"\nexpecting \")\""},
+        {"(COMMENT a, b)", "error (line 1, column 11):\nunexpected \",\"\nexpecting identifier, literal string, \"(\" or \")\""},
+        {"(COMMENT see RULES)", "error (line 1, column 19):\nunexpected reserved word \"RULES\""},
+        {"(EQUATIONS x == y)", "error (line 1, column 11):\nunexpected reserved word \"EQUATIONS\""},
+        {"(THEORY (AC x) ( ))", "error (line 1, column 18):\nunexpected \")\"\nexpecting theory name"},
+        {"", "error (line 1, column 1):\nunexpected end of input\nexpecting \"(\""},
+        {"no sections", "error (line 1, column 1):\nunexpected \"n\"\nexpecting \"(\""},
+        {"(STRATEGY CONTEXTSENSITIVE (f 99999999999999999999))",
+         "error (line 1, column 51):\nunexpected \")\"\nexpecting digit\nnumber too large: 99999999999999999999"},
+        {"(RULES f(x -> x)", "error (line 1, column 12):\nunexpected \"-\"\nexpecting \"(\", \",\" or \")\""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(readShow(c.input), c.expected) << c.input;
+}
+
+TEST(TPDBGrammar, DeepTermsDoNotExhaustTheStack) {
+    std::string text = "(RULES ";
+    const int depth = 200000;
+    for (int i = 0; i < depth; ++i) text += "f(";
+    text += "x";
+    text.append(depth, ')');
+    text += " -> x)";
+    auto r = parseTrs(text);
+    ASSERT_EQ(r.index(), 1u);
+}
+
+TEST(TPDBNames, SanitiserMakesSafeNames) {
+    const Case cases[] = {
+        {"f", "f"},       {"plus", "plus"},   {"F1", "F1"},          {"+", "u43"},
+        {"x'", "xu39"},   {"a.b", "au46b"},   {"_->R_", "u95u45u62Ru95"},
+        {"0", "num0"},    {"1+", "num1u43"},  {"-1", "u451"},        {"true", "ftrue"},
+        {"false", "ffalse"}, {"True", "True"}, {"_->*_", "_->*_"},    {"_=E_", "_=E_"},
+        {"_->_", "_->_"}, {"_->P_", "_->P_"}, {"_->Q_", "_->Q_"},    {"_=F_", "_=F_"},
+        {"_->S_", "_->S_"}, {"\u00E7", "\u00E7"}, {"\u00A1", "u161"}, {"\u00B7", "u183"},
+        {"\u00BF", "u191"}, {"u43", "u43"},    {"num1", "num1"},      {"", ""},
+        {"\u0661x", "\u0661x"},  // An Arabic-Indic digit is copied and gets no prefix.
+    };
+    for (const auto& c : cases) EXPECT_EQ(getAlphaNum(c.input), c.expected) << c.input;
+}
+
+}  // namespace
