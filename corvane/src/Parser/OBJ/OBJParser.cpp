@@ -1,0 +1,744 @@
+// The module grammar: characters are read directly by each production (there is no token pass),
+// and which white space a production skips after itself decides where comments are allowed.
+// Terms are read against the operator table of the parser state, which the declarations extend
+// as they are read.
+
+#include "corvane/Parser/OBJ/OBJParser.hpp"
+
+#include <algorithm>
+#include <set>
+
+#include "corvane/Parser/TPDB/Parser.hpp"
+#include "support/ParseToken.hpp"
+
+namespace corvane::obj {
+
+namespace sp = support::parse;
+using sp::Parser;
+using sp::Reply;
+using sp::Unit;
+using State = sp::UserState<St>;
+using corvane::tpdb::getAlphaNum;
+
+// ---------------------------------------------------------------------------------------------
+// Values
+
+Term::~Term() {
+    if (args.empty()) return;
+    std::vector<Term> pending = std::move(args);
+    while (!pending.empty()) {
+        Term t = std::move(pending.back());
+        pending.pop_back();
+        for (auto& a : t.args) pending.push_back(std::move(a));
+        t.args.clear();
+    }
+}
+
+EntryList::~EntryList() {
+    std::shared_ptr<const EntryList> rest = std::move(next);
+    while (rest && rest.use_count() == 1) {
+        // Take the tail out of the node before the node goes, so no destructor nests. Nodes are
+        // made non-const (addEntry), so the cast is sound.
+        std::shared_ptr<const EntryList> after = std::move(const_cast<EntryList&>(*rest).next);
+        rest = std::move(after);
+    }
+}
+
+OBJProgram toProgram(ReadOBJProgram r) {
+    OBJProgram p{std::move(r.name), std::move(r.sorts), std::move(r.chains), std::move(r.ops), std::move(r.vars), {}};
+    for (auto& c : r.eqs) p.eqs.push_back(std::move(c.eq));
+    return p;
+}
+
+bool prio(const Prio& context, const Prio& entry) {
+    if (context.kind == Prio::Kind::Min) return true;
+    if (entry.kind == Prio::Kind::None) return true;
+    if (entry.kind == Prio::Kind::Min) return false;
+    if (context.kind == Prio::Kind::None) return false;
+    return entry.prec >= context.prec;
+}
+
+namespace {
+
+sp::LanguageDef moduleLanguage() {
+    sp::LanguageDef def = sp::emptyDef();
+    def.commentStart = "***(";
+    def.commentEnd = ")";
+    def.commentLine = "***";
+    def.nestedComments = true;
+    return def;
+}
+
+const sp::TokenParser& lexer() {
+    static const sp::TokenParser tokens(moduleLanguage());
+    return tokens;
+}
+
+// The text of the tokens, cut before its first "(".
+std::string callText(std::vector<std::string>::const_iterator from, std::vector<std::string>::const_iterator to) {
+    std::string text;
+    for (auto it = from; it != to; ++it) text += *it;
+    return text.substr(0, text.find('('));
+}
+
+}  // namespace
+
+St addEntry(St st, std::vector<std::string> syntax, Prio p) {
+    TableEntry e;
+    bool leadingPlaceholder = !syntax.empty() && syntax.front() == "_";
+    if (leadingPlaceholder)
+        e.name = getAlphaNum("_" + getAlphaNum(callText(syntax.begin() + 1, syntax.end())));
+    else
+        e.name = getAlphaNum(callText(syntax.begin(), syntax.end()));
+    for (const auto& tok : syntax) e.keywords.push_back(tok == "_" ? Parser<std::string_view>() : lexer().symbol(tok));
+    e.syntax = std::move(syntax);
+    e.prio = p;
+    auto& list = leadingPlaceholder ? st.table.placeholder : st.table.leading;
+    list = std::make_shared<EntryList>(EntryList{std::move(e), list});
+    return st;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Terms
+
+namespace {
+
+Reply<Term> runTerm(State& s, const Prio& context);
+
+// The arguments read by the entries that one loop of runTerm tries at one position. Entries
+// that share a beginning ("f(_)" and "f(_,_)", "if_then_fi" and "if_then_else_fi") read the same
+// argument at the same place in the same context; reading it once per loop keeps nested terms
+// linear instead of exponential in their depth. The result is the very reply of the first
+// read, so values, positions and error items do not change. A successful argument is lent to
+// the entry that takes it and given back when that entry fails.
+struct ArgumentCache {
+    struct Slot {
+        std::size_t offset;
+        Prio context;
+        Reply<Term> reply;
+        sp::Position after;
+    };
+    std::vector<Slot> slots;  // A few: one per distinct argument place tried.
+
+    Slot* find(std::size_t offset, const Prio& context) {
+        for (auto& slot : slots)
+            if (slot.offset == offset && slot.context == context) return &slot;
+        return nullptr;
+    }
+};
+
+// The tokens of an entry from `first` on: keywords read with their symbol, placeholders as terms
+// in the context of the entry's own priority. Fails without consuming when any part fails. Terms
+// never change the parser state, so only the position needs putting back.
+Reply<std::vector<Term>> runEntry(State& s, const TableEntry& e, std::size_t first, ArgumentCache& cache) {
+    sp::Position start = s.pos;
+    sp::detail::Progress acc{false, sp::detail::unknownAt(s.pos)};
+    std::vector<Term> args;
+    std::vector<std::size_t> borrowed;  // The slot of every argument read so far.
+    bool ok = true;
+    for (std::size_t i = first; i < e.syntax.size() && ok; ++i) {
+        if (e.syntax[i] == "_") {
+            const std::size_t offset = s.pos.offset;
+            ArgumentCache::Slot* slot = cache.find(offset, e.prio);
+            if (!slot) {
+                Reply<Term> r = runTerm(s, e.prio);
+                cache.slots.push_back({offset, e.prio, std::move(r), s.pos});
+                slot = &cache.slots.back();
+            } else {
+                s.pos = slot->after;
+            }
+            Reply<Term>& r = slot->reply;
+            ok = acc.add(s.errors, r);
+            if (ok) {
+                args.push_back(std::move(*r.value));
+                borrowed.push_back(static_cast<std::size_t>(slot - cache.slots.data()));
+            }
+        } else {
+            ok = acc.add(s.errors, e.keywords[i].runBase(s));
+        }
+    }
+    if (!ok) {
+        for (std::size_t k = 0; k < borrowed.size(); ++k) {
+            ArgumentCache::Slot& slot = cache.slots[borrowed[k]];
+            slot.reply.value = std::move(args[k]);
+        }
+        s.pos = start;
+        return sp::detail::failure<std::vector<Term>>(false, acc.error);
+    }
+    return sp::detail::succeed(std::move(args), acc.consumed, acc.error);
+}
+
+Reply<Term> runTerm(State& s, const Prio& context) {
+    sp::detail::checkStack(s.pos);
+    const sp::TokenParser& tok = lexer();
+    sp::detail::Progress acc{false, sp::detail::unknownAt(s.pos)};
+
+    // A parenthesised term; once "(" is read, a failure inside fails the whole term.
+    std::optional<Term> first;
+    {
+        Reply<std::string_view> open = tok.symbol("(").runBase(s);
+        if (open.ok()) {
+            acc.add(s.errors, open);
+            Reply<Term> inner = runTerm(s, Prio{Prio::Kind::Min, 0, std::nullopt});
+            if (!acc.add(s.errors, inner)) return sp::detail::failure<Term>(acc.consumed, acc.error);
+            if (!acc.add(s.errors, tok.symbol(")").runBase(s))) return sp::detail::failure<Term>(acc.consumed, acc.error);
+            first = std::move(*inner.value);
+        } else if (open.consumed) {
+            return sp::detail::failure<Term>(true, open.error);
+        } else {
+            acc.addEmpty(s.errors, open.error);
+        }
+    }
+    if (!first) {
+        sp::Error err = acc.error;
+        ArgumentCache cache;
+        for (const EntryList* n = s.user.table.leading.get(); n; n = n->next.get()) {
+            const TableEntry& e = n->entry;
+            if (!prio(context, e.prio)) continue;
+            Reply<std::vector<Term>> r = runEntry(s, e, 0, cache);
+            if (r.ok()) {
+                acc.error = err;
+                acc.add(s.errors, r);
+                first = Term::Call(e.name, std::move(*r.value));
+                break;
+            }
+            err = sp::detail::mergeErrors(s.errors, err, r.error);
+        }
+        if (!first) return sp::detail::failure<Term>(false, err);
+        if (!acc.add(s.errors, tok.whiteSpace.runBase(s))) return sp::detail::failure<Term>(acc.consumed, acc.error);
+    }
+
+    // The infix loop: the first leading-placeholder entry that reads its rest takes the term so
+    // far as its first argument.
+    Term t = std::move(*first);
+    while (true) {
+        bool extended = false;
+        sp::Error err = sp::detail::unknownAt(s.pos);
+        ArgumentCache cache;
+        for (const EntryList* n = s.user.table.placeholder.get(); n; n = n->next.get()) {
+            const TableEntry& e = n->entry;
+            if (!prio(context, e.prio)) continue;
+            Reply<std::vector<Term>> r = runEntry(s, e, 1, cache);
+            if (r.ok() && r.consumed) {
+                acc.add(s.errors, r);
+                std::vector<Term> args;
+                args.reserve(r.value->size() + 1);
+                args.push_back(std::move(t));
+                for (auto& a : *r.value) args.push_back(std::move(a));
+                t = Term::Call(e.name, std::move(args));
+                extended = true;
+                break;
+            }
+            err = sp::detail::mergeErrors(s.errors, err, r.error);
+        }
+        if (!extended) {
+            acc.addEmpty(s.errors, err);
+            return sp::detail::succeed(std::move(t), acc.consumed, acc.error);
+        }
+    }
+}
+
+}  // namespace
+
+Parser<Term, St> term(Prio context) {
+    return Parser<Term, St>([context](State& s) { return runTerm(s, context); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Module grammar
+
+namespace {
+
+const Prio minPrio{Prio::Kind::Min, 0, std::nullopt};
+
+bool isNameChar(char32_t c) { return sp::isLetter(c) || sp::isNumber(c) || c == U'_' || c == U'-' || c == U'\''; }
+bool isWordChar(char32_t c) {
+    static constexpr std::u32string_view special = U"[](){},_:";
+    return !sp::isSpace(c) && special.find(c) == std::u32string_view::npos;
+}
+
+template <class T>
+Parser<T, St> pureSt(T v) {
+    return sp::pure(std::move(v));
+}
+
+Parser<std::string> sortIdent() {
+    return sp::matchedText(sp::upper() >> sp::skipMany(sp::satisfy(isNameChar))).map([](std::string_view v) { return std::string(v); });
+}
+Parser<std::string> varIdent() {
+    return sp::matchedText(sp::letter() >> sp::skipMany(sp::satisfy(isNameChar))).map([](std::string_view v) { return std::string(v); });
+}
+Parser<std::string> nameWord() {
+    return sp::matchedText(sp::skipMany1(sp::satisfy(isWordChar).label("word character"))).map([](std::string_view v) {
+        return std::string(v);
+    });
+}
+Parser<Unit> spaces1() { return sp::skipMany1(sp::space()); }
+// White space without comments.
+Parser<Unit> spacesOnly() { return sp::spaces(); }
+
+Parser<std::int64_t> signedNumber() {
+    Parser<char32_t> sign = sp::oneOf("+-");
+    Parser<std::string_view> text = sp::matchedText(sp::optional(sign) >> sp::skipMany1(sp::digit()));
+    return text.bind([](std::string_view t) -> Parser<std::int64_t> {
+        bool negative = t.front() == '-';
+        std::string_view digits = t.front() == '-' || t.front() == '+' ? t.substr(1) : t;
+        std::int64_t v = 0;
+        for (char d : digits) {
+            if (__builtin_mul_overflow(v, 10, &v) || __builtin_add_overflow(v, negative ? -(d - '0') : d - '0', &v))
+                return sp::fail<std::int64_t>("number out of range: " + std::string(t));
+        }
+        return sp::pure(v);
+    });
+}
+
+// Zero or more items separated by white space (comments are not skipped); white space after the
+// last item is consumed.
+template <class T, class U>
+Parser<std::vector<T>, U> spacedList(Parser<T, U> item, bool atLeastOne) {
+    return Parser<std::vector<T>, U>([item, atLeastOne](sp::State<U>& s) -> Reply<std::vector<T>> {
+        sp::detail::Progress acc{false, sp::detail::unknownAt(s.pos)};
+        std::vector<T> items;
+        while (true) {
+            sp::detail::Saved<U> saved(s);
+            Reply<T> r = item.runBase(s);
+            if (!r.ok()) {
+                if (r.consumed || (atLeastOne && items.empty())) {
+                    acc.add(s.errors, r);
+                    return sp::detail::failure<std::vector<T>>(acc.consumed, acc.error);
+                }
+                saved.restore(s);
+                acc.addEmpty(s.errors, r.error);
+                return sp::detail::succeed(std::move(items), acc.consumed, acc.error);
+            }
+            acc.add(s.errors, r);
+            items.push_back(std::move(*r.value));
+            std::size_t length = 0;
+            if (s.atEnd() || !sp::isSpace(s.peek(length)))
+                return sp::detail::succeed(std::move(items), acc.consumed, acc.error);
+            acc.add(s.errors, spaces1().runBase(s));
+        }
+    });
+}
+
+// One declaration's contribution to the module.
+struct Part {
+    std::vector<std::string> sorts;
+    std::vector<std::vector<std::string>> chains;
+    std::vector<OpD> ops;
+    std::vector<std::pair<std::string, std::string>> vars;
+    std::vector<CeqD> eqs;
+};
+
+// The name part of an operator declaration: its tokens split into groups at the separators,
+// then the groups it declares (a plural declaration each group; a singular one all its tokens
+// as one group and, for more than one token, their concatenation as a single token). Refused at
+// the name when it declares an empty name (which would match anywhere without reading) or a
+// lone placeholder (which would extend every term without reading).
+using Groups = std::vector<std::vector<std::string>>;
+Parser<Groups> opNameGroups(bool plural) {
+    return Parser<Groups>([plural](sp::StateBase& s) -> Reply<Groups> {
+        const sp::TokenParser& tok = lexer();
+        const sp::Position start = s.pos;
+        sp::detail::Progress acc{false, sp::detail::unknownAt(s.pos)};
+        Groups groups(1);
+        bool lastWasSeparator = false;
+        while (!s.atEnd()) {
+            std::size_t length = 0;
+            char32_t c = s.peek(length);
+            if (std::u32string_view(U"[](){},_").find(c) != std::u32string_view::npos) {
+                groups.back().push_back(sp::encodeUtf8(c));
+                s.advance(c, length);
+                acc.consumed = true;
+                lastWasSeparator = false;
+            } else if (sp::isSpace(c)) {
+                s.advance(c, length);
+                acc.consumed = true;
+                Reply<Unit> w = tok.whiteSpace.runBase(s);
+                if (!acc.add(s.errors, w)) return sp::detail::failure<Groups>(true, acc.error);
+                groups.emplace_back();
+                lastWasSeparator = true;
+            } else if (isWordChar(c)) {
+                Reply<std::string> w = nameWord().runBase(s);
+                acc.add(s.errors, w);
+                groups.back().push_back(std::move(*w.value));
+                lastWasSeparator = false;
+            } else {
+                break;
+            }
+        }
+        auto refuse = [&](const sp::Position& at, std::string_view why) {
+            return sp::detail::failure<Groups>(acc.consumed, sp::Error{at, s.errors.message(why, true)});
+        };
+        Groups named;
+        for (auto& g : groups) {
+            if (g.empty()) continue;
+            if (g.size() > 2 && g.front() == "(" && g.back() == ")") g = std::vector<std::string>(g.begin() + 1, g.end() - 1);
+            named.push_back(std::move(g));
+        }
+        if (named.empty()) return refuse(start, "An operator needs a name");
+        if (!lastWasSeparator) return refuse(s.pos, "A blank must separate the name of an operator from its \":\"");
+        Groups declared;
+        if (plural) {
+            declared = std::move(named);
+        } else {
+            std::vector<std::string> all;
+            for (const auto& g : named) all.insert(all.end(), g.begin(), g.end());
+            if (all.size() > 1) {
+                std::string joined;
+                for (const auto& t : all) joined += t;
+                declared = {all, {joined}};
+            } else {
+                declared = {all};
+            }
+        }
+        for (const auto& g : declared)
+            if (g.size() == 1 && g.front() == "_") return refuse(start, "An operator cannot be named \"_\" alone");
+        return sp::detail::succeed(std::move(declared), acc.consumed, acc.error);
+    });
+}
+
+struct Attributes {
+    std::optional<std::vector<std::int64_t>> strategy;
+    std::optional<std::int64_t> prec;
+    bool assoc = false, comm = false;
+};
+
+// A hook's argument: parenthesised words (no blank after a word) and nested arguments.
+Parser<Unit> hookArgument() {
+    static const sp::Forward<Unit> rule = [] {
+        sp::Forward<Unit> f;
+        Parser<Unit> item = (nameWord() >> sp::pure(Unit{})) | f.parser();
+        f.define(lexer().parens(sp::skipMany(item)));
+        return f;
+    }();
+    return rule.parser();
+}
+
+enum class Attr { Strat, Prec, Assoc, Comm, Idem, Iter, Nemo, Dito, Ctor, Gather, Special, Frozen, Format, Id };
+
+// The attributes in brackets, in any order, each at most once.
+Parser<Attributes, St> attributes() {
+    const sp::TokenParser& tok = lexer();
+    auto kw = [&tok](std::string_view w) { return sp::attempt(tok.symbol(w)); };
+    Parser<Unit> hook = (kw("id-hook") | kw("op-hook") | kw("term-hook")) >> nameWord() >> sp::optional(hookArgument());
+
+    struct Alt {
+        Attr attr;
+        Parser<Attributes, St> apply;  // Reads the attribute; the value read goes into a fresh record.
+    };
+    auto plain = [](Parser<Unit, St> p) { return p >> pureSt(Attributes{}); };
+    std::vector<Alt> alts = {
+        {Attr::Strat, kw("strat") >> tok.parens(spacedList(signedNumber(), false)).map([](std::vector<std::int64_t> v) {
+                          Attributes a;
+                          a.strategy = std::move(v);
+                          return a;
+                      })},
+        {Attr::Prec, kw("prec") >> tok.lexeme(signedNumber()).map([](std::int64_t p) {
+                         Attributes a;
+                         a.prec = p;
+                         return a;
+                     })},
+        {Attr::Assoc, kw("assoc") >> pureSt(Attributes{std::nullopt, std::nullopt, true, false})},
+        {Attr::Comm, kw("comm") >> pureSt(Attributes{std::nullopt, std::nullopt, false, true})},
+        {Attr::Idem, plain(kw("idem") >> sp::pure(Unit{}))},
+        {Attr::Iter, plain(kw("iter") >> sp::pure(Unit{}))},
+        {Attr::Nemo, plain(kw("nemo") >> sp::pure(Unit{}))},
+        {Attr::Dito, plain(kw("dito") >> sp::pure(Unit{}))},
+        {Attr::Ctor, plain(kw("ctor") >> sp::pure(Unit{}))},
+        {Attr::Gather, plain(kw("gather") >> tok.parens(tok.lexeme(sp::skipMany1(sp::oneOf("eE&")))))},
+        {Attr::Special, plain(kw("special") >> tok.parens(sp::skipMany1(hook)))},
+        {Attr::Frozen, plain(kw("frozen") >> sp::optional(tok.parens(sp::skipMany1(sp::digit()))))},
+        {Attr::Format, plain(kw("format") >> tok.parens(nameWord()) >> sp::pure(Unit{}))},
+        {Attr::Id, plain(sp::optional(kw("left") | kw("right")) >> kw("id:") >> term(minPrio) >> pureSt(Unit{}))},
+    };
+    Parser<Attributes, St> body([alts](State& s) -> Reply<Attributes> {
+        sp::detail::Progress acc{false, sp::detail::unknownAt(s.pos)};
+        Attributes out;
+        std::set<Attr> seen;
+        while (true) {
+            sp::Error err = sp::detail::unknownAt(s.pos);
+            bool read = false;
+            for (const auto& alt : alts) {
+                if (seen.contains(alt.attr)) continue;
+                Reply<Attributes> r = alt.apply.runBase(s);
+                if (!r.ok() && !r.consumed) {
+                    err = sp::detail::mergeErrors(s.errors, err, r.error);
+                    continue;
+                }
+                if (!acc.add(s.errors, r)) return sp::detail::failure<Attributes>(acc.consumed, acc.error);
+                seen.insert(alt.attr);
+                if (r.value->strategy) out.strategy = r.value->strategy;
+                if (r.value->prec) out.prec = r.value->prec;
+                out.assoc = out.assoc || r.value->assoc;
+                out.comm = out.comm || r.value->comm;
+                read = true;
+                break;
+            }
+            if (!read) {
+                acc.addEmpty(s.errors, err);
+                return sp::detail::succeed(std::move(out), acc.consumed, acc.error);
+            }
+        }
+    });
+    return tok.brackets(body);
+}
+
+AvCTag tagOf(const Attributes& a) {
+    if (a.assoc && a.comm) return AvCTag::AsCo;
+    if (a.assoc) return AvCTag::As;
+    if (a.comm) return AvCTag::Co;
+    return AvCTag::NoAsCo;
+}
+
+// What an operator declaration adds to the table and the module, checked once its "." is read.
+Parser<Part, St> declareOperators(Groups declared, std::vector<std::string> argSorts, std::string result,
+                                  Attributes attrs) {
+    return Parser<Part, St>([=](State& s) -> Reply<Part> {
+        const auto arity = static_cast<std::int64_t>(argSorts.size());
+        std::vector<std::string> profile;
+        for (const auto& a : argSorts) profile.push_back(getAlphaNum(a));
+        profile.push_back(getAlphaNum(result));
+        Part part;
+        St st = s.user;
+        for (const auto& g : declared) {
+            auto p = static_cast<std::int64_t>(std::count(g.begin(), g.end(), "_"));
+            std::vector<std::string> syntax = g;
+            if (p != arity) {
+                if (p != 0) {
+                    sp::Error e{s.pos, s.errors.message("The number of placeholder is incompatible with the declared arity", true)};
+                    return sp::detail::failure<Part>(false, e);
+                }
+                syntax.push_back("(");
+                for (std::int64_t i = 0; i < arity; ++i) {
+                    if (i > 0) syntax.push_back(",");
+                    syntax.push_back("_");
+                }
+                syntax.push_back(")");
+            }
+            Prio pr;
+            if (arity > 0) {
+                pr.kind = Prio::Kind::Prio;
+                pr.prec = attrs.prec.value_or(50);
+                if (g.back() == "_" && attrs.assoc) pr.assoc = Assoc::TotalAs;
+            }
+            st = addEntry(std::move(st), std::move(syntax), pr);
+            std::string name;
+            for (const auto& t : g) name += t;
+            part.ops.push_back(OpD{getAlphaNum(name), false, profile, attrs.strategy, tagOf(attrs)});
+        }
+        s.user = std::move(st);
+        return sp::detail::succeed(std::move(part), false, sp::detail::unknownAt(s.pos));
+    });
+}
+
+Parser<Part, St> operatorDeclaration() {
+    const sp::TokenParser& tok = lexer();
+    Parser<bool> plural = sp::option(false, sp::char_(U's') >> sp::pure(true));
+    Parser<std::string> resultSort = sp::string("->") >> spacesOnly() >> sortIdent() << spaces1();
+    return plural.bind([=, &tok](bool many) {
+        return (spaces1() >> opNameGroups(many) << sp::char_(U':') << spaces1()).bind([=, &tok](Groups groups) {
+            return spacedList(sortIdent(), false).bind([=, &tok](std::vector<std::string> args) {
+                return resultSort.bind([=, &tok](std::string result) {
+                    return sp::option(Attributes{}, attributes()).bind([=, &tok](Attributes attrs) {
+                        return tok.symbol(".") >> declareOperators(groups, args, result, attrs);
+                    });
+                });
+            });
+        });
+    });
+}
+
+Parser<std::vector<CondD>, St> conditions(std::string_view relation) {
+    const sp::TokenParser& tok = lexer();
+    Parser<CondD, St> cond = term(minPrio).bind([relation, &tok](Term t) -> Parser<CondD, St> {
+        Parser<CondD, St> equal = (tok.symbol(relation) >> term(minPrio)).map([t](Term u) {
+            return CondD{CondD::Kind::Ceg, t, std::move(u), ""};
+        });
+        Parser<CondD, St> match = (tok.symbol("=") >> term(minPrio)).map([t](Term u) {
+            return CondD{CondD::Kind::Cmatch, t, std::move(u), ""};
+        });
+        Parser<CondD, St> member = (spacesOnly() >> tok.lexeme(sortIdent())).map([t](std::string sort) {
+            return CondD{CondD::Kind::Csort, t, Term{}, std::move(sort)};
+        });
+        return equal | (sp::char_(U':') >> (match | member));
+    });
+    return sp::sepBy1(cond, tok.symbol("/\\"));
+}
+
+Parser<Part, St> equation(std::string_view arrow, bool conditional) {
+    const sp::TokenParser& tok = lexer();
+    Parser<CeqD, St> body = sp::combine(
+        [](Term l, Term r) { return CeqD{EqD{std::move(l), std::move(r)}, {}}; },
+        spaces1() >> term(minPrio) << sp::string(arrow) << spacesOnly(), term(minPrio));
+    if (conditional)
+        body = body.bind([arrow, &tok](CeqD e) {
+            return (tok.symbol("if") >> conditions(arrow)).map([e](std::vector<CondD> cs) {
+                CeqD out = e;
+                out.conds = std::move(cs);
+                return out;
+            });
+        });
+    return (body << sp::char_(U'.')).map([](CeqD e) {
+        Part p;
+        p.eqs.push_back(std::move(e));
+        return p;
+    });
+}
+
+Parser<Part, St> declaration() {
+    const sp::TokenParser& tok = lexer();
+    auto whole = [](std::string_view w) { return sp::attempt(sp::string(w)); };
+    Parser<Unit> plural = (sp::char_(U's') | sp::space()) >> sp::pure(Unit{});
+    Parser<Part> sorts = whole("sort") >> plural >> spacesOnly() >>
+                         (spacedList(sortIdent(), true) << tok.whiteSpace << sp::char_(U'.')).map([](std::vector<std::string> v) {
+                             Part p;
+                             p.sorts = std::move(v);
+                             return p;
+                         });
+    Parser<std::string> chainItem = sortIdent() | sp::string("<").map([](std::string_view v) { return std::string(v); });
+    Parser<Part> subsorts = whole("subsort") >> plural >> tok.whiteSpace >>
+                            (spacedList(chainItem, true) << tok.whiteSpace << sp::char_(U'.')).map([](std::vector<std::string> v) {
+                                Part p;
+                                std::vector<std::string> chain;
+                                for (auto& x : v)
+                                    if (x != "<") chain.push_back(getAlphaNum(x));
+                                p.chains.push_back(std::move(chain));
+                                return p;
+                            });
+    Parser<Part> protecting = whole("protecting") >> tok.whiteSpace >> tok.lexeme(sortIdent()) >> tok.symbol(".") >>
+                              sp::pure(Part{});
+    Parser<Part, St> variables =
+        sp::string("var") >> plural >> spacesOnly() >>
+        sp::combine([](std::vector<std::string> names, std::string sort) { return std::make_pair(names, sort); },
+                    spacedList(varIdent(), true) << tok.whiteSpace << sp::char_(U':') << spaces1(),
+                    sortIdent() << spaces1() << sp::char_(U'.'))
+            .bind([](std::pair<std::vector<std::string>, std::string> decl) {
+                return Parser<Part, St>([decl](State& s) -> Reply<Part> {
+                    Part p;
+                    for (const auto& n : decl.first) {
+                        s.user = addEntry(std::move(s.user), {n}, Prio{});
+                        p.vars.emplace_back(getAlphaNum(n), getAlphaNum(decl.second));
+                    }
+                    return sp::detail::succeed(std::move(p), false, sp::detail::unknownAt(s.pos));
+                });
+            });
+    return sp::choice<Part, St>({
+        sorts,
+        subsorts,
+        protecting,
+        sp::string("op") >> operatorDeclaration(),
+        variables,
+        sp::string("eq") >> equation("=", false),
+        whole("ceq") >> equation("=", true),
+        sp::string("rl") >> equation("=>", false),
+        sp::string("crl") >> equation("=>", true),
+    });
+}
+
+// One module: its frame and declarations, as the program record.
+Parser<OBJProgram, St> moduleParser() {
+    struct Frame {
+        std::string_view keyword, end;
+        Language language;
+    };
+    static const Frame frames[] = {
+        {"fmod", "endfm", Language::MaudeFM_L}, {"mod", "endm", Language::MaudeRW_L}, {"obj", "endo", Language::Obj_L}};
+    std::vector<Parser<OBJProgram, St>> alternatives;
+    for (const Frame& f : frames) {
+        Parser<Unit, St> setLanguage =
+            sp::modifyState<St>([lang = f.language](St st) {
+                st.language = lang;
+                return st;
+            });
+        Parser<std::string, St> header = sp::string(f.keyword) >> setLanguage >> spaces1() >> sortIdent() << spaces1()
+                                         << sp::string("is") << spacesOnly();
+        Parser<Part, St> decl = declaration() << spacesOnly();
+        Parser<std::vector<Part>, St> body = sp::manyTill(decl, sp::attempt(sp::string(f.end)));
+        alternatives.push_back(sp::combine(
+            [](std::string name, std::vector<Part> parts, Unit) {
+                ReadOBJProgram r;
+                r.name = std::move(name);
+                for (auto& p : parts) {
+                    for (auto& x : p.sorts) r.sorts.push_back(getAlphaNum(x));
+                    for (auto& x : p.chains) r.chains.push_back(std::move(x));
+                    for (auto& x : p.ops) r.ops.push_back(std::move(x));
+                    for (auto& x : p.vars) r.vars.push_back(std::move(x));
+                    for (auto& x : p.eqs) r.eqs.push_back(std::move(x));
+                }
+                return toProgram(std::move(r));
+            },
+            header, body, spacesOnly()));
+    }
+    return spacesOnly() >> sp::choice(alternatives);
+}
+
+// Declared variables become variables; only argument-free nodes can.
+Term fixT(const std::set<std::string>& names, const Term& t) {
+    if (t.args.empty()) return names.contains(t.name) ? Term::Var(t.name) : t;
+    std::vector<Term> args;
+    for (const auto& a : t.args) args.push_back(fixT(names, a));
+    return Term::Call(t.name, std::move(args));
+}
+
+OBJProgram postPass(OBJProgram p) {
+    std::set<std::string> names;
+    for (const auto& v : p.vars) names.insert(v.first);
+    std::set<std::string> defined;
+    for (auto& e : p.eqs) {
+        e.left = fixT(names, e.left);
+        e.right = fixT(names, e.right);
+        if (e.left.kind == Term::Kind::Call) defined.insert(e.left.name);
+    }
+    for (auto& o : p.ops) o.defined = defined.contains(o.name);
+    return p;
+}
+
+}  // namespace
+
+Parser<OBJProgram, St> moduleGrammar() {
+    static const Parser<OBJProgram, St> grammar =
+        (lexer().whiteSpace >> sp::many1(moduleParser())).map([](std::vector<OBJProgram> ms) { return std::move(ms.front()); });
+    return grammar;
+}
+
+sp::Result<OBJProgram> objParser(std::string_view text) {
+    sp::Result<OBJProgram> r = sp::runParser(moduleGrammar(), St{}, text, "");
+    if (r.index() == 1) return postPass(std::move(std::get<1>(r)));
+    return r;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Debugging form
+
+void showsPrec(support::ShowWriter& w, int prec, const Term& t) {
+    if (t.kind == Term::Kind::Var)
+        support::showConstructor(w, prec, "Var", t.name);
+    else
+        support::showConstructor(w, prec, "Call", t.name, t.args);
+}
+void showsPrec(support::ShowWriter& w, int prec, const EqD& e) { support::showConstructor(w, prec, "Eq", e.left, e.right); }
+void showsPrec(support::ShowWriter& w, int, AvCTag t) {
+    static const char* const names[] = {"As", "Co", "AsCo", "NoAsCo"};
+    w << names[static_cast<int>(t)];
+}
+void showsPrec(support::ShowWriter& w, int, Assoc a) {
+    static const char* const names[] = {"NoAs", "LeftAs", "RightAs", "TotalAs"};
+    w << names[static_cast<int>(a)];
+}
+void showsPrec(support::ShowWriter& w, int prec, const Prio& p) {
+    if (p.kind == Prio::Kind::None)
+        w << "None";
+    else if (p.kind == Prio::Kind::Min)
+        w << "Min";
+    else
+        support::showConstructor(w, prec, "Prio", p.prec, p.assoc);
+}
+void showsPrec(support::ShowWriter& w, int prec, const OpD& o) {
+    support::showConstructor(w, prec, "Op", o.name, o.defined, o.profile, o.strategy, o.tag);
+}
+void showsPrec(support::ShowWriter& w, int prec, const OBJProgram& p) {
+    support::showConstructor(w, prec, "Obj", p.name, p.sorts, p.chains, p.ops, p.vars, p.eqs);
+}
+
+}  // namespace corvane::obj

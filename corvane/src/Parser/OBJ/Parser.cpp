@@ -1,0 +1,314 @@
+// The problem of a module: sorts with their subsort graph, sorted variables, the operators that
+// occur in equations (with their sort declarations and, by kind, a replacement map or an
+// equational attribute), the relation symbols and non-emptiness constants of every sort, and
+// the equations and rules as rules.
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "corvane/Parser/OBJ/OBJParser.hpp"
+#include "corvane/Parser/TPDB/Parser.hpp"
+#include "support/Fatal.hpp"
+#include "support/Graph.hpp"
+#include "support/Stack.hpp"
+
+namespace corvane::obj {
+
+namespace {
+
+constexpr std::string_view moduleName = "Parser.OBJ.Parser";
+
+using Profiles = std::vector<std::vector<std::string>>;  // Each: the argument sorts, then the result sort.
+using Entry = std::pair<std::string, Profiles>;          // Ordered by name, then by profiles.
+
+enum class Kind { OrderSorted, InnermostCS, AvC };
+
+// Where the first byte that is not UTF-8 sits, if any.
+std::optional<std::size_t> invalidUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t length = 0;
+        char32_t c = support::parse::decodeUtf8(text, i, length);
+        if (c == 0xFFFD && text.substr(i, 3) != "\xEF\xBF\xBD") return i;
+        i += length;
+    }
+    return std::nullopt;
+}
+
+// The text of a term in functional form, for messages.
+std::string termText(const Term& t) {
+    std::string out = t.name;
+    if (t.args.empty()) return out;
+    out += "(";
+    for (std::size_t i = 0; i < t.args.size(); ++i) {
+        if (i > 0) out += ",";
+        out += termText(t.args[i]);
+    }
+    return out + ")";
+}
+
+trs::NameTerm toNameTerm(const Term& t) {
+    if (t.kind == Term::Kind::Var) return trs::NameTerm::V(t.name);
+    std::vector<trs::NameTerm> args;
+    args.reserve(t.args.size());
+    for (const auto& a : t.args) args.push_back(toNameTerm(a));
+    return trs::NameTerm::F(t.name, std::move(args));
+}
+
+// Every function symbol of t, each with its typing; fatal for an undeclared one.
+void collectOps(const Term& t, const std::map<std::string, Profiles>& typing, std::set<Entry>& out) {
+    if (t.kind == Term::Kind::Var) return;
+    auto it = typing.find(t.name);
+    if (it == typing.end())
+        support::fatal(moduleName, "Typing for " + support::parse::showStringLiteral(t.name) + " not found in signature.");
+    out.emplace(t.name, it->second);
+    for (const auto& a : t.args) collectOps(a, typing, out);
+}
+
+using StrategyMap = std::map<std::string, std::vector<std::int64_t>>;  // Replacement positions by name.
+using AttributeMap = std::map<std::string, trs::AvC>;
+
+// The plain symbol wrapped as the kind needs it.
+template <class Sym>
+Sym wrap(trs::IdFTRS plain, const StrategyMap& mu, const AttributeMap& avc);
+
+template <>
+trs::IdFTRS wrap<trs::IdFTRS>(trs::IdFTRS plain, const StrategyMap&, const AttributeMap&) {
+    return plain;
+}
+
+// A name without a strategy replaces every argument position of its first profile.
+template <>
+trs::IdFCS<trs::IdFTRS> wrap<trs::IdFCS<trs::IdFTRS>>(trs::IdFTRS plain, const StrategyMap& mu, const AttributeMap&) {
+    std::vector<std::int64_t> positions;
+    auto it = mu.find(plain.fname);
+    if (it == mu.end()) {
+        for (std::int64_t i = 1; i <= plain.arity; ++i) positions.push_back(i);
+    } else {
+        positions = it->second;
+        // A position beyond the arity would send later steps past the last argument.
+        for (std::int64_t i : positions)
+            if (i > plain.arity)
+                support::fatal(moduleName, "The strategy of " + plain.fname + " names the argument " + std::to_string(i) +
+                                               ", but " + plain.fname + " has " + std::to_string(plain.arity) +
+                                               (plain.arity == 1 ? " argument" : " arguments"));
+    }
+    return {std::move(plain), std::move(positions)};
+}
+
+template <>
+trs::IdFAvC<trs::IdFTRS> wrap<trs::IdFAvC<trs::IdFTRS>>(trs::IdFTRS plain, const StrategyMap&, const AttributeMap& avc) {
+    auto it = avc.find(plain.fname);
+    trs::AvC a = it == avc.end() ? trs::AvC::E0 : it->second;
+    return {std::move(plain), a};
+}
+
+template <class Inner>
+struct Builder {
+    using Sym = trs::IdFOS<Inner>;
+    using Var = trs::IdVOS<trs::IdVTRS>;
+    using System = trs::OSTRS<trs::TRS<Sym, Var>>;
+
+    const std::vector<trs::Sort>& sorts;
+    const std::map<std::string, int>& sortIndex;
+    StrategyMap mu;
+    AttributeMap avc;
+
+    // The sort of a profile's (sanitised) name; getSort reports a missing one.
+    trs::Sort sort(const std::string& name) const {
+        auto it = sortIndex.find(name);
+        return it == sortIndex.end() ? tpdb::getSort(sorts, name) : sorts[it->second];
+    }
+
+    // The entries numbered from `first` in ascending order.
+    std::vector<Sym> number(const std::set<Entry>& entries, std::int64_t first,
+                            const std::vector<trs::ExtraProperty>& props) const {
+        std::vector<Sym> out;
+        std::int64_t id = first;
+        for (const auto& [name, profiles] : entries) {
+            auto arity = static_cast<std::int64_t>(profiles.front().size()) - 1;
+            trs::IdFTRS plain{id++, name, arity};
+            std::vector<trs::FSort<>> decls;
+            for (const auto& profile : profiles) {
+                trs::FSort<> d;
+                for (std::size_t i = 0; i + 1 < profile.size(); ++i) d.finsorts.push_back(sort(profile[i]));
+                d.foutsort = sort(profile.back());
+                d.fprops = props;
+                decls.push_back(std::move(d));
+            }
+            out.push_back(Sym{wrap<Inner>(std::move(plain), mu, avc), std::move(decls)});
+        }
+        return out;
+    }
+};
+
+template <class Inner>
+trs::OSTRS<trs::TRS<trs::IdFOS<Inner>, trs::IdVOS<trs::IdVTRS>>> buildSystem(const OBJProgram& p, Kind kind) {
+    using B = Builder<Inner>;
+    using Sym = typename B::Sym;
+    using Var = typename B::Var;
+
+    // Sorts: "Bool" first, then the declared ones, each once.
+    std::vector<std::string> sortNames;
+    std::map<std::string, int> sortIndex;
+    auto addSort = [&](const std::string& s) {
+        if (sortIndex.emplace(s, static_cast<int>(sortNames.size())).second) sortNames.push_back(s);
+    };
+    addSort("Bool");
+    for (const auto& s : p.sorts) addSort(s);
+    std::vector<trs::Sort> sorts;
+    for (std::size_t i = 0; i < sortNames.size(); ++i)
+        sorts.push_back(trs::Sort{static_cast<std::int64_t>(i), sortNames[i], {trs::ExtraPropertySort::BoundedFromBelow()}});
+
+    // The latest declaration's profile comes first.
+    std::map<std::string, Profiles> typing;
+    for (const auto& o : p.ops) typing[o.name].push_back(o.profile);
+    for (auto& [name, profiles] : typing) std::reverse(profiles.begin(), profiles.end());
+
+    B builder{sorts, sortIndex, {}, {}};
+    if (kind == Kind::InnermostCS) {
+        for (const auto& o : p.ops) {
+            // Without a strategy the name takes every argument position of its first profile,
+            // which the symbol knows when it is built.
+            if (!o.strategy) {
+                builder.mu.erase(o.name);
+                continue;
+            }
+            std::set<std::int64_t> chosen;
+            for (std::int64_t i : *o.strategy)
+                if (i > 0) chosen.insert(i);
+            builder.mu[o.name] = std::vector<std::int64_t>(chosen.begin(), chosen.end());
+        }
+    }
+    if (kind == Kind::AvC) {
+        for (const auto& o : p.ops) {
+            trs::AvC a = o.tag == AvCTag::As ? trs::AvC::A : o.tag == AvCTag::Co ? trs::AvC::C
+                                           : o.tag == AvCTag::AsCo           ? trs::AvC::AC
+                                                                             : trs::AvC::E0;
+            builder.avc[o.name] = a;
+        }
+    }
+
+    // Rules, with the defined and occurring operators.
+    std::vector<trs::Rule<trs::NameTerm>> rules;
+    std::set<Entry> defined, occurring;
+    for (const auto& e : p.eqs) {
+        if (e.left.kind == Term::Kind::Var)
+            support::fatal(moduleName, "The left side of the equation " + termText(e.left) + " = " + termText(e.right) +
+                                           " is a variable");
+        auto root = typing.find(e.left.name);
+        if (root == typing.end())
+            support::fatal(moduleName,
+                           "Typing for " + support::parse::showStringLiteral(e.left.name) + " not found in signature.");
+        defined.emplace(e.left.name, root->second);
+        occurring.emplace(e.left.name, root->second);
+        for (const auto& a : e.left.args) collectOps(a, typing, occurring);
+        collectOps(e.right, typing, occurring);
+        rules.push_back({toNameTerm(e.left), toNameTerm(e.right)});
+    }
+
+    // Relation symbols first, then the defined symbols, then the others.
+    std::set<Entry> relations, others;
+    for (const auto& s : sortNames) {
+        relations.emplace("_->_", Profiles{{s, s, "Bool"}});
+        relations.emplace("_->*_", Profiles{{s, s, "Bool"}});
+        if (kind == Kind::AvC) relations.emplace("_=E_", Profiles{{s, s, "Bool"}});
+        others.emplace("fNonEmpty" + s, Profiles{{s}});
+    }
+    others.insert(occurring.begin(), occurring.end());
+    for (const auto& d : defined) others.erase(d);
+
+    std::vector<Sym> relSyms = builder.number(relations, 0, {trs::ExtraProperty::MP(2)});
+    auto next = static_cast<std::int64_t>(relations.size());
+    std::vector<Sym> defSyms = builder.number(defined, next, {});
+    next += static_cast<std::int64_t>(defined.size());
+    std::vector<Sym> otherSyms = builder.number(others, next, {});
+
+    trs::Signature<Sym> signature;
+    signature.defined.insert(defSyms.begin(), defSyms.end());
+    signature.constructors.insert(otherSyms.begin(), otherSyms.end());
+    for (const auto& r : relSyms) {
+        const std::string n = trs::getName(r);
+        if (n == "_->_" || n == "_->*_") signature.relations.insert(r);
+    }
+
+    // Variables: the declared ones, then one per sort for non-emptiness; equal pairs once.
+    std::vector<std::pair<std::string, std::string>> varPairs;
+    std::set<std::pair<std::string, std::string>> seenPairs;
+    auto addPair = [&](const std::pair<std::string, std::string>& v) {
+        if (seenPairs.insert(v).second) varPairs.push_back(v);
+    };
+    for (const auto& v : p.vars) addPair(v);
+    for (const auto& s : sortNames) addPair({"vNonEmpty" + s, s});
+    std::set<Var> variables;
+    for (std::size_t i = 0; i < varPairs.size(); ++i) {
+        auto sort = sortIndex.find(varPairs[i].second);
+        if (sort == sortIndex.end()) support::fatal("Parser", "Sort " + varPairs[i].second + " not found");
+        variables.insert(Var{trs::IdVTRS{static_cast<std::int64_t>(i), varPairs[i].first}, sorts[sort->second]});
+    }
+
+    std::set<Sym> symbols(defSyms.begin(), defSyms.end());
+    symbols.insert(otherSyms.begin(), otherSyms.end());
+
+    // The subsort graph: an edge from each sort to the one written before it; a chain that
+    // names an undeclared sort adds nothing.
+    std::vector<support::Edge> edges;
+    for (const auto& chain : p.chains) {
+        std::vector<int> ids;
+        for (const auto& s : chain) {
+            auto it = sortIndex.find(s);
+            if (it == sortIndex.end()) break;
+            ids.push_back(it->second);
+        }
+        if (ids.size() != chain.size()) continue;
+        for (std::size_t i = 1; i < ids.size(); ++i) edges.emplace_back(ids[i], ids[i - 1]);
+    }
+
+    trs::TRS<Sym, Var> trs;
+    trs.trsSignature = std::move(signature);
+    trs.trsRules = tpdb::setRsIds(symbols, variables, rules);
+    trs.trsVariables = std::move(variables);
+    trs.trsLabel = trs::TRSLabel::RULES;
+    return {std::move(trs), trs::OSSignature{std::set<trs::Sort>(sorts.begin(), sorts.end()),
+                                             support::Graph(static_cast<int>(sortNames.size()), edges)}};
+}
+
+MProblem buildProblem(const OBJProgram& p) {
+    Kind kind = Kind::OrderSorted;
+    if (std::any_of(p.ops.begin(), p.ops.end(), [](const OpD& o) { return o.tag != AvCTag::NoAsCo; }))
+        kind = Kind::AvC;
+    else if (std::any_of(p.ops.begin(), p.ops.end(), [](const OpD& o) { return o.strategy.has_value(); }))
+        kind = Kind::InnermostCS;
+    const PScheme scheme{Minimality::M, Minimality::A};
+    switch (kind) {
+        case Kind::AvC:
+            return MAvCRewriting{{scheme, buildSystem<trs::IdFAvC<trs::IdFTRS>>(p, kind)}};
+        case Kind::InnermostCS:
+            return MICSRewriting{{scheme, buildSystem<trs::IdFCS<trs::IdFTRS>>(p, kind)}};
+        case Kind::OrderSorted:
+            break;
+    }
+    return MOSRewriting{{scheme, buildSystem<trs::IdFTRS>(p, kind)}};
+}
+
+}  // namespace
+
+support::parse::Result<MProblem> parseOBJ(std::string_view text) {
+    if (auto at = invalidUtf8(text))
+        support::fatal(moduleName, "The input is not valid UTF-8 (byte " + std::to_string(*at + 1) + ")");
+    std::optional<support::parse::Result<MProblem>> out;
+    // Terms as deep as the parser accepts are walked recursively here.
+    support::runOnLargeStack([&] {
+        support::parse::Result<OBJProgram> program = objParser(text);
+        if (program.index() == 0)
+            out.emplace(std::get<0>(std::move(program)));
+        else
+            out.emplace(buildProblem(std::get<1>(program)));
+    });
+    return std::move(*out);
+}
+
+}  // namespace corvane::obj
