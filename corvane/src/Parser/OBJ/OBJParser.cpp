@@ -535,14 +535,17 @@ Parser<Part, St> declareOperators(Groups declared, std::vector<std::string> argS
 Parser<Part, St> operatorDeclaration() {
     const sp::TokenParser& tok = lexer();
     Parser<bool> plural = sp::option(false, sp::char_(U's') >> sp::pure(true));
+    const Parser<Groups> names[] = {spaces1() >> opNameGroups(false) << sp::char_(U':') << spaces1(),
+                                    spaces1() >> opNameGroups(true) << sp::char_(U':') << spaces1()};
+    Parser<std::vector<std::string>> argSorts = spacedList(sortIdent(), false);
     Parser<std::string> resultSort = sp::string("->") >> spacesOnly() >> sortIdent() << spaces1();
-    return plural.bind([=, &tok](bool many) {
-        return (spaces1() >> opNameGroups(many) << sp::char_(U':') << spaces1()).bind([=, &tok](Groups groups) {
-            return spacedList(sortIdent(), false).bind([=, &tok](std::vector<std::string> args) {
-                return resultSort.bind([=, &tok](std::string result) {
-                    return sp::option(Attributes{}, attributes()).bind([=, &tok](Attributes attrs) {
-                        return tok.symbol(".") >> declareOperators(groups, args, result, attrs);
-                    });
+    Parser<Attributes, St> attrs = sp::option(Attributes{}, attributes());
+    Parser<std::string_view> dot = tok.symbol(".");
+    return plural.bind([=](bool many) {
+        return names[many ? 1 : 0].bind([=](Groups groups) {
+            return argSorts.bind([=](std::vector<std::string> args) {
+                return resultSort.bind([=](std::string result) {
+                    return attrs.bind([=](Attributes read) { return dot >> declareOperators(groups, args, result, read); });
                 });
             });
         });
