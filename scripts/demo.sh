@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# Runs the built programs on the README's example. Until the prover runs end to end, it shows
-# each program's usage instead.
+# Runs the README's example: corvane on examples/arith.trs (addition and multiplication on unary
+# numbers), printing its answer and proof. The programs without an example of their own show
+# their usage.
 set -uo pipefail
 bin=${1:-build/release/bin}
-for prog in corvane quarm sindralNIA tarvik; do
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+echo "== corvane -i examples/arith.trs"
+"$bin/corvane" -i "$here/examples/arith.trs"
+status=$?
+for prog in quarm sindralNIA tarvik; do
   if [ -x "$bin/$prog" ]; then
     echo "== $prog"
     "$bin/$prog" -h 2>&1 || true
   fi
 done
+exit $status

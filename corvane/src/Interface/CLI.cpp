@@ -1,0 +1,186 @@
+#include "corvane/Interface/CLI.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "corvane/Interface/TimeLimit.hpp"
+#include "framework/Pretty.hpp"
+#include "support/Doc.hpp"
+#include "support/Fatal.hpp"
+
+namespace corvane::cli {
+
+using support::ArgDescr;
+using support::OptDescr;
+
+const std::vector<OptDescr>& options() {
+    static const std::vector<OptDescr> table{
+        {"help", "h", {"help"}, ArgDescr::none(), "Show usage info"},
+        {"input", "i", {"input"}, ArgDescr::required("FILE"), "Input file"},
+        {"html", "", {"html"}, ArgDescr::none(), "Output in HTML format"},
+        {"xml", "", {"xml"}, ArgDescr::none(), "Output in XML format"},
+        {"canonical", "c", {"canonical"}, ArgDescr::none(), "Return the input system adding the canonical replacement map"},
+        {"cops", "", {"cops"}, ArgDescr::none(), "Return the input system in COPS format"},
+        {"version", "v", {"version"}, ArgDescr::none(), "Print version"},
+        {"timeout", "t", {"timeout"}, ArgDescr::required("SECONDS"), "Specify a timeout in seconds"},
+    };
+    return table;
+}
+
+std::string usageText(std::string_view invocationName) { return support::usageInfo(invocationName, options()) + "\n"; }
+
+namespace {
+
+bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+int digitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return 99;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> readTimeout(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && isSpace(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && text[i] == '-') {
+        negative = true;
+        ++i;
+    }
+    unsigned base = 10;
+    if (i + 2 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
+        digitValue(text[i + 2]) < 16) {
+        base = 16;
+        i += 2;
+    } else if (i + 2 < text.size() && text[i] == '0' && (text[i + 1] == 'o' || text[i + 1] == 'O') &&
+               digitValue(text[i + 2]) < 8) {
+        base = 8;
+        i += 2;
+    }
+    if (i >= text.size()) return std::nullopt;
+    // The value wraps modulo 2^64, as the system's machine integers do.
+    std::uint64_t value = 0;
+    std::size_t digits = 0;
+    for (; i < text.size(); ++i, ++digits) {
+        int d = digitValue(text[i]);
+        if (d >= static_cast<int>(base)) return std::nullopt;
+        value = value * base + static_cast<std::uint64_t>(d);
+    }
+    if (digits == 0) return std::nullopt;
+    if (negative) value = ~value + 1;
+    return static_cast<std::int64_t>(value);
+}
+
+void missingInput(std::string_view invocationName) {
+    throw RunEnd{1, "use -i option to set input\n\n" + usageText(invocationName), ""};
+}
+
+std::optional<Utf8Problem> checkUtf8(std::string_view text) {
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < text.size();) {
+        auto b = static_cast<unsigned char>(text[i]);
+        std::size_t length = 0;
+        std::uint32_t min = 0, cp = 0;
+        if (b < 0x80) length = 1, cp = b;
+        else if (b >= 0xC2 && b <= 0xDF) length = 2, cp = b & 0x1F, min = 0x80;
+        else if (b >= 0xE0 && b <= 0xEF) length = 3, cp = b & 0x0F, min = 0x800;
+        else if (b >= 0xF0 && b <= 0xF4) length = 4, cp = b & 0x07, min = 0x10000;
+        else return Utf8Problem{i, line, column, b};
+        if (i + length > text.size()) return Utf8Problem{i, line, column, b};
+        for (std::size_t k = 1; k < length; ++k) {
+            auto c = static_cast<unsigned char>(text[i + k]);
+            if ((c & 0xC0) != 0x80) return Utf8Problem{i, line, column, b};
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return Utf8Problem{i, line, column, b};
+        if (cp == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+        i += length;
+    }
+    return std::nullopt;
+}
+
+std::string readInputFile(const std::string& name) {
+    std::FILE* f = std::fopen(name.c_str(), "rb");
+    if (!f) support::fatal("CLI", "Can't read the input file " + name + ": " + std::strerror(errno));
+    std::string text;
+    char buffer[65536];
+    while (true) {
+        std::size_t n = std::fread(buffer, 1, sizeof buffer, f);
+        text.append(buffer, n);
+        if (n < sizeof buffer) break;
+    }
+    int error = std::ferror(f) ? errno : 0;
+    std::fclose(f);
+    if (error != 0) support::fatal("CLI", "Can't read the input file " + name + ": " + std::strerror(error));
+    if (auto bad = checkUtf8(text)) {
+        char byte[8];
+        std::snprintf(byte, sizeof byte, "0x%02X", bad->byte);
+        support::fatal("CLI", "The input file " + name + " is not valid UTF-8: the byte " + byte + " at line " +
+                                  std::to_string(bad->line) + ", column " + std::to_string(bad->column) +
+                                  " does not begin a valid character");
+    }
+    return text;
+}
+
+std::string plainText(const Answer& answer) { return support::render(framework::pPrint(answer)); }
+
+void plainOutput(Output, const framework::SomeInfo&, const Answer& answer) {
+    std::string text = plainText(answer);
+    claimOutput();
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+ParsedOptions parseOptions(std::string_view invocationName, std::span<const std::string> args,
+                           const std::function<void(std::int64_t)>& armTimeLimit) {
+    support::GetOptResult got = support::getOpt(support::ArgOrder::Stop, options(), args);
+    if (!got.ok()) {
+        std::string text;
+        for (const auto& e : got.errors) text += e + "\n";
+        throw RunEnd{1, text + usageText(invocationName), ""};
+    }
+    ParsedOptions out;
+    Opt& opt = out.opt;
+    std::string name(invocationName);
+    opt.optInput = [name] () -> std::string { missingInput(name); };
+    opt.optOutput = plainOutput;
+    for (const auto& o : got.options) {
+        if (o.key == "help") throw RunEnd{0, usageText(invocationName), ""};
+        if (o.key == "version") throw RunEnd{0, std::string(versionText), ""};
+        if (o.key == "input") {
+            std::string file = *o.value;
+            opt.optName = file;
+            opt.optInput = [file] { return readInputFile(file); };
+        } else if (o.key == "html") {
+            opt.optFormat = Output::HTML;
+        } else if (o.key == "xml") {
+            opt.optFormat = Output::XML;
+        } else if (o.key == "canonical") {
+            opt.optCanonical = true;
+        } else if (o.key == "cops") {
+            opt.optCOPS = true;
+        } else if (o.key == "timeout") {
+            auto seconds = readTimeout(*o.value);
+            if (!seconds) throw RunEnd{1, "Error (CLI): Can't parse timeout arg\n\n", ""};
+            armTimeLimit(*seconds);
+            opt.optTimeout = seconds;
+        }
+    }
+    out.nonOptions = std::move(got.nonOptions);
+    return out;
+}
+
+}  // namespace corvane::cli

@@ -1,0 +1,210 @@
+#include "corvane/Interface/Driver.hpp"
+
+#include <cstdio>
+#include <exception>
+#include <set>
+#include <type_traits>
+
+#include "corvane/Framework/Strategies.hpp"
+#include "corvane/Interface/TimeLimit.hpp"
+#include "framework/Pretty.hpp"
+#include "support/Doc.hpp"
+#include "support/Fatal.hpp"
+#include "support/GetOpt.hpp"
+#include "support/Process.hpp"
+#include "support/Stack.hpp"
+#include "trs/TRSs.hpp"
+
+namespace corvane::cli {
+
+namespace sp = support::parse;
+
+// ---------------------------------------------------------------------------------------------
+// Readers
+
+ReadResult readTPDBText(std::string_view text) { return tpdb::readTPDB(text); }
+
+const std::vector<ReaderEntry>& fileExtensions() {
+    static const std::vector<ReaderEntry> table{
+        {".trs", readTPDBText},
+        {".obj", readModuleText},
+        {".maude", readModuleText},
+    };
+    return table;
+}
+
+const std::vector<Reader>& fallbackReaders() {
+    static const std::vector<Reader> readers{readTPDBText, readModuleText};
+    return readers;
+}
+
+std::vector<ReadResult> megaParser(const std::vector<Reader>& readers, std::string_view text) {
+    std::vector<ReadResult> errors;
+    for (const auto& reader : readers) {
+        ReadResult r = reader(text);
+        if (std::holds_alternative<ReadProblem>(r)) {
+            std::vector<ReadResult> out{std::move(r)};
+            out.insert(out.end(), std::make_move_iterator(errors.rbegin()), std::make_move_iterator(errors.rend()));
+            return out;
+        }
+        errors.push_back(std::move(r));
+    }
+    return {std::make_move_iterator(errors.rbegin()), std::make_move_iterator(errors.rend())};
+}
+
+std::function<ReadProblem(std::string_view)> autoparse(const std::string& fileName) {
+    for (const auto& entry : fileExtensions()) {
+        if (!fileName.ends_with(entry.ending)) continue;
+        Reader reader = entry.reader;
+        return [reader](std::string_view text) {
+            ReadResult r = reader(text);
+            if (auto* e = std::get_if<sp::ParseError>(&r)) support::fatal("CLI", e->show());
+            return std::move(std::get<ReadProblem>(r));
+        };
+    }
+    return [](std::string_view text) {
+        std::vector<ReadResult> results = megaParser(fallbackReaders(), text);
+        if (auto* p = std::get_if<ReadProblem>(&results.front())) return std::move(*p);
+        // Both failed: the module reader's error (tried last) comes first.
+        const auto& objError = std::get<sp::ParseError>(results[0]);
+        const auto& tpdbError = std::get<sp::ParseError>(results[1]);
+        support::fatalRaw("OBJ Parsing Error: " + objError.show() + "\n\nTPDB Parsing Error: " + tpdbError.show() +
+                          "\n\n");
+    };
+}
+
+// ---------------------------------------------------------------------------------------------
+// Jobs
+
+namespace {
+
+[[noreturn]] void expectTRS() { throw RunEnd{1, "We expect a TRS.\n", ""}; }
+
+std::string withNewline(const support::Doc& d) { return support::render(d) + "\n"; }
+
+// The symbols a system's text lists with their positions, in that order.
+template <class Sys>
+auto listedSymbols(const Sys& s) {
+    const auto& sig = trs::getTRSSignature(s);
+    auto out = sig.constructors;
+    out.insert(sig.defined.begin(), sig.defined.end());
+    return out;
+}
+
+}  // namespace
+
+void requirePrintedPositions(const ReadProblem& p) {
+    if (p.deferred.empty()) return;
+    std::visit(
+        [&](const auto& m) {
+            using M = std::decay_t<decltype(m)>;
+            if constexpr (std::is_same_v<M, MCSRewriting> || std::is_same_v<M, MICSRewriting>) {
+                p.deferred.requireAll(listedSymbols(m.problem.R));
+            } else if constexpr (std::is_same_v<M, MCSTermProblem> || std::is_same_v<M, MICSTermProblem>) {
+                p.deferred.requireAll(listedSymbols(m.problem.R));
+                p.deferred.requireAll(listedSymbols(m.problem.P));
+                p.deferred.requireAll(listedSymbols(m.problem.S));
+            }
+        },
+        p.problem);
+}
+
+std::string canonicalJob(const ReadProblem& p) {
+    return std::visit(
+        [](const auto& m) -> std::string {
+            using M = std::decay_t<decltype(m)>;
+            if constexpr (std::is_same_v<M, MRewriting> || std::is_same_v<M, MIRewriting>) {
+                const auto& plain = m.problem.R.ostrsprev;
+                return withNewline(pPrint(trs::addRepMapTRS(trs::canonicalReplacementMap(plain), plain)));
+            } else {
+                expectTRS();
+            }
+        },
+        p.problem);
+}
+
+std::string copsJob(const ReadProblem& p) {
+    return std::visit(
+        [&p](const auto& m) -> std::string {
+            using M = std::decay_t<decltype(m)>;
+            if constexpr (std::is_same_v<M, MRewriting> || std::is_same_v<M, MIRewriting> ||
+                          std::is_same_v<M, MCSRewriting>) {
+                requirePrintedPositions(p);
+                return withNewline(trs::pPrintCOPS(m.problem.R.ostrsprev));
+            } else {
+                expectTRS();
+            }
+        },
+        p.problem);
+}
+
+framework::SomeInfo packProblem(const MProblem& p) {
+    return std::visit([](const auto& m) { return framework::SomeInfo(m.problem); }, p);
+}
+
+Answer proofJob(const ReadProblem& p) {
+    Answer answer = solve(p.problem);
+    if (!answer.isMaybe()) requirePrintedPositions(p);  // The proof text shows the problem.
+    return answer;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The run
+
+namespace {
+
+void writeOut(std::FILE* stream, const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
+}
+
+void runJobs(const std::string& name, std::span<const std::string> args) {
+    ParsedOptions parsed = parseOptions(name, args, armTimeLimit);
+    const Opt& opt = parsed.opt;
+    std::string text = opt.optInput();
+    ReadProblem problem = autoparse(opt.optName)(text);
+    if (opt.optCanonical || opt.optCOPS) {
+        std::string out = opt.optCanonical ? canonicalJob(problem) : copsJob(problem);
+        claimOutput();
+        writeOut(stdout, out);
+        return;
+    }
+    Answer answer = proofJob(problem);
+    opt.optOutput(opt.optFormat, packProblem(problem.problem), answer);
+}
+
+}  // namespace
+
+int run(int argc, const char* const* argv) {
+    const std::string name = support::invocationName(argc > 0 ? argv[0] : "corvane");
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    support::installTerminationCleanup();
+    int code = 0;
+    std::string errorText;
+    try {
+        support::runOnLargeStack([&] {
+            try {
+                runJobs(name, args);
+            } catch (const RunEnd& end) {
+                claimOutput();
+                writeOut(stdout, end.outputText);
+                errorText = end.errorText;
+                code = end.exitCode;
+            } catch (const support::FatalError& e) {
+                claimOutput();
+                errorText = name + ": " + e.what() + "\n";
+                code = 1;
+            }
+        });
+    } catch (const std::exception& e) {
+        claimOutput();
+        errorText = name + ": internal error: " + e.what() + "\n";
+        code = 1;
+    }
+    std::fflush(stdout);
+    writeOut(stderr, errorText);
+    return code;
+}
+
+}  // namespace corvane::cli

@@ -1,0 +1,15 @@
+// The driver's access to the OBJ/Maude module reader (Part 7.111), kept apart so that the
+// reader can be exchanged without touching the driver.
+
+#include "corvane/Interface/Driver.hpp"
+#include "corvane/Parser/OBJ/OBJParser.hpp"
+
+namespace corvane::cli {
+
+ReadResult readModuleText(std::string_view text) {
+    auto r = obj::parseOBJ(text);
+    if (auto* e = std::get_if<support::parse::ParseError>(&r)) return std::move(*e);
+    return ReadProblem{std::move(std::get<MProblem>(r)), {}};
+}
+
+}  // namespace corvane::cli

@@ -1,0 +1,138 @@
+// The TPDB reader's edge cases (Parts 6.101 to 6.105) through the built program: what --cops, -c
+// and the proof job print for each text, on which stream, with which exit code. --cops shows the
+// rules as read (names sanitised, variables declared), -c the numbering of the symbols (the
+// replacement-map section lists them by identifier), and "We expect a TRS." the kinds that
+// --cops does not print.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "E2E.hpp"
+
+namespace {
+
+using namespace corvanee2e;
+
+struct Case {
+    std::string text;
+    std::vector<std::string> options;  // Before "-i FILE".
+    std::string out, err;
+    int code;
+};
+
+void runCases(const std::vector<Case>& cases) {
+    for (const auto& c : cases) {
+        support::TempFile f = file(c.text);
+        std::vector<std::string> args = c.options;
+        args.push_back("-i");
+        args.push_back(f.path());
+        Result r = corvane(args);
+        EXPECT_FALSE(r.timedOut) << c.text;
+        EXPECT_EQ(r.code, c.code) << c.text;
+        EXPECT_EQ(r.out, c.out) << c.text;
+        EXPECT_EQ(r.err, c.err) << c.text;
+    }
+}
+
+const std::vector<std::string> cops{"--cops"};
+const std::string expectTRS = "We expect a TRS.\n";
+
+std::string parseError(const std::string& located) { return "corvane: Error (CLI): " + located + "\n"; }
+
+// Part 6.101
+TEST(CorvaneTPDBReader, Grammar) {
+    runCases({
+        {"(VAR x)(RULES f(x) -> x)", cops, "(VAR vu95NonEmpty x)\n(RULES\nf(x) -> x\n)\n", "", 0},
+        {"(RULES f() -> f)", cops, "(VAR vu95NonEmpty)\n(RULES\nf -> f\n)\n", "", 0},
+        {"(VAR x)(RULES f (x) -> f(x,))", cops, "(VAR vu95NonEmpty x)\n(RULES\nf(x) -> f(x)\n)\n", "", 0},
+        {"(VAR x)(RULES f(x)->x)", cops, "(VAR vu95NonEmpty x)\n(RULES\nf(x) -> x\n)\n", "", 0},
+        {"(VAR x)(RULES x->y)", cops, "",
+         parseError("(line 1, column 19):\nunexpected \")\"\nexpecting \"(\", \"->\" or \"->=\""), 1},
+        {"(RULES l -> r | )", cops, "(VAR vu95NonEmpty)\n(RULES\nl -> r\n)\n", "", 0},
+        {"(RULES a -> b c -> d)", cops, "(VAR vu95NonEmpty)\n(RULES\na -> b\nc -> d\n)\n", "", 0},
+        {"(RULES a -> b)(CHECK-TERMINATION)", cops, "(VAR vu95NonEmpty)\n(RULES\na -> b\n)\n", "", 0},
+        {"(RULES a -> b)(CHECK-TERMINATION x)", cops, "",
+         parseError("(line 1, column 34):\nunexpected \"x\"\nexpecting \")\""), 1},
+        {"(COMMENT see the file)(RULES a -> b)", cops, "(VAR vu95NonEmpty)\n(RULES\na -> b\n)\n", "", 0},
+        {"(COMMENT a, b)(RULES a -> b)", cops, "",
+         parseError("(line 1, column 11):\nunexpected \",\"\nexpecting identifier, literal string, \"(\" or \")\""), 1},
+        {"(COMMENT see RULES)", cops, "", parseError("(line 1, column 19):\nunexpected reserved word \"RULES\""), 1},
+        {"(EQUATIONS x == y)", cops, "", parseError("(line 1, column 11):\nunexpected reserved word \"EQUATIONS\""), 1},
+        {"(THEORY (AC plus) ( ))(RULES a -> b)", cops, "",
+         parseError("(line 1, column 21):\nunexpected \")\"\nexpecting theory name"), 1},
+        // Keywords are case-sensitive: "var" heads an unknown section, so x is a constant here.
+        {"(var x)(RULES f(x) -> x)", cops, "(VAR vu95NonEmpty)\n(RULES\nf(x) -> x\n)\n", "", 0},
+        {"", cops, "", parseError("(line 1, column 1):\nunexpected end of input\nexpecting \"(\""), 1},
+        {"no sections", cops, "", parseError("(line 1, column 1):\nunexpected \"n\"\nexpecting \"(\""), 1},
+        {"(VAR x) (RULES f(x) -> x) trailing words", cops, "(VAR vu95NonEmpty x)\n(RULES\nf(x) -> x\n)\n", "", 0},
+        {"(VAR x)\n(RULES\n\tf(x) -> x\n\tg(x y) -> x\n)", cops, "",
+         parseError("(line 4, column 13):\nunexpected \"y\"\nexpecting \"(\", \",\" or \")\""), 1},
+        {"(STRATEGY CONTEXTSENSITIVE (f 99999999999999999999))(RULES f(a) -> a)", cops, "",
+         parseError("(line 1, column 51):\nunexpected \")\"\nexpecting digit\nnumber too large: 99999999999999999999"), 1},
+        {"(VAR x\xc2\xa0y)(RULES\xe2\x80\x83" "f(x, y) -> x)", cops, "(VAR vu95NonEmpty x y)\n(RULES\nf(x,y) -> x\n)\n", "", 0},
+    });
+}
+
+// Part 6.102
+TEST(CorvaneTPDBReader, Names) {
+    runCases({
+        {"(VAR x')(RULES +(x', 0) -> x' 1+(true) -> false -1(a.b) -> _->R_ \xc3\xa7(\xc2\xa1) -> \xc2\xbf)", cops,
+         "(VAR vu95NonEmpty xu39)\n(RULES\nu43(xu39,num0) -> xu39\nu451(au46b) -> u95u45u62Ru95\nnum1u43(ftrue) -> ffalse\n"
+         "\xc3\xa7(u161) -> u191\n)\n",
+         "", 0},
+        // The mapping is not one-to-one: "+" and "u43" are one symbol.
+        {"(VAR x)(RULES +(x) -> x u43(x) -> x)", cops, "(VAR vu95NonEmpty x)\n(RULES\nu43(x) -> x\n)\n", "", 0},
+    });
+}
+
+// Parts 6.103 to 6.105
+TEST(CorvaneTPDBReader, Signature) {
+    const std::vector<std::string> canonical{"-c"};
+    runCases({
+        {"(VAR x y x)(RULES f(x) -> y)", cops, "(VAR vu95NonEmpty x y)\n(RULES\nf(x) -> y\n)\n", "", 0},
+        // Numbering: f 2 (defined), then a 3, fSNonEmpty 4, g 5; the map lists them by identifier.
+        {"(VAR x)(RULES f(x) -> g(x, a))", canonical,
+         "(VAR vu95NonEmpty x)\n(STRATEGY CONTEXTSENSITIVE\n(f)\n(a)\n(fSNonEmpty)\n(g 1 2)\n)\n(RULES\nf(x) -> g(x,a)\n)\n", "",
+         0},
+        // Two arities of one name: f/1 is 2, f/2 is 3; every "f" denotes f/1.
+        {"(VAR x y)(RULES f(x) -> f(x, y))", canonical,
+         "(VAR vu95NonEmpty x y)\n(STRATEGY CONTEXTSENSITIVE\n(f)\n(f 1 2)\n(fSNonEmpty)\n)\n(RULES\nf(x) -> f(x,y)\n)\n", "", 0},
+        {"(VAR x)(RULES f(x(a)) -> x)", cops, "(VAR vu95NonEmpty x)\n(RULES\nf(x(a)) -> x\n)\n", "", 0},
+        {"(VAR x)(RULES f(x) ->= g(x) | x -> a)", cops, "(VAR vu95NonEmpty x)\n(RULES\nf(x) -> g(x)\n)\n", "", 0},
+        {"(VAR x)(RULES x -> a)", cops, "",
+         "corvane: Error (Parser.TPDB.Parser): a rule of the RULES section has the variable x as its left-hand side\n", 1},
+        {"(VAR x)(STRATEGY CONTEXTSENSITIVE (f 2) (f 1) (g 1 2 3))(RULES f(x, g(x, x, x)) -> x)", cops,
+         "(VAR vu95NonEmpty x)\n(REPLACEMENT-MAP\n(f 2)\n(fSNonEmpty)\n(g 1, 2, 3)\n)\n(RULES\nf(x,g(x,x,x)) -> x\n)\n", "", 0},
+        {"(VAR x)(STRATEGY CONTEXTSENSITIVE (g 1))(RULES f(x) -> g(h(x)))", cops, "",
+         "corvane: Error (Parser): Arity of \"f\" cannot be infered.\n", 1},
+        {"(VAR x)(STRATEGY CONTEXTSENSITIVE (f 1))(RULES f(x) -> g(h(x, x)))", cops,
+         "(VAR vu95NonEmpty x)\n(REPLACEMENT-MAP\n(f 1)\n(fSNonEmpty)\n(g 1)\n(h 1, 2)\n)\n(RULES\nf(x) -> g(h(x,x))\n)\n", "", 0},
+    });
+}
+
+// Part 6.104
+TEST(CorvaneTPDBReader, Kinds) {
+    const std::string plain = "(VAR vu95NonEmpty x)\n(RULES\nf(x) -> x\n)\n";
+    runCases({
+        {"(VAR x)(RULES f(x) -> x)(STRATEGY INNERMOST)", cops, plain, "", 0},
+        {"(VAR x)(RULES f(x) -> x)(STRATEGY OUTERMOST)", cops, "", expectTRS, 1},
+        {"(VAR x)(RULES f(x) -> x)(STRATEGY OUTERMOST)", {}, "", "corvane: Problem not supported\n", 1},
+        {"(VAR x)(RULES f(x) -> x)(STRATEGY OUTERMOST)(STRATEGY INNERMOST)", cops, plain, "", 0},
+        {"(VAR x)(RULES f(x) -> x)(PAIRS F(x) -> G(x))", cops, "", expectTRS, 1},
+        {"(VAR x)(RULES f(x) -> x | x -> a)", cops, "", expectTRS, 1},
+        {"(VAR x)(RULES f(x) -> x)(QPAIRS F(x) -> G(x))", cops, plain, "", 0},
+        {"(VAR x)(RULES f(x) -> x)(PAIRS)", cops, plain, "", 0},
+        {"(VAR x)(THEORY (AC plus))(RULES f(x) -> x)", cops, "", expectTRS, 1},
+        {"(VAR x)(THEORY (ACU plus))(RULES f(x) -> x)", cops, "", "corvane: Problem not supported\n", 1},
+        {"(VAR x)(THEORY (AC))(RULES f(x) -> x)", cops, plain, "", 0},
+        {"(VAR x)(STRATEGY CONTEXTSENSITIVE)(RULES f(x) -> x)", cops, plain, "", 0},
+        {"(VAR x)(STRATEGY CONTEXTSENSITIVE (f 1))(RULES f(x) -> x)", cops,
+         "(VAR vu95NonEmpty x)\n(REPLACEMENT-MAP\n(f 1)\n(fSNonEmpty)\n)\n(RULES\nf(x) -> x\n)\n", "", 0},
+        {"(VAR x)(STRATEGY CONTEXTSENSITIVE (f 1))(STRATEGY INNERMOST)(RULES f(x) -> x)", cops, "", expectTRS, 1},
+        {"(VAR x)(STRATEGY CONTEXTSENSITIVE (f 1))(RULES f(x) -> x)", {"-c"}, "", expectTRS, 1},
+    });
+}
+
+}  // namespace
