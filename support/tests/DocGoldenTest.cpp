@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "GoldenTable.hpp"
 #include "support/Doc.hpp"
 
 namespace {
@@ -172,40 +172,13 @@ private:
     }
 };
 
-std::string unescape(std::string_view s) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != '\\' || i + 1 == s.size()) {
-            out += s[i];
-            continue;
-        }
-        char e = s[++i];
-        out += e == 'n' ? '\n' : e == 't' ? '\t' : e;
-    }
-    return out;
-}
-
-std::vector<std::string> splitTabs(const std::string& line) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-        if (tab == std::string::npos) return fields;
-        start = tab + 1;
-    }
-}
-
 TEST(DocGolden, EveryReferenceRenderingMatches) {
-    std::ifstream in(std::string(SUITE_SHARED_DATA) + "/reference/doc.tsv");
-    ASSERT_TRUE(in) << "doc.tsv not found";
-    std::string line;
-    std::getline(in, line);
-    ASSERT_EQ(line, "id\texpression\trendering");
+    golden::Table table = golden::readTable("doc.tsv");
+    ASSERT_TRUE(table.found) << "doc.tsv not found";
+    ASSERT_EQ(table.header, "id\texpression\trendering");
     int rows = 0;
-    while (std::getline(in, line)) {
-        auto f = splitTabs(line);
-        ASSERT_EQ(f.size(), 3u) << line;
+    for (const auto& f : table.rows) {
+        ASSERT_EQ(f.size(), 3u) << f[0];
         ++rows;
         Doc d;
         try {
@@ -214,7 +187,7 @@ TEST(DocGolden, EveryReferenceRenderingMatches) {
             ADD_FAILURE() << f[0] << ": " << e.what();
             continue;
         }
-        EXPECT_EQ(support::render(d), unescape(f[2])) << f[0] << ": " << f[1];
+        EXPECT_EQ(support::render(d), golden::unescape(f[2])) << f[0] << ": " << f[1];
     }
     EXPECT_EQ(rows, 104);
 }

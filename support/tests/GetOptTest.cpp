@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
+#include "GoldenTable.hpp"
 #include "support/GetOpt.hpp"
 
 namespace {
@@ -34,35 +33,10 @@ const std::vector<OptDescr> tableB = {
 
 const std::vector<OptDescr>& table(const std::string& name) { return name == "A" ? tableA : tableB; }
 
-// The escaped columns of the reference files: \n, \t and \\ only.
-std::string unescape(const std::string& s) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != '\\' || i + 1 == s.size()) {
-            out += s[i];
-            continue;
-        }
-        char c = s[++i];
-        out += c == 'n' ? '\n' : c == 't' ? '\t' : c;
-    }
-    return out;
-}
-
 std::vector<std::vector<std::string>> readTsv(const std::string& file) {
-    std::ifstream in(std::string(SUITE_SHARED_DATA).append("/reference/").append(file));
-    EXPECT_TRUE(in.good()) << file;
-    std::vector<std::vector<std::string>> rows;
-    std::string line;
-    std::getline(in, line);  // Column names.
-    while (std::getline(in, line)) {
-        std::vector<std::string> fields;
-        std::size_t start = 0;
-        for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
-            fields.push_back(line.substr(start, tab - start));
-        fields.push_back(line.substr(start));
-        rows.push_back(fields);
-    }
-    return rows;
+    golden::Table table = golden::readTable(file);
+    EXPECT_TRUE(table.found) << file;
+    return table.rows;
 }
 
 // The list notation of getopt.tsv: ["a", "b\"c"], escapes \" and \\ only.
@@ -111,7 +85,7 @@ TEST(GetOpt, EveryReferenceRow) {
         auto result = support::getOpt(order, table(r[1]), parseStringList(r[3]));
         EXPECT_EQ(showOptions(result.options), r[4]) << r[0];
         EXPECT_EQ(showStrings(result.nonOptions), r[5]) << r[0];
-        EXPECT_EQ(result.errorText(), unescape(r[6])) << r[0];
+        EXPECT_EQ(result.errorText(), golden::unescape(r[6])) << r[0];
         EXPECT_EQ(result.ok(), r[6].empty()) << r[0];
     }
 }
@@ -121,7 +95,7 @@ TEST(GetOpt, EveryReferenceUsage) {
     ASSERT_FALSE(rows.empty());
     for (const auto& r : rows) {
         ASSERT_EQ(r.size(), 4u) << r[0];
-        EXPECT_EQ(support::usageInfo(unescape(r[2]), table(r[1])), unescape(r[3])) << r[0];
+        EXPECT_EQ(support::usageInfo(golden::unescape(r[2]), table(r[1])), golden::unescape(r[3])) << r[0];
     }
 }
 

@@ -4,9 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
+#include "GoldenTable.hpp"
 #include "support/Parse.hpp"
 #include "support/ParseToken.hpp"
 
@@ -15,19 +14,6 @@ namespace {
 using namespace support::parse;
 
 using P = Parser<std::string>;  // Every parser of the notation yields its value shown as text.
-
-std::string unescape(std::string_view s) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\\' && i + 1 < s.size()) {
-            char c = s[++i];
-            out += c == 'n' ? '\n' : c == 't' ? '\t' : c;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
 
 // The notation: application by juxtaposition, then ">>" (left), then "<|>", then "<?>".
 class GrammarReader {
@@ -224,18 +210,10 @@ struct Row {
 };
 
 std::vector<Row> readRows() {
-    std::ifstream in(std::string(SUITE_SHARED_DATA) + "/reference/parse.tsv");
     std::vector<Row> rows;
-    std::string line;
-    std::getline(in, line);  // Header.
-    while (std::getline(in, line)) {
-        std::vector<std::string> fields;
-        std::size_t start = 0;
-        for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
-            fields.push_back(line.substr(start, tab - start));
-        fields.push_back(line.substr(start));
-        if (fields.size() != 4) throw std::runtime_error("malformed row: " + line);
-        rows.push_back(Row{fields[0], fields[1], unescape(fields[2]), unescape(fields[3])});
+    for (const auto& fields : golden::readTable("parse.tsv").rows) {
+        if (fields.size() != 4) throw std::runtime_error("malformed row: " + fields[0]);
+        rows.push_back(Row{fields[0], fields[1], golden::unescape(fields[2]), golden::unescape(fields[3])});
     }
     return rows;
 }

@@ -7,7 +7,6 @@
 
 #include <cctype>
 #include <cstdint>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "GoldenTable.hpp"
 #include "support/Show.hpp"
 
 namespace showgolden {
@@ -221,27 +221,13 @@ private:
     }
 };
 
-std::vector<std::string> splitTabs(const std::string& line) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-        if (tab == std::string::npos) return fields;
-        start = tab + 1;
-    }
-}
-
 TEST(ShowGolden, EveryReferenceFormMatches) {
-    std::ifstream in(std::string(SUITE_SHARED_DATA) + "/reference/show.tsv");
-    ASSERT_TRUE(in) << "show.tsv not found";
-    std::string line;
-    std::getline(in, line);
-    ASSERT_EQ(line, "id\tvalue\tshown");
+    golden::Table table = golden::readTable("show.tsv");
+    ASSERT_TRUE(table.found) << "show.tsv not found";
+    ASSERT_EQ(table.header, "id\tvalue\tshown");
     int rows = 0;
-    while (std::getline(in, line)) {
-        auto f = splitTabs(line);
-        ASSERT_EQ(f.size(), 3u) << line;
+    for (const auto& f : table.rows) {
+        ASSERT_EQ(f.size(), 3u) << f[0];
         ++rows;
         std::pair<int, Value> parsed;
         try {

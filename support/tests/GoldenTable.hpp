@@ -1,0 +1,55 @@
+// Reading the shared reference tables (*.tsv): one header line, then rows of tab-separated
+// fields whose text columns escape \n, \t and \\.
+#pragma once
+
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace golden {
+
+// The fields of one line; a line without tabs is one field, and empty fields are kept.
+inline std::vector<std::string> splitTabs(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t tab = line.find('\t', start);
+        fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        if (tab == std::string::npos) return fields;
+        start = tab + 1;
+    }
+}
+
+// \n and \t become the control characters, any other escaped character stands for itself, and
+// a backslash at the very end is kept.
+inline std::string unescape(std::string_view s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '\\' || i + 1 == s.size()) {
+            out += s[i];
+            continue;
+        }
+        char e = s[++i];
+        out += e == 'n' ? '\n' : e == 't' ? '\t' : e;
+    }
+    return out;
+}
+
+struct Table {
+    bool found = false;                          // False if the file could not be opened.
+    std::string header;                          // The column names, unsplit.
+    std::vector<std::vector<std::string>> rows;  // The fields of every later line, still escaped.
+};
+
+// The table of the given name in the shared reference folder.
+inline Table readTable(std::string_view file) {
+    std::ifstream in(std::string(SUITE_SHARED_DATA).append("/reference/").append(file));
+    Table table;
+    table.found = in.good();
+    std::getline(in, table.header);
+    for (std::string line; std::getline(in, line);) table.rows.push_back(splitTabs(line));
+    return table;
+}
+
+}  // namespace golden
