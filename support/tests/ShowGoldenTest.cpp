@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "GoldenTable.hpp"
+#include "support/Parse.hpp"
 #include "support/Show.hpp"
 
 namespace showgolden {
@@ -57,26 +58,6 @@ struct Value {
 };
 void showsPrec(support::ShowWriter& w, int prec, const Value& x) {
     std::visit([&](const auto& alt) { showsPrec(w, prec, alt); }, x.v);
-}
-
-std::string utf8(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
 }
 
 class ValueReader {
@@ -160,7 +141,7 @@ private:
             std::string s;
             while (!eat("]")) {
                 char32_t c = codePoint();
-                s += utf8(c);
+                s += support::parse::encodeUtf8(c);
                 x.codePoints += c;
             }
             x.v = std::move(s);
