@@ -28,11 +28,6 @@
 
 namespace trs {
 
-// a lies at or below b in g.
-inline bool atOrBelow(const support::Graph& g, const Sort& a, const Sort& b) {
-    return g.isReachable(detail::sortVertex(b.tid), detail::sortVertex(a.tid));
-}
-
 [[noreturn]] void noCompatibleTypingError(const std::string& symbol, const std::vector<Sort>& args);
 [[noreturn]] void wrongArgumentsInTypingError();
 [[noreturn]] void variableWithoutSortError();

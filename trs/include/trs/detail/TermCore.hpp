@@ -355,13 +355,19 @@ std::vector<Term<Sym, Var>> applyAFList(const std::map<Sym, std::vector<std::int
     return {t};
 }
 
+// a lies at or below b in g: a's id is reachable from b's id (b's own id included when it is a
+// vertex); a sort whose id is no vertex lies at or below no sort and no sort lies at or below it.
+inline bool atOrBelow(const support::Graph& g, const Sort& a, const Sort& b) {
+    return g.isReachable(detail::sortVertex(b.tid), detail::sortVertex(a.tid));
+}
+
 namespace detail {
 
 // Each ai lies at or below bi in the subsort graph, compared from the left; sequences of
 // different lengths never match (after their shared positions have been compared).
 inline bool isProperTyping(const support::Graph& g, const std::vector<Sort>& a, const std::vector<Sort>& b) {
     for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
-        if (!g.isReachable(sortVertex(b[i].tid), sortVertex(a[i].tid))) return false;
+        if (!atOrBelow(g, a[i], b[i])) return false;
     return a.size() == b.size();
 }
 
@@ -407,7 +413,7 @@ Sort leastSortWith(const support::Graph& g, const Term<Sym, Var>& t, NumberSort&
                     }
                     f.argSorts[f.pos] = leaf(a);
                 }
-                if (g.isReachable(sortVertex(ins[f.pos].tid), sortVertex(f.argSorts[f.pos]->tid))) {
+                if (atOrBelow(g, *f.argSorts[f.pos], ins[f.pos])) {
                     ++f.pos;
                 } else {
                     ++f.d;
