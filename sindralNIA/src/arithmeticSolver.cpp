@@ -128,10 +128,13 @@ bool checkCorrectClause(std::vector<Lit>& clause, std::vector<uint8_t>& seen) {
     clause.resize(kept);
     return true;
 }
-}  // namespace
 
-int ArithmeticSolver::Impl::addFormulaToEngine(const std::vector<FormulaEntry>& entries, int& count) {
-    count = 0;
+// Calls visit(e, clause) for every clause of the entries that goes to the engine, in the order
+// it goes there, so that the engine's clause numbers can be traced back to entries: a 0 ends a
+// clause, a 3 makes it true (it is left out), a 2 is a false literal (dropped), and a clause
+// that checkCorrectClause rejects is left out. Stops when visit returns false.
+template <class Visit>
+void forEachEngineClause(const std::vector<FormulaEntry>& entries, std::vector<uint8_t>& seen, Visit&& visit) {
     std::vector<Lit> clause;
     for (size_t e = 0; e < entries.size(); ++e) {
         const std::vector<Lit>& lits = entries[e].second;
@@ -144,16 +147,28 @@ int ArithmeticSolver::Impl::addFormulaToEngine(const std::vector<FormulaEntry>& 
                 if (lits[i] == 3) satisfied = true;
                 else if (lits[i] != 2) clause.push_back(lits[i]);
             }
-            if (satisfied || !checkCorrectClause(clause, seenLits)) continue;
-            if (clause.empty()) {
-                emptyClauseEntry = static_cast<int>(e);
-                return 0;
-            }
-            for (Lit l : clause) satSolver.addInputLiteral(l);
-            satSolver.addInputLiteral(0);
-            ++count;
+            if (satisfied || !checkCorrectClause(clause, seen)) continue;
+            if (!visit(e, clause)) return;
         }
     }
+}
+}  // namespace
+
+int ArithmeticSolver::Impl::addFormulaToEngine(const std::vector<FormulaEntry>& entries, int& count) {
+    count = 0;
+    bool emptyClause = false;
+    forEachEngineClause(entries, seenLits, [&](size_t e, const std::vector<Lit>& clause) {
+        if (clause.empty()) {
+            emptyClauseEntry = static_cast<int>(e);
+            emptyClause = true;
+            return false;
+        }
+        for (Lit l : clause) satSolver.addInputLiteral(l);
+        satSolver.addInputLiteral(0);
+        ++count;
+        return true;
+    });
+    if (emptyClause) return 0;
     satSolver.initAfterFormulaRead();
     if (satSolver.isUnsatisfiable()) return 0;
     return count > 0 ? -1 : 1;
@@ -533,27 +548,14 @@ Answer ArithmeticSolver::Impl::solveLinearWithCores(TermsDB& db, const std::vect
         } else {
             TraceAnalyzer analyzer(static_cast<unsigned>(count));
             analyzer.processTrace(satSolver.tracePath());
-            unsigned number = 0;
-            for (size_t e = 0; e < entries.size(); ++e) {
-                bool inCore = false;
-                const std::vector<Lit>& lits = entries[e].second;
-                size_t i = 0;
-                std::vector<Lit> clause;
-                while (i < lits.size()) {
-                    if (lits[i] == 0) { ++i; continue; }
-                    clause.clear();
-                    bool satisfied = false;
-                    for (; i < lits.size() && lits[i] != 0; ++i) {
-                        if (lits[i] == 3) satisfied = true;
-                        else if (lits[i] != 2) clause.push_back(lits[i]);
-                    }
-                    // Numbered exactly as addFormulaToEngine handed them over.
-                    if (satisfied || !checkCorrectClause(clause, seenLits)) continue;
-                    ++number;
-                    if (analyzer.isInCore(number)) inCore = true;
-                }
-                if (inCore) answer.assertionsInCore.push_back(named[e].second);
-            }
+            unsigned number = 0;  // Numbered as addFormulaToEngine handed them over.
+            std::vector<bool> inCore(entries.size(), false);
+            forEachEngineClause(entries, seenLits, [&](size_t e, const std::vector<Lit>&) {
+                if (analyzer.isInCore(++number)) inCore[e] = true;
+                return true;
+            });
+            for (size_t e = 0; e < entries.size(); ++e)
+                if (inCore[e]) answer.assertionsInCore.push_back(named[e].second);
         }
     }
     db.backtrack();
