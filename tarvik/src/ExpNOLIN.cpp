@@ -1,5 +1,6 @@
 #include "tarvik/ExpNOLIN.hpp"
 
+#include <iterator>
 #include <utility>
 
 namespace tarvik {
@@ -14,6 +15,27 @@ bool restEqual(ItA a, ItA aEnd, ItB b, ItB bEnd) {
         if (!(*a == *b)) return false;
     return a == aEnd && b == bEnd;
 }
+
+// When the ordered range a holds the elements of the ordered range b and exactly one more, the
+// position of that one in a; aEnd otherwise. Elements are compared whole, and ordered by key.
+template <class ItA, class ItB, class Key>
+ItA oneMore(ItA a, ItA aEnd, ItB b, ItB bEnd, Key key) {
+    for (;;) {
+        if (b == bEnd) return a != aEnd && std::next(a) == aEnd ? a : aEnd;
+        if (a == aEnd) return aEnd;
+        if (*a == *b) {
+            ++a;
+            ++b;
+            continue;
+        }
+        if (!(key(*a) < key(*b))) return aEnd;
+        return restEqual(std::next(a), aEnd, b, bEnd) ? a : aEnd;
+    }
+}
+
+const std::string& nameOf(const std::pair<const std::string, Int>& varexp) { return varexp.first; }
+const std::string& nameOf(const std::string& var) { return var; }
+constexpr auto byName = [](const auto& x) -> const std::string& { return nameOf(x); };
 
 }  // namespace
 
@@ -70,27 +92,10 @@ bool ExpNOLIN::compara_igM(const ExpNOLIN& other) {
         if (!found || a != aEnd || b != bEnd) return false;
     } else if (totesVars == other.totesVars && varexps.size() == other.varexps.size() + 1) {
         // One variable has exponent e >= 2 here and exponent 1 in other.
-        for (;;) {
-            if (b == bEnd) {
-                if (a == aEnd) return false;
-                v = a->first;
-                k = a->second - 1;
-                if (++a != aEnd) return false;
-                break;
-            }
-            if (a == aEnd) return false;
-            if (*a == *b) {
-                ++a;
-                ++b;
-                continue;
-            }
-            if (a->first >= b->first) return false;
-            v = a->first;
-            k = a->second - 1;
-            ++a;
-            if (!restEqual(a, aEnd, b, bEnd)) return false;
-            break;
-        }
+        auto extra = oneMore(a, aEnd, b, bEnd, byName);
+        if (extra == aEnd) return false;
+        v = extra->first;
+        k = extra->second - 1;
     } else {
         return false;
     }
@@ -101,34 +106,11 @@ bool ExpNOLIN::compara_igM(const ExpNOLIN& other) {
 }
 
 bool ExpNOLIN::compara_difM(const ExpNOLIN& other) {
-    std::string v;
-    Int k = 0;
     if (vars == other.vars) {
-        auto a = varexps.cbegin(), aEnd = varexps.cend();
-        auto b = other.varexps.begin(), bEnd = other.varexps.end();
-        for (;;) {
-            if (b == bEnd) {
-                if (a == aEnd) return false;
-                v = a->first;
-                k = a->second;
-                if (++a != aEnd) return false;
-                break;
-            }
-            if (a == aEnd) return false;
-            if (*a == *b) {
-                ++a;
-                ++b;
-                continue;
-            }
-            if (a->first >= b->first) return false;
-            v = a->first;
-            k = a->second;
-            ++a;
-            if (!restEqual(a, aEnd, b, bEnd)) return false;
-            break;
-        }
-        varlin = v;
-        exp = k;
+        auto extra = oneMore(varexps.cbegin(), varexps.cend(), other.varexps.begin(), other.varexps.end(), byName);
+        if (extra == varexps.cend()) return false;
+        varlin = extra->first;
+        exp = extra->second;
         altre = other.nom;
         return true;
     }
@@ -137,28 +119,9 @@ bool ExpNOLIN::compara_difM(const ExpNOLIN& other) {
 }
 
 bool ExpNOLIN::compara_difM_NOEXP(const ExpNOLIN& other) {
-    std::string v;
-    auto a = vars.cbegin(), aEnd = vars.cend();
-    auto b = other.vars.begin(), bEnd = other.vars.end();
-    for (;;) {
-        if (b == bEnd) {
-            if (a == aEnd) return false;
-            v = *a;
-            if (++a != aEnd) return false;
-            break;
-        }
-        if (a == aEnd) return false;
-        if (*a > *b) return false;
-        if (*a < *b) {
-            v = *a;
-            ++a;
-            if (!restEqual(a, aEnd, b, bEnd)) return false;
-            break;
-        }
-        ++a;
-        ++b;
-    }
-    varlin = v;
+    auto extra = oneMore(vars.cbegin(), vars.cend(), other.vars.begin(), other.vars.end(), byName);
+    if (extra == vars.cend()) return false;
+    varlin = *extra;
     exp = 1;
     altre = other.nom;
     return true;

@@ -84,6 +84,38 @@ TEST(Linearisation, Comparisons) {
     EXPECT_FALSE(exp("h", {"v", "w"}, {}).compara_difM(exp("b", {"z"}, {})));
 }
 
+// A product is the other times exactly one more factor, wherever that factor stands in name
+// order; the factor found is "" when there is none.
+TEST(Linearisation, OneMoreFactorAtEveryPlace) {
+    auto exp = [](VarSet v, ExpMap m) {
+        Int g = static_cast<Int>(v.size());
+        for (const auto& [n, e] : m) g += e;
+        return ExpNOLIN("", "p", std::move(v), std::move(m), g);
+    };
+    struct Case { VarSet mine, other; std::string factor; };
+    const Case plain[] = {
+        {{"a", "m", "z"}, {"m", "z"}, "a"}, {{"a", "m", "z"}, {"a", "z"}, "m"}, {{"a", "m", "z"}, {"a", "m"}, "z"},
+        {{"a"}, {}, "a"},                   {{"a", "m"}, {"a", "m"}, ""},       {{"a", "m", "z"}, {"m"}, ""},
+        {{"a", "m"}, {"a", "z"}, ""},       {{"m"}, {"a"}, ""},                 {{}, {}, ""},
+    };
+    for (std::size_t i = 0; i < std::size(plain); ++i) {
+        ExpNOLIN e = exp(plain[i].mine, {});
+        bool found = e.compara_difM_NOEXP(exp(plain[i].other, {}));
+        EXPECT_EQ(found ? e.varlin : "", plain[i].factor) << "row " << i;
+    }
+    struct PowerCase { ExpMap mine, other; std::string factor; };
+    const PowerCase powers[] = {
+        {{{"a", 2}, {"m", 3}}, {{"m", 3}}, "a^2"}, {{{"a", 2}, {"m", 3}}, {{"a", 2}}, "m^3"},
+        {{{"a", 2}, {"m", 3}}, {{"a", 2}, {"m", 2}}, ""}, {{{"a", 2}, {"m", 3}}, {{"m", 2}}, ""},
+        {{{"a", 2}}, {{"m", 2}}, ""},
+    };
+    for (std::size_t i = 0; i < std::size(powers); ++i) {
+        ExpNOLIN e = exp({"x"}, powers[i].mine);
+        bool found = e.compara_difM(exp({"x"}, powers[i].other));
+        EXPECT_EQ(found ? e.varlin + "^" + std::to_string(e.exp) : "", powers[i].factor) << "row " << i;
+    }
+}
+
 TEST(Linearisation, PowersAsFactors) {
     EXPECT_EQ(get_values_basexp(10, 3), (std::vector<Int>{1000}));
     EXPECT_EQ(get_values_basexp(3, 25), (std::vector<Int>{59049, 59049, 243}));
