@@ -13,6 +13,20 @@ bool sameProduct(const ExpNOLIN& a, const ExpNOLIN& b) { return a.vars == b.vars
 
 [[noreturn]] void internalError(const std::string& what) { support::fatal("Problema", "internal error: " + what); }
 
+// Moves the products of l that settled holds for to the front of ok, each in front of the
+// ones moved before it.
+template <class Settled>
+void moveSettled(ExpList& l, ExpList& ok, Settled&& settled) {
+    for (auto it = l.begin(); it != l.end();) {
+        if (settled(*it)) {
+            ok.push_front(*it);
+            it = l.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 }  // namespace
 
 ExpNOLIN* Problema::make(ExpNOLIN e) {
@@ -95,17 +109,10 @@ void Problema::treure_OK() {
 }
 
 void Problema::treure_OK_M(ExpList& l, const ExpList& same, const ExpList& smaller) {
-    for (auto it = l.begin(); it != l.end();) {
-        ExpNOLIN* a = *it;
-        bool settled = std::any_of(same.begin(), same.end(), [&](ExpNOLIN* b) { return a->compara_igM(*b); }) ||
-                       std::any_of(smaller.begin(), smaller.end(), [&](ExpNOLIN* b) { return a->compara_difM(*b); });
-        if (settled) {
-            llistaOK.push_front(a);
-            it = l.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    moveSettled(l, llistaOK, [&](ExpNOLIN* a) {
+        return std::any_of(same.begin(), same.end(), [&](ExpNOLIN* b) { return a->compara_igM(*b); }) ||
+               std::any_of(smaller.begin(), smaller.end(), [&](ExpNOLIN* b) { return a->compara_difM(*b); });
+    });
 }
 
 void Problema::tractar_pendents() {
@@ -230,15 +237,9 @@ void Problema::treure_OK_NOEXP() {
 }
 
 void Problema::treure_OK_M_NOEXP(ExpList& l, const ExpList& smaller) {
-    for (auto it = l.begin(); it != l.end();) {
-        ExpNOLIN* a = *it;
-        if (std::any_of(smaller.begin(), smaller.end(), [&](ExpNOLIN* b) { return a->compara_difM_NOEXP(*b); })) {
-            llistaOK.push_front(a);
-            it = l.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    moveSettled(l, llistaOK, [&](ExpNOLIN* a) {
+        return std::any_of(smaller.begin(), smaller.end(), [&](ExpNOLIN* b) { return a->compara_difM_NOEXP(*b); });
+    });
 }
 
 void Problema::tractar_pendents_NOEXP() {
