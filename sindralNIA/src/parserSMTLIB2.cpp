@@ -265,6 +265,7 @@ private:
 
     bool command();
     void indexedIdentifierRest();
+    Token asRest();  // "identifier sort )" after "as"; the identifier, whose sort is not used.
     int  sort();
     std::pair<std::string, int> sortedVar();
     TermObject attributeValue();
@@ -274,6 +275,18 @@ private:
 };
 
 // After "(" "_": SYMBOL index+ ")". Indexed identifiers have no meaning here.
+Token Parser::asRest() {
+    Token id = take();
+    if (id.kind == Tok::LPar) {
+        expect(Tok::Underscore);
+        indexedIdentifierRest();
+    }
+    if (id.kind != Tok::Symbol) syntaxError(id);
+    sort();
+    expect(Tok::RPar);
+    return id;
+}
+
 void Parser::indexedIdentifierRest() {
     expect(Tok::Symbol);
     Token t = take();
@@ -409,19 +422,10 @@ Term Parser::term() {
             case Tok::Bang:
                 stack.push_back(Frame{Kind::Annotation, "", {}, {}, ""});
                 break;
-            case Tok::As: {
-                Token id = take();
-                if (id.kind == Tok::LPar) {
-                    expect(Tok::Underscore);
-                    indexedIdentifierRest();
-                }
-                if (id.kind != Tok::Symbol) syntaxError(id);
-                sort();
-                expect(Tok::RPar);
-                value = constant(id);
+            case Tok::As:
+                value = constant(asRest());
                 haveValue = true;
                 break;
-            }
             case Tok::Underscore: indexedIdentifierRest(); break;
             case Tok::Symbol:
                 stack.push_back(Frame{Kind::App, u.value, {}, {}, ""});
@@ -430,15 +434,7 @@ Term Parser::term() {
                 Token v = take();
                 if (v.kind == Tok::Underscore) indexedIdentifierRest();
                 if (v.kind != Tok::As) syntaxError(v);
-                Token id = take();
-                if (id.kind == Tok::LPar) {
-                    expect(Tok::Underscore);
-                    indexedIdentifierRest();
-                }
-                if (id.kind != Tok::Symbol) syntaxError(id);
-                sort();
-                expect(Tok::RPar);
-                stack.push_back(Frame{Kind::App, id.value, {}, {}, ""});
+                stack.push_back(Frame{Kind::App, asRest().value, {}, {}, ""});
                 break;
             }
             default: syntaxError(u);

@@ -82,6 +82,8 @@ TEST(SMTLIB2Script, DeclarationsDefinitionsAndTermConstruction) {
         {"unary minus prints as -", lia + "(assert (> (- x) (- 5)))(get-assertions)",
          liaOk + "success\n(\n ( > ( - x ) ( - 5 ) )\n)\n", 1},
         {"as is ignored", lia + "(assert (> (as x Int) 0))(get-assertions)", liaOk + "success\n(\n ( > x 0 )\n)\n", 1},
+        {"as is ignored at the head", lia + "(assert ((as > Bool) x 0))(get-assertions)",
+         liaOk + "success\n(\n ( > x 0 )\n)\n", 1},
         {"names of reserved operators are ordinary",
          "(set-logic QF_LIA)(declare-fun X () Int)(declare-fun U () Bool)(declare-fun |W| () Int)"
          "(assert (and U (> X W)))(get-assertions)",
