@@ -20,9 +20,9 @@ using support::Doc;
 // A value of the notation: a document, a list of documents, or an integer.
 using Value = std::variant<Doc, std::vector<Doc>, long>;
 
-class ExpressionReader {
+class ExpressionReader : golden::Cursor {
 public:
-    explicit ExpressionReader(std::string_view s) : s_(s) {}
+    explicit ExpressionReader(std::string_view s) : Cursor(s) {}
 
     Doc readAll() {
         Doc d = asDoc(vertical());
@@ -32,24 +32,6 @@ public:
     }
 
 private:
-    std::string_view s_;
-    std::size_t i_ = 0;
-
-    [[noreturn]] void fail(const std::string& what) const {
-        throw std::runtime_error(what + " at offset " + std::to_string(i_) + " of: " + std::string(s_));
-    }
-    void skipBlanks() {
-        while (i_ < s_.size() && s_[i_] == ' ') ++i_;
-    }
-    bool eat(std::string_view token) {
-        skipBlanks();
-        if (s_.substr(i_, token.size()) != token) return false;
-        i_ += token.size();
-        return true;
-    }
-    void expect(std::string_view token) {
-        if (!eat(token)) fail("expected " + std::string(token));
-    }
     Doc asDoc(const Value& v) const {
         if (const Doc* d = std::get_if<Doc>(&v)) return *d;
         fail("expected a document");

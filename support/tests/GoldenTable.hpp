@@ -3,6 +3,7 @@
 #pragma once
 
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,31 @@ inline std::string unescape(std::string_view s) {
     }
     return out;
 }
+
+// The reading position in one cell of a notation column; blanks are spaces only.
+class Cursor {
+protected:
+    explicit Cursor(std::string_view s) : s_(s) {}
+
+    std::string_view s_;
+    std::size_t i_ = 0;
+
+    [[noreturn]] void fail(const std::string& what) const {
+        throw std::runtime_error(what + " at offset " + std::to_string(i_) + " of: " + std::string(s_));
+    }
+    void skipBlanks() {
+        while (i_ < s_.size() && s_[i_] == ' ') ++i_;
+    }
+    bool eat(std::string_view token) {  // Skips blanks, then token if it comes next.
+        skipBlanks();
+        if (s_.substr(i_, token.size()) != token) return false;
+        i_ += token.size();
+        return true;
+    }
+    void expect(std::string_view token) {
+        if (!eat(token)) fail("expected " + std::string(token));
+    }
+};
 
 struct Table {
     bool found = false;                          // False if the file could not be opened.

@@ -60,9 +60,9 @@ void showsPrec(support::ShowWriter& w, int prec, const Value& x) {
     std::visit([&](const auto& alt) { showsPrec(w, prec, alt); }, x.v);
 }
 
-class ValueReader {
+class ValueReader : golden::Cursor {
 public:
-    explicit ValueReader(std::string_view s) : s_(s) {}
+    explicit ValueReader(std::string_view s) : Cursor(s) {}
 
     // "at N: x" or x; returns the level and the value.
     std::pair<int, Value> readAll() {
@@ -78,24 +78,6 @@ public:
     }
 
 private:
-    std::string_view s_;
-    std::size_t i_ = 0;
-
-    [[noreturn]] void fail(const std::string& what) const {
-        throw std::runtime_error(what + " at offset " + std::to_string(i_) + " of: " + std::string(s_));
-    }
-    void skipBlanks() {
-        while (i_ < s_.size() && s_[i_] == ' ') ++i_;
-    }
-    bool eat(std::string_view token) {
-        skipBlanks();
-        if (s_.substr(i_, token.size()) != token) return false;
-        i_ += token.size();
-        return true;
-    }
-    void expect(std::string_view token) {
-        if (!eat(token)) fail("expected " + std::string(token));
-    }
     std::int64_t integer() {
         skipBlanks();
         std::size_t start = i_;
