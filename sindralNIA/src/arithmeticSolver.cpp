@@ -82,6 +82,7 @@ struct ArithmeticSolver::Impl {
     int addFormulaToEngine(const std::vector<FormulaEntry>& entries, int& count);
     void collectSymbolCodes(Term t, std::vector<unsigned>& codes, std::vector<Term>& terms,
                             std::vector<bool>& visited, std::vector<bool>& varSeen, std::vector<bool>& termSeen);
+    void prepareEngine(TermsDB& db, const std::vector<Term>& outputTerms);
     void collectSymbolCodesToOutputInModel(const std::vector<Term>& ts, std::vector<unsigned>& codes,
                                            std::vector<Term>& terms);
     void storeBestModelAsVector();
@@ -435,6 +436,20 @@ Answer timeOut(double seconds) {
 }
 }  // namespace
 
+// Hands the engine the store, the variables and the terms whose values its models keep, and
+// readies its costs; proof mode and search settings are left to the caller.
+void ArithmeticSolver::Impl::prepareEngine(TermsDB& db, const std::vector<Term>& outputTerms) {
+    std::vector<unsigned> codes;
+    std::vector<Term> numericTerms;
+    collectSymbolCodesToOutputInModel(outputTerms, codes, numericTerms);
+
+    satSolver.notifyTermsDataBase(&db);
+    satSolver.initializeTSolverAfterParsing(static_cast<int>(numVars));
+    satSolver.setStoreIntermediateModelsOn(codes, numericTerms);
+    satSolver.setInitialMaxLexiCost();
+    satSolver.setMaxFormulaCost(satSolver.sumOfAllFormulaCosts());
+}
+
 Answer ArithmeticSolver::Impl::solveLinear(TermsDB& db, const std::vector<WeightedFormula>& formulas, double timeLimit,
                                            int stopLess) {
     setUp(db);
@@ -445,15 +460,7 @@ Answer ArithmeticSolver::Impl::solveLinear(TermsDB& db, const std::vector<Weight
     for (const WeightedFormula& f : formulas) outputTerms.push_back(f.first);
     for (const FormulaEntry& e : formulaEntries)
         if (e.first != 0) outputTerms.push_back(atomOfVar[e.first]);
-    std::vector<unsigned> codes;
-    std::vector<Term> numericTerms;
-    collectSymbolCodesToOutputInModel(outputTerms, codes, numericTerms);
-
-    satSolver.notifyTermsDataBase(&db);
-    satSolver.initializeTSolverAfterParsing(static_cast<int>(numVars));
-    satSolver.setStoreIntermediateModelsOn(codes, numericTerms);
-    satSolver.setInitialMaxLexiCost();
-    satSolver.setMaxFormulaCost(satSolver.sumOfAllFormulaCosts());
+    prepareEngine(db, outputTerms);
     satSolver.setProofModeOff();
     satSolver.addNewVars(static_cast<int>(numVars) - 1);
     satSolver.setStopLess(stopLess);
@@ -506,15 +513,7 @@ Answer ArithmeticSolver::Impl::solveLinearWithCores(TermsDB& db, const std::vect
     bool decidable = constructCNFAbstraction(db, satSolver, formulas, numVars, atomOfVar, litOfTerm, varOfName, entries);
     std::vector<Term> outputTerms;
     for (const WeightedFormula& f : formulas) outputTerms.push_back(f.first);
-    std::vector<unsigned> codes;
-    std::vector<Term> numericTerms;
-    collectSymbolCodesToOutputInModel(outputTerms, codes, numericTerms);
-
-    satSolver.notifyTermsDataBase(&db);
-    satSolver.initializeTSolverAfterParsing(static_cast<int>(numVars));
-    satSolver.setStoreIntermediateModelsOn(codes, numericTerms);
-    satSolver.setInitialMaxLexiCost();
-    satSolver.setMaxFormulaCost(satSolver.sumOfAllFormulaCosts());
+    prepareEngine(db, outputTerms);
     satSolver.setProofModeOn("trace");
     satSolver.addNewVars(static_cast<int>(numVars) - 1);
     satSolver.setAllSATOff();
