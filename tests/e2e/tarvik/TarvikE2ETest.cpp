@@ -41,6 +41,14 @@ Outcome tarvik(const std::string& dir, const std::vector<std::string>& args) { r
 
 void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
+// tarvik in dir on a file "in" holding input, with the domain's arguments after the name.
+Outcome tarvikOn(const support::TempDir& dir, const std::string& input, const std::vector<std::string>& domain) {
+    writeFile(dir.file("in"), input);
+    std::vector<std::string> args = {"in"};
+    args.insert(args.end(), domain.begin(), domain.end());
+    return tarvik(dir.path(), args);
+}
+
 std::string readFile(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     std::ostringstream s;
@@ -67,8 +75,7 @@ bool exists(const std::string& path) {
 
 TEST(TarvikRun, WritesTheBenchmarkAndPrintsTheScriptsAnswer) {
     support::TempDir dir("tarvik-e2e");
-    writeFile(dir.file("in"), "x.y>=1\n");
-    Outcome r = tarvik(dir.path(), {"in", "1", "0", "1", "2", "1/2"});
+    Outcome r = tarvikOn(dir, "x.y>=1\n", {"1", "0", "1", "2", "1/2"});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(readFile(dir.file("in.dec")), readFile(GOLDEN_DIR "/xy-list-fraction.dec"));
     EXPECT_EQ(readFile(dir.file("in.form")), readFile(GOLDEN_DIR "/xy-list-fraction.form"));
@@ -97,10 +104,7 @@ TEST(TarvikRun, AnswersWithoutSolution) {
     };
     for (const auto& c : cases) {
         support::TempDir dir("tarvik-e2e");
-        writeFile(dir.file("in"), c.input);
-        std::vector<std::string> args = {"in"};
-        args.insert(args.end(), c.domain.begin(), c.domain.end());
-        Outcome r = tarvik(dir.path(), args);
+        Outcome r = tarvikOn(dir, c.input, c.domain);
         EXPECT_EQ(r.out, c.out) << c.input;
         EXPECT_EQ(r.code, c.code) << c.input;
         std::set<std::string> expected = {"in"};
@@ -114,8 +118,7 @@ TEST(TarvikRun, AnswersWithoutSolution) {
 TEST(TarvikRun, EmptyAndTrivialInputsHaveASolution) {
     for (const char* input : {"", "\n \t\n", "0>=0\nx.y+z>=0\n"}) {
         support::TempDir dir("tarvik-e2e");
-        writeFile(dir.file("in"), input);
-        Outcome r = tarvik(dir.path(), {"in", "0", "0", "3"});
+        Outcome r = tarvikOn(dir, input, {"0", "0", "3"});
         EXPECT_EQ(r.out, "+SOLUTION:\n-\n") << input;
         EXPECT_EQ(r.code, 1);
     }
@@ -183,8 +186,7 @@ TEST(TarvikRun, InputNamesReachTheShellQuoted) {
 TEST(TarvikRun, FractionModeDividesByTheDenominator) {
     support::TempDir dir("tarvik-e2e");
     // Values 0, 1/4, ..., 8/4: x·y = 3/8 with x - y >= 1/2 only as 3/2 and 1/4.
-    writeFile(dir.file("in"), "8.x.y=3\nx+-y>=1/2\n");
-    Outcome r = tarvik(dir.path(), {"in", "2", "0", "8", "4"});
+    Outcome r = tarvikOn(dir, "8.x.y=3\nx+-y>=1/2\n", {"2", "0", "8", "4"});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, "+SOLUTION:\n+x=3/2\n+y=1/4\n-\n");
     EXPECT_NE(readFile(dir.file("in.form")).find("(* (/ 8 16) x1)"), std::string::npos);
@@ -208,10 +210,7 @@ TEST(TarvikRun, SingleSolutions) {
     };
     for (const auto& c : cases) {
         support::TempDir dir("tarvik-e2e");
-        writeFile(dir.file("in"), c.input);
-        std::vector<std::string> args = {"in"};
-        args.insert(args.end(), c.domain.begin(), c.domain.end());
-        Outcome r = tarvik(dir.path(), args);
+        Outcome r = tarvikOn(dir, c.input, c.domain);
         EXPECT_EQ(r.out, c.out) << c.input << r.err;
     }
 }
@@ -434,10 +433,7 @@ void checkEquisatisfiable(const std::vector<std::string>& domainArgs, const std:
         });
 
         support::TempDir dir("tarvik-e2e");
-        writeFile(dir.file("in"), input);
-        std::vector<std::string> args = {"in"};
-        args.insert(args.end(), domainArgs.begin(), domainArgs.end());
-        Outcome r = tarvik(dir.path(), args);
+        Outcome r = tarvikOn(dir, input, domainArgs);
         std::map<std::string, mpq_class> at;
         std::string problem;
         const bool found = readSolution(r.out, at, problem);
