@@ -197,23 +197,13 @@ void ExpNOLIN::escriulinSCneg(std::ostream& out, Int a, Int b) const {
     for (Int c = a; c <= b; ++c) splitIntValue(out, c, true);
 }
 
+// A list of integers is a list of values without fractions.
 void ExpNOLIN::escriulinLVV(std::ostream& out, const std::vector<Int>& ints, bool neg) const {
-    const std::string& x = *vars.begin();
-    const std::string& y = *std::next(vars.begin());
-    auto side = [&](const std::string& s, const std::string& t) {
-        for (Int c : ints) {
-            if (neg && c < 0)
-                gen_conds_i_neg(out, nom, s, t, -c);
-            else
-                gen_conds_i(out, nom, s, t, c);
-        }
-    };
-    side(x, y);
-    side(y, x);
+    escriulinLracVV(out, ints, {}, neg);
 }
 
 void ExpNOLIN::escriulinLSC(std::ostream& out, const std::vector<Int>& ints, bool neg) const {
-    for (Int c : ints) splitIntValue(out, c, neg);
+    escriulinLracSC(out, ints, {}, neg);
 }
 
 void ExpNOLIN::escriulinLracVV(std::ostream& out, const std::vector<Int>& ints, const std::vector<Fraction>& fracs,
