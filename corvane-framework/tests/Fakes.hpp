@@ -64,6 +64,21 @@ inline Proof<Prob> perform(const Fake& t, Outcome o, const Prob& p) {
     return framework::dontKnow<Prob>(info, p);
 }
 
+// Trees built by hand; node n holds the information and the problem named n.
+inline Proof<Prob> leaf(std::string n) { return framework::openLeaf(Prob{std::move(n)}); }
+inline Proof<Prob> yesNode(std::string n) { return framework::success<Prob>(Info{n}, Prob{n}); }
+inline Proof<Prob> noNode(std::string n) { return framework::refuted<Prob>(Info{n}, Prob{n}); }
+inline Proof<Prob> failNode(std::string n) { return framework::dontKnow<Prob>(Info{n}, Prob{n}); }
+inline Proof<Prob> single(std::string n, Proof<Prob> child) {
+    return Proof<Prob>::Single{framework::someInfo(Info{n}), framework::someInfo(Prob{n}),
+                               Proof<Prob>::Child::ready(child)};
+}
+inline Proof<Prob> andNode(std::string n, std::vector<Proof<Prob>> kids) {
+    std::vector<Proof<Prob>::Child> cs;
+    for (auto& k : kids) cs.push_back(Proof<Prob>::Child::ready(k));
+    return Proof<Prob>::And{framework::someInfo(Info{n}), framework::someInfo(Prob{n}), cs};
+}
+
 }  // namespace fakes
 
 template <>

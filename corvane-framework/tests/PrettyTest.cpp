@@ -27,15 +27,6 @@ std::string rendered(const support::Doc& d) { return support::render(d); }
 // The printed answer of a tree, as the driver prints it.
 std::string printed(const P& tree) { return rendered(framework::pPrint(framework::runProofSol(tree))); }
 
-P yesNode(std::string n) { return framework::success<Prob>(Info{n}, Prob{n}); }
-P noNode(std::string n) { return framework::refuted<Prob>(Info{n}, Prob{n}); }
-P single(std::string n, P child) { return P::Single{framework::someInfo(Info{n}), framework::someInfo(Prob{n}), Child::ready(child)}; }
-P andNode(std::string n, std::vector<P> kids) {
-    std::vector<Child> cs;
-    for (auto& k : kids) cs.push_back(Child::ready(k));
-    return P::And{framework::someInfo(Info{n}), framework::someInfo(Prob{n}), cs};
-}
-
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;

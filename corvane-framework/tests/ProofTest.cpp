@@ -21,16 +21,6 @@ using O = Outcome;
 using P = Proof<Prob>;
 using Child = P::Child;
 
-P leaf(std::string n) { return framework::openLeaf(Prob{std::move(n)}); }
-P yesNode(std::string n) { return framework::success<Prob>(Info{n}, Prob{n}); }
-P noNode(std::string n) { return framework::refuted<Prob>(Info{n}, Prob{n}); }
-P failNode(std::string n) { return framework::dontKnow<Prob>(Info{n}, Prob{n}); }
-P single(std::string n, P child) { return P::Single{framework::someInfo(Info{n}), framework::someInfo(Prob{n}), Child::ready(child)}; }
-P andNode(std::string n, std::vector<P> kids) {
-    std::vector<Child> cs;
-    for (auto& k : kids) cs.push_back(Child::ready(k));
-    return P::And{framework::someInfo(Info{n}), framework::someInfo(Prob{n}), cs};
-}
 // A Search over the given alternatives, in order.
 P search(std::vector<P> alts) {
     auto s = Solution<P>::MAYBE();
