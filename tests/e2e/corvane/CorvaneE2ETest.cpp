@@ -293,7 +293,7 @@ TEST(CorvaneTimeLimit, SlowProblemGivesMaybeAndExitCodeTwo) {
     ASSERT_EQ(::read(status[0], &isolated, 1), 1);
     ::close(status[0]);
     std::string stdoutText = readAll(out[0]);
-    std::string stderrText = readAll(err[0]);
+    std::string stderrText = withoutSanitizerNotes(readAll(err[0]));
     int wstatus = 0;
     ASSERT_EQ(::waitpid(child, &wstatus, 0), child);
     auto elapsed = std::chrono::steady_clock::now() - start;

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/Process.hpp"
@@ -20,13 +21,31 @@ struct Result {
     int signal = 0;
 };
 
+// The address sanitizer's notes on the program's stack switch, which a sanitised build writes to
+// the error stream before anything of the program's own; they are not part of the output.
+inline std::string withoutSanitizerNotes(const std::string& err) {
+    std::string out;
+    std::size_t start = 0;
+    while (start < err.size()) {
+        std::size_t end = err.find('\n', start);
+        end = end == std::string::npos ? err.size() : end + 1;
+        std::string_view line(err.data() + start, end - start);
+        bool note = (line.starts_with("==") && line.find("WARNING: ASan") != std::string_view::npos) ||
+                    line.starts_with("False positive error reports may follow") ||
+                    line.starts_with("For details see https://github.com/google/sanitizers/issues/189");
+        if (!note) out.append(line);
+        start = end;
+    }
+    return out;
+}
+
 inline Result corvane(const std::vector<std::string>& args, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
     support::RunOptions options;
     options.timeLimit = limit;
     options.errorOutput = support::Sink::capture();
     options.tempPrefix = "corvane-e2e";
     support::ProcessResult r = support::runProcess(exe, args, options);
-    return {r.exitCode, r.output, r.errorOutput, r.timedOut, r.signal};
+    return {r.exitCode, r.output, withoutSanitizerNotes(r.errorOutput), r.timedOut, r.signal};
 }
 
 // A file with the given text and name ending, removed with the object.
