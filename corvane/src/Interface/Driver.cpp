@@ -201,6 +201,10 @@ int run(int argc, const char* const* argv) {
         claimOutput();
         errorText = name + ": internal error: " + e.what() + "\n";
         code = 1;
+    } catch (...) {
+        claimOutput();
+        errorText = name + ": internal error\n";
+        code = 1;
     }
     std::fflush(stdout);
     writeOut(stderr, errorText);

@@ -275,15 +275,18 @@ TEST(CorvaneTimeLimit, SlowProblemGivesMaybeAndExitCodeTwo) {
     if (child == 0) {
         ::dup2(out[1], 1);
         ::dup2(err[1], 2);
-        // The problem file lies under the real /tmp, which the bind mount hides: pass it open.
+        // The problem file lies under the real /tmp, which the bind mount hides, and so may the
+        // program: open both first.
         int fd = ::open(problem.path().c_str(), O_RDONLY);
+        int program = ::open(exe.c_str(), O_RDONLY | O_CLOEXEC);
         char isolated = 'N';
         if (::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
             ::mount(tmp.path().c_str(), "/tmp", nullptr, MS_BIND, nullptr) == 0)
             isolated = 'Y';
         if (::write(status[1], &isolated, 1) != 1) ::_exit(99);
         std::string path = "/proc/self/fd/" + std::to_string(fd);
-        ::execl(exe.c_str(), "corvane", "-t", "1", "-i", path.c_str(), static_cast<char*>(nullptr));
+        const char* argv[] = {"corvane", "-t", "1", "-i", path.c_str(), nullptr};
+        ::fexecve(program, const_cast<char* const*>(argv), environ);
         ::_exit(127);
     }
     ::close(out[1]);
