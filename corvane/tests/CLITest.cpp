@@ -1,4 +1,4 @@
-// The command line of corvane (Part 8.101) read in process: the usage text, the options record
+// The command line of corvane read in process: the usage text, the options record
 // after the actions, the errors and the ends of the run, the -t values, the UTF-8 check of the
 // input, and the time limit's handler in a child process that has a temporary file and a
 // running child of its own.

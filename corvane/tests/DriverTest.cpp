@@ -1,4 +1,4 @@
-// The run driver (Part 8.102) in process: the reader chosen by the file name and its messages,
+// The run driver in process: the reader chosen by the file name and its messages,
 // the canonical and COPS texts, the kinds each job accepts, the deferred replacement positions,
 // and the round trip of a system through its COPS text and the TPDB reader.
 
@@ -218,7 +218,7 @@ TEST(DriverRoundTrip, CopsTextReadsBackToTheSameRules) {
 
 TEST(DriverRoundTrip, ReplacementMapsWithSeveralPositionsDoNotReadBack) {
     // The COPS text writes "(g 1, 2)"; to the TPDB grammar that is an unknown section whose
-    // contents may not hold a comma (Part 6.101), so the text is a located parse error.
+    // contents may not hold a comma, so the text is a located parse error.
     ReadProblem p = readTPDBOrFail("(VAR x)(STRATEGY CONTEXTSENSITIVE (f 1) (g 1 2))(RULES f(x) -> g(x, x))");
     std::string printed = copsJob(p);
     auto r = readTPDBText(printed);

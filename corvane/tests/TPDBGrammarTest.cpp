@@ -87,7 +87,7 @@ TEST(TPDBGrammar, DeepTermsDoNotExhaustTheStack) {
     // sizes of the build), never a crash.
     EXPECT_EQ(parseTrs(nested(10000)).index(), 1u);
     auto r = parseTrs(nested(200000));
-    if (r.index() == 0) EXPECT_NE(std::get<0>(r).show().find("input nested too deeply"), std::string::npos);
+    if (r.index() == 0) { EXPECT_NE(std::get<0>(r).show().find("input nested too deeply"), std::string::npos); }
 }
 
 TEST(TPDBNames, SanitiserMakesSafeNames) {

@@ -1,6 +1,6 @@
-// The TPDB reader past its grammar: the kind of problem each combination of sections gives
-// (Part 6.104), the symbols, profiles, numbering and flavours of the signature (Part 6.105), the
-// replacement of names by identifiers (Part 6.103), and the fatal errors of all three.
+// The TPDB reader past its grammar: the kind of problem each combination of sections gives, the
+// symbols, profiles, numbering and flavours of the signature, the replacement of names by
+// identifiers, and the fatal errors of all three.
 
 #include <gtest/gtest.h>
 
@@ -99,7 +99,7 @@ std::string rulesText(const Sys& s) {
 using V = std::vector<std::string>;
 
 // ---------------------------------------------------------------------------------------------
-// Part 6.104: the kinds
+// The kinds
 
 TEST(TPDBReaderKinds, SectionsDecideTheKind) {
     struct Case {
@@ -173,7 +173,7 @@ TEST(TPDBReaderKinds, FatalErrors) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Part 6.105: symbols and variables
+// Symbols and variables
 
 TEST(TPDBReaderSignature, VariablesInFileOrderOnce) {
     TPDBProblem p = read("(VAR x y x)(RULES f(x) -> y)(VAR z y)");
@@ -397,7 +397,7 @@ TEST(TPDBReaderSignature, DeepTermsAreBuiltWithoutRecursion) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Part 6.103: names to identifiers
+// Names to identifiers
 
 TEST(TPDBNameResolution, FirstByIdentifierWins) {
     using Sym = trs::IdFTRS;

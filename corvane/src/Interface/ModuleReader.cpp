@@ -1,4 +1,4 @@
-// The driver's access to the OBJ/Maude module reader (Part 7.111), kept apart so that the
+// The driver's access to the OBJ/Maude module reader, kept apart so that the
 // reader can be exchanged without touching the driver.
 
 #include "corvane/Interface/Driver.hpp"

@@ -1,4 +1,4 @@
-// corvane as users run it: the command line of Part 8.101 and the run driver of Part 8.102, with
+// corvane as users run it: the command line and the run driver, with
 // the standard output, the error output and the exit code checked exactly; the time limit on a
 // slow problem, with no child process or temporary file left behind.
 
@@ -75,7 +75,7 @@ void runCases(const std::vector<Case>& cases) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Part 8.101
+// The command line
 
 TEST(CorvaneCommandLine, EdgeCases) {
     const std::string timeoutError = "Error (CLI): Can't parse timeout arg\n\n";
@@ -128,7 +128,7 @@ TEST(CorvaneCommandLine, EdgeCases) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Part 8.102
+// The run driver
 
 TEST(CorvaneDriver, ReaderChoice) {
     support::TempFile moduleAsTrs = file(module, ".trs");

@@ -1,4 +1,4 @@
-// The module reader's edge cases (Parts 7.101 to 7.111) through the built program, as the driver
+// The module reader's edge cases through the built program, as the driver
 // reaches it: by the endings ".obj" and ".maude", and as the second reader for other names. The
 // error texts are checked exactly; of an answer, the first line (the proof texts belong to the
 // processors).

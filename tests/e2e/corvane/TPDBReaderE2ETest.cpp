@@ -1,4 +1,4 @@
-// The TPDB reader's edge cases (Parts 6.101 to 6.105) through the built program: what --cops, -c
+// The TPDB reader's edge cases through the built program: what --cops, -c
 // and the proof job print for each text, on which stream, with which exit code. --cops shows the
 // rules as read (names sanitised, variables declared), -c the numbering of the symbols (the
 // replacement-map section lists them by identifier), and "We expect a TRS." the kinds that
@@ -41,7 +41,7 @@ const std::string expectTRS = "We expect a TRS.\n";
 
 std::string parseError(const std::string& located) { return "corvane: Error (CLI): " + located + "\n"; }
 
-// Part 6.101
+// The grammar
 TEST(CorvaneTPDBReader, Grammar) {
     runCases({
         {"(VAR x)(RULES f(x) -> x)", cops, "(VAR vu95NonEmpty x)\n(RULES\nf(x) -> x\n)\n", "", 0},
@@ -75,7 +75,7 @@ TEST(CorvaneTPDBReader, Grammar) {
     });
 }
 
-// Part 6.102
+// The name sanitiser
 TEST(CorvaneTPDBReader, Names) {
     runCases({
         {"(VAR x')(RULES +(x', 0) -> x' 1+(true) -> false -1(a.b) -> _->R_ \xc3\xa7(\xc2\xa1) -> \xc2\xbf)", cops,
@@ -87,7 +87,7 @@ TEST(CorvaneTPDBReader, Names) {
     });
 }
 
-// Parts 6.103 to 6.105
+// Identifiers, kinds and signatures
 TEST(CorvaneTPDBReader, Signature) {
     const std::vector<std::string> canonical{"-c"};
     runCases({
@@ -112,7 +112,7 @@ TEST(CorvaneTPDBReader, Signature) {
     });
 }
 
-// Part 6.104
+// Problem kinds
 TEST(CorvaneTPDBReader, Kinds) {
     const std::string plain = "(VAR vu95NonEmpty x)\n(RULES\nf(x) -> x\n)\n";
     runCases({

@@ -1,10 +1,10 @@
 #pragma once
-// The command line of corvane (Part 8.101): the option table, the options record, the usage and
+// The command line of corvane: the option table, the options record, the usage and
 // version texts, the option errors, and the two actions the record carries into the run (the
 // input and the plain-text output). corvane has no configuration file: every setting of a run
 // comes from the command line.
 //
-// Where the Part says the run ends (help, version, an option error, an unreadable time limit,
+// Where the run ends (help, version, an option error, an unreadable time limit,
 // no input file), these functions throw RunEnd with the exit code and the texts to write; only
 // the program's entry point writes them and ends the process.
 

@@ -1,5 +1,5 @@
 #pragma once
-// The run driver of corvane (Part 8.102): the reader chosen by the input file's name, and the
+// The run driver of corvane: the reader chosen by the input file's name, and the
 // three jobs of a run: the system with its canonical replacement map (-c), the system in the
 // COPS format (--cops), and the proof of termination by the plan of the problem's kind.
 //
@@ -23,8 +23,8 @@ using ReadProblem = tpdb::TPDBProblem;
 using ReadResult = support::parse::Result<ReadProblem>;
 using Reader = std::function<ReadResult(std::string_view)>;
 
-ReadResult readTPDBText(std::string_view text);    // The TPDB reader (Part 6.104).
-ReadResult readModuleText(std::string_view text);  // The OBJ/Maude module reader (Part 7.111).
+ReadResult readTPDBText(std::string_view text);    // The TPDB reader.
+ReadResult readModuleText(std::string_view text);  // The OBJ/Maude module reader.
 
 struct ReaderEntry {
     std::string ending;  // Compared case-sensitively with the end of the file name.

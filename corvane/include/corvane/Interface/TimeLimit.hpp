@@ -1,5 +1,5 @@
 #pragma once
-// The time limit of the -t option (Part 8.101) and the one output of a run.
+// The time limit of the -t option and the one output of a run.
 //
 // armTimeLimit sets a one-shot real-time alarm; when it expires before the run has claimed its
 // output, the handler kills the process group of every live child, removes every live

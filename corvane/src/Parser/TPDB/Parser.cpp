@@ -1,4 +1,4 @@
-// The TPDB reader: signature building (Part 6.105) and problem-kind selection (Part 6.104).
+// The TPDB reader: signature building and problem-kind selection.
 
 #include "corvane/Parser/TPDB/Parser.hpp"
 

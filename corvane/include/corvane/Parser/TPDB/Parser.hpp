@@ -1,5 +1,5 @@
 #pragma once
-// The TPDB problem reader (Parts 6.102 to 6.105) and the name services both readers share.
+// The TPDB problem reader and the name services both readers share.
 //
 // parseTPDB reads the whole text of a problem file in the parenthesised TPDB format: the
 // grammar of TRS/Parser.hpp gives the syntax tree, the sections present decide the kind of
@@ -140,9 +140,9 @@ trs::CRule<trs::Term<S, V>> IdResolver<S, V>::crule(const trs::CRule<trs::NameTe
 }
 
 // ---------------------------------------------------------------------------------------------
-// The reader (Part 6.104)
+// The reader
 
-// The replacement positions the reader could not give (Part 6.105 step 8): a symbol that is
+// The replacement positions the reader could not give: a symbol that is
 // neither listed in a CONTEXTSENSITIVE strategy nor met below a left root or in a right side,
 // and every relation symbol, carries the fatal error "Error (Parser): Arity of "f" cannot be
 // infered.", raised when and only when its positions are asked for. The symbol itself holds
@@ -169,14 +169,14 @@ struct TPDBProblem {
     DeferredPositions deferred;  // Empty but for the context-sensitive kinds.
 };
 
-// The reader: the problem, or the located parse error of the grammar (Part 6.101). Both run the
+// The reader: the problem, or the located parse error of the grammar. Both run the
 // grammar from line 1, column 1, with an empty source name.
 support::parse::Result<MProblem> parseTPDB(std::string_view text);
 support::parse::Result<TPDBProblem> readTPDB(std::string_view text);   // With the deferred positions.
 TPDBProblem buildProblem(const Spec& spec);                             // From a syntax tree.
 
 // ---------------------------------------------------------------------------------------------
-// Building steps of Part 6.105, exposed for the tests
+// Building steps of the signature, exposed for the tests
 
 using Profile = std::vector<std::string>;                               // Argument sorts, then the result sort.
 using SymbolEntry = std::pair<std::string, std::vector<Profile>>;       // Ordered by name, then profiles.
