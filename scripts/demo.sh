@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Runs the README's example: corvane on examples/arith.trs (addition and multiplication on unary
-# numbers), printing its answer and proof. The programs without an example of their own show
+# Runs the README's example: corvane on examples/booleans.trs (Boolean connectives defined from
+# each other), printing its answer and proof. The programs without an example of their own show
 # their usage.
 set -uo pipefail
 bin=${1:-build/release/bin}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-echo "== corvane -i examples/arith.trs"
-"$bin/corvane" -i "$here/examples/arith.trs"
+echo "== corvane -i examples/booleans.trs"
+"$bin/corvane" -i "$here/examples/booleans.trs"
 status=$?
 for prog in quarm sindralNIA tarvik; do
   if [ -x "$bin/$prog" ]; then

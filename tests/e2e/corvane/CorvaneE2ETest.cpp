@@ -214,7 +214,7 @@ TEST(CorvaneDriver, Jobs) {
 }
 
 TEST(CorvaneDriver, Examples) {
-    for (const char* name : {"arith.trs", "nats.trs", "nonlooping.trs"}) {
+    for (const char* name : {"arith.trs", "booleans.trs", "nats.trs", "nonlooping.trs"}) {
         std::string path = std::string(EXAMPLES_DIR) + "/" + name;
         Result r = corvane({"-i", path});
         EXPECT_EQ(r.code, 0) << name << r.err;
@@ -224,6 +224,8 @@ TEST(CorvaneDriver, Examples) {
         EXPECT_EQ(cops.code, 0) << name << cops.err;
     }
     EXPECT_EQ(corvane({"-i", std::string(EXAMPLES_DIR) + "/nonlooping.trs"}).out, "MAYBE\n");
+    // The README's demo: proved by the dependency graph alone.
+    EXPECT_EQ(corvane({"-i", std::string(EXAMPLES_DIR) + "/booleans.trs"}).out.rfind("YES\n", 0), 0u);
 }
 
 // ---------------------------------------------------------------------------------------------
