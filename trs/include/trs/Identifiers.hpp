@@ -16,6 +16,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -164,11 +166,52 @@ struct IdFAvC {
     }
 };
 
+// The sort declarations of an order-sorted symbol: an immutable list shared by every copy of the
+// symbol. Symbols are copied with every set, term and rewrite system that holds them, so a deep
+// copy of the declarations each time dominated whole runs. Reads as a const std::vector.
+template <class S>
+class SortDecls {
+public:
+    using List = std::vector<FSort<S>>;
+    using value_type = FSort<S>;
+    using const_iterator = typename List::const_iterator;
+
+    SortDecls() = default;
+    SortDecls(List l) : list_(l.empty() ? nullptr : std::make_shared<const List>(std::move(l))) {}  // NOLINT: a list reads as declarations
+    SortDecls(std::initializer_list<FSort<S>> l) : SortDecls(List(l)) {}
+
+    const List& list() const { return list_ ? *list_ : none(); }
+    operator const List&() const { return list(); }  // NOLINT: reads wherever a list is wanted
+
+    const_iterator   begin() const                 { return list().begin(); }
+    const_iterator   end  () const                 { return list().end(); }
+    std::size_t      size () const                 { return list().size(); }
+    bool             empty() const                 { return list().empty(); }
+    const FSort<S>&  front() const                 { return list().front(); }
+    const FSort<S>&  back () const                 { return list().back(); }
+    const FSort<S>&  operator[](std::size_t i) const { return list()[i]; }
+
+    friend bool operator==(const SortDecls& a, const SortDecls& b) { return a.list() == b.list(); }
+    friend bool operator==(const SortDecls& a, const List& b) { return a.list() == b; }
+
+private:
+    static const List& none() {
+        static const List empty;
+        return empty;
+    }
+    std::shared_ptr<const List> list_;
+};
+
+template <class S>
+void showsPrec(support::ShowWriter& w, int prec, const SortDecls<S>& d) {
+    showsPrec(w, prec, d.list());
+}
+
 // An order-sorted symbol: a symbol with its sort declarations, in the order given.
 template <class F, class S = Sort>
 struct IdFOS {
     F osfprev;
-    std::vector<FSort<S>> osfsorts;
+    SortDecls<S> osfsorts;
 
     friend bool operator==(const IdFOS& a, const IdFOS& b) { return a.osfprev == b.osfprev; }
     friend std::weak_ordering operator<=>(const IdFOS& a, const IdFOS& b) {
@@ -262,7 +305,8 @@ template <class F> IdFCS<F> setFMu(std::vector<std::int64_t> mu, IdFCS<F> s) { s
 template <class F> AvC getFTheory(const IdFAvC<F>& s) { return s.avc; }
 template <class F> IdFAvC<F> setFTheory(AvC a, IdFAvC<F> s) { s.avc = a; return s; }
 
-template <class F, class S> std::vector<FSort<S>> getFSorts(const IdFOS<F, S>& s) { return s.osfsorts; }
+// By reference: sorts are looked up for every node whenever a least sort is computed.
+template <class F, class S> const std::vector<FSort<S>>& getFSorts(const IdFOS<F, S>& s) { return s.osfsorts.list(); }
 template <class F, class S> IdFOS<F, S> setFSorts(std::vector<FSort<S>> d, IdFOS<F, S> s) {
     s.osfsorts = std::move(d);
     return s;
@@ -362,13 +406,13 @@ template <HasTheory F, class S> AvC getFTheory(const IdFOS<F, S>& s) { return ge
 template <HasTheory F, class S> IdFOS<F, S> setFTheory(AvC a, IdFOS<F, S> s) { s.osfprev = setFTheory(a, s.osfprev); return s; }
 
 // HasFSort
-template <HasFSort F> auto getFSorts(const IdFCS<F>& s) { return getFSorts(s.csfprev); }
-template <HasFSort F> IdFCS<F> setFSorts(decltype(getFSorts(std::declval<const F&>())) d, IdFCS<F> s) {
+template <HasFSort F> decltype(auto) getFSorts(const IdFCS<F>& s) { return getFSorts(s.csfprev); }
+template <HasFSort F> IdFCS<F> setFSorts(std::decay_t<decltype(getFSorts(std::declval<const F&>()))> d, IdFCS<F> s) {
     s.csfprev = setFSorts(std::move(d), s.csfprev);
     return s;
 }
-template <HasFSort F> auto getFSorts(const IdFAvC<F>& s) { return getFSorts(s.avcfprev); }
-template <HasFSort F> IdFAvC<F> setFSorts(decltype(getFSorts(std::declval<const F&>())) d, IdFAvC<F> s) {
+template <HasFSort F> decltype(auto) getFSorts(const IdFAvC<F>& s) { return getFSorts(s.avcfprev); }
+template <HasFSort F> IdFAvC<F> setFSorts(std::decay_t<decltype(getFSorts(std::declval<const F&>()))> d, IdFAvC<F> s) {
     s.avcfprev = setFSorts(std::move(d), s.avcfprev);
     return s;
 }

@@ -82,13 +82,13 @@ Sort leastSortUnder(const Sys& sys, const Term<S, V>& t, Leaf&& leaf, std::unord
         if (auto it = memo->find(t); it != memo->end()) return it->second;
     struct Frame {
         const T* t;
-        std::vector<FSort<Sort>> decls;
+        const std::vector<FSort<Sort>>* decls;  // The symbol's own, inside the term.
         std::vector<std::optional<Sort>> argSorts;
         std::size_t d = 0, pos = 0;
         std::vector<Sort> candidates;
     };
     auto open = [](const T& a) {
-        Frame f{&a, getFSorts(a.symbol()), {}, 0, 0, {}};
+        Frame f{&a, &getFSorts(a.symbol()), {}, 0, 0, {}};
         f.argSorts.resize(a.args().size());
         return f;
     };
@@ -103,8 +103,8 @@ Sort leastSortUnder(const Sys& sys, const Term<S, V>& t, Leaf&& leaf, std::unord
         }
         const auto& args = f.t->args();
         bool waiting = false;
-        while (f.d < f.decls.size()) {
-            const auto& decl = f.decls[f.d];
+        while (f.d < f.decls->size()) {
+            const auto& decl = (*f.decls)[f.d];
             if (f.pos < args.size()) {
                 if (f.pos >= decl.finsorts.size()) fewerArgumentSortsError(detail::termText(*f.t));
                 const Sort& declared = decl.finsorts[f.pos];
@@ -401,7 +401,7 @@ auto getApplicableRules(const Sys& sys, const std::vector<Sort>& given) {
         std::vector<Sort> argSorts, below;
         for (const auto& c : closure)
             for (const auto& f : symbolsOf) {
-                auto decls = getFSorts(f);
+                const auto& decls = getFSorts(f);
                 bool produces = false;
                 for (const auto& d : decls) produces = produces || d.foutsort == c;
                 if (!produces) continue;

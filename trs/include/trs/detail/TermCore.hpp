@@ -381,13 +381,13 @@ Sort leastSortWith(const support::Graph& g, const Term<Sym, Var>& t, NumberSort&
     if (!t.isF()) return leaf(t);
     struct Frame {
         const T* t;
-        std::vector<FSort<Sort>> decls;
+        const std::vector<FSort<Sort>>* decls;  // The symbol's own, inside the term.
         std::vector<std::optional<Sort>> argSorts;
         std::size_t d = 0, pos = 0;
         std::deque<std::size_t> candidates;
     };
     auto open = [](const T& a) {
-        Frame f{&a, getFSorts(a.symbol()), {}, 0, 0, {}};
+        Frame f{&a, &getFSorts(a.symbol()), {}, 0, 0, {}};
         f.argSorts.resize(a.args().size());
         return f;
     };
@@ -401,8 +401,8 @@ Sort leastSortWith(const support::Graph& g, const Term<Sym, Var>& t, NumberSort&
             delivered.reset();
         }
         bool waiting = false;
-        while (f.d < f.decls.size()) {
-            const auto& ins = f.decls[f.d].finsorts;
+        while (f.d < f.decls->size()) {
+            const auto& ins = (*f.decls)[f.d].finsorts;
             const auto& args = f.t->args();
             if (f.pos < ins.size() && f.pos < args.size()) {
                 if (!f.argSorts[f.pos]) {
@@ -432,8 +432,8 @@ Sort leastSortWith(const support::Graph& g, const Term<Sym, Var>& t, NumberSort&
         }
         auto& c = f.candidates;
         while (c.size() >= 2) {
-            const auto& d1 = f.decls[c[0]].finsorts;
-            const auto& d2 = f.decls[c[1]].finsorts;
+            const auto& d1 = (*f.decls)[c[0]].finsorts;
+            const auto& d2 = (*f.decls)[c[1]].finsorts;
             if (isProperTyping(g, d1, d2)) {
                 c.erase(c.begin() + 1);
             } else if (isProperTyping(g, d2, d1)) {
@@ -444,7 +444,7 @@ Sort leastSortWith(const support::Graph& g, const Term<Sym, Var>& t, NumberSort&
             }
         }
         if (c.empty()) noLeastSortError(termText(*f.t));
-        Sort result = f.decls[c.front()].foutsort;
+        Sort result = (*f.decls)[c.front()].foutsort;
         stack.pop_back();
         if (stack.empty()) return result;
         delivered = std::move(result);
