@@ -17,6 +17,7 @@
 // (a | b) & c.
 
 #include <concepts>
+#include <memory>
 #include <utility>
 
 #include "framework/Processor.hpp"
@@ -43,8 +44,11 @@ template <class A, class B>
 Strategy<A, B> operator|(Strategy<A, B> f, Strategy<A, B> g) {
     return [f, g](const A& x) -> Proof<B> {
         using Child = support::Lazy<Proof<B>>;
-        auto second = singleton(Child([g, x] { return g(x); }));
-        return typename Proof<B>::Search{Solution<Proof<B>>::YES(Child([f, x] { return f(x); }),
+        // Both thunks share one copy of the problem: problems hold whole rule systems, and a plan's
+        // alternatives nest deeply, so a copy per thunk dominated long runs.
+        auto shared = std::make_shared<const A>(x);
+        auto second = singleton(Child([g, shared] { return g(*shared); }));
+        return typename Proof<B>::Search{Solution<Proof<B>>::YES(Child([f, shared] { return f(*shared); }),
                                                                  support::Lazy<Solution<Proof<B>>>::ready(second))};
     };
 }
