@@ -136,6 +136,21 @@ const StackBounds& currentBounds() {
 }  // namespace
 
 void runOnLargeStack(std::function<void()> work) {
+#ifdef SUPPORT_TELL_SANITIZER
+    // The address sanitizer only half supports switching stacks by context (it warns on the error
+    // stream, which exact-output tests read, and can report false overflows), so sanitized
+    // builds take the slower road of a thread with a large stack.
+    thread_local bool onLargeThread = false;
+    if (onLargeThread) {
+        work();
+        return;
+    }
+    runOnThreadWithStack(std::size_t{1} << 30, [&work] {
+        onLargeThread = true;
+        work();
+    });
+    return;
+#endif
     if (largeStack.active() || !largeStack.reserve()) {
         // Already on it, or the system refuses the reservation: run where we are.
         work();
