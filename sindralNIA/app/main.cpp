@@ -12,10 +12,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "sindral/Exit.hpp"
-#include "sindral/SMTLIBSolver.hpp"
-#include "sindral/arithmeticSolver.hpp"
-#include "sindral/parser.hpp"
+#include "sindral/FrontEnd/Exit.hpp"
+#include "sindral/FrontEnd/SMTLIBSolver.hpp"
+#include "sindral/Driver/ArithmeticSolver.hpp"
+#include "sindral/FrontEnd/Parser.hpp"
 #include "support/Fatal.hpp"
 
 namespace {

@@ -1,7 +1,7 @@
 // Clause conversion, the CNF abstraction and the solving driver on Boolean problems.
 
-#include "sindral/arithmeticSolver.hpp"
-#include "sindral/preprocessing.hpp"
+#include "sindral/Driver/ArithmeticSolver.hpp"
+#include "sindral/Driver/Preprocessing.hpp"
 
 #include <gtest/gtest.h>
 

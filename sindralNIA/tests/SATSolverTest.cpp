@@ -156,17 +156,16 @@ TEST(SATInput, ResetLeavesEveryVariableUnassignedInTheHeap) {
     load(s, 5, {{1, 2, 3}, {-4}});
     ASSERT_TRUE(s.solve(1, 0));
     s.reset(6);
-    EXPECT_EQ(s.model.trail.size, 0);
-    EXPECT_EQ(s.model.last2Propagated, -1);
-    EXPECT_EQ(s.model.lastNPropagated, -1);
+    EXPECT_EQ(s.assignment().trail.size, 0);
+    EXPECT_EQ(s.assignment().last2Propagated, -1);
+    EXPECT_EQ(s.assignment().lastNPropagated, -1);
     for (unsigned v = 1; v <= 6; ++v) {
-        EXPECT_FALSE(s.model.isAssigned(v));
-        EXPECT_TRUE(s.heap.contains(v));
-        EXPECT_EQ(s.activities[static_cast<int32_t>(v)], 0.0);
+        EXPECT_FALSE(s.assignment().isAssigned(v));
+        EXPECT_TRUE(s.inDecisionHeap(v));
+        EXPECT_EQ(s.activity(v), 0.0);
     }
     // All keys equal: the first heap decision takes the highest variable.
-    s.defaultParams.randomDecisionPeriod = 1000000;
-    s.stats.decisions = 1;
+    s.defaultParameters().randomDecisionMaxLevel = 0;   // no random decision
     EXPECT_EQ(litVar(s.getNextDecisionLiteral()), 6u);
 }
 
@@ -177,19 +176,20 @@ TEST(SATInput, DecisionOrderAndPolarity) {
     s.setFormulaWeight(2, 7);
     s.initializeTSolverAfterParsing(5);
     s.addNewVars(4);
-    s.defaultParams.randomDecisionPeriod = 1000000;
-    s.stats.decisions = 1;  // no random decision
-    s.model.varInfo[2].phase = 1;
-    s.model.varInfo[4].phase = 1;
-    s.heap.giveHighestPriority(4);
+    s.defaultParameters().randomDecisionMaxLevel = 0;   // no random decision
+    // Saved phases: 2 and 4 were true when the engine backjumped over them.
+    s.setTrueDueToDecision(mkLit(2, true));
+    s.setTrueDueToDecision(mkLit(4, true));
+    s.backjumpToDL(0);
+    s.givePriority(4);
     // The weight variable first, and false despite its saved phase; then the prioritised one.
     EXPECT_EQ(s.getNextDecisionLiteral(), mkLit(2, false));
     EXPECT_EQ(s.getNextDecisionLiteral(), mkLit(4, true));
     for (unsigned v = 1; v <= 5; ++v)
-        if (!s.model.isAssigned(v)) s.setTrueDueToDecision(mkLit(v, false));
-    uint64_t decisions = s.stats.decisions;
+        if (!s.assignment().isAssigned(v)) s.setTrueDueToDecision(mkLit(v, false));
+    uint64_t decisions = s.statistics().decisions;
     EXPECT_EQ(s.getNextDecisionLiteral(), 0);
-    EXPECT_EQ(s.stats.decisions, decisions);
+    EXPECT_EQ(s.statistics().decisions, decisions);
 }
 
 TEST(SATInput, NoClausesAndEmptyClause) {
@@ -197,13 +197,13 @@ TEST(SATInput, NoClausesAndEmptyClause) {
     s.reset(3);
     s.setStatus(1);  // nothing to add
     EXPECT_TRUE(s.solve(1, 0));
-    EXPECT_TRUE(s.modelFound);
-    EXPECT_EQ(s.modelCost, (Cost{0, 0}));
+    EXPECT_TRUE(s.hasModel());
+    EXPECT_EQ(s.costOfModel(), (Cost{0, 0}));
     s.reset(3);
     s.addInputLiteral(0);  // a clause without literals
     EXPECT_TRUE(s.isUnsatisfiable());
     EXPECT_TRUE(s.solve(1, 0));
-    EXPECT_FALSE(s.modelFound);
+    EXPECT_FALSE(s.hasModel());
 }
 
 // The engine must agree with brute force on every formula; tuned parameters force restarts and
@@ -212,10 +212,10 @@ void crossCheck(int seed, int instances, bool aggressive, bool proof) {
     std::mt19937 rng(static_cast<unsigned>(seed));
     SATSolver s(smallSpace);
     if (aggressive) {
-        s.defaultParams.restartUnit = 1;
-        s.defaultParams.initialCleanupLimit = 8;
-        s.defaultParams.lemmasToKeep = 3;
-        s.defaultParams.randomDecisionPeriod = 3;
+        s.defaultParameters().restartUnit = 1;
+        s.defaultParameters().initialCleanupLimit = 8;
+        s.defaultParameters().lemmasToKeep = 3;
+        s.defaultParameters().randomDecisionPeriod = 3;
     }
     int sat = 0, unsat = 0;
     for (int i = 0; i < instances; ++i) {
@@ -251,9 +251,9 @@ TEST(SATSearch, HarderFormulasWithRestartsAndCleanups) {
     // 3-SAT near the threshold with 18 variables: brute force stays cheap, search needs conflicts.
     std::mt19937 rng(11);
     SATSolver s(smallSpace);
-    s.defaultParams.restartUnit = 2;
-    s.defaultParams.initialCleanupLimit = 10;
-    s.defaultParams.lemmasToKeep = 4;
+    s.defaultParameters().restartUnit = 2;
+    s.defaultParameters().initialCleanupLimit = 10;
+    s.defaultParameters().lemmasToKeep = 4;
     uint64_t cleanups = 0, restarts = 0;
     for (int i = 0; i < 30; ++i) {
         Cnf cnf = randomCnf(rng, 18, 77, 3, 3);
@@ -264,8 +264,8 @@ TEST(SATSearch, HarderFormulasWithRestartsAndCleanups) {
         if (s.isSatisfiable()) {
             ASSERT_TRUE(modelSatisfies(s, cnf));
         }
-        cleanups += s.stats.cleanups;
-        restarts += s.stats.restarts;
+        cleanups += s.statistics().cleanups;
+        restarts += s.statistics().restarts;
     }
     EXPECT_GT(cleanups, 0u);
     EXPECT_GT(restarts, 0u);
@@ -277,18 +277,18 @@ TEST(SATSearch, PigeonHoleIsUnsatisfiable) {
     load(s, 42, pigeonHole(6));
     ASSERT_TRUE(s.solve(1, 0));
     EXPECT_TRUE(s.isUnsatisfiable());
-    EXPECT_GT(s.stats.conflicts, 0u);
+    EXPECT_GT(s.statistics().conflicts, 0u);
 }
 
 TEST(SATSearch, ExhaustedClauseSpaceIsCleanedUpNotOverrun) {
     // A space of a few kilobytes fills with lemmas; the search must clean up and still decide.
     SATSolver s(16384);
-    s.defaultParams.lemmasToKeep = 2;
+    s.defaultParameters().lemmasToKeep = 2;
     s.reset(1);
     load(s, 42, pigeonHole(6));
     ASSERT_TRUE(s.solve(1, 0));
     EXPECT_TRUE(s.isUnsatisfiable());
-    EXPECT_GT(s.stats.cleanups, 0u);
+    EXPECT_GT(s.statistics().cleanups, 0u);
 }
 
 TEST(SATSearch, TimeLimitStopsWithStatusUnknown) {
@@ -297,7 +297,7 @@ TEST(SATSearch, TimeLimitStopsWithStatusUnknown) {
     load(s, 110, pigeonHole(10));
     EXPECT_FALSE(s.solve(1, 1e-6));
     EXPECT_EQ(s.status(), 2);
-    EXPECT_EQ(s.stats.solvingTime, -1);
+    EXPECT_EQ(s.statistics().solvingTime, -1);
 }
 
 TEST(SATSearch, BackjumpToLevelZeroKeepsLevelZeroFacts) {
@@ -305,19 +305,19 @@ TEST(SATSearch, BackjumpToLevelZeroKeepsLevelZeroFacts) {
     s.reset(1);
     load(s, 4, {{1}, {-1, 2}});
     EXPECT_FALSE(s.propagate());
-    int32_t levelZero = s.model.trail.size;
+    int32_t levelZero = s.assignment().trail.size;
     s.setTrueDueToDecision(mkLit(3, true));
     s.setTrueDueToDecision(mkLit(4, false));
     EXPECT_EQ(s.decisionLevel(), 2u);
     s.backjumpToDL(2);  // nothing to undo
-    EXPECT_EQ(s.model.trail.size, levelZero + 4);
+    EXPECT_EQ(s.assignment().trail.size, levelZero + 4);
     s.backjumpToDL(0);
-    EXPECT_EQ(s.model.trail.size, levelZero);
-    EXPECT_EQ(s.model.last2Propagated, levelZero - 1);
-    EXPECT_EQ(s.model.lastNPropagated, levelZero - 1);
-    EXPECT_TRUE(s.model.isTrue(mkLit(2, true)));
-    EXPECT_FALSE(s.model.isAssigned(3));
-    EXPECT_EQ(s.model.varInfo[3].phase, 1);  // the saved phase survives
+    EXPECT_EQ(s.assignment().trail.size, levelZero);
+    EXPECT_EQ(s.assignment().last2Propagated, levelZero - 1);
+    EXPECT_EQ(s.assignment().lastNPropagated, levelZero - 1);
+    EXPECT_TRUE(s.assignment().isTrue(mkLit(2, true)));
+    EXPECT_FALSE(s.assignment().isAssigned(3));
+    EXPECT_EQ(s.assignment().varInfo[3].phase, 1);  // the saved phase survives
 }
 
 TEST(SATStatistics, PrintedFormsBeforeAnySearch) {

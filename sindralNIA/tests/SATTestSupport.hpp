@@ -1,7 +1,7 @@
 #pragma once
 // Small CNF helpers for the SAT engine tests: random formulas, brute force, loading an engine.
 
-#include "sindral/SATSolver.hpp"
+#include "sindral/SATEngine/SATSolver.hpp"
 
 #include <cstdint>
 #include <random>
@@ -60,7 +60,7 @@ inline void load(sindral::SATSolver& s, int vars, const Cnf& cnf) {
 inline bool modelSatisfies(const sindral::SATSolver& s, const Cnf& cnf) {
     for (const Clause& c : cnf) {
         bool sat = false;
-        for (int d : c) sat |= s.model.isTrue(toLit(d));
+        for (int d : c) sat |= s.assignment().isTrue(toLit(d));
         if (!sat) return false;
     }
     return true;

@@ -3,7 +3,7 @@
 // propagations, and keeps its own backtracking points.
 
 #include "SATTestSupport.hpp"
-#include "sindral/traceAnalyzer.hpp"
+#include "sindral/SATEngine/TraceAnalyzer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +103,7 @@ void runTheoryCrossCheck(bool propagation, bool proof) {
             ++sat;
             ASSERT_TRUE(modelSatisfies(s, cnf));
             int count = 0;
-            for (unsigned v : theoryVars) count += s.model.isTrue(mkLit(v, true)) ? 1 : 0;
+            for (unsigned v : theoryVars) count += s.assignment().isTrue(mkLit(v, true)) ? 1 : 0;
             ASSERT_LE(count, k) << "instance " << i;
         } else {
             ++unsat;
@@ -118,8 +118,8 @@ void runTheoryCrossCheck(bool propagation, bool proof) {
             }
         }
         ASSERT_NE(theory, nullptr);
-        theoryProps += s.stats.theoryProps;
-        conflictsWithTProps += s.stats.conflictsWithTProps;
+        theoryProps += s.statistics().theoryProps;
+        conflictsWithTProps += s.statistics().conflictsWithTProps;
     }
     EXPECT_GT(sat, 0);
     EXPECT_GT(unsat, 0);
@@ -136,7 +136,12 @@ TEST(SATTheory, ProofModeWithTheoryLemmas) { runTheoryCrossCheck(true, true); }
 TEST(SATTheory, TheoryConflictAtLevelZeroEndsUnsatisfiable) {
     // Two theory units true with K = 1: the conflict has only level-0 literals.
     SATSolver s(smallSpace);
-    s.setTheoryFactory([](SATSolver&) { return std::make_unique<AtMostK>(std::vector<unsigned>{1, 2}, 1, false); });
+    AtMostK* theory = nullptr;
+    s.setTheoryFactory([&theory](SATSolver&) {
+        auto t = std::make_unique<AtMostK>(std::vector<unsigned>{1, 2}, 1, false);
+        theory = t.get();
+        return t;
+    });
     s.tSolverReset();
     s.selectSolver(SATSolver::LAInteger);
     s.setVarTheoryType(1, SATSolver::LAInteger);
@@ -145,12 +150,11 @@ TEST(SATTheory, TheoryConflictAtLevelZeroEndsUnsatisfiable) {
     s.setInitialMaxLexiCost();
     s.setMaxFormulaCost(0);
     load(s, 3, {{1}, {2}, {3, -3, 1}});
-    auto* theory = static_cast<AtMostK*>(s.theorySolver());
     EXPECT_EQ(theory->told, 2);  // input units reach the theory at level 0
     ASSERT_TRUE(s.solve(1, 0));
     EXPECT_TRUE(s.isUnsatisfiable());
-    EXPECT_EQ(s.stats.conflicts, 0u);
-    EXPECT_EQ(s.stats.theoryInconsistencies, 1u);
+    EXPECT_EQ(s.statistics().conflicts, 0u);
+    EXPECT_EQ(s.statistics().theoryInconsistencies, 1u);
 }
 
 // At its first leaves the theory asks for branching variables, as a simplex solver does for
@@ -187,10 +191,10 @@ TEST(SATTheory, BranchingVariablesCreatedDuringTheSearch) {
     EXPECT_TRUE(s.isSatisfiable());
     ASSERT_EQ(theory->splits, (std::vector<int>{5, 6, 7}));
     EXPECT_EQ(s.numVars(), 7u);
-    EXPECT_EQ(s.stats.vars, 7u);
+    EXPECT_EQ(s.statistics().vars, 7u);
     EXPECT_TRUE(modelSatisfies(s, cnf));
-    for (int v : theory->splits) EXPECT_TRUE(s.model.isAssigned(static_cast<unsigned>(v)));
-    EXPECT_EQ(s.varTheoryType[7], SATSolver::LAInteger);
+    for (int v : theory->splits) EXPECT_TRUE(s.assignment().isAssigned(static_cast<unsigned>(v)));
+    EXPECT_EQ(s.varTheoryTypeOf(7), SATSolver::LAInteger);
 }
 
 TEST(SATTheory, SelectSolverChoosesSearchParameters) {
@@ -198,10 +202,10 @@ TEST(SATTheory, SelectSolverChoosesSearchParameters) {
     const Case cases[] = {{SATSolver::LARational, 1.1, 10}, {SATSolver::LAInteger, 1.05, 10}};
     for (const Case& c : cases) {
         SATSolver s(smallSpace);
-        EXPECT_EQ(s.params->activityIncrementFactor, 1.2);
+        EXPECT_EQ(s.parameters().activityIncrementFactor, 1.2);
         s.selectSolver(c.type);
-        EXPECT_EQ(s.params->activityIncrementFactor, c.factor);
-        EXPECT_EQ(s.params->randomDecisionMaxLevel, c.maxLevel);
+        EXPECT_EQ(s.parameters().activityIncrementFactor, c.factor);
+        EXPECT_EQ(s.parameters().randomDecisionMaxLevel, c.maxLevel);
     }
 }
 

@@ -1,7 +1,7 @@
 // Weights and costs against brute force; proof traces and unsat cores.
 
 #include "SATTestSupport.hpp"
-#include "sindral/traceAnalyzer.hpp"
+#include "sindral/SATEngine/TraceAnalyzer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -74,13 +74,13 @@ TEST(SATWeights, OptimumAgreesWithBruteForce) {
 
         bool found;
         Cost optimum = bruteForceOptimum(vars, hard, soft, found);
-        ASSERT_EQ(s.modelFound, found) << "instance " << i;
+        ASSERT_EQ(s.hasModel(), found) << "instance " << i;
         if (!found) { ++withoutModel; continue; }
         ++withModel;
-        EXPECT_EQ(s.modelCost, optimum) << "instance " << i;
+        EXPECT_EQ(s.costOfModel(), optimum) << "instance " << i;
         // The stored model is the optimal one.
         uint64_t a = 0;
-        for (const StoredBoolValue& b : s.storedBoolValues)
+        for (const StoredBoolValue& b : s.storedBools())
             if (b.value) a |= uint64_t{1} << (b.var - 1);
         ASSERT_TRUE(satisfies(hard, a)) << "instance " << i;
         Cost c;
@@ -107,7 +107,7 @@ TEST(SATWeights, CostConflictHoldsTrueFormulaWeightsOnly) {
     int r = s.checkConsistency(false);
     EXPECT_EQ(r, -1);
     EXPECT_EQ(s.ithInconsist(1), mkLit(1, true));
-    EXPECT_EQ(s.inconsistencySource, SATSolver::WeightVariable);
+    EXPECT_EQ(s.lastInconsistencySource(), SATSolver::WeightVariable);
 }
 
 TEST(SATWeights, StopLessEndsFormulaMinimisation) {
@@ -123,8 +123,8 @@ TEST(SATWeights, StopLessEndsFormulaMinimisation) {
     s.setStopLess(5);
     load(s, 2, {{-1}, {1, 2}});
     ASSERT_TRUE(s.solve(1, 0));
-    EXPECT_TRUE(s.modelFound);
-    EXPECT_EQ(s.modelCost, (Cost{0, 3}));
+    EXPECT_TRUE(s.hasModel());
+    EXPECT_EQ(s.costOfModel(), (Cost{0, 3}));
     EXPECT_TRUE(s.isSatisfiable());
 }
 

@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include "sindral/Exit.hpp"
-#include "sindral/parser.hpp"
+#include "sindral/FrontEnd/Exit.hpp"
+#include "sindral/FrontEnd/Parser.hpp"
 
 using namespace sindral;
 

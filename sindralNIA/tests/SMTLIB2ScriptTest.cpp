@@ -9,8 +9,8 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "sindral/Exit.hpp"
-#include "sindral/parser.hpp"
+#include "sindral/FrontEnd/Exit.hpp"
+#include "sindral/FrontEnd/Parser.hpp"
 
 using namespace sindral;
 

@@ -9,8 +9,8 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "sindral/Exit.hpp"
-#include "sindral/termsDB.hpp"
+#include "sindral/FrontEnd/Exit.hpp"
+#include "sindral/FrontEnd/TermsDB.hpp"
 
 using namespace sindral;
 

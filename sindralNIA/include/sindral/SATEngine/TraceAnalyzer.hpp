@@ -2,7 +2,7 @@
 // Reads a proof trace backwards from the empty clause and marks the input clauses (ids 1..n) that
 // the refutation depends on.
 
-#include "sindral/SATSolverBasics.hpp"
+#include "sindral/SATEngine/SATSolverBasics.hpp"
 
 #include <string>
 #include <unordered_set>

@@ -1,9 +1,9 @@
 // The SAT engine: construction and sizing, input clauses, assignment, the theory link, weights and
 // costs, stored models and statistics. The search itself is in SATSolverSearch.cpp.
 
-#include "sindral/SATSolver.hpp"
+#include "sindral/SATEngine/SATSolver.hpp"
 
-#include "sindral/termsDB.hpp"
+#include "sindral/FrontEnd/TermsDB.hpp"
 
 #include "support/Fatal.hpp"
 

@@ -6,7 +6,7 @@
 // the writer (a new folder under /tmp, mode 0700) and removed with it; asked to keep its files,
 // the writer moves them to a folder of their own that stays.
 
-#include "sindral/SATSolverBasics.hpp"
+#include "sindral/SATEngine/SATSolverBasics.hpp"
 
 #include "support/TempFile.hpp"
 
@@ -48,7 +48,6 @@ public:
 
     // Where the files of this writer are: <directory>/<base>.
     std::string tracePath()     const { return directory.path() + "/" + baseName; }
-    void        keepFiles(bool keep) { keep_ = keep; }
 
     vec<int32_t>           unitClauseId;
     IdsHash                binaryClauseIds;
@@ -63,7 +62,6 @@ public:
 private:
     void openFiles(bool second);
     support::TempDir directory{"sindral-trace-"};
-    bool             keep_ = false;
 };
 
 }  // namespace sindral

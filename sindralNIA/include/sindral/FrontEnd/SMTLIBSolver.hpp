@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "sindral/TermObject.hpp"
-#include "sindral/arithmeticSolver.hpp"
-#include "sindral/termsDB.hpp"
+#include "sindral/FrontEnd/TermObject.hpp"
+#include "sindral/Driver/ArithmeticSolver.hpp"
+#include "sindral/FrontEnd/TermsDB.hpp"
 
 namespace sindral {
 

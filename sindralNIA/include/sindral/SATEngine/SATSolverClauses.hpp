@@ -2,7 +2,7 @@
 // The two clause stores of the engine: long clauses (three or more literals) in one preallocated
 // arena with intrusive watch lists, and binary clauses as per-literal implication lists.
 
-#include "sindral/SATSolverModel.hpp"
+#include "sindral/SATEngine/SATSolverModel.hpp"
 
 #include <cstddef>
 

@@ -3,11 +3,11 @@
 // as exact numbers by constant name, and answers. Model evaluation reads that model until the next
 // request that stores one.
 
-#include "sindral/arithmeticSolver.hpp"
+#include "sindral/Driver/ArithmeticSolver.hpp"
 
-#include "sindral/SATSolver.hpp"
-#include "sindral/preprocessing.hpp"
-#include "sindral/traceAnalyzer.hpp"
+#include "sindral/SATEngine/SATSolver.hpp"
+#include "sindral/Driver/Preprocessing.hpp"
+#include "sindral/SATEngine/TraceAnalyzer.hpp"
 
 #include "support/Fatal.hpp"
 #include "support/Stack.hpp"
@@ -220,9 +220,9 @@ void ArithmeticSolver::Impl::collectSymbolCodesToOutputInModel(const std::vector
 void ArithmeticSolver::Impl::storeBestModelAsVector() {
     bestModel.clear();
     Term tt = termsDB->addTrue(), ff = termsDB->addFalse();
-    for (const StoredBoolValue& b : satSolver.storedBoolValues)
+    for (const StoredBoolValue& b : satSolver.storedBools())
         bestModel.emplace_back(atomOfVar[static_cast<size_t>(b.var)], b.value ? tt : ff);
-    for (StoredTermValue& v : satSolver.storedTermValues) {
+    for (StoredTermValue& v : satSolver.storedTerms()) {
         if (v.value.empty()) continue;  // No theory value for this term.
         std::string text = v.value;
         bestModel.emplace_back(v.term, LAValueToTerm(text));
@@ -478,7 +478,7 @@ Answer ArithmeticSolver::Impl::solveLinear(TermsDB& db, const std::vector<Weight
         return answer;
     }
     bool finished = satSolver.solve(randomSeed, remaining);
-    if (satSolver.modelFound) {
+    if (satSolver.hasModel()) {
         storeBestModelAsVector();
         computeBestModelAsMap();
         resetCache();
@@ -489,9 +489,9 @@ Answer ArithmeticSolver::Impl::solveLinear(TermsDB& db, const std::vector<Weight
     }
     answer.seconds = elapsed();
     answer.timeLimitReached = !finished;
-    if (satSolver.modelFound) {
+    if (satSolver.hasModel()) {
         answer.status = finished ? Answer::OptimumFound : Answer::SomeSolutionFound;
-        answer.solutionCost = satSolver.modelCost.formulaCost;
+        answer.solutionCost = satSolver.costOfModel().formulaCost;
         // Below the stop-less bound the engine stops lowering the cost: the search ends without
         // having shown that no cheaper model exists.
         if (finished && stopLess > 0 && answer.solutionCost > 0 && answer.solutionCost < stopLess)
@@ -532,7 +532,7 @@ Answer ArithmeticSolver::Impl::solveLinearWithCores(TermsDB& db, const std::vect
     if (!finished) {
         answer.status = Answer::NoSolutionFound;
         answer.timeLimitReached = true;
-    } else if (satSolver.modelFound) {
+    } else if (satSolver.hasModel()) {
         answer.status = Answer::OptimumFound;
         answer.solutionCost = 0;
         storeBestModelAsVector();

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string_view>
 
-#include "sindral/termsDB.hpp"
+#include "sindral/FrontEnd/TermsDB.hpp"
 
 namespace sindral {
 

@@ -1,7 +1,7 @@
 // The search of the SAT engine: propagation, backjumping, conflict analysis with lemma
 // shortening, decisions, restarts, lemma clean-up and the search loop with costs.
 
-#include "sindral/SATSolver.hpp"
+#include "sindral/SATEngine/SATSolver.hpp"
 
 #include <algorithm>
 #include <limits>
@@ -94,19 +94,14 @@ bool SATSolver::propagate() {
         }
         int r = checkConsistency(false);
         if (r < 0) {
-            startOnTheoryConflict(-r);
-            if (model.decisionLevel == 0 && proofMode) {
-                levelZeroConflict = nullptr;
-                levelZeroTheoryConflictSize = -r;
-            }
+            startOnTheoryConflictAnywhere(-r);
             return true;
         }
-        if (r >= 2) {
-            unsigned v = litVar(ithSplit());
-            for (int i = 1; i < r; ++i) heap.giveHighestPriority(v);
+        if (r >= theorySplitPending) {
+            prioritiseSplit(r);
             return false;
         }
-        if (r == 1) return false;
+        if (r == theoryNotExamined) return false;
         int n = theoryPropagate(1);
         if (n <= 0) return false;
         bool assigned = false;
@@ -223,6 +218,25 @@ void SATSolver::startOnTheoryConflict(int n) {
         if (lv > top) top = lv;
     }
     backjumpToDL(top);
+}
+
+void SATSolver::startOnTheoryConflictAnywhere(int n) {
+    startOnTheoryConflict(n);
+    if (model.decisionLevel == 0 && proofMode) {
+        levelZeroConflict = nullptr;
+        levelZeroTheoryConflictSize = n;
+    }
+}
+
+void SATSolver::prioritiseSplit(int r) {
+    unsigned v = litVar(ithSplit());
+    for (int i = 1; i < r; ++i) heap.giveHighestPriority(v);
+}
+
+void SATSolver::recordModel() {
+    modelFound = true;
+    modelCost = currentCost;
+    storeModel();
 }
 
 void SATSolver::startOnReason(Lit l) {
@@ -535,15 +549,19 @@ bool SATSolver::solve(unsigned seed, double timeLimit) {
         return true;
     }
     if (stats.status == 1) {
-        modelFound = true;
+        recordModel();
         modelCost = {};
-        storeModel();
         finishSearch(clock0, time0);
         return true;
     }
     auto endUnsatisfiable = [&]() {
         stats.status = 0;
         if (proofMode) writeTraceForEmptyClause();
+        finishSearch(clock0, time0);
+        return true;
+    };
+    auto endSatisfiable = [&]() {
+        stats.status = 1;
         finishSearch(clock0, time0);
         return true;
     };
@@ -573,47 +591,28 @@ bool SATSolver::solve(unsigned seed, double timeLimit) {
             if (record) {
                 omtOptimumFound = true;
                 omtOptimum = laSolver->objectiveValue();
-                modelFound = true;
-                modelCost = currentCost;
-                storeModel();
+                recordModel();
                 int64_t f = currentCost.formulaCost == 0 ? sumFormulaWeights : currentCost.formulaCost - 1;
-                if (omtOptimum <= 0 || f < 0) {
-                    stats.status = 1;
-                    finishSearch(clock0, time0);
-                    return true;
-                }
+                if (omtOptimum <= 0 || f < 0) return endSatisfiable();
                 maxLexiCost = {currentCost.boundCost, f};
                 backjumpToDL(0);
                 continue;
             }
         }
         if (r < 0) {
-            startOnTheoryConflict(-r);
-            if (model.decisionLevel == 0) {
-                if (proofMode) {
-                    levelZeroConflict = nullptr;
-                    levelZeroTheoryConflictSize = -r;
-                }
-                return endUnsatisfiable();
-            }
+            startOnTheoryConflictAnywhere(-r);
+            if (model.decisionLevel == 0) return endUnsatisfiable();
             conflictAnalysis();
             continue;
         }
-        if (r >= 2) {
-            unsigned v = litVar(ithSplit());
-            for (int i = 1; i < r; ++i) heap.giveHighestPriority(v);
+        if (r >= theorySplitPending) {
+            prioritiseSplit(r);
             if (Lit d = getNextDecisionLiteral()) setTrueDueToDecision(d);
             continue;
         }
-        modelFound = true;
-        modelCost = currentCost;
-        storeModel();
+        recordModel();
         Cost next;
-        if (!nextCostBound(currentCost, next)) {
-            stats.status = 1;
-            finishSearch(clock0, time0);
-            return true;
-        }
+        if (!nextCostBound(currentCost, next)) return endSatisfiable();
         maxLexiCost = next;
         backjumpToDL(0);
     }

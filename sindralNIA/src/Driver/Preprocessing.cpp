@@ -1,7 +1,7 @@
 // Clause conversion and the CNF abstraction of one solve request. The passes recurse on the
 // formula's depth; the driver runs them on a large stack.
 
-#include "sindral/preprocessing.hpp"
+#include "sindral/Driver/Preprocessing.hpp"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // Core extraction: the trace is read from its last line (the empty clause) to its first, keeping
 // only the ids of clauses that the refutation still needs.
 
-#include "sindral/traceAnalyzer.hpp"
+#include "sindral/SATEngine/TraceAnalyzer.hpp"
 
 #include "support/Fatal.hpp"
 

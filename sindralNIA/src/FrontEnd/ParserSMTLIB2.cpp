@@ -8,8 +8,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "sindral/Exit.hpp"
-#include "sindral/parser.hpp"
+#include "sindral/FrontEnd/Exit.hpp"
+#include "sindral/FrontEnd/Parser.hpp"
 
 namespace sindral {
 

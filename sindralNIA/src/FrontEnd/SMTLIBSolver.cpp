@@ -1,11 +1,11 @@
-#include "sindral/SMTLIBSolver.hpp"
+#include "sindral/FrontEnd/SMTLIBSolver.hpp"
 
 #include <cctype>
 #include <cstdlib>
 #include <ostream>
 #include <sstream>
 
-#include "sindral/Exit.hpp"
+#include "sindral/FrontEnd/Exit.hpp"
 
 namespace sindral {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "sindral/Term.hpp"
+#include "sindral/FrontEnd/Term.hpp"
 
 namespace sindral {
 

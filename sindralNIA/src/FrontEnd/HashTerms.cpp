@@ -1,4 +1,4 @@
-#include "sindral/HashTerms.hpp"
+#include "sindral/FrontEnd/HashTerms.hpp"
 
 #include <new>
 

@@ -3,13 +3,13 @@
 // activity heap, Luby restarts, lemma clean-up and shortening; a link to one theory solver;
 // weights and lexicographic costs; the stored model; proof traces for unsat cores; statistics.
 
-#include "sindral/SATSolverBasics.hpp"
-#include "sindral/SATSolverClauses.hpp"
-#include "sindral/SATSolverHeap.hpp"
-#include "sindral/SATSolverModel.hpp"
-#include "sindral/SATSolverProof.hpp"
-#include "sindral/SATSolverTheory.hpp"
-#include "sindral/Term.hpp"
+#include "sindral/SATEngine/SATSolverBasics.hpp"
+#include "sindral/SATEngine/SATSolverClauses.hpp"
+#include "sindral/SATEngine/SATSolverHeap.hpp"
+#include "sindral/SATEngine/SATSolverModel.hpp"
+#include "sindral/SATEngine/SATSolverProof.hpp"
+#include "sindral/SATEngine/SATSolverTheory.hpp"
+#include "sindral/FrontEnd/Term.hpp"
 
 #include <ctime>
 #include <functional>
@@ -137,10 +137,9 @@ public:
     void tSolverReset        ();
     void initializeTSolverAfterParsing(int n);
     int  newSplitVariable    (TypeSolver t);
-    bool isTheoryVar         (unsigned v) const { return v < static_cast<unsigned>(varTheoryType.size) && varTheoryType[static_cast<int32_t>(v)] != 0; }
-    void tSolverAddNewVar    () { varTheoryType.push(0); varWeight.push(0); }
     void setVarTheoryType    (unsigned v, int32_t t);     // Records the theory of a new atom variable.
-    TheorySolver* theorySolver() { return laSolver.get(); }
+    int32_t varTheoryTypeOf  (unsigned v) const { return v < static_cast<unsigned>(varTheoryType.size) ? varTheoryType[static_cast<int32_t>(v)] : 0; }
+    int32_t lastInconsistencySource() const { return inconsistencySource; }
     void notifyTermsDataBase (TermsDB* db) { termsDB = db; }
     TermsDB* termsDataBase   () const { return termsDB; }
     Lit  abstractLiteral     (TermsDB& db, Term atom, int freshVar);
@@ -151,8 +150,6 @@ public:
     void setFormulaWeight    (int v, int64_t w);
     void setBoundWeight      (int v, int64_t w);
     bool isWeightVar         (int v) const { return v < varWeight.size && varWeight[v] != 0; }
-    bool isBoundWeightVar    (int v) const { return v < varWeight.size && varWeight[v] > 0; }
-    bool isFormulaWeightVar  (int v) const { return v < varWeight.size && varWeight[v] < 0; }
     int64_t weightVar        (int v) const { return v < varWeight.size ? (varWeight[v] < 0 ? -varWeight[v] : varWeight[v]) : 0; }
     int64_t sumOfAllFormulaCosts() const { return sumFormulaWeights; }
     void setInitialMaxLexiCost() { maxLexiCost = {sumBoundWeights, sumFormulaWeights}; }
@@ -166,17 +163,17 @@ public:
     // Models:
     void setStoreIntermediateModelsOn(const std::vector<unsigned>& vars, const std::vector<Term>& terms = {});
     std::string LAValue      (const std::string& name);   // Value text of an arithmetic variable.
-    void setStoreIntermediateModelsOff() {}
     void storeModel          ();
-    void setAllSATOff        () {}
-    bool valueOfVar          (unsigned v) const { return model.isTrue(mkLit(v, true)); }
+    void setAllSATOff        () {}   // All-solutions enumeration is not built; nothing to switch off.
+    bool hasModel            () const { return modelFound; }        // The last solve stored a model.
+    const Cost& costOfModel  () const { return modelCost; }
+    const std::vector<StoredBoolValue>& storedBools() const { return storedBoolValues; }
+    std::vector<StoredTermValue>&       storedTerms() { return storedTermValues; }
 
     // Proof traces:
     void setProofModeOn      (const std::string& base);
     void setProofModeOff     () { proofMode = false; }
-    bool inProofMode         () const { return proofMode; }
     std::string tracePath    () const { return coresInfo ? coresInfo->tracePath() : std::string(); }
-    void keepTraceFiles      (bool keep) { if (coresInfo) coresInfo->keepFiles(keep); }
 
     // Search steps, public for tests:
     bool          propagate();
@@ -192,7 +189,16 @@ public:
     uint32_t      decisionLevel() const { return model.decisionLevel; }
     static uint64_t luby(uint64_t k);
 
-    // State read by the driver and the tests (named as the engine's own documentation names them).
+    // Read-only views of the search state, and the search-parameter record the engine starts from.
+    const Statistics& statistics() const { return stats; }
+    const Model&      assignment() const { return model; }
+    double            activity  (unsigned v) const { return activities[static_cast<int32_t>(v)]; }
+    bool              inDecisionHeap(unsigned v) const { return heap.contains(v); }
+    SearchParameters& defaultParameters() { return defaultParams; }
+    const SearchParameters& parameters() const { return *params; }
+    void              givePriority(unsigned v) { heap.giveHighestPriority(v); }
+
+private:
     Statistics                   stats;
     Model                        model;
     ClauseDataBase               clauses;
@@ -234,11 +240,13 @@ public:
     ClauseObject*                levelZeroConflict = nullptr;
     int32_t                      levelZeroTheoryConflictSize = 0;
 
-private:
     // Conflict analysis sources.
     enum Source : int { FromClause = 5, FromExplanation = 6, FromInconsistency = 7 };
     void startOnClause(ClauseObject* c, bool countUsage);
     void startOnTheoryConflict(int n);
+    void startOnTheoryConflictAnywhere(int n);   // Also records a conflict at level 0 for the trace.
+    void prioritiseSplit(int r);                 // The pending branching literal is decided next.
+    void recordModel();                          // Stores the current leaf as the model found.
     void startOnReason(Lit l);
     Lit  nextConflictLiteral();
     void shortenLemma(unsigned size, unsigned& outSize, unsigned& maxLevel, unsigned& maxIndex);

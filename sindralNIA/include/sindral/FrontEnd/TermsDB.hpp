@@ -19,10 +19,10 @@
 #include <utility>
 #include <vector>
 
-#include "sindral/HashTerms.hpp"
-#include "sindral/String2IntCodifier.hpp"
-#include "sindral/Term.hpp"
-#include "sindral/TermObject.hpp"
+#include "sindral/FrontEnd/HashTerms.hpp"
+#include "sindral/FrontEnd/String2IntCodifier.hpp"
+#include "sindral/FrontEnd/Term.hpp"
+#include "sindral/FrontEnd/TermObject.hpp"
 #include "sindral/SolverLA/Integer.hpp"
 #include "sindral/SolverLA/Rational.hpp"
 

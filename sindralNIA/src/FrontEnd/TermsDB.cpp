@@ -1,11 +1,11 @@
-#include "sindral/termsDB.hpp"
+#include "sindral/FrontEnd/TermsDB.hpp"
 
 #include <cctype>
 #include <iostream>
 #include <stdexcept>
 #include <unordered_map>
 
-#include "sindral/Exit.hpp"
+#include "sindral/FrontEnd/Exit.hpp"
 
 namespace sindral {
 

@@ -2,7 +2,7 @@
 // The assignment of one engine (values, trail, per-variable records) and the scratch marks used by
 // conflict analysis.
 
-#include "sindral/SATSolverBasics.hpp"
+#include "sindral/SATEngine/SATSolverBasics.hpp"
 
 #include <cstring>
 

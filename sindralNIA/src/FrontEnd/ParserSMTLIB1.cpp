@@ -6,9 +6,9 @@
 #include <ostream>
 #include <string_view>
 
-#include "sindral/Exit.hpp"
-#include "sindral/String2IntCodifier.hpp"
-#include "sindral/parser.hpp"
+#include "sindral/FrontEnd/Exit.hpp"
+#include "sindral/FrontEnd/String2IntCodifier.hpp"
+#include "sindral/FrontEnd/Parser.hpp"
 
 namespace sindral {
 

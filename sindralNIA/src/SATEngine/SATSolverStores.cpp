@@ -1,8 +1,8 @@
 // The assignment, the clause stores and the decision heap of the SAT engine.
 
-#include "sindral/SATSolverClauses.hpp"
-#include "sindral/SATSolverHeap.hpp"
-#include "sindral/SATSolverModel.hpp"
+#include "sindral/SATEngine/SATSolverClauses.hpp"
+#include "sindral/SATEngine/SATSolverHeap.hpp"
+#include "sindral/SATEngine/SATSolverModel.hpp"
 
 #include "support/Fatal.hpp"
 

@@ -1,4 +1,4 @@
-#include "sindral/String2IntCodifier.hpp"
+#include "sindral/FrontEnd/String2IntCodifier.hpp"
 
 namespace sindral {
 

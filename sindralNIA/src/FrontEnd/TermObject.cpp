@@ -1,4 +1,4 @@
-#include "sindral/TermObject.hpp"
+#include "sindral/FrontEnd/TermObject.hpp"
 
 #include <utility>
 

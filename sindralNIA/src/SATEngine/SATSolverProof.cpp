@@ -1,6 +1,6 @@
 // Proof traces of the SAT engine: the trace writer and the trace lines the search writes.
 
-#include "sindral/SATSolver.hpp"
+#include "sindral/SATEngine/SATSolver.hpp"
 
 #include "support/Fatal.hpp"
 
@@ -46,15 +46,6 @@ CoresInfo::CoresInfo(int nVars, const std::string& base) : baseName(base) {
 
 CoresInfo::~CoresInfo() {
     closeFiles();
-    if (keep_) {
-        char kept[] = "/tmp/sindral-trace-kept-XXXXXX";
-        if (mkdtemp(kept) != nullptr) {
-            std::string to = std::string(kept) + "/" + baseName;
-            std::rename((tracePath() + ".trc").c_str(), (to + ".trc").c_str());
-            std::rename((tracePath() + ".input").c_str(), (to + ".input").c_str());
-            std::cerr << "Proof trace kept in " << kept << '\n';
-        }
-    }
 }
 
 void CoresInfo::openFiles(bool second) {

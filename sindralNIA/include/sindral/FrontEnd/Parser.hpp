@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "sindral/SMTLIBSolver.hpp"
-#include "sindral/termsDB.hpp"
+#include "sindral/FrontEnd/SMTLIBSolver.hpp"
+#include "sindral/FrontEnd/TermsDB.hpp"
 
 namespace sindral {
 

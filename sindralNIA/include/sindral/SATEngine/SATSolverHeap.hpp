@@ -1,7 +1,7 @@
 #pragma once
 // The decision heap: unassigned variables ordered by activity, weight variables first.
 
-#include "sindral/SATSolverBasics.hpp"
+#include "sindral/SATEngine/SATSolverBasics.hpp"
 
 namespace sindral {
 

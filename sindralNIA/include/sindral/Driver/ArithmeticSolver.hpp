@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "sindral/termsDB.hpp"
+#include "sindral/FrontEnd/TermsDB.hpp"
 
 namespace sindral {
 

@@ -4,8 +4,8 @@
 // consistency and for implied literals, and reads conflicts and explanations one literal at a time.
 // Lists handed out by the ith... accessors are numbered from 1.
 
-#include "sindral/SATSolverBasics.hpp"
-#include "sindral/Term.hpp"
+#include "sindral/SATEngine/SATSolverBasics.hpp"
+#include "sindral/FrontEnd/Term.hpp"
 
 #include <string>
 
@@ -13,6 +13,11 @@ namespace sindral {
 
 class SATSolver;
 class TermsDB;
+
+// Results of a consistency check besides a conflict (-k).
+inline constexpr int theoryConsistent   = 0;
+inline constexpr int theoryNotExamined  = 1;   // Bounds recorded, not examined.
+inline constexpr int theorySplitPending = 2;   // 2 or more: a branching literal waits (ithSplit).
 
 class TheorySolver {
 public:

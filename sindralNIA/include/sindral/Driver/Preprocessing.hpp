@@ -7,8 +7,8 @@
 // literal of the engine's theory solver, every Boolean constant a variable, and every soft formula
 // an indicator literal added to each of its clauses.
 
-#include "sindral/SATSolver.hpp"
-#include "sindral/termsDB.hpp"
+#include "sindral/SATEngine/SATSolver.hpp"
+#include "sindral/FrontEnd/TermsDB.hpp"
 
 #include <map>
 #include <string>
