@@ -136,13 +136,34 @@ SignalGuard::~SignalGuard() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
 
 // ---- TempFile ----
 
-TempFile::TempFile(std::string_view prefix, std::string_view suffix) {
+namespace {
+
+std::string tmpPattern(std::string_view prefix, std::string_view suffix) {
     checkNamePart(prefix, "prefix");
     checkNamePart(suffix, "suffix");
-    std::string name = std::string(tempFolder).append(prefix).append("XXXXXX").append(suffix);
+    return std::string(tempFolder).append(prefix).append("XXXXXX").append(suffix);
+}
+
+}  // namespace
+
+TempFile::TempFile(std::string_view prefix, std::string_view suffix)
+    : TempFile(tmpPattern(prefix, suffix), suffix.size()) {}
+
+TempFile TempFile::beside(const std::string& target) {
+    if (target.empty() || target.back() == '/' || target.find('\0') != std::string::npos)
+        throw std::invalid_argument("no file to put a temporary file beside: " + target);
+    if (target.size() > maxPathLength - 16) throw std::invalid_argument("path too long: " + target);
+    return TempFile(target + ".XXXXXX", 0);
+}
+
+TempFile::TempFile(std::string name, std::size_t suffixLength) {
     SignalGuard guard;
-    int fd = ::mkostemps(name.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
-    if (fd < 0) creationFailed("a temporary file", errno);
+    int fd = ::mkostemps(name.data(), static_cast<int>(suffixLength), O_CLOEXEC);
+    if (fd < 0) {
+        std::string folder = name.substr(0, name.rfind('/') + 1);
+        fatal("TempFile", "cannot create a temporary file in " + (folder.empty() ? std::string("./") : folder) + ": " +
+                              std::strerror(errno));
+    }
     int slot = claimSlot(name, File);
     if (slot < 0) {
         ::close(fd);
@@ -218,6 +239,17 @@ void TempFile::remove() {
     if (path_.empty()) return;
     SignalGuard guard;
     ::unlink(path_.c_str());
+    releaseSlot(slot_);
+    slot_ = -1;
+    path_.clear();
+}
+
+void TempFile::renameTo(const std::string& target) {
+    if (path_.empty()) fatal("TempFile", "rename of a removed temporary file to " + target);
+    close();
+    SignalGuard guard;
+    if (::rename(path_.c_str(), target.c_str()) != 0)
+        fatal("TempFile", "cannot replace " + target + ": " + std::strerror(errno));
     releaseSlot(slot_);
     slot_ = -1;
     path_.clear();

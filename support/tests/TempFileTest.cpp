@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include "support/Fatal.hpp"
@@ -17,6 +18,11 @@ using support::TempFile;
 bool exists(const std::string& path) {
     std::error_code ec;
     return fs::symlink_status(path, ec).type() != fs::file_type::not_found;
+}
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 mode_t modeOf(const std::string& path) {
@@ -87,6 +93,34 @@ TEST(TempFile, NamePartsCannotLeaveTmp) {
         EXPECT_THROW(TempDir{part}, std::invalid_argument) << part;
     }
     EXPECT_THROW(TempDir("ok").file("../x"), std::invalid_argument);
+}
+
+// A file made beside its final place replaces what stands there only when renamed, and then
+// as a whole: an existing file or link is replaced, a link's target never written.
+TEST(TempFile, BesideItsPlaceAndRenamedIntoIt) {
+    TempDir d("beside");
+    const std::string target = d.file("in.dec"), elsewhere = d.file("elsewhere");
+    std::ofstream(target) << "old";
+    {
+        TempFile t = TempFile::beside(target);
+        EXPECT_TRUE(t.path().starts_with(target + ".")) << t.path();
+        EXPECT_EQ(modeOf(t.path()), 0600u);
+        t.write("new");
+    }  // Never renamed: gone, the old file untouched.
+    EXPECT_EQ(readText(target), "old");
+    fs::remove(target);
+    fs::create_symlink(elsewhere, target);
+    TempFile t = TempFile::beside(target);
+    std::string path = t.path();
+    t.write("new");
+    t.renameTo(target);
+    EXPECT_TRUE(t.path().empty());
+    EXPECT_FALSE(exists(path));
+    EXPECT_FALSE(exists(elsewhere));
+    EXPECT_FALSE(fs::is_symlink(target));
+    EXPECT_EQ(readText(target), "new");
+    EXPECT_THROW(TempFile::beside(d.path() + "/"), std::invalid_argument);
+    EXPECT_THROW(TempFile::beside(d.file("missing-folder") + "/x"), support::FatalError);
 }
 
 TEST(TempDir, RemovedWithEverythingInIt) {

@@ -1,6 +1,7 @@
 #include "tarvik/Dravnet.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 
 #include "support/Fatal.hpp"
 #include "support/Process.hpp"
+#include "support/TempFile.hpp"
 #include "tarvik/Polinomi.hpp"
 #include "tarvik/Problema.hpp"
 
@@ -176,62 +178,69 @@ Outcome writeBenchmark(std::istream& in, const Domain& domain, std::ostream& dec
 
 namespace {
 
-// An output file created exclusively (never through a symbolic link, never over an existing
-// file), buffered, and removed again unless the run keeps it.
+// An output file written under a temporary name beside its final place and put there whole by
+// a rename once complete, so that a second run on the same input replaces the files of the
+// first (never writing through a link), and a reader never sees half a file. Buffered; the
+// temporary file goes again unless published.
 class OutputFile : public std::streambuf {
 public:
-    explicit OutputFile(std::string path) : path_(std::move(path)), stream_(this) {
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd_ < 0) support::fatal("tarvik", "cannot create " + path_ + ": " + std::strerror(errno));
+    explicit OutputFile(std::string path) : path_(std::move(path)), temp_(support::TempFile::beside(path_)), stream_(this) {
         setp(buffer_, buffer_ + sizeof buffer_);
-    }
-    ~OutputFile() override {
-        if (fd_ >= 0) ::close(fd_);
-        if (!keep_) ::unlink(path_.c_str());
     }
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
     std::ostream& stream() { return stream_; }
     void close() {
-        bool ok = flush() && stream_.good();
-        ok = ::close(fd_) == 0 && ok;
-        fd_ = -1;
-        if (!ok) support::fatal("tarvik", "cannot write " + path_);
+        if (!stream_.good()) support::fatal("tarvik", "cannot write " + path_);
+        flush();
+        temp_.close();
     }
-    void keep() { keep_ = true; }
+    void publish() { temp_.renameTo(path_); }
 
 protected:
     int overflow(int c) override {
-        if (!flush()) return traits_type::eof();
+        flush();
         if (c != traits_type::eof()) {
             *pptr() = static_cast<char>(c);
             pbump(1);
         }
         return traits_type::not_eof(c);
     }
-    int sync() override { return flush() ? 0 : -1; }
-
-private:
-    bool flush() {
-        const char* p = pbase();
-        while (p < pptr()) {
-            ssize_t n = ::write(fd_, p, static_cast<std::size_t>(pptr() - p));
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                return false;
-            }
-            p += n;
-        }
-        setp(buffer_, buffer_ + sizeof buffer_);
-        return true;
+    int sync() override {
+        flush();
+        return 0;
     }
 
-    std::string  path_;
-    int          fd_ = -1;
-    bool         keep_ = false;
-    char         buffer_[1 << 16];
-    std::ostream stream_;
+private:
+    void flush() {
+        temp_.write(std::string_view(pbase(), static_cast<std::size_t>(pptr() - pbase())));
+        setp(buffer_, buffer_ + sizeof buffer_);
+    }
+
+    std::string        path_;
+    support::TempFile  temp_;
+    char               buffer_[1 << 16];
+    std::ostream       stream_;
+};
+
+// Runs on the same input take turns from publishing their files to the end of their script, so
+// that each script reads the two files of its own run. The lock is advisory, on the input file
+// itself, and goes with the process; where the file system has no locks, runs go unguarded.
+class InputLock {
+public:
+    explicit InputLock(const std::string& input) : fd_(::open(input.c_str(), O_RDONLY | O_CLOEXEC)) {
+        if (fd_ < 0) return;
+        while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {}
+    }
+    ~InputLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    InputLock(const InputLock&) = delete;
+    InputLock& operator=(const InputLock&) = delete;
+
+private:
+    int fd_;
 };
 
 // The script beside our own executable comes first, then one on PATH; never one from the
@@ -275,10 +284,11 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         }
         formFile.close();
         decFile.close();
+        InputLock lock(input);
+        formFile.publish();
+        decFile.publish();
 
         const std::string scriptName = domain.mode == RACasINT ? "callyicesDen.sh" : "callyices.sh";
-        formFile.keep();
-        decFile.keep();
         std::optional<std::string> script = findScript(scriptName);
         if (!script) {
             err << "tarvik: " << scriptName << " is neither next to tarvik nor on PATH\n";

@@ -19,6 +19,20 @@ bool isVariableName(std::string_view name) {
     return true;
 }
 
+namespace {
+
+// A number that must be the whole of its text: digits, after a sign where one may stand. "2x"
+// is no number (the rest would be lost), nor is an empty text.
+Int wholeNumber(std::string_view text, bool signAllowed, const char* what, const std::string& original) {
+    std::string_view digits = text;
+    if (signAllowed && !digits.empty() && (digits.front() == '-' || digits.front() == '+')) digits.remove_prefix(1);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
+        support::fatalRaw("bad " + std::string(what) + " \"" + std::string(text) + "\" in \"" + original + "\"");
+    return llegirEnter(text);
+}
+
+}  // namespace
+
 Monomi::Monomi(std::string_view text, bool keepSign, bool boolean) {
     const std::string original(text);
     const bool minus = !text.empty() && text.front() == '-';
@@ -33,9 +47,10 @@ Monomi::Monomi(std::string_view text, bool keepSign, bool boolean) {
         if (factor.empty()) support::fatalRaw("empty factor in \"" + original + "\"");
         if (factor.front() >= '0' && factor.front() <= '9') {
             std::size_t slash = factor.find('/');
-            num = mulChecked(num, llegirEnter(factor.substr(0, slash)), "coefficient in \"" + original + "\"");
+            num = mulChecked(num, wholeNumber(factor.substr(0, slash), false, "number", original),
+                             "coefficient in \"" + original + "\"");
             if (slash != std::string_view::npos) {
-                Int d = llegirEnter(factor.substr(slash + 1));
+                Int d = wholeNumber(factor.substr(slash + 1), true, "denominator", original);
                 if (d == 0) support::fatalRaw("zero denominator in \"" + original + "\"");
                 den = mulChecked(den, d, "coefficient in \"" + original + "\"");
             }
@@ -46,12 +61,18 @@ Monomi::Monomi(std::string_view text, bool keepSign, bool boolean) {
                 support::fatalRaw("bad variable name \"" + std::string(name) + "\" in \"" + original + "\"");
             Int e = 1;
             if (caret != std::string_view::npos) {
-                e = llegirEnter(factor.substr(caret + 1));
+                e = wholeNumber(factor.substr(caret + 1), false, "exponent", original);
                 if (e < 1) support::fatalRaw("exponent below 1 in \"" + original + "\"");
             }
+            if (e > maxDegree)
+                support::fatalRaw("exponent " + std::to_string(e) + " above the limit of " + std::to_string(maxDegree) +
+                                  " in \"" + original + "\"");
             if (boolean) e = 1;  // x^k is x on {0, 1}.
             std::string var = "s_" + std::string(name);
             grau = addChecked(grau, e, "degree of \"" + original + "\"");
+            if (grau > maxDegree)
+                support::fatalRaw("degree above the limit of " + std::to_string(maxDegree) + " in \"" + original +
+                                  "\"");
             Int& ve = varexps[var];
             ve = addChecked(ve, e, "degree of \"" + original + "\"");
             afegir_var_ocurr(var);

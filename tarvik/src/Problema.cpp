@@ -488,9 +488,11 @@ void Problema::escriuLinealitzacio(std::ostream& out, Int low, Int high) const {
     const bool negPart = low < 0;
     const Int negEnd = high < 0 ? high : -1;
     const bool zero = low <= 0 && 0 <= high;
-    // As for value lists: the value-1 clause is sound only without negative values.
+    // As for value lists: "product 1 means every factor 1" is sound only without negative
+    // values. With them, the value 1 still needs its own clause (x = 1 means m = the other
+    // factor), which the positive part gives when it starts at 1.
     const bool one = low <= 1 && 1 <= high && low >= 0;
-    const bool posPart = high > 1;
+    const bool posPart = high > 1 || (high == 1 && low < 0);
     for (const ExpNOLIN* e : llistaVV) {
         if (negPart) e->escriulinVVneg(out, low, negEnd);
         if (zero) e->escriulin0(out);

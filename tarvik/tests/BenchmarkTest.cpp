@@ -132,7 +132,16 @@ TEST(Benchmark, ZeroInAValueListGivesOnlyTheZeroClause) {
 
 // The clause "product 1 means every factor 1" is false once negative values are in the domain:
 // (-1)·(-1) is 1.
+// "Product 1 means every factor 1" fails with negative values (-1 times -1); there the value 1
+// still gets its own clause, x = 1 making the product the other factor, also when 1 is the
+// largest value.
 TEST(Benchmark, ValueOneClauseOnlyWithoutNegativeValues) {
+    for (std::vector<std::string> domain : {std::vector<std::string>{"0", "-1", "1"}, {"2", "-3", "1", "2"}}) {
+        const std::string form = bench("x.y>=1\nz^2>=1\n", domain).form;
+        EXPECT_THAT(form, HasSubstr("(or (not (= s_x 1)) (= x1 (* 1 s_y)) )\n")) << domain[1];
+        EXPECT_THAT(form, HasSubstr("(or (not (= s_y 1)) (= x1 (* 1 s_x)) )\n")) << domain[1];
+        EXPECT_THAT(form, HasSubstr("(or (not (= s_z 1)) (= x2 1) )\n")) << domain[1];
+    }
     EXPECT_THAT(bench("x.y>=1\n", {"0", "0", "2"}).form, HasSubstr("(or (not (= x1 1)) (and"));
     EXPECT_THAT(bench("x.y>=1\n", {"1", "0", "1", "2"}).form, HasSubstr("(or (not (= x1 1)) (and"));
     EXPECT_THAT(bench("x.y>=1\n", {"0", "-2", "2"}).form, Not(HasSubstr("(or (not (= x1 1)) (and")));

@@ -72,7 +72,6 @@ TEST(Reader, Monomials) {
         {"2.x^2.y+-1/2.z>=3", "+2/1:x1 -1/2:s_z -3/1: "},
         {"x.y+x.y>=0", "+1/1:x1 +1/1:x1 "},
         {"x.y+y.x>=0", "+1/1:x1 +1/1:x1 "},
-        {"2x>=1", "+2/1: -1/1: "},
         {"1/-2.x>=0", "-1/2:s_x "},
         {"x-y>=1", "+1/1:s_x-y -1/1: "},
     };
@@ -134,6 +133,12 @@ TEST(Reader, MalformedLinesAreRejected) {
         "x>=1>=2",                      // a relation on the right side
         "99999999999.x>=1",             // number out of int range
         "100000.100000.100000.100000>=1",  // coefficient overflow
+        "2x<=1",                        // a number is the whole factor: not 2 and x dropped
+        "x^2y>=1",                      // nor is an exponent
+        "2/3x>=1",                      //
+        "x^1001>=1",                    // exponent above the limit
+        "x^2147483647>=1",              //
+        "x^500.y^500.x>=1",             // degree above the limit
     };
     for (const char* line : bad) {
         Problema p;

@@ -19,6 +19,7 @@ public:
     // Creates "/tmp/" + prefix + a unique part + suffix. Prefix and suffix must not contain '/'
     // (std::invalid_argument); a file that cannot be created is a FatalError.
     explicit TempFile(std::string_view prefix = "tmp", std::string_view suffix = "");
+    static TempFile beside(const std::string& target);  // target + "." + a unique part, in target's folder.
     TempFile(TempFile&& other) noexcept;
     TempFile& operator=(TempFile&& other) noexcept;
     TempFile(const TempFile&) = delete;
@@ -31,8 +32,13 @@ public:
     void               close  ();                        // Closes the descriptor; the file stays until removal.
     std::string        readAll() const;                  // The whole present content, read by path.
     void               remove ();                        // Removes now; the destructor then does nothing.
+    void               renameTo(const std::string& target);  // Closes it and puts it in target's place at once (an
+                                                             // existing file or link there is replaced, never written
+                                                             // through); it is then no longer owned. FatalError on failure.
 
 private:
+    TempFile(std::string pattern, std::size_t suffixLength);  // pattern: the path with "XXXXXX" before the suffix.
+
     std::string path_;
     int fd_ = -1;
     int slot_ = -1;

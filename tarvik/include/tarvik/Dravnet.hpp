@@ -6,8 +6,10 @@
 //   tarvik FILE 1 VALUE...        the listed values (integers or fractions n/d)
 //   tarvik FILE 2 LOW HIGH DEN    the fractions LOW/DEN .. HIGH/DEN
 //
-// A run writes FILE.dec and FILE.form (created exclusively; the caller removes them with FILE)
-// and runs callyices.sh, or callyicesDen.sh in mode 2, which prints the answer.
+// A run writes FILE.dec and FILE.form (each written beside its place and renamed into it when
+// complete, replacing the files of an earlier run; the caller removes them with FILE) and runs
+// callyices.sh, or callyicesDen.sh in mode 2, which prints the answer. Runs on the same FILE
+// take turns from the renaming to the end of the script.
 
 #include <istream>
 #include <ostream>

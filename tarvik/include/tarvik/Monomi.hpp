@@ -12,6 +12,11 @@
 
 namespace tarvik {
 
+// The largest degree of a monomial, and so the largest exponent, that a line may hold: the
+// clauses of a product list the int-sized factors of its powers, so their size grows with the
+// degree, and a few thousand would already make files of many megabytes.
+constexpr Int maxDegree = 1000;
+
 struct Monomi {
     std::string                signe = "+";  // Sign in (left side) - (right side).
     Int                        num = 1;      // Product of the numbers and numerators.
@@ -21,8 +26,9 @@ struct Monomi {
     std::map<std::string, Int> ocurr;        // Factors naming each variable.
 
     // Reads "[-]factor{.factor}"; keepSign is false on the right side, where the sign flips. In
-    // the Boolean domain every exponent counts as 1. Throws FatalError on a malformed factor, a
-    // zero denominator or an overflowing coefficient.
+    // the Boolean domain every exponent counts as 1. Throws FatalError on a malformed factor (a
+    // number followed by other text, as in 2x, among them), a zero denominator, an overflowing
+    // coefficient, or a degree above maxDegree.
     Monomi(std::string_view text, bool keepSign, bool boolean);
 
     bool eslineal        (std::string& name) const;  // Degree 0 (name "") or 1 (name its variable).

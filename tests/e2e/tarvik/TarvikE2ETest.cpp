@@ -101,6 +101,10 @@ TEST(TarvikRun, AnswersWithoutSolution) {
         {"x>=1\n0>0\n", {"0", "0", "2"}, "+NO Solution:\n", 0, false},  // impossible before solving
         {"x>=1\n", {"0", "3", "2"}, "+NO Solution:\n", 0, false},       // empty range
         {"x>=1\n", {"2", "3", "2", "4"}, "+NO Solution:\n", 0, false},
+        // The value 1 next to negative values: x = 1 still fixes the product.
+        {"x^2<0\n", {"0", "-1", "1"}, "+NO Solution:\n", 1, true},
+        {"x.y<0\nx>=0\ny>=0\n", {"0", "-1", "1"}, "+NO Solution:\n", 1, true},
+        {"x^2<0\n", {"2", "-2", "1", "2"}, "+NO Solution:\n", 1, true},
     };
     for (const auto& c : cases) {
         support::TempDir dir("tarvik-e2e");
@@ -138,6 +142,12 @@ TEST(TarvikRun, ErrorsLeaveNoFiles) {
         {{"in", "0", "0", "3"}, "x>=1\nx+y\n", "", "line 2: no relation"},
         {{"in", "0", "0", "3"}, "1/0.x>=1\n", "", "zero denominator"},
         {{"in", "0", "0", "3"}, "9999999.9999999.9999999>=1\n", "", "too large"},
+        // A factor that begins with a digit is a number through to its end.
+        {{"in", "0", "0", "3"}, "x>=1\n2x<=1\n", "", "line 2: bad number \"2x\" in \"2x\""},
+        {{"in", "0", "0", "3"}, "x^2y>=1\n", "", "line 1: bad exponent \"2y\" in \"x^2y\""},
+        // Powers beyond the named limit, before any clause is written.
+        {{"in", "0", "0", "3"}, "x^100000000>=1\n", "", "line 1: exponent 100000000 above the limit of 1000"},
+        {{"in", "1", "0", "1", "2"}, "x.y^2147483647>=1\n", "", "line 1: exponent 2147483647 above the limit of 1000"},
         {{"in", "7", "0", "3"}, "x>=1\n", "", "unknown mode"},
         {{"in", "0", "0"}, "x>=1\n", "", "mode 0 needs LOW and HIGH"},
         {{"in", "1"}, "x>=1\n", "", "at least one value"},
@@ -155,23 +165,45 @@ TEST(TarvikRun, ErrorsLeaveNoFiles) {
     }
 }
 
-// The output files are made new: an existing file or a link in their place is an error that
-// changes nothing.
-TEST(TarvikRun, NeverWritesThroughExistingFilesOrLinks) {
+// A second run replaces the files of the first whole: an existing file is replaced, a link in
+// a file's place is replaced and its target never written.
+TEST(TarvikRun, RunsAgainReplacingTheFilesOfTheLast) {
     support::TempDir dir("tarvik-e2e");
-    writeFile(dir.file("in"), "x>=1\n");
-    writeFile(dir.file("in.form"), "precious");
-    Outcome r = tarvik(dir.path(), {"in", "0", "0", "3"});
-    EXPECT_EQ(r.code, 255);
-    EXPECT_EQ(readFile(dir.file("in.form")), "precious");
-    EXPECT_FALSE(exists(dir.file("in.dec")));
+    Outcome first = tarvikOn(dir, "x.y>=4\n", {"0", "0", "2"});
+    EXPECT_EQ(first.out, "+SOLUTION:\n+x=2\n+y=2\n-\n");
+    const std::string form = readFile(dir.file("in.form"));
+    Outcome again = tarvikOn(dir, "x.y>=4\n", {"0", "0", "2"});
+    EXPECT_EQ(again.out, first.out) << again.err;
+    EXPECT_EQ(again.code, 1);
+    EXPECT_EQ(readFile(dir.file("in.form")), form);
 
-    ASSERT_EQ(unlink(dir.file("in.form").c_str()), 0);
+    ASSERT_EQ(unlink(dir.file("in.dec").c_str()), 0);
     ASSERT_EQ(symlink(dir.file("target").c_str(), dir.file("in.dec").c_str()), 0);
-    r = tarvik(dir.path(), {"in", "0", "0", "3"});
-    EXPECT_EQ(r.code, 255);
+    Outcome other = tarvikOn(dir, "x<=100\n", {"0", "3", "3"});
+    EXPECT_EQ(other.out, "+SOLUTION:\n+x=3\n-\n") << other.err;
+    EXPECT_EQ(readFile(dir.file("in.form")), "(<= (+ s_x (~ 100 ) ) 0)\n)\n)");
     EXPECT_FALSE(exists(dir.file("target")));
-    EXPECT_EQ(listing(dir.path()), (std::set<std::string>{"in", "in.dec"}));
+    EXPECT_EQ(listing(dir.path()), (std::set<std::string>{"in", "in.dec", "in.form"}));
+}
+
+// Runs on one input at once, each with its own domain of one value: each answers from its own
+// two files, never from another run's.
+TEST(TarvikRun, ParallelRunsOnOneInputKeepTheirFilesApart) {
+    support::TempDir dir("tarvik-e2e");
+    writeFile(dir.file("in"), "x<=100\n");
+    const std::string script =
+        "for round in 1 2 3; do for v in 1 2 3 4 5 6 7 8; do \"$1\" in 0 $v $v > out.$round.$v 2>&1 & done; wait; done";
+    Outcome r = runIn(dir.path(), "/bin/sh", {"-c", script, "sh", TARVIK_EXE});
+    ASSERT_EQ(r.code, 0) << r.err;
+    for (int round = 1; round <= 3; ++round)
+        for (int v = 1; v <= 8; ++v)
+            EXPECT_EQ(readFile(dir.file("out." + std::to_string(round) + "." + std::to_string(v))),
+                      "+SOLUTION:\n+x=" + std::to_string(v) + "\n-\n")
+                << round << " " << v;
+    std::set<std::string> inputFiles;  // No temporary file left behind.
+    for (const std::string& name : listing(dir.path()))
+        if (name.starts_with("in")) inputFiles.insert(name);
+    EXPECT_EQ(inputFiles, (std::set<std::string>{"in", "in.dec", "in.form"}));
 }
 
 TEST(TarvikRun, InputNamesReachTheShellQuoted) {
@@ -204,6 +236,8 @@ TEST(TarvikRun, SingleSolutions) {
         {"x.y=1\nx+1<=0\n", {"0", "-2", "2"}, "+SOLUTION:\n+x=-1\n+y=-1\n-\n"},
         {"x.y=1\nx+1<=0\n", {"1", "-1", "0", "1"}, "+SOLUTION:\n+x=-1\n+y=-1\n-\n"},
         {"x^2.y^3=-1\n", {"1", "-1", "0", "1"}, "+SOLUTION:\n+x=1\n+y=-1\n-\n"},
+        {"x.y=-1\nx>=1\n", {"0", "-1", "1"}, "+SOLUTION:\n+x=1\n+y=-1\n-\n"},
+        {"x^3.y=-1/8\nx>0\n", {"2", "-3", "1", "2"}, "+SOLUTION:\n+x=1/2\n+y=-1\n-\n"},
         // Products of values below 1 fall below the least value.
         {"4.x.y<=1\n", {"1", "1/2"}, "+SOLUTION:\n+x=1/2\n+y=1/2\n-\n"},
         {"x^2.y.z=1/16\n", {"1", "1/2", "1"}, "+SOLUTION:\n+x=1/2\n+y=1/2\n+z=1/2\n-\n"},
@@ -486,6 +520,29 @@ TEST(TarvikEquisatisfiable, HigherDegrees) {
 }
 TEST(TarvikEquisatisfiable, NumeratorsOverADenominator) {
     checkEquisatisfiable({"2", "-2", "4", "2"}, values({"-1", "-1/2", "0", "1/2", "1", "3/2", "2"}), 8, 40);
+}
+// Ranges whose ends decide which clauses are written: 1 as the largest value after negative
+// ones, only negative values, only values above 1, and a single value.
+TEST(TarvikEquisatisfiable, RangeEnds) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<mpq_class>   domain;
+        int                      maxDegree;
+    };
+    const Case cases[] = {
+        {{"0", "-1", "1"}, values({"-1", "0", "1"}), 4},
+        {{"0", "-2", "1"}, values({"-2", "-1", "0", "1"}), 6},
+        {{"2", "-2", "1", "2"}, values({"-1", "-1/2", "0", "1/2"}), 4},
+        {{"2", "-1", "2", "2"}, values({"-1/2", "0", "1/2", "1"}), 4},
+        {{"0", "-3", "-1"}, values({"-3", "-2", "-1"}), 4},
+        {{"0", "2", "3"}, values({"2", "3"}), 4},
+        {{"1", "-1", "1"}, values({"-1", "1"}), 6},
+    };
+    unsigned seed = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        checkEquisatisfiable(c.args, c.domain, seed++, 40, c.maxDegree);
+    }
 }
 
 }  // namespace
