@@ -22,10 +22,32 @@ function(suite_library)
   target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPS})
 endfunction()
 
+# suite_testdata: what every test executable links. It names the source tree (SUITE_SOURCE_DIR)
+# and offers tests/include/suite/Collection.hpp, which finds the data at run time: the selection
+# kept in the repository, and the full collections where SUITE_COLLECTION points.
+if(SUITE_BUILD_TESTS AND NOT TARGET suite_testdata)
+  add_library(suite_testdata INTERFACE)
+  target_include_directories(suite_testdata INTERFACE ${PROJECT_SOURCE_DIR}/tests/include)
+  target_compile_definitions(suite_testdata INTERFACE
+    SUITE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    SUITE_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
+endif()
+
+# suite_discover_tests(<target> [gtest_discover_tests options...])
+# Registers every case of a GoogleTest executable with CTest. Cases with "Collection" in their
+# name read the full problem collections and get the label "collection", so that a run can be
+# limited to them (ctest -L collection).
+function(suite_discover_tests target)
+  cmake_parse_arguments(ARG "" "" "PROPERTIES" ${ARGN})
+  gtest_discover_tests(${target} ${ARG_UNPARSED_ARGUMENTS} TEST_FILTER "-*Collection*"
+    PROPERTIES ${ARG_PROPERTIES})
+  gtest_discover_tests(${target} ${ARG_UNPARSED_ARGUMENTS} TEST_FILTER "*Collection*"
+    PROPERTIES ${ARG_PROPERTIES} LABELS collection)
+endfunction()
+
 # suite_tests(NAME <target> [DEPS <targets...>])
 # One GoogleTest executable from every .cpp below tests/, each case registered with CTest.
-# Tests run from their tests/ folder so that fixtures are found by relative path; the
-# definitions name the source tree, the shared data and the folder of the built programs.
+# Tests run from their tests/ folder so that fixtures are found by relative path.
 function(suite_tests)
   if(NOT SUITE_BUILD_TESTS)
     return()
@@ -36,12 +58,8 @@ function(suite_tests)
     return()
   endif()
   add_executable(${ARG_NAME} ${sources})
-  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${ARG_NAME} PRIVATE
-    SUITE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    SUITE_SHARED_DATA="${SUITE_SHARED_DATA}"
-    SUITE_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
-  gtest_discover_tests(${ARG_NAME}
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} suite_testdata GTest::gtest GTest::gmock GTest::gtest_main)
+  suite_discover_tests(${ARG_NAME}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300)

@@ -20,6 +20,7 @@
 #include "support/Fatal.hpp"
 #include "support/Show.hpp"
 #include "trs/TRSs.hpp"
+#include "suite/Collection.hpp"
 
 namespace {
 
@@ -444,8 +445,8 @@ namespace {
 
 TEST(TPDBCollection, EveryCategoryReadsToItsKinds) {
     namespace fs = std::filesystem;
-    const fs::path collection = fs::path(SUITE_SHARED_DATA) / "tpdb";
-    if (!fs::exists(collection)) GTEST_SKIP() << "no collection at " << collection;
+    SUITE_NEED_COLLECTION();
+    const fs::path collection = suite::collection() / "tpdb";
     const std::map<std::string, std::set<std::string>> expected{
         {"TRS_Standard", {"MRewriting"}},
         {"TRS_Innermost", {"MIRewriting"}},

@@ -1,4 +1,4 @@
-// Reading the shared reference tables (*.tsv): one header line, then rows of tab-separated
+// Reading the reference tables (reference/*.tsv): one header line, then rows of tab-separated
 // fields whose text columns escape \n, \t and \\.
 #pragma once
 
@@ -68,9 +68,9 @@ struct Table {
     std::vector<std::vector<std::string>> rows;  // The fields of every later line, still escaped.
 };
 
-// The table of the given name in the shared reference folder.
+// The table of the given name in the reference folder beside the tests (tests run from there).
 inline Table readTable(std::string_view file) {
-    std::ifstream in(std::string(SUITE_SHARED_DATA).append("/reference/").append(file));
+    std::ifstream in(std::string("reference/").append(file));
     Table table;
     table.found = in.good();
     std::getline(in, table.header);

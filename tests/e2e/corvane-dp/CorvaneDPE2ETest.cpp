@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/Process.hpp"
+#include "suite/Collection.hpp"
 
 namespace {
 
@@ -75,19 +76,20 @@ INSTANTIATE_TEST_SUITE_P(Runs, GoldenProof,
 // ---------------------------------------------------------------------------------------------
 
 constexpr int shardCount = 24;
+const std::string tpdbDir = (suite::collection() / "tpdb").string();
 
 std::vector<std::string> tpdbFiles() {
     std::vector<std::string> out;
-    for (const auto& e : fs::recursive_directory_iterator(TPDB_DIR))
+    for (const auto& e : fs::recursive_directory_iterator(tpdbDir))
         if (e.is_regular_file() && e.path().extension() == ".trs")
-            out.push_back(fs::relative(e.path(), TPDB_DIR).string());
+            out.push_back(fs::relative(e.path(), tpdbDir).string());
     std::sort(out.begin(), out.end());
     return out;
 }
 
 std::map<std::string, std::string> knownAnswers() {
     std::map<std::string, std::string> out;
-    std::ifstream f(std::string(TPDB_DIR) + "/answers.tsv");
+    std::ifstream f(std::string(tpdbDir) + "/answers.tsv");
     std::string line;
     while (std::getline(f, line))
         if (auto tab = line.find('\t'); tab != std::string::npos) out.emplace(line.substr(0, tab), line.substr(tab + 1));
@@ -97,12 +99,13 @@ std::map<std::string, std::string> knownAnswers() {
 class TPDBShard : public testing::TestWithParam<int> {};
 
 TEST_P(TPDBShard, NoAnswerContradictsAKnownOne) {
+    SUITE_NEED_COLLECTION();
     static const auto files = tpdbFiles();
     static const auto known = knownAnswers();
     ASSERT_FALSE(files.empty());
     for (std::size_t i = static_cast<std::size_t>(GetParam()); i < files.size(); i += shardCount) {
         const std::string& file = files[i];
-        Outcome o = corvane(std::string(TPDB_DIR) + "/" + file, std::chrono::seconds(SWEEP_SECONDS));
+        Outcome o = corvane(std::string(tpdbDir) + "/" + file, std::chrono::seconds(SWEEP_SECONDS));
         if (o.result.timedOut) continue;
         EXPECT_EQ(o.result.signal, 0) << file << " ended by a signal";
         EXPECT_TRUE(o.result.exitCode == 0 || o.result.exitCode == 1) << file << ": exit code " << o.result.exitCode;

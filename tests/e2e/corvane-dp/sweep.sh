@@ -3,10 +3,18 @@
 # four at a time; prints the counts of YES, NO, MAYBE (a time-out included) and errors per
 # category, and every answer that contradicts a known one.
 #   tests/e2e/corvane-dp/sweep.sh build/<dir>/bin/corvane [seconds]
+# The collection is read from $SUITE_COLLECTION (default: ../shared/data beside the source tree).
 set -eu
 prog=$(realpath "$1")
 limit=${2:-10}
-data=${SUITE_SHARED_DATA:-/work/shared/data}/tpdb
+root=$(cd "$(dirname "$0")/../../.." && pwd)
+place=${SUITE_COLLECTION:-../shared/data}
+case $place in /*) ;; *) place=$root/$place ;; esac
+data=$place/tpdb
+if [ ! -d "$data" ]; then
+  echo "skipped: collection not found at $place"
+  exit 0
+fi
 out=$(mktemp /tmp/corvane-sweep.XXXXXX)
 trap 'rm -f "$out"' EXIT
 cd "$data"

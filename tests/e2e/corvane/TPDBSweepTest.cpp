@@ -22,13 +22,14 @@
 #include <vector>
 
 #include "E2E.hpp"
+#include "suite/Collection.hpp"
 
 namespace {
 
 using namespace corvanee2e;
 namespace fs = std::filesystem;
 
-const fs::path collection = fs::path(SUITE_SHARED_DATA) / "tpdb";
+const fs::path collection = suite::collection() / "tpdb";
 
 std::set<std::string> rulesSection(const std::string& text) {
     auto start = text.find("(RULES\n");
@@ -93,8 +94,8 @@ void readOne(const fs::path& path, Tally& t) {
 class TPDBSweep : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(TPDBSweep, EveryProblemReads) {
+    SUITE_NEED_COLLECTION();
     const fs::path folder = collection / GetParam();
-    if (!fs::exists(folder)) GTEST_SKIP() << "no collection at " << folder;
     std::vector<fs::path> files;
     for (const auto& e : fs::recursive_directory_iterator(folder))
         if (e.is_regular_file() && e.path().extension() == ".trs") files.push_back(e.path());
@@ -121,7 +122,7 @@ TEST_P(TPDBSweep, EveryProblemReads) {
     EXPECT_EQ(tally.printed + tally.otherKind + tally.parseErrors, static_cast<int>(files.size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Categories, TPDBSweep,
+INSTANTIATE_TEST_SUITE_P(Collection, TPDBSweep,
                          ::testing::Values("TRS_Standard", "TRS_Innermost", "TRS_Contextsensitive", "TRS_Conditional",
                                            "TRS_Equational", "TRS_Outermost"),
                          [](const auto& info) { return info.param; });

@@ -10,6 +10,7 @@
 
 #include "support/Process.hpp"
 #include "support/TempFile.hpp"
+#include "suite/Collection.hpp"
 
 namespace {
 
@@ -190,7 +191,9 @@ TEST(SindralSMTLIB1, Roads) {
 // Every file of the shared collection is read without a syntax or lexical error and answered
 // without contradicting its known status.
 TEST(SindralFiles, SharedCollectionIsReadAndNeverContradicted) {
-    std::ifstream manifest(std::string(SUITE_SHARED_DATA) + "/smt/MANIFEST.tsv");
+    SUITE_NEED_COLLECTION();
+    const std::string smt = (suite::collection() / "smt").string();
+    std::ifstream manifest(smt + "/MANIFEST.tsv");
     ASSERT_TRUE(manifest) << "no manifest";
     std::string line;
     std::getline(manifest, line);
@@ -201,7 +204,7 @@ TEST(SindralFiles, SharedCollectionIsReadAndNeverContradicted) {
         std::stringstream s(line);
         for (std::string f; std::getline(s, f, '\t');) fields.push_back(f);
         if (fields.size() < 6) continue;
-        entries.push_back({std::string(SUITE_SHARED_DATA) + "/smt/" + fields[0] + "/" + fields[1], fields[5]});
+        entries.push_back({smt + "/" + fields[0] + "/" + fields[1], fields[5]});
     }
     ASSERT_GT(entries.size(), 400u);
     auto check = [](const Entry& e) -> std::string {
