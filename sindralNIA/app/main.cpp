@@ -17,6 +17,7 @@
 #include "sindral/Driver/ArithmeticSolver.hpp"
 #include "sindral/FrontEnd/Parser.hpp"
 #include "support/Fatal.hpp"
+#include "support/Process.hpp"
 
 namespace {
 
@@ -127,7 +128,7 @@ int smtlib2Road(std::istream& in, int timeLimit, const CommandLine& cl) {
     if (timeLimit != 0) solver.setHardTimeLimit(timeLimit);
     if (cl.value("success") == "false") solver.setHardNoSuccess();
     if (cl.value("eaFarkas") == "false") solver.setEquationsRoute();
-    smtlib2_parse(in, std::cerr, solver);
+    smtlib2_parse(in, solver);
     std::optional<std::string> model = cl.value("model");
     if (model && solver.getMode() == SMTLIBSolver::SatMode) {
         std::ofstream file(*model, std::ios::trunc);
@@ -141,7 +142,7 @@ int smtlib1Road(std::istream& in, int timeLimit, const CommandLine& cl) {
     TermsDB db;
     ArithmeticSolver solver;
     std::vector<Term> formulas;
-    smtlib1_parse(in, std::cout, std::cerr, db, formulas, info);
+    if (smtlib1_parse(in, std::cout, db, formulas, info) == 2) return 10;   // Malformed: no answer.
     std::vector<WeightedFormula> weighted;
     for (Term t : formulas) weighted.push_back({t, weightOf(db, t)});
     int l = db.getLogic();
@@ -227,6 +228,8 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A run ended by a signal still removes its proof-trace folder.
+    support::installTerminationCleanup();
     int code;
     try {
         code = run(argc, argv);

@@ -15,21 +15,20 @@ struct Read {
     TermsDB db;
     std::vector<Term> formulas;
     InfoSMTLIB info;
-    std::string out, err;
+    std::string out;
     int result = -1;
     int exitCode = 0;                                       // 0: no ProgramExit.
 
     explicit Read(const std::string& text) {
         std::istringstream in(text);
-        std::ostringstream o, e;
+        std::ostringstream o;
         db.setMessageStream(o);
         try {
-            result = smtlib1_parse(in, o, e, db, formulas, info);
+            result = smtlib1_parse(in, o, db, formulas, info);
         } catch (const ProgramExit& x) {
             exitCode = x.code;
         }
         out = o.str();
-        err = e.str();
     }
     std::string printed() const {
         std::string s;
@@ -89,6 +88,27 @@ TEST(SMTLIB1Reader, DeclarationsLogicAndRecord) {
     EXPECT_EQ(r.db.numberAttributes(r.formulas[1]), 0);           // Weights of formulas are dropped.
 }
 
+// A character that starts no token makes the benchmark malformed: an error response, no answer.
+// Carriage returns are blanks.
+TEST(SMTLIB1Reader, LexicalErrorsStopTheReading) {
+    struct Case { const char* name; std::string text, out; int result; };
+    const Case cases[] = {
+        {"semicolon", "(benchmark b ; a comment\n :logic QF_LIA :formula true)",
+         "( error \"Lexical error at line 1, column 13: unexpected character ';'\" )\n", 2},
+        {"byte 0xFF", "(benchmark b :logic QF_LIA\n :extrafuns ((x\xff Int)) :formula true)",
+         "( error \"Lexical error at line 2, column 15: unexpected byte 0xFF\" )\n", 2},
+        {"zero byte", std::string("(benchmark b :logic QF_LIA :formula\0 true)", 43),
+         "( error \"Lexical error at line 1, column 35: unexpected byte 0x00\" )\n", 2},
+        {"carriage returns", "(benchmark b\r\n :logic QF_LIA\r\n :formula true)\r\n", "", 0},
+    };
+    for (const Case& c : cases) {
+        Read r(c.text);
+        EXPECT_EQ(r.out, c.out) << c.name;
+        EXPECT_EQ(r.result, c.result) << c.name;
+        EXPECT_EQ(r.info.incomplete, c.result != 0) << c.name;
+    }
+}
+
 TEST(SMTLIB1Reader, Messages) {
     Read wrongSort("(benchmark b :logic QF_LIA :extrafuns ((x S)) :extrasorts (S) :extrafuns ((y S)))");
     EXPECT_EQ(wrongSort.out, "Wrong declaration of function x\nWrong declaration of function y\n");
@@ -98,10 +118,6 @@ TEST(SMTLIB1Reader, Messages) {
     EXPECT_EQ(lowerCase.out, "Logic qf_lia not supported\n");
     EXPECT_EQ(lowerCase.exitCode, 1);
 
-    Read comments("(benchmark b ; a comment\n :logic QF_LIA :formula true)");
-    EXPECT_EQ(comments.err, "Lexical error: symbol ';' ignored!\n");
-    EXPECT_EQ(comments.out, "\nSyntax error:: token 'a' not expected at line 1, column 14 !\n");
-    EXPECT_TRUE(comments.info.incomplete);
 
     Read quantified(header + ":formula (not (forall (?z Int) (?w Int) (> ?z ?w))) :formula (> x 0))");
     EXPECT_EQ(quantified.out, "unknown: No quantifier admitted yet\n");

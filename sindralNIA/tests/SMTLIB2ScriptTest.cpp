@@ -28,7 +28,7 @@ Transcript run(const std::string& script, const std::function<void(SMTLIBSolver&
     if (setup) setup(solver);
     int code = 1;
     try {
-        smtlib2_parse(in, err, solver);
+        smtlib2_parse(in, solver);
     } catch (const ProgramExit& e) {
         code = e.code;
     }
@@ -62,8 +62,10 @@ TEST(SMTLIB2Script, DeclarationsDefinitionsAndTermConstruction) {
          liaOk + "success\nsuccess\n(\n ( > ( + x 1 ) 0 )\n)\n", 1},
         {"let", lia + "(assert (= x (let ((a 1)) (+ a a))))(get-assertions)",
          liaOk + "success\n(\n ( = x ( + 1 1 ) )\n)\n", 1},
-        {"let of a declared name", lia + "(assert (let ((x 1)) (> x 0)))", liaOk + error("Problem when defining x"), 10},
-        {"parameter named as a constant", lia + "(define-fun g ((y Int)) Int y)", liaOk + error("Problem when defining y"), 10},
+        {"let hides a declared name", lia + "(assert (let ((x 1)) (> x 0)))(get-assertions)",
+         liaOk + "success\n(\n ( > 1 0 )\n)\n", 1},
+        {"parameter hides a declared name", lia + "(define-fun g ((y Int)) Int (+ y 1))(assert (> (g x) y))(get-assertions)",
+         liaOk + "success\nsuccess\n(\n ( > ( + x 1 ) y )\n)\n", 1},
         {"implication chains", "(set-logic QF_LIA)(declare-const a Bool)(declare-const b Bool)(declare-const c Bool)"
                                "(assert (=> a b c))(assert (= a b))(assert (xor a b c))(get-assertions)",
          liaOk + "success\nsuccess\nsuccess\n(\n ( => a ( => b c ) )\n ( = a b )\n ( xor ( xor a b ) c )\n)\n", 1},
@@ -292,12 +294,81 @@ TEST(SMTLIB2Script, ReaderEdges) {
          "success\nsuccess\nProblem with sorts with application of 00\nArguments are:\n", 1},
         {"reserved word prefix", "(assert-softx)", "\nSyntax error:: token 'assert-softx' not expected at line 1!\n", 1},
     });
-    Transcript lexical = run("(get-info :name)\r\n#x(get-info :name)");
-    EXPECT_EQ(lexical.out, "(:name \"Sindral-NIRA\")\n\nSyntax error:: token 'x' not expected at line 2!\n");
-    EXPECT_EQ(lexical.err, "Lexical error: symbol '\r' ignored!\nLexical error: symbol '#' ignored!\n");
-    Transcript comment = run("(get-info :name) ; no end");
-    EXPECT_EQ(comment.err, "Lexical error: symbol ';' ignored!\n");
-    EXPECT_EQ(comment.out, "(:name \"Sindral-NIRA\")\n\nSyntax error:: token 'no' not expected at line 1!\n");
+}
+
+// Malformed input is an error response that ends the run, before any answer; carriage returns
+// and a comment that runs into the end of the input are blanks.
+TEST(SMTLIB2Script, LexicalErrorsAreErrorResponses) {
+    const std::string name = "(:name \"Sindral-NIRA\")\n";
+    const std::string boolCheck = "(set-option :print-success false)(set-logic QF_LIA)";
+    check({
+        {"carriage returns", "(get-info :name)\r\n(get-info :name)\r\n", name + name, 1},
+        {"comment without a line end", "(get-info :name) ; no end", name, 1},
+        {"byte 0xFF in a symbol", boolCheck + "\n(declare-const p\xff Bool)(assert p)(check-sat)",
+         error("Lexical error at line 2: unexpected byte 0xFF"), 10},
+        {"zero byte", boolCheck + std::string("(declare-const p Bool)\0(assert p)(check-sat)", 44),
+         error("Lexical error at line 1: unexpected byte 0x00"), 10},
+        {"open quoted symbol", boolCheck + "(declare-const |p Bool)\n(check-sat)\n",
+         error("Lexical error at line 1: quoted symbol without its closing bar"), 10},
+        {"backslash in a quoted symbol", boolCheck + "(declare-const |p\\q| Bool)",
+         error("Lexical error at line 1: backslash or zero byte in a quoted symbol"), 10},
+        {"open string", boolCheck + "\n(echo \"abc)(check-sat)",
+         error("Lexical error at line 2: string without its closing quote"), 10},
+        {"lone hash", "(get-info :name)\n#x(get-info :name)", name + error("Lexical error at line 2: unexpected character '#'"), 10},
+        {"lone colon", "(get-info : name)", error("Lexical error at line 1: unexpected character ':'"), 10},
+    });
+}
+
+// Scripts from the differential runs that were crashed on, refused or misread.
+TEST(SMTLIB2Script, DefinitionsLetsAndNames) {
+    const std::string boolLogic = "(set-option :print-success false)(set-logic QF_LIA)(declare-const p Bool)(declare-const q Bool)";
+    check({
+        {"definition naming itself", boolLogic + "(define-fun f ((a Bool)) Bool (f a))(assert (f p))(check-sat)",
+         error("Problem when defining f"), 10},
+        {"definition naming itself through another",
+         boolLogic + "(define-fun g ((a Bool)) Bool (h a))(define-fun h ((a Bool)) Bool (g a))",
+         error("Problem when defining h"), 10},
+        {"Boolean parameters under =, distinct and ite",
+         boolLogic + "(define-fun e ((a Bool) (b Bool)) Bool (= a b))(define-fun d ((a Bool) (b Bool)) Bool (distinct a b))"
+                     "(define-fun c ((a Bool) (b Bool)) Bool (ite q a b))(assert (e p q))(assert (d p (not q)))(assert (c p q))"
+                     "(get-assertions)(check-sat)(get-value (p q))",
+         "(\n ( = p q )\n ( not ( = p ( not q ) ) )\n ( ite q p q )\n)\nsat\n(\n( p true )\n( q true )\n)\n", 1},
+        {"Boolean parameters make the answer", boolLogic + "(define-fun e ((a Bool) (b Bool)) Bool (= a b))"
+                                                 "(assert (e p (not p)))(check-sat)",
+         "unsat\n", 1},
+        {"let hides an outer let", boolLogic + "(assert (let ((x p)) (let ((x (not x))) x)))(assert q)(check-sat)(get-value (p))",
+         "sat\n(\n( p false )\n)\n", 1},
+        {"let hides a declared constant", boolLogic + "(assert (let ((p (not p))) p))(check-sat)(get-value (p))",
+         "sat\n(\n( p false )\n)\n", 1},
+        {"parallel let sees the outer names", boolLogic + "(assert (let ((p q) (q p)) (and p (not q))))(check-sat)(get-value (p q))",
+         "sat\n(\n( p false )\n( q true )\n)\n", 1},
+        {"named formula used later", boolLogic + "(assert (! (and p q) :named both))(assert (not both))(check-sat)",
+         "unsat\n", 1},
+        {"name clashing with a declaration", boolLogic + "(assert (! p :named q))", error("q is already used as a name"), 10},
+        {"names go with their level", boolLogic + "(push 1)(assert (! p :named a))(pop 1)(assert (! q :named a))(assert a)(check-sat)",
+         "sat\n", 1},
+        {"push within the level limit", boolLogic + "(push 100000)(pop 100000)(check-sat)", "sat\n", 1},
+        {"push beyond the level limit", boolLogic + "(push 2000000000)",
+         error("Called push(2000000000) but at most 100000 assertion levels are allowed"), 10},
+        {"push adding up beyond the limit", boolLogic + "(push 60000)(push 40001)",
+         error("Called push(40001) but at most 100000 assertion levels are allowed"), 10},
+    });
+}
+
+// A core lists the names written on assertions; a shared formula named inside another assertion
+// lends its name to nobody.
+TEST(SMTLIB2Script, UnsatCoreNamesAreAssertionNames) {
+    const std::string cores = "(set-option :print-success false)(set-option :produce-unsat-cores true)(set-logic QF_LIA)"
+                              "(declare-const p Bool)(declare-const q Bool)";
+    check({
+        {"named assertions", cores + "(assert (! p :named A))(assert (! (not p) :named B))(assert q)(check-sat)(get-unsat-core)",
+         "unsat\n(\n A\n B\n)\n", 1},
+        {"name of a sub-formula", cores + "(assert (or q (! p :named inner)))(assert (! (not p) :named B))(assert (not q))"
+                                          "(assert p)(check-sat)(get-unsat-core)",
+         "unsat\n(\n B\n)\n", 1},
+        {"outermost of nested names", cores + "(assert (! (! p :named in) :named out))(assert (! (not p) :named B))(check-sat)(get-unsat-core)",
+         "unsat\n(\n out\n B\n)\n", 1},
+    });
 }
 
 TEST(SMTLIB2Script, DeepNestingIsRead) {

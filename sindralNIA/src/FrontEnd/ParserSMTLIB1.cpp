@@ -2,6 +2,7 @@
 // parsed with an explicit stack.
 
 #include <cctype>
+#include <cstdio>
 #include <istream>
 #include <ostream>
 #include <string_view>
@@ -57,14 +58,17 @@ struct Token1 {
     int line = 1, column = -1;
 };
 
+struct LexicalStop1 {
+    std::string message;
+};
+
 class Scanner1 {
 public:
-    Scanner1(std::istream& in, std::ostream& err) : in_(*in.rdbuf()), err_(err) {}
+    explicit Scanner1(std::istream& in) : in_(*in.rdbuf()) {}
     Token1 next();
 
 private:
     std::streambuf& in_;
-    std::ostream& err_;
     std::string pushback_;
     int line_ = 1, column_ = -1;
 
@@ -91,6 +95,18 @@ private:
             else ++column_;
         }
     }
+    // A character that starts no token: the benchmark is malformed and is not answered.
+    [[noreturn]] void lexicalError(int c) const {
+        std::string text = "Lexical error at line " + std::to_string(line_) + ", column " + std::to_string(column_ + 1) + ": ";
+        if (c >= 33 && c <= 126 && c != '"' && c != '\\') {
+            text += std::string("unexpected character '") + char(c) + "'";
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "0x%02X", unsigned(c) & 0xFFu);
+            text += std::string("unexpected byte ") + hex;
+        }
+        throw LexicalStop1{text};
+    }
     Token1 token(T1 kind, std::string text) {
         column_ += int(text.size());
         return {kind, std::move(text), line_, column_};
@@ -102,7 +118,7 @@ Token1 Scanner1::next() {
         int c = getChar();
         if (c < 0) return {T1::End, "", line_, column_};
         if (c == '\n') { ++line_; column_ = -1; continue; }
-        if (c == ' ' || c == '\t') { ++column_; continue; }
+        if (c == ' ' || c == '\t' || c == '\r') { ++column_; continue; }
         switch (c) {
         case '(': return token(T1::LPar, "(");
         case ')': return token(T1::RPar, ")");
@@ -193,7 +209,7 @@ Token1 Scanner1::next() {
             }
             giveBack(read);
         }
-        err_ << "Lexical error: symbol '" << char(c) << "' ignored!\n";
+        lexicalError(c);
     }
 }
 
@@ -201,9 +217,9 @@ struct SyntaxStop1 {};
 
 class Parser1 {
 public:
-    Parser1(std::istream& in, std::ostream& out, std::ostream& err, TermsDB& db, std::vector<Term>& formulas,
+    Parser1(std::istream& in, std::ostream& out, TermsDB& db, std::vector<Term>& formulas,
             InfoSMTLIB& info)
-        : scanner_(in, err), out_(out), db_(db), formulas_(formulas), info_(info) {}
+        : scanner_(in), out_(out), db_(db), formulas_(formulas), info_(info) {}
 
     int run() {
         try {
@@ -212,6 +228,11 @@ public:
         } catch (const SyntaxStop1&) {
             info_.incomplete = true;
             return 1;
+        } catch (const LexicalStop1& e) {
+            out_ << "( error \"" << e.message << "\" )\n";
+            out_.flush();
+            info_.incomplete = true;
+            return 2;
         }
     }
 
@@ -657,9 +678,9 @@ std::pair<Term, int> Parser1::formula() {
 
 }  // namespace
 
-int smtlib1_parse(std::istream& in, std::ostream& out, std::ostream& err, TermsDB& db, std::vector<Term>& formulas,
+int smtlib1_parse(std::istream& in, std::ostream& out, TermsDB& db, std::vector<Term>& formulas,
                   InfoSMTLIB& info) {
-    return Parser1(in, out, err, db, formulas, info).run();
+    return Parser1(in, out, db, formulas, info).run();
 }
 
 }  // namespace sindral

@@ -2,6 +2,7 @@
 // parenthesis is read. Terms, sorts and s-expressions are parsed with explicit stacks.
 
 #include <cctype>
+#include <cstdio>
 #include <istream>
 #include <memory>
 #include <ostream>
@@ -64,6 +65,10 @@ bool isDecimalText(const std::string& s) {
     return true;
 }
 
+struct LexicalStop {
+    std::string message;
+};
+
 struct Token {
     Tok kind = Tok::End;
     std::string text;          // As written (the syntax-error message shows it).
@@ -72,14 +77,13 @@ struct Token {
 
 class Scanner {
 public:
-    Scanner(std::istream& in, std::ostream& err) : in_(*in.rdbuf()), err_(err) {}
+    explicit Scanner(std::istream& in) : in_(*in.rdbuf()) {}
 
     Token next();
     int line() const { return line_; }
 
 private:
     std::streambuf& in_;
-    std::ostream& err_;
     std::string pushback_;                      // Characters given back after a failed long match.
     int line_ = 1;
 
@@ -107,26 +111,37 @@ private:
             pushback_.push_back(read[i]);
         }
     }
-    void lexicalError(int c) { err_ << "Lexical error: symbol '" << char(c) << "' ignored!\n"; }
+    // A character that starts no token, or a quoted symbol or string left open: the script is
+    // malformed, so reading stops with an error response rather than guessing around it.
+    [[noreturn]] void lexicalError(int c, const char* what = nullptr, int at = 0) const {
+        std::string text = "Lexical error at line " + std::to_string(at > 0 ? at : line_) + ": ";
+        if (what != nullptr) {
+            text += what;
+        } else if (c >= 33 && c <= 126 && c != '"' && c != '\\') {
+            text += std::string("unexpected character '") + char(c) + "'";
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "0x%02X", unsigned(c) & 0xFFu);
+            text += std::string("unexpected byte ") + hex;
+        }
+        throw LexicalStop{text};
+    }
 };
 
 Token Scanner::next() {
     for (;;) {
         int c = getChar();
         if (c < 0) return {Tok::End, "", ""};
-        if (c == ' ' || c == '\t' || c == '\n') continue;
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
         if (c == '(') return {Tok::LPar, "(", ""};
         if (c == ')') return {Tok::RPar, ")", ""};
-        if (c == ';') {
-            std::string read;
+        if (c == ';') {                                                 // To the line end or the input end.
             int d;
-            while ((d = getChar()) >= 0 && d != '\n') read += char(d);
-            if (d == '\n') continue;
-            giveBack(read);                                             // No line end: not a comment.
-            lexicalError(c);
+            while ((d = getChar()) >= 0 && d != '\n') {}
             continue;
         }
         if (c == '"') {
+            const int startLine = line_;
             std::string read, value;
             bool closed = false;
             for (;;) {
@@ -146,11 +161,11 @@ Token Scanner::next() {
                 value += char(d);
             }
             if (closed) return {Tok::String, "\"" + read, value};
-            giveBack(read);
-            lexicalError(c);
-            continue;
+            lexicalError(c, read.empty() || read.back() != '\0' ? "string without its closing quote"
+                                                                : "zero byte in a string", startLine);
         }
         if (c == '|') {
+            const int startLine = line_;
             std::string read;
             bool closed = false;
             for (;;) {
@@ -161,9 +176,9 @@ Token Scanner::next() {
                 if (d == '\\' || d == '\0') break;                      // Never inside a quoted symbol.
             }
             if (closed) return {Tok::Symbol, "|" + read, read.substr(0, read.size() - 1)};
-            giveBack(read);
-            lexicalError(c);
-            continue;
+            bool open = read.empty() || (read.back() != '\\' && read.back() != '\0');
+            lexicalError(c, open ? "quoted symbol without its closing bar" : "backslash or zero byte in a quoted symbol",
+                         open ? startLine : line_);
         }
         if (c == '#') {
             int d = peekChar();
@@ -182,14 +197,12 @@ Token Scanner::next() {
                 giveBack(read);
             }
             lexicalError(c);
-            continue;
         }
         if (c == ':') {
             std::string text = ":";
             while (peekChar() >= 0 && isSymbolChar(peekChar()) && peekChar() != '/') text += char(getChar());
             if (text.size() > 1) return {Tok::Keyword, text, text};
             lexicalError(c);
-            continue;
         }
         if (isSymbolChar(c)) {
             std::string text(1, char(c));
@@ -210,12 +223,14 @@ struct SyntaxStop {};
 
 class Parser {
 public:
-    Parser(std::istream& in, std::ostream& err, SMTLIBSolver& s) : scanner_(in, err), s_(s) {}
+    Parser(std::istream& in, SMTLIBSolver& s) : scanner_(in), s_(s) {}
 
     void run() {
         try {
             while (command()) {}
         } catch (const SyntaxStop&) {
+        } catch (const LexicalStop& e) {
+            s_.error(e.message);
         }
     }
 
@@ -227,6 +242,8 @@ private:
     // Set by a construct that has no value ("exists", a parametric sort): the rest of the
     // command is read, but nothing of it is built or carried out.
     bool poisoned_ = false;
+    // The ":named" written around the whole of the last term read (the outermost one wins).
+    std::string outerName_;
 
     Token& peek() {
         if (!hasLookahead_) {
@@ -388,6 +405,7 @@ Term Parser::term() {
         std::vector<std::pair<Term, int>> variables;            // Forall.
     };
     std::vector<Frame> stack;
+    outerName_.clear();
     for (;;) {
         // Read the start of a term; either a whole value, or a new open frame.
         Term value;
@@ -468,14 +486,15 @@ Term Parser::term() {
                         expect(Tok::RPar);
                         // Every bound term is built before any of the new names exists.
                         if (!poisoned_) {
-                            for (const auto& [name, bound] : f.bindings) s_.defineFunction(name, 0, bound);
+                            for (const auto& [name, bound] : f.bindings) s_.terms().bindLocalName(name, bound);
                             f.defined = true;
                         }
                         f.inBody = true;
                     }
                 } else {
                     expect(Tok::RPar);
-                    if (f.defined) for (const auto& b : f.bindings) s_.undefineFunction(b.first);
+                    if (f.defined)
+                        for (auto b = f.bindings.rbegin(); b != f.bindings.rend(); ++b) s_.terms().releaseLocalName(b->first);
                     stack.pop_back();
                     haveValue = true;
                 }
@@ -499,6 +518,11 @@ Term Parser::term() {
                 do attributes.push_back(attribute());
                 while (peek().kind == Tok::Keyword);
                 expect(Tok::RPar);
+                bool outermost = true;                          // Only annotations around it.
+                for (std::size_t i = 0; i + 1 < stack.size(); ++i) outermost &= stack[i].kind == Kind::Annotation;
+                for (const auto& a : attributes)
+                    if (outermost && a->keyword == ":named" && a->value && a->value->children.empty())
+                        outerName_ = a->value->text;
                 if (!poisoned_) for (auto& a : attributes) s_.addAttributeToTerm(a, value);
                 stack.pop_back();
                 haveValue = true;
@@ -578,14 +602,15 @@ bool Parser::command() {
         if (name.kind == Tok::DefineFun && !params.empty() && !poisoned_) {
             s_.setTypeCheckOff();
             for (std::size_t j = 0; j < params.size(); ++j)
-                s_.defineFunction(params[j], 0, s_.terms().addTerm(placeholderName(int(j))));
+                s_.terms().bindLocalName(params[j], s_.terms().addTerm(placeholderName(int(j))));
             defined = true;
         }
         sort();
         if (name.kind == Tok::DefineFunRec) s_.unsupported();
         Term body = term();
         expect(Tok::RPar);
-        if (defined) for (const auto& p : params) s_.undefineFunction(p);
+        if (defined)
+            for (auto p = params.rbegin(); p != params.rend(); ++p) s_.terms().releaseLocalName(*p);
         if (!poisoned_) s_.defineFunction(f, int(params.size()), body);
         if (defined) s_.setTypeCheckOn();
         success();
@@ -605,7 +630,7 @@ bool Parser::command() {
         expect(Tok::RPar);
         if (poisoned_) break;
         if (name.kind == Tok::Assert) {
-            s_.addAssert(t);
+            s_.addAssert(t, outerName_);
             success();
         } else {
             int w = SMTLIBSolver::getWeightAttributeFromTerm(s_.terms(), t);
@@ -679,8 +704,8 @@ bool Parser::command() {
 
 }  // namespace
 
-void smtlib2_parse(std::istream& in, std::ostream& err, SMTLIBSolver& solver) {
-    Parser(in, err, solver).run();
+void smtlib2_parse(std::istream& in, SMTLIBSolver& solver) {
+    Parser(in, solver).run();
 }
 
 }  // namespace sindral

@@ -154,6 +154,9 @@ void SMTLIBSolver::defineFunction(const std::string& name, int arity, Term body)
 
 void SMTLIBSolver::push(int n) {
     if (mode_ == StartMode) error("Push not allowed in start mode");
+    if (n > maxAssertionLevels - levels_)
+        error("Called push(" + std::to_string(n) + ") but at most " + std::to_string(maxAssertionLevels) +
+              " assertion levels are allowed");
     for (int i = 0; i < n; ++i) {
         savedLevelCounts_.push_back(levelCount_);
         levelCount_ = 0;
@@ -176,15 +179,13 @@ void SMTLIBSolver::pop(int n) {
         for (int k = 0; k < levelCount_; ++k) {
             if (assertions_.back().second != 0) --softCount_;
             assertions_.pop_back();
+            assertionNames_.pop_back();
         }
         levelCount_ = savedLevelCounts_.back();
         savedLevelCounts_.pop_back();
         std::size_t start = namedLevelStarts_.back();
         namedLevelStarts_.pop_back();
-        while (namedTermNames_.size() > start) {
-            namedTerms_.erase(namedTermNames_.back());
-            namedTermNames_.pop_back();
-        }
+        while (namedTermNames_.size() > start) forgetLastNamedTerm();
         if (!globalDeclarations_) {
             declaredNames_.resize(declaredLevelStarts_.back());
             declaredLevelStarts_.pop_back();
@@ -195,8 +196,16 @@ void SMTLIBSolver::pop(int n) {
     enterAssertModeAfterCheck();
 }
 
+void SMTLIBSolver::forgetLastNamedTerm() {
+    namedTerms_.erase(namedTermNames_.back());
+    terms_.undefineFunction(namedTermNames_.back());
+    namedTermNames_.pop_back();
+}
+
 void SMTLIBSolver::resetAssertions() {
     assertions_.clear();
+    assertionNames_.clear();
+    while (!namedTermNames_.empty()) forgetLastNamedTerm();
     softCount_ = 0;
     levelCount_ = 0;
     savedLevelCounts_.clear();
@@ -214,7 +223,9 @@ void SMTLIBSolver::resetAssertions() {
 
 void SMTLIBSolver::reset() {
     mode_ = StartMode;
+    while (!namedTermNames_.empty()) forgetLastNamedTerm();
     assertions_.clear();
+    assertionNames_.clear();
     softCount_ = 0;
     levelCount_ = 0;
     savedLevelCounts_.clear();
@@ -240,10 +251,11 @@ void SMTLIBSolver::reset() {
 
 // ---- assertions ----
 
-void SMTLIBSolver::addAssert(Term t) {
+void SMTLIBSolver::addAssert(Term t, const std::string& name) {
     if (mode_ == StartMode) error("assert not available in start mode");
     if (terms_.sortOfTerm(t) != sort::Bool) error("assert only admits formulas");
     assertions_.push_back({t, 0});
+    assertionNames_.push_back(name);
     ++levelCount_;
     mode_ = AssertMode;
 }
@@ -265,6 +277,7 @@ void SMTLIBSolver::addAssertSoft(Term t, int weight) {
     if (produceUnsatAssumptions_) error("assert-soft not possible when produce-unsat-assumptions is on");
     if (terms_.sortOfTerm(t) != sort::Bool) error("assert only admits formulas");
     assertions_.push_back({t, weight});
+    assertionNames_.emplace_back();
     ++softCount_;
     ++levelCount_;
     mode_ = AssertMode;
@@ -275,14 +288,9 @@ void SMTLIBSolver::addAssertSoft(Term t, int weight) {
 
 std::vector<std::pair<Term, std::string>> SMTLIBSolver::obtainNamesForAssertions() const {
     std::vector<std::pair<Term, std::string>> named;
-    for (const auto& [t, w] : assertions_) {
-        std::string name;
-        for (int i = 0; i < terms_.numberAttributes(t); ++i) {
-            const Attribute& a = *terms_.ithAttribute(t, i);
-            if (a.keyword == ":named" && a.value) name = a.value->text;
-        }
-        named.push_back({t, name});
-    }
+    // The name written on the assertion itself: attributes sit on shared terms, so the same
+    // formula named inside another assertion must not lend this one its name.
+    for (std::size_t i = 0; i < assertions_.size(); ++i) named.push_back({assertions_[i].first, assertionNames_[i]});
     return named;
 }
 
@@ -650,6 +658,8 @@ void SMTLIBSolver::addAttributeToTerm(AttributeRef attribute, Term t) {
         if (!attribute->value || !attribute->value->children.empty()) error(":named only admits constant names");
         const std::string& name = attribute->value->text;
         if (namedTerms_.count(name)) error(name + " is already used to name a formula");
+        // The name stands for the formula in later terms.
+        if (!terms_.defineFunction(name, 0, t)) error(name + " is already used as a name");
         namedTerms_[name] = t;
         namedTermNames_.push_back(name);
     }

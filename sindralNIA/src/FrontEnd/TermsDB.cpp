@@ -4,6 +4,7 @@
 #include <iostream>
 #include <stdexcept>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "sindral/FrontEnd/Exit.hpp"
 
@@ -129,9 +130,39 @@ bool TermsDB::declareFunction(std::string_view name, const std::vector<int>& arg
     return true;
 }
 
+bool TermsDB::mentionsSymbol(Term t, int code) const {
+    std::vector<Term> open{t};
+    std::unordered_set<std::uint32_t> seen;
+    while (!open.empty()) {
+        Term u = open.back();
+        open.pop_back();
+        if (!seen.insert(u.id()).second) continue;
+        const TermNode* n = u.node();
+        if (n->code == code) return true;
+        for (int i = 0; i < n->arity; ++i) open.push_back(n->children[i]);
+    }
+    return false;
+}
+
+void TermsDB::bindLocalName(std::string_view name, Term body) {
+    int code = string2code(name);
+    if (std::size_t(code) >= definitions_.size()) definitions_.resize(std::size_t(code) + 1);
+    hiddenByLocalNames_.push_back({code, definitions_[code]});
+    definitions_[code] = {0, body, typeCheck_};
+}
+
+void TermsDB::releaseLocalName(std::string_view name) {
+    int code = string2code(name);
+    if (hiddenByLocalNames_.empty() || hiddenByLocalNames_.back().first != code)
+        throw std::logic_error("local names released out of order");
+    definitions_[code] = hiddenByLocalNames_.back().second;
+    hiddenByLocalNames_.pop_back();
+}
+
 bool TermsDB::defineFunction(std::string_view name, int arity, Term body) {
     int code = string2code(name);
     if (hasSignature(code) || isDefined(code)) return false;
+    if (!body.isNull() && mentionsSymbol(body, code)) return false;
     if (std::size_t(code) >= definitions_.size()) definitions_.resize(std::size_t(code) + 1);
     if (!btStack_.empty()) undoLog_.push_back({UndoEntry::Definition, code, {}, definitions_[code], false});
     definitions_[code] = {arity, body, typeCheck_};
@@ -194,6 +225,17 @@ Term TermsDB::build(int code, const Term* children, int n) {
         break;
     case sym::Minus:
         if (n == 1) return build(sym::UMinus, children, 1);
+        break;
+    // A definition's body is built before its parameters have sorts; once a Boolean argument
+    // takes a parameter's place, an equality becomes an equivalence and a term choice a formula
+    // choice, as the reader builds them from Boolean operands.
+    case sym::Eq:
+        if (expandingDefinitions_ > 0 && n == 2 && sortOfId_[children[0].id()] == sort::Bool)
+            return build(sym::Iff, children, 2);
+        break;
+    case sym::Ite:
+        if (expandingDefinitions_ > 0 && n == 3 && sortOfId_[children[1].id()] == sort::Bool)
+            return build(sym::IfThenElse, children, 3);
         break;
     default: break;
     }
@@ -353,6 +395,8 @@ Term TermsDB::expandDefinition(int code, const Term* children, int n) {
     // The placeholders of the body are replaced all at once: those inside the arguments stay.
     std::unordered_map<int, Term> byCode;
     for (int j = 0; j < arity && j < n; ++j) byCode[string2code(placeholderName(j))] = children[j];
+    ++expandingDefinitions_;
+    struct Leave { int& depth; ~Leave() { --depth; } } leave{expandingDefinitions_};
     return rebuild(body, [&](Term leaf) {
         auto it = byCode.find(leaf.node()->code);
         return it == byCode.end() ? NOTERM : it->second;

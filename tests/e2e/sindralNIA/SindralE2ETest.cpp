@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -11,6 +12,9 @@
 #include "support/Process.hpp"
 #include "support/TempFile.hpp"
 #include "suite/Collection.hpp"
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -114,11 +118,64 @@ TEST(SindralCommandLine, UnreadableInput) {
     EXPECT_EQ(r.err, "input in flex scanner failed\n");
 }
 
-TEST(SindralCommandLine, LexicalErrorsGoToTheErrorStream) {
-    Result r = sindral({}, "(get-info :name)\r\n(get-info :version)\r\n");
-    EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.out, "(:name \"Sindral-NIRA\")\n\"1.0\"\n");
-    EXPECT_EQ(r.err, "Lexical error: symbol '\r' ignored!\nLexical error: symbol '\r' ignored!\n");
+// Carriage returns are blanks; a malformed byte is an error response in both readers, and the
+// script or benchmark gets no answer.
+TEST(SindralCommandLine, LexicalErrorsAreErrorResponses) {
+    Result crlf = sindral({}, "(get-info :name)\r\n(get-info :version)\r\n; last line");
+    EXPECT_EQ(crlf.code, 1);
+    EXPECT_EQ(crlf.out, "(:name \"Sindral-NIRA\")\n\"1.0\"\n");
+    EXPECT_EQ(crlf.err, "");
+    Result byte = sindral({}, "(set-logic QF_LIA)(declare-const p\xff Bool)(assert p)(check-sat)");
+    EXPECT_EQ(byte.code, 10);
+    EXPECT_EQ(byte.out, "success\n( error \"Lexical error at line 1: unexpected byte 0xFF\" )\n");
+    Result one = sindral({"-smtlib", "1"}, "(benchmark b :logic QF_LIA :extrapreds ((p\xff)) :formula p)");
+    EXPECT_EQ(one.code, 10);
+    EXPECT_EQ(one.out, "( error \"Lexical error at line 1, column 42: unexpected byte 0xFF\" )\n");
+}
+
+// A run with unsat cores keeps its proof trace in a private folder; ended by SIGTERM or SIGINT it
+// removes the folder on the way out.
+TEST(SindralCommandLine, SignalsRemoveTheTraceFolder) {
+    for (int sig : {SIGTERM, SIGINT}) {
+        int toChild[2], fromChild[2];
+        ASSERT_EQ(pipe(toChild), 0);
+        ASSERT_EQ(pipe(fromChild), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            dup2(toChild[0], 0);
+            dup2(fromChild[1], 1);
+            close(toChild[1]);
+            close(fromChild[0]);
+            execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(toChild[0]);
+        close(fromChild[1]);
+        const std::string script = "(set-option :print-success false)(set-option :produce-unsat-cores true)(set-logic QF_LIA)"
+                                   "(declare-const p Bool)(assert (! p :named a))(assert (! (not p) :named b))(check-sat)\n";
+        ASSERT_EQ(write(toChild[1], script.data(), script.size()), ssize_t(script.size()));
+        std::string out;
+        char buffer[256];
+        while (out.find("unsat\n") == std::string::npos) {
+            ssize_t n = read(fromChild[0], buffer, sizeof buffer);
+            ASSERT_GT(n, 0) << out;
+            out.append(buffer, std::size_t(n));
+        }
+        // The solver now waits for more input; its trace folder carries its process number.
+        const std::string prefix = "sindral-trace-" + std::to_string(pid) + "-";
+        std::string folder;
+        for (const auto& entry : std::filesystem::directory_iterator("/tmp"))
+            if (entry.path().filename().string().rfind(prefix, 0) == 0) folder = entry.path().string();
+        ASSERT_FALSE(folder.empty()) << "no trace folder";
+        kill(pid, sig);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        close(toChild[1]);
+        close(fromChild[0]);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+        EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
+    }
 }
 
 TEST(SindralCommandLine, ModelFileOnlyAfterSat) {
@@ -215,7 +272,7 @@ TEST(SindralFiles, SharedCollectionIsReadAndNeverContradicted) {
         std::vector<std::string> args{"-tlimit", "1", "-file", e.path};
         support::ProcessResult r = support::runProcess(exe, args, options);
         if (!r.exited()) return e.path + ": did not end by itself";
-        if (r.errorOutput.find("Lexical error") != std::string::npos) return e.path + ": " + r.errorOutput;
+        if (r.output.find("Lexical error") != std::string::npos) return e.path + ": " + r.output.substr(0, 200);
         if (r.output.find("Syntax error") != std::string::npos) return e.path + ": " + r.output.substr(0, 200);
         std::ifstream in(e.path);
         std::stringstream text;

@@ -14,8 +14,9 @@ namespace sindral {
 
 // Reads an SMT-LIB 2 script and carries out each command as soon as its closing parenthesis is
 // read. Returns at the end of the input, after "(exit)", or after a syntax error (reported on the
-// solver's standard output). Unexpected characters are reported on err and skipped.
-void smtlib2_parse(std::istream& in, std::ostream& err, SMTLIBSolver& solver);
+// solver's standard output). A lexical error (a character that starts no token, a string or quoted
+// symbol left open) is an error response of the solver, which ends the run.
+void smtlib2_parse(std::istream& in, SMTLIBSolver& solver);
 
 // The description of an SMT-LIB 1 benchmark.
 struct InfoSMTLIB {
@@ -32,9 +33,9 @@ struct InfoSMTLIB {
 };
 
 // Reads one SMT-LIB 1 benchmark whole into the term store and the formula list. Returns 0 when the
-// whole benchmark was read and 1 after a syntax error. Messages go to out (standard output) and
-// lexical errors to err.
-int smtlib1_parse(std::istream& in, std::ostream& out, std::ostream& err, TermsDB& db,
+// whole benchmark was read, 1 after a syntax error and 2 after a lexical error, which is printed as
+// an error response: such a benchmark is not answered. Messages go to out (standard output).
+int smtlib1_parse(std::istream& in, std::ostream& out, TermsDB& db,
                   std::vector<Term>& formulas, InfoSMTLIB& info);
 
 }  // namespace sindral

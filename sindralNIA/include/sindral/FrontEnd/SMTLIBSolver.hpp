@@ -18,6 +18,10 @@
 
 namespace sindral {
 
+// Open assertion levels at most: every level costs memory at once, so a script cannot ask for
+// billions of them.
+inline constexpr int maxAssertionLevels = 100000;
+
 class SMTLIBSolver {
 public:
     enum Mode { StartMode = 0, AssertMode = 1, SatMode = 2, UnsatMode = 3, UnknownMode = 4 };
@@ -53,7 +57,7 @@ public:
     void pop(int n);
     void reset();
     void resetAssertions();
-    void addAssert(Term t);
+    void addAssert(Term t, const std::string& name = "");   // name: the ":named" written on the assertion.
     void addAssertSoft(Term t, int weight);
     static int getWeightAttributeFromTerm(const TermsDB& db, Term t);   // -1 without a positive weight.
 
@@ -97,6 +101,7 @@ private:
     TermsDB terms_;
     int mode_ = StartMode;
     std::vector<WeightedFormula> assertions_;
+    std::vector<std::string> assertionNames_;                // One per assertion, "" without a name.
     int softCount_ = 0;
     std::vector<int> savedLevelCounts_;
     int levelCount_ = 0;
@@ -131,6 +136,7 @@ private:
     bool equationsRoute_ = false;
 
     void line(const std::string& text);
+    void forgetLastNamedTerm();
     void requireNotStart(const char* message);
     void enterAssertModeAfterCheck();
     void printCheckAnswer(bool withCost);

@@ -97,8 +97,14 @@ public:
     int   returnSortOfDeclaredFunction(std::string_view name);
     bool  declareFunction(std::string_view name, const std::vector<int>& argSorts, int resultSort);
     bool  declareConstant(std::string_view name, int sortCode) { return declareFunction(name, {}, sortCode); }
+    // False when the name is declared or defined already, or when the body names it: a definition
+    // that names itself would expand without end.
     bool  defineFunction  (std::string_view name, int arity, Term body);
     bool  undefineFunction(std::string_view name);
+    // Names bound by a let or a definition's parameter list: a binding hides any earlier meaning of
+    // the name (a declaration, a definition, an outer binding) until it is released, innermost first.
+    void  bindLocalName   (std::string_view name, Term body);
+    void  releaseLocalName(std::string_view name);
     bool  isDefined(int code) const;
     std::string getFreshFunctionSymbol(std::string_view prefix);        // Not declared; never clashes.
     std::string getFreshSortSymbol();
@@ -217,6 +223,9 @@ private:
         bool closed = false;                                            // Built with type checking on.
     };
     std::vector<Definition> definitions_;                               // By code.
+    std::vector<std::pair<int, Definition>> hiddenByLocalNames_;        // What each open binding hides.
+    int expandingDefinitions_ = 0;                                      // Open expansions of bodies.
+    bool mentionsSymbol(Term t, int code) const;
     std::vector<int>  sortOfId_;                                        // By id; entry 0 is 0.
     std::vector<Term> termOfId_;                                        // By id; entry 0 is null.
     std::vector<std::vector<AttributeRef>> attributes_;                 // By id.

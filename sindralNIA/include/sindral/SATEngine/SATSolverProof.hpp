@@ -11,6 +11,7 @@
 #include "support/TempFile.hpp"
 
 #include <cstdio>
+#include <unistd.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,7 +62,8 @@ public:
 
 private:
     void openFiles(bool second);
-    support::TempDir directory{"sindral-trace-"};
+    // The process number in the name tells whose folder it is.
+    support::TempDir directory{"sindral-trace-" + std::to_string(::getpid()) + "-"};
 };
 
 }  // namespace sindral
