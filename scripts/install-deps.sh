@@ -8,6 +8,7 @@ packages=(
   libgmp-dev zlib1g-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   z3 timelimit
+  python3-z3 cvc5
 )
 
 missing=()

@@ -1,0 +1,105 @@
+// Solver choices and coefficient domains.
+
+#include "constraint/Solver/SolverSMTExt.hpp"
+
+namespace constraint {
+
+std::string showSolver(Solver s) {
+    static const char* const names[] = {"Sindrals", "TARVIK", "Z3", "CVC4", "Yices"};
+    return names[static_cast<int>(s)];
+}
+
+std::string showModelGenerator(ModelGenerator m) {
+    static const char* const names[] = {"AUTO", "Quarm", "MACE4"};
+    return names[static_cast<int>(m)];
+}
+
+std::optional<Solver> readSolverOption(std::string_view text) {
+    if (text == "Sindrals") return Solver::Sindrals;
+    if (text == "Z3") return Solver::Z3;
+    if (text == "Yices") return Solver::Yices;
+    return std::nullopt;
+}
+
+namespace {
+
+// 0, 1, then 2 and each square of the one before, while it fits 64 bits.
+constexpr std::int64_t squaringChain[] = {0, 1, 2, 4, 16, 256, 65536, 4294967296};
+
+void naturals(std::vector<CsCoef>& out, std::int64_t n) {
+    for (std::int64_t k = 0; k <= n; ++k) out.push_back(CsCoef::ci(k));
+}
+
+}  // namespace
+
+std::vector<CsCoef> getElemDomain(const TypeCoef& t) {
+    std::vector<CsCoef> out;
+    const std::int64_t n = t.bound;
+    switch (t.kind) {
+    case TypeCoef::DNat:
+        naturals(out, n);
+        break;
+    case TypeCoef::DNatPow2:
+    case TypeCoef::DRatPow2:
+        for (std::int64_t x : squaringChain)
+            if (x <= n) out.push_back(CsCoef::ci(x));
+        if (t.kind == TypeCoef::DRatPow2) {
+            std::size_t integers = out.size();
+            out.push_back(CsCoef::cq(1, 2));
+            for (std::size_t i = 0; i < integers; ++i)
+                if (out[i].num > 2) out.push_back(CsCoef::cq(1, out[i].num));
+        }
+        break;
+    case TypeCoef::DInt:
+        for (std::int64_t k = n > 0 ? -n : 0; k < 0; ++k) out.push_back(CsCoef::ci(k));
+        naturals(out, n);
+        out.push_back(CsCoef::cq(1, 2));
+        out.push_back(CsCoef::cq(2, 3));
+        out.push_back(CsCoef::cq(3, 4));
+        break;
+    case TypeCoef::DRat:
+        naturals(out, n);
+        if (n < 2) {
+            out.push_back(CsCoef::cq(1, 2));
+            break;
+        }
+        for (std::int64_t i = 1; i <= n; ++i)
+            for (std::int64_t j = 1; j <= n; ++j)
+                if (j != i) out.push_back(CsCoef::cq(i, j));
+        break;
+    case TypeCoef::ListCoef:
+        out = t.list;
+        break;
+    }
+    return out;
+}
+
+std::string showCsCoef(const CsCoef& c) {
+    if (c.kind == CsCoef::CI) return std::to_string(c.num);
+    if (c.num == 0) return "0";
+    if (c.den == 1) return std::to_string(c.num);
+    return std::to_string(c.num) + "/" + std::to_string(c.den);
+}
+
+std::string showTypeCoef(const TypeCoef& t) {
+    std::string out;
+    for (const CsCoef& c : getElemDomain(t)) {
+        if (!out.empty()) out += ' ';
+        out += showCsCoef(c);
+    }
+    return out;
+}
+
+std::string showCsCoefs(const std::vector<CsCoef>& cs) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < cs.size(); ++i) out += (i ? "," : "") + showCsCoef(cs[i]);
+    return out + "]";
+}
+
+std::string showTypeCoefs(const std::vector<TypeCoef>& ts) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < ts.size(); ++i) out += (i ? "," : "") + showTypeCoef(ts[i]);
+    return out + "]";
+}
+
+}  // namespace constraint

@@ -1,0 +1,169 @@
+// The process calls: one solver run on a finished input, its answer read back.
+
+#include <algorithm>
+#include <chrono>
+
+#include "constraint/Parser/Sindrals/Output/Parser.hpp"
+#include "constraint/Parser/Yices/Output/Parser.hpp"
+#include "constraint/Parser/Z3/Output/Parser.hpp"
+#include "constraint/Solver/SolverSMTExt.hpp"
+#include "support/Process.hpp"
+#include "support/TempFile.hpp"
+
+namespace constraint {
+
+namespace {
+
+using Reader = support::parse::Result<Spec> (*)(std::string_view);
+
+// A time limit in whole seconds as the process facility takes it; a negative one expires at once.
+std::chrono::milliseconds limitOf(std::int64_t seconds) {
+    constexpr std::int64_t longest = 1'000'000'000;  // About 30 years: no overflow in milliseconds.
+    return std::chrono::seconds(std::clamp<std::int64_t>(seconds, 0, longest));
+}
+
+std::string prefix(std::string_view call) { return "Error (SolverSMTExt " + std::string(call) + "): "; }
+
+SolverAnswer readAnswer(std::string_view call, Reader reader, std::string_view text) {
+    support::parse::Result<Spec> r = reader(text);
+    if (const auto* e = std::get_if<support::parse::ParseError>(&r)) return noAnswer(prefix(call) + e->show());
+    return answerOf(std::get<Spec>(r));
+}
+
+// The last line of a text: lines end at line feeds, and a final line feed ends the last line.
+std::string_view lastLine(std::string_view text) {
+    if (text.ends_with('\n')) text.remove_suffix(1);
+    std::size_t cut = text.rfind('\n');
+    return cut == std::string_view::npos ? text : text.substr(cut + 1);
+}
+
+struct OutsideCall {
+    std::string_view         call;        // The name in error texts.
+    std::string_view         program;
+    std::string_view         stem;        // Of the temporary files.
+    std::vector<std::string> options;     // Before the input file.
+    Reader                   reader;
+};
+
+// A solver that prints its answer and model on standard output, run under the time limit.
+SolverAnswer runOutside(const OutsideCall& c, std::int64_t seconds, std::string_view script) {
+    support::TempFile input(c.stem, ".in");
+    input.write(script);
+    input.close();
+    support::TempFile output(c.stem, ".out");
+    output.close();
+
+    std::vector<std::string> args = c.options;
+    args.push_back(input.path());
+    support::RunOptions options;
+    options.timeLimit = limitOf(seconds);
+    options.output = support::Sink::toFile(output.path());
+    support::ProcessResult run = support::runProcess(c.program, args, options);
+
+    SolverAnswer answer = readAnswer(c.call, c.reader, output.readAll());
+    // Killed by its limit before it could print a whole answer: it ran out of time.
+    if (!answer.trouble.empty() && run.timedOut)
+        return {Answer::Timeout, std::nullopt, prefix(c.call) + std::string(c.program) + " ran out of time"};
+    return answer;
+}
+
+}  // namespace
+
+SolverAnswer callToSindralNIA(int version, std::int64_t seconds, std::string_view script) {
+    support::TempFile input("sindral", ".in");
+    input.write(script);
+    input.close();
+    support::TempFile model("sindral", ".out");
+    support::TempFile answerFile("sindral", ".ans");
+    model.close();
+    answerFile.close();
+
+    std::vector<std::string> args = {"-file", input.path()};
+    if (version == 1) args.insert(args.end(), {"-smtlib", "1"});
+    args.insert(args.end(), {"-tlimit", std::to_string(seconds), "-model", model.path()});
+    support::RunOptions options;
+    // sindralNIA keeps its own limit and answers "unknown" when it runs out; the facility's
+    // limit, a little later, only guards against a run that does not stop.
+    if (seconds > 0) options.timeLimit = limitOf(seconds) + std::chrono::seconds(10);
+    options.output = support::Sink::toFile(answerFile.path());
+    support::runProcess("sindralNIA", args, options);
+
+    std::string out = answerFile.readAll();
+    if (out.empty()) return noAnswer(prefix("callToSindralNIA'") + "sindralNIA gave no answer");
+    std::string text(lastLine(out));
+    text += model.readAll();
+    return readAnswer("callToSindralNIA'", sindralOParser, text);
+}
+
+SolverAnswer callToZ3NIA(int version, std::int64_t seconds, std::string_view script) {
+    return runOutside({"callToZ3NIA'", "z3", "z3", {version == 1 ? "-smt" : "-smt2"}, z3OParser}, seconds, script);
+}
+
+SolverAnswer callToCVC4(int version, std::int64_t seconds, std::string_view script) {
+    return runOutside({"callToCVC4'", "cvc4", "cvc4",
+                       {"-m", "--produce-model", "--lang", version == 1 ? "smt" : "smt2"}, z3OParser},
+                      seconds, script);
+}
+
+SolverAnswer callToYices(int, std::int64_t seconds, std::string_view script) {
+    return runOutside({"callToYices'", "yices-smt2", "yices", {}, yicesOParser}, seconds, script);
+}
+
+SolverAnswer callSolver(Solver s, int version, std::int64_t seconds, std::string_view script) {
+    switch (s) {
+    case Solver::Sindrals: return callToSindralNIA(version, seconds, script);
+    case Solver::Z3: return callToZ3NIA(version, seconds, script);
+    case Solver::CVC4: return callToCVC4(version, seconds, script);
+    case Solver::Yices: return callToYices(version, seconds, script);
+    case Solver::TARVIK: break;
+    }
+    support::fatal("SolverSMTExt", "the tarvik route reads no SMT-LIB script");
+}
+
+namespace {
+
+// One finite-model finder run on the theory file; its standard output, errors dropped.
+std::string runFinder(std::string_view program, std::vector<std::string> args, std::optional<std::int64_t> seconds,
+                      const support::TempFile& outputFile) {
+    support::RunOptions options;
+    options.timeLimit = limitOf(seconds.value_or(30));
+    options.output = support::Sink::toFile(outputFile.path());
+    options.errorOutput = support::Sink::discard();
+    support::runProcess(program, args, options);
+    return outputFile.readAll();
+}
+
+}  // namespace
+
+std::optional<std::string> solveMACE4(std::optional<std::int64_t> seconds, std::optional<std::int64_t> startSize,
+                                      std::optional<std::int64_t> endSize, std::string_view assumptions,
+                                      std::string_view goals) {
+    support::TempFile input("mace4", ".in");
+    input.write(mace4Input(seconds, startSize, endSize, assumptions, goals));
+    input.close();
+    support::TempFile answerFile("mace4", ".ans");
+    answerFile.close();
+    support::TempFile modelFile("mace4", ".out");
+    modelFile.close();
+
+    std::string output = runFinder("mace4", {"-c", "-f", input.path()}, seconds, answerFile);
+    if (!countAboveZero(exitingCount(output))) return std::nullopt;
+    std::string cooked = runFinder("interpformat", {"cooked", "-f", answerFile.path()}, seconds, modelFile);
+    return output + "\n\nMace4 cooked interpretation:\n\n" + cooked;
+}
+
+std::optional<std::string> solveProver9(std::optional<std::int64_t> seconds, std::optional<std::int64_t> startSize,
+                                        std::optional<std::int64_t> endSize, std::string_view assumptions,
+                                        std::string_view goals) {
+    support::TempFile input("prover9", ".in");
+    input.write(mace4Input(seconds, startSize, endSize, assumptions, goals));
+    input.close();
+    support::TempFile answerFile("prover9", ".out");
+    answerFile.close();
+
+    std::string output = runFinder("prover9", {"-f", input.path()}, seconds, answerFile);
+    if (!countAboveZero(exitingCount(output))) return std::nullopt;
+    return output;
+}
+
+}  // namespace constraint

@@ -1,0 +1,208 @@
+// The process calls against recording fake solvers: each fake logs its arguments, where its
+// standard output goes and the input it was given, then prints a canned answer. The tests check
+// the command shapes, the mapping of answers (readable or not) and that every file of the call is
+// gone afterwards, on success and on every failure path.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+
+#include "constraint/Solver/SolverSMTExt.hpp"
+#include "support/TempFile.hpp"
+
+namespace constraint {
+namespace {
+
+constexpr std::string_view fakeScript = R"sh(#!/bin/sh
+me=$(basename "$0")
+d=$(dirname "$0")
+log="$d/$me.log"
+prev=""; input=""; model=""; last=""
+for a in "$@"; do
+  case "$prev" in -file|-f) input="$a" ;; -model) model="$a" ;; esac
+  prev="$a"; last="$a"
+done
+[ -z "$input" ] && input="$last"
+out=$(readlink /proc/$$/fd/1)
+{ printf 'args:'; for a in "$@"; do printf ' %s' "$a"; done; printf '\n'
+  printf 'stdout: %s\n' "$out"
+  printf 'input:\n'; cat "$input"; printf '\n'; } >> "$log"
+[ -f "$d/$me.sleep" ] && sleep 30
+[ -n "$model" ] && [ -f "$d/$me.model" ] && cat "$d/$me.model" > "$model"
+[ -f "$d/$me.answer" ] && cat "$d/$me.answer"
+exit 1
+)sh";
+
+const char* const fakes[] = {"sindralNIA", "z3", "yices-smt2", "cvc4", "mace4", "interpformat", "prover9"};
+
+class FakeSolvers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : fakes) {
+            std::string path = dir.file(name);
+            std::ofstream(path) << fakeScript;
+            ::chmod(path.c_str(), 0700);
+        }
+        const char* old = std::getenv("PATH");
+        oldPath = old ? old : "";
+        ::setenv("PATH", (dir.path() + ":" + oldPath).c_str(), 1);
+    }
+    void TearDown() override { ::setenv("PATH", oldPath.c_str(), 1); }
+
+    void put(const std::string& name, std::string_view text) { std::ofstream(dir.file(name)) << text; }
+    std::string log(const std::string& program) {
+        std::ifstream in(dir.file(program + ".log"));
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    // The log with the temporary paths written as their stem, "*" and extension, after checking
+    // that none of them exists any more.
+    std::string shapeOf(const std::string& program) {
+        std::string text = log(program);
+        static const std::regex temp("/tmp/([a-zA-Z0-9-]+?)[A-Za-z0-9]{6}(\\.[a-z]+)");
+        for (std::sregex_iterator it(text.begin(), text.end(), temp), end; it != end; ++it)
+            EXPECT_FALSE(std::filesystem::exists(it->str())) << it->str() << " left behind";
+        return std::regex_replace(text, temp, "/tmp/$1*$2");
+    }
+
+    support::TempDir dir{"fakesolvers"};
+    std::string oldPath;
+};
+
+std::string summary(const SolverAnswer& a) {
+    std::string out = support::show(a.answer);
+    if (a.model) out += " " + support::show(*a.model);
+    if (!a.trouble.empty()) out += " | " + a.trouble;
+    return out;
+}
+
+TEST_F(FakeSolvers, SindralNIACommandAndAnswers) {
+    const std::string script = "(set-logic QF_NIA)\n(assert true\n)\n(check-sat)\n";
+    struct Case {
+        std::string_view name;
+        int version;
+        std::string answer, model, expected;
+    };
+    const Case cases[] = {
+        {"sat with model", 2, "success\nsuccess\nsat\n", "( v0 3 )\n( v1 -2 )\n",
+         R"(Sat ["v0" ::= I 3,"v1" ::= I (-2)])"},
+        {"last line without line feed", 2, "success\nsat", "", "Sat []"},
+        {"unsat ignores the model file", 2, "unsat\n", "( v0 3 )\n", "Unsat"},
+        {"unknown", 2, "unknown\n", "", "Unknown"},
+        {"version 1", 1, "sat\n", "( v0 unknown )\n", R"(Sat ["v0" ::= I 0])"},
+        {"nothing printed", 2, "", "", "Unknown | Error (SolverSMTExt callToSindralNIA'): sindralNIA gave no answer"},
+        {"empty last line", 2, "sat\n\n", "( v0 1 )\n",
+         "Unknown | Error (SolverSMTExt callToSindralNIA'): (line 1, column 1):\nunexpected \"(\"\nexpecting"},
+        {"cut-short model", 2, "sat\n", "( v0 1 )\n( v1", "Unknown | Error (SolverSMTExt callToSindralNIA'): (line 2, column 5)"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(dir.file("sindralNIA.log"));
+        put("sindralNIA.answer", c.answer);
+        put("sindralNIA.model", c.model);
+        SolverAnswer a = callToSindralNIA(c.version, 7, script);
+        EXPECT_TRUE(summary(a).starts_with(c.expected)) << c.name << "\n" << summary(a);
+        std::string smtlib = c.version == 1 ? " -smtlib 1" : "";
+        EXPECT_EQ(shapeOf("sindralNIA"), "args: -file /tmp/sindral*.in" + smtlib +
+                                             " -tlimit 7 -model /tmp/sindral*.out\nstdout: /tmp/sindral*.ans\ninput:\n" +
+                                             script + "\n")
+            << c.name;
+    }
+}
+
+TEST_F(FakeSolvers, OutsideSolverCommandsAndAnswers) {
+    const std::string script = "(check-sat)\n";
+    struct Case {
+        std::string_view name;
+        Solver solver;
+        std::string program, answer, expected, shape;
+    };
+    const Case cases[] = {
+        {"z3", Solver::Z3, "z3", "sat\n(\n  (define-fun v0 () Int\n    (- 11))\n)\n", R"(Sat ["v0" ::= I (-11)])",
+         "args: -smt2 /tmp/z3*.in\nstdout: /tmp/z3*.out\n"},
+        {"z3 unsat", Solver::Z3, "z3", "unsat\n", "Unsat", "args: -smt2 /tmp/z3*.in\nstdout: /tmp/z3*.out\n"},
+        {"z3 garbage", Solver::Z3, "z3", "(error \"line 1\")\n",
+         "Unknown | Error (SolverSMTExt callToZ3NIA'): (line 1, column 1)", "args: -smt2 /tmp/z3*.in\nstdout: /tmp/z3*.out\n"},
+        {"z3 silent", Solver::Z3, "z3", "", "Unknown | Error (SolverSMTExt callToZ3NIA'): (line 1, column 1)",
+         "args: -smt2 /tmp/z3*.in\nstdout: /tmp/z3*.out\n"},
+        {"yices", Solver::Yices, "yices-smt2", "sat\n(= v1 2)\n(= v0 (- 1))\n",
+         R"(Sat ["v1" ::= I 2,"v0" ::= I (-1)])", "args: /tmp/yices*.in\nstdout: /tmp/yices*.out\n"},
+        {"yices timeout word", Solver::Yices, "yices-smt2", "timeout\n", "Timeout",
+         "args: /tmp/yices*.in\nstdout: /tmp/yices*.out\n"},
+        {"cvc4", Solver::CVC4, "cvc4", "sat\n(\n(define-fun v0 () Int 4)\n)\n", R"(Sat ["v0" ::= I 4])",
+         "args: -m --produce-model --lang smt2 /tmp/cvc4*.in\nstdout: /tmp/cvc4*.out\n"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(dir.file(c.program + ".log"));
+        put(c.program + ".answer", c.answer);
+        SolverAnswer a = callSolver(c.solver, 2, 9, script);
+        EXPECT_TRUE(summary(a).starts_with(c.expected)) << c.name << "\n" << summary(a);
+        EXPECT_EQ(shapeOf(c.program), c.shape + "input:\n" + script + "\n") << c.name;
+    }
+}
+
+TEST_F(FakeSolvers, SolverKilledByItsLimitIsATimeout) {
+    put("z3.answer", "sat\n");
+    put("z3.sleep", "");
+    SolverAnswer a = callToZ3NIA(2, 1, "(check-sat)\n");
+    EXPECT_EQ(summary(a), "Timeout | Error (SolverSMTExt callToZ3NIA'): z3 ran out of time");
+    shapeOf("z3");
+}
+
+std::set<std::string> tmpEntries(std::string_view stem) {
+    std::set<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator("/tmp"))
+        if (e.path().filename().string().starts_with(stem)) out.insert(e.path().string());
+    return out;
+}
+
+TEST_F(FakeSolvers, MissingSolverIsNoAnswerAndLeavesNothing) {
+    std::filesystem::remove(dir.file("z3"));
+    ::setenv("PATH", dir.path().c_str(), 1);  // No z3 on PATH, none beside the test program.
+    std::set<std::string> before = tmpEntries("z3");
+    SolverAnswer a = callToZ3NIA(2, 5, "(check-sat)\n");
+    EXPECT_EQ(a.answer, Answer::Unknown);
+    EXPECT_FALSE(a.model);
+    EXPECT_FALSE(a.trouble.empty());
+    for (const std::string& path : tmpEntries("z3")) EXPECT_TRUE(before.count(path)) << path << " left behind";
+}
+
+TEST_F(FakeSolvers, FiniteModelFinder) {
+    const std::string theory = std::string(mace4Input(20, {}, {}, "p(x).\n", "q.\n"));
+    put("mace4.answer", "search\nExiting with 1 model.\n\nend\n\n");
+    put("interpformat.answer", "p(0).\n");
+    std::optional<std::string> found = solveMACE4(20, {}, {}, "p(x).\n", "q.\n");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(*found, "search\nExiting with 1 model.\n\nend\n\n\n\nMace4 cooked interpretation:\n\np(0).\n");
+    EXPECT_EQ(shapeOf("mace4"), "args: -c -f /tmp/mace4*.in\nstdout: /tmp/mace4*.ans\ninput:\n" + theory + "\n");
+    EXPECT_EQ(shapeOf("interpformat"),
+              "args: cooked -f /tmp/mace4*.ans\nstdout: /tmp/mace4*.out\ninput:\nsearch\nExiting with 1 model.\n\nend\n\n\n");
+
+    // No model, and a finder that prints nothing: no result and no formatter run.
+    for (std::string_view answer : {"search\nExiting with 0 models.\n\nend\n\n", ""}) {
+        std::filesystem::remove(dir.file("mace4.log"));
+        std::filesystem::remove(dir.file("interpformat.log"));
+        put("mace4.answer", answer);
+        EXPECT_FALSE(solveMACE4({}, 2, 3, "p.\n", ""));
+        EXPECT_TRUE(shapeOf("mace4").starts_with("args: -c -f /tmp/mace4*.in\n"));
+        EXPECT_EQ(log("interpformat"), "");
+    }
+}
+
+TEST_F(FakeSolvers, Prover9) {
+    put("prover9.answer", "proof\nExiting with 1 proof.\n\nend\n");
+    std::optional<std::string> found = solveProver9({}, {}, {}, "p.\n", "p.\n");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(*found, "proof\nExiting with 1 proof.\n\nend\n");
+    EXPECT_TRUE(shapeOf("prover9").starts_with("args: -f /tmp/prover9*.in\nstdout: /tmp/prover9*.out\n"));
+    put("prover9.answer", "Exiting with 0 proofs.\n");
+    EXPECT_FALSE(solveProver9({}, {}, {}, "p.\n", "q.\n"));
+}
+
+}  // namespace
+}  // namespace constraint
