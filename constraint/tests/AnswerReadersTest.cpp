@@ -144,7 +144,7 @@ TEST(AnswerReaders, AnswerPairs) {
         Spec spec;
         std::string expected;
     };
-    Equation a{"v0", Value::integer(2)};
+    Equation a{"v0", Value::I(2)};
     const PairCase cases[] = {
         {Spec{{Answer::Unsat}}, "Unsat none"},
         {Spec{{Answer::Sat}}, "Sat 0"},

@@ -89,7 +89,7 @@ TEST(SolveSMTLIB, ModelDecoding) {
     std::vector<std::string> vs = {"a", "b", "c"};
     auto decoded = [&](std::vector<std::string> names) {
         std::vector<Equation> items;
-        for (std::size_t i = 0; i < names.size(); ++i) items.push_back({names[i], Value::integer(static_cast<std::int64_t>(i))});
+        for (std::size_t i = 0; i < names.size(); ++i) items.push_back({names[i], Value::I(static_cast<std::int64_t>(i))});
         auto m = decodeModel(items, vs);
         if (!m) return std::string("none");
         std::string out;
@@ -137,10 +137,10 @@ TEST(SolveSMTLIB, SatModelsSatisfyTheConstraint) {
             if (r.answer == Answer::Sat) {
                 std::map<std::string, std::int64_t> model;
                 for (const auto& [x, v] : *r.model) {
-                    ASSERT_EQ(v.first.kind, Value::I);
-                    model[x] = v.first.num;
+                    ASSERT_EQ(v.first.kind, Value::Kind::I);
+                    model[x] = v.first.i;
                     if (bound) {
-                        EXPECT_LE(std::abs(v.first.num), *bound) << showSolver(s);
+                        EXPECT_LE(std::abs(v.first.i), *bound) << showSolver(s);
                     }
                 }
                 EXPECT_TRUE(holds(c, model)) << showSolver(s) << " round " << round << ": " << ops.smt(c, ops.vars(c));
@@ -163,7 +163,7 @@ TEST(SolveSMTLIB, TrivialConstraintIsSat) {
     SolveResult<TestOps> r = solveSMTLIB1(ops, std::nullopt, 10, Conj{Atom{Atom::Gr, {{{"a"}, 1}, {{}, -2}}}});
     if (r.answer == Answer::Sat) {
         ASSERT_EQ(r.model->size(), 1u);
-        EXPECT_GT(r.model->front().second.first.num, 2);
+        EXPECT_GT(r.model->front().second.first.i, 2);
     }
 }
 

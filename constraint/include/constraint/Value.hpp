@@ -1,7 +1,7 @@
 #pragma once
 // The value of one constraint variable in a solver's model: `I` n, an integer, or `R` p/q, a
-// fraction. Both parts are signed 64-bit; a number that does not fit is refused where it is read,
-// never wrapped.
+// fraction kept reduced with a positive denominator. Both are signed 64-bit; a number that does
+// not fit is refused where it is read, never wrapped.
 
 #include <cstdint>
 #include <string>
@@ -10,20 +10,26 @@
 
 namespace constraint {
 
+struct Rational {
+    std::int64_t num = 0;
+    std::int64_t den = 1;
+    friend bool operator==(const Rational&, const Rational&) = default;
+};
+Rational mkRational(std::int64_t num, std::int64_t den);              // Reduces; a zero denominator or a
+                                                                       // result outside 64 bits is fatal.
+
 struct Value {
-    enum Kind : std::uint8_t { I, R };
+    enum class Kind : std::uint8_t { I, R };
+    Kind         kind = Kind::I;
+    std::int64_t i    = 0;                                             // Of I.
+    Rational     r;                                                    // Of R.
 
-    Kind         kind = I;
-    std::int64_t num  = 0;     // The integer, or the numerator.
-    std::int64_t den  = 1;     // 1 for I; the denominator for R.
-
-    static Value integer (std::int64_t n)                  { return {I, n, 1}; }
-    static Value rational(std::int64_t p, std::int64_t q)  { return {R, p, q}; }
-
-    bool operator==(const Value&) const = default;
+    static Value I(std::int64_t n) { return {Kind::I, n, {}}; }
+    static Value R(Rational q)     { return {Kind::R, 0, q}; }
+    friend bool operator==(const Value&, const Value&) = default;
 };
 
-std::string showValue(const Value& v);                     // "5", "-5", "3/4": the user form.
-void showsPrec(support::ShowWriter& w, int prec, const Value& v);  // I 5, R (3 % 4).
+std::string showValue(const Value& v);                                 // "5", "-5", "-3/4".
+void showsPrec(support::ShowWriter& w, int prec, const Value& v);      // I 3, R (1 % 2)
 
 }  // namespace constraint

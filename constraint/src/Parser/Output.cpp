@@ -89,7 +89,7 @@ parse::Parser<Answer> answerWord(bool withTimeout) {
 }
 
 parse::Parser<Decl> equation(const parse::Parser<std::string>& name, const parse::Parser<std::int64_t>& value) {
-    return parse::combine([](std::string n, std::int64_t v) { return Decl(Equation{std::move(n), Value::integer(v)}); },
+    return parse::combine([](std::string n, std::int64_t v) { return Decl(Equation{std::move(n), Value::I(v)}); },
                           name, value);
 }
 
@@ -138,17 +138,7 @@ const parse::Parser<Spec>& yicesGrammar() {
 }
 
 // numerator / denominator as the route's script wrote them.
-Value fraction(std::int64_t p, std::int64_t q) {
-    if (q == 1) return Value::integer(p);
-    std::int64_t g = std::gcd(p, q);  // Never 0: the denominator is not.
-    p /= g;
-    q /= g;
-    if (q < 0) {
-        p = -p;
-        q = -q;
-    }
-    return Value::rational(p, q);
-}
+Value fraction(std::int64_t p, std::int64_t q) { return q == 1 ? Value::I(p) : Value::R(mkRational(p, q)); }
 
 const parse::Parser<Spec>& tarvikGrammar() {
     static const parse::Parser<Spec> grammar = [] {
