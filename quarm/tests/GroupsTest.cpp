@@ -1,0 +1,125 @@
+// The constraint groups of a model: golden texts of their entries and the errors of their
+// lookups.
+
+#include <gtest/gtest.h>
+
+#include "Fixtures.hpp"
+
+namespace quarmtest {
+namespace {
+
+using namespace quarm;
+
+std::string entryText(const Entry<L>& e) {
+    std::string vars;
+    for (const auto& v : e.first) vars += (vars.empty() ? "" : ", ") + text(v);
+    return "{" + vars + "} " + text(e.second.first) + " => " + text(e.second.second);
+}
+
+// Bool, Nat, and the general sorts T (7, dimension 2, one row) below U (8), V (9, dimension 1).
+struct Theory {
+    Sort boolS = sort(0, "Bool"), nat = sort(1, "Nat"), t = sort(7, "T"), u = sort(8, "U"), v = sort(9, "V");
+    std::set<Sort> sorts{boolS, nat, t, u, v};
+    support::Graph g = graph(10, {{8, 7}});
+    trs::MaudeSystem sys{{}, {sorts, g}};
+    SortDomainTable table{{boolS, {1, 2}}, {nat, {1, 1}}, {t, {2, 1}}, {u, {2, 1}}, {v, {1, 1}}};
+    ConvexDomainMap<L> cd = convexDomainMap<L>(table, sorts);
+};
+
+TEST(Groups, DomainGroups) {
+    Theory th;
+    EXPECT_EQ(text(genNonEmptyness<L>(th.cd, th.t)), "geq(add(mul(s7c_1_1, s7k_1), mul(s7c_1_2, s7k_2)), s7b_1)");
+    EXPECT_EQ(text(genNonEmptyness<L>(th.cd, th.nat)), "geq(s1k_1, 0)");
+    EXPECT_EQ(entryText(genBoundedFromBelow<L>(th.cd, th.t)),
+              "{x_1, x_2} geq(add(mul(s7c_1_1, x_1), mul(s7c_1_2, x_2)), s7b_1) => and(geq(x_1, s7alpha_1), geq(x_2, s7alpha_2))");
+    EXPECT_EQ(entryText(genBoundedFromBelow<L>(th.cd, th.v)), "{x_1} geq(mul(s9c_1_1, x_1), s9b_1) => geq(x_1, s9alpha_1)");
+    const auto sub = genSubsortCompatibilities<L>(th.sys, th.cd, th.t);
+    ASSERT_EQ(sub.size(), 1u);
+    EXPECT_EQ(entryText(sub[0]),
+              "{x_1, x_2} geq(add(mul(s7c_1_1, x_1), mul(s7c_1_2, x_2)), s7b_1) => geq(add(mul(s8c_1_1, x_1), mul(s8c_1_2, x_2)), s8b_1)");
+    EXPECT_TRUE(genSubsortCompatibilities<L>(th.sys, th.cd, th.u).empty());
+    EXPECT_TRUE(genSubsortCompatibilities<L>(th.sys, ConvexDomainMap<L>{}, sort(12, "Outside")).empty());
+    Theory bad;
+    bad.table[bad.u] = {1, 1};
+    bad.cd = convexDomainMap<L>(bad.table, bad.sorts);
+    EXPECT_EQ(support::fatalMessage([&] { genSubsortCompatibilities<L>(bad.sys, bad.cd, bad.t); }),
+              "Error (Constraints.Interpretations): Cannot generate subsort compatibility constraints because n in sorts U "
+              "and T is different.");
+}
+
+TEST(Groups, AlgebraicityOfEachPiece) {
+    Theory th;
+    const Sym c = symbol(3, "c", 0, {decl({}, th.t)});
+    const Sym f = symbol(4, "f", 2, {decl({th.v, th.nat}, th.v, {trs::ExtraProperty::NF(2)})});
+    const auto funs = polyIntSig<L>(th.table, settings(), std::set<Sym>{c, f});
+    const auto ac = applyAlgebraicity<L>(funs, th.cd, c);
+    ASSERT_EQ(ac.size(), 1u);
+    EXPECT_EQ(entryText(ac[0]),
+              "{} true => or(not(true), geq(add(mul(s7c_1_1, f3s7_0_1), mul(s7c_1_2, f3s7_0_2)), s7b_1))");
+    const auto af = applyAlgebraicity<L>(funs, th.cd, f);
+    ASSERT_EQ(af.size(), 2u);
+    EXPECT_EQ(af[0].second.first, af[1].second.first);
+    EXPECT_EQ(text(af[0].second.first), "and(and(true, geq(mul(s9c_1_1, x_1_1), s9b_1)), geq(x_2_1, 0))");
+    const Sym missing = symbol(5, "m", 0, {decl({}, th.t)});
+    EXPECT_EQ(support::fatalMessage([&] { applyAlgebraicity<L>(funs, th.cd, missing); }),
+              "Error (Interpretations): Function symbol m (typing  -> T) cannot be found.");
+}
+
+TEST(Groups, InferenceRulesOfTheRewriteRelations) {
+    Theory th;
+    const Sym step = symbol(20, "_->_", 2, {});
+    const Sym star = symbol(21, "_->*_", 2, {});
+    const auto gre = support::Lazy<RelationType>::ready(RelationType::GRE);
+    const auto preds = polyIntPred<L>(gre, gre, th.table, {th.boolS, th.v}, settings(), std::set<Sym>{step, star});
+    EXPECT_EQ(entryText(genReflexivity<L>(th.cd, preds, th.v)),
+              "{x_1} geq(mul(s9c_1_1, x_1), s9b_1) => or(not(true), geq(add(mul(1, x_1), mul(neg(1), x_1)), 0))");
+    const auto tr = genTransitivity<L>(th.cd, preds, th.v);
+    EXPECT_EQ(entryText(tr),
+              "{x_1_1, x_2_1, x_3_1} and(and(and(and(geq(mul(s9c_1_1, x_1_1), s9b_1), geq(mul(s9c_1_1, x_2_1), s9b_1)), "
+              "geq(mul(s9c_1_1, x_3_1), s9b_1)), or(not(true), geq(add(mul(1, x_1_1), mul(neg(1), x_2_1)), 0))), "
+              "or(not(true), geq(add(mul(1, x_2_1), mul(neg(1), x_3_1)), 0))) => or(not(true), geq(add(mul(1, x_1_1), "
+              "mul(neg(1), x_3_1)), 0))");
+    EXPECT_EQ(support::fatalMessage([&] { genReflexivity<L>(th.cd, preds, th.nat); }),
+              "Error (Constraint.Interpretations): Predicate symbol \"_->*_\" cannot be found.");
+    EXPECT_EQ(support::fatalMessage([&] { genTransitivity<L>(th.cd, preds, sort(15, "Gone")); }),
+              "Error (Constraints.Interpretations): There is no convex domain for sort Gone.");
+
+    // Congruence of a unary symbol: one entry, the moved argument "x" [2, j].
+    const Sym g = symbol(4, "g", 1, {decl({th.v}, th.v)});
+    const auto funs = polyIntSig<L>(th.table, settings(), std::set<Sym>{g});
+    const std::set<Sort> top{th.boolS, th.v};
+    const auto cong = genCongruence<L>(funs, top, th.g, th.table, th.cd, preds, g);
+    ASSERT_EQ(cong.size(), 1u);
+    EXPECT_EQ(entryText(cong[0]),
+              "{x_1_1, x_2_1} and(and(and(true, geq(mul(s9c_1_1, x_1_1), s9b_1)), geq(mul(s9c_1_1, x_2_1), s9b_1)), "
+              "or(not(true), geq(add(mul(1, x_1_1), mul(neg(1), x_2_1)), 0))) => or(not(and(and(true, true), "
+              "and(true, true))), or(not(true), geq(add(mul(1, add(f4s9#9_1_0_0_1, mul(f4s9#9_1_0_1_1_1, x_1_1))), "
+              "mul(neg(1), add(f4s9#9_1_0_0_1, mul(f4s9#9_1_0_1_1_1, x_2_1)))), 0)))");
+    const Sym h = symbol(5, "h", 2, {decl({th.v, th.v}, th.v)}, std::vector<std::int64_t>{1, 3});
+    const auto hfuns = polyIntSig<L>(th.table, settings(), std::set<Sym>{h});
+    EXPECT_EQ(support::fatalMessage([&] { genCongruence<L>(hfuns, top, th.g, th.table, th.cd, preds, h); }),
+              "Error (Constraint.Interpretations): Argument 3 of symbols h out of bounds.");
+    // No top sort above the result sort: nothing, not even the lookup of the interpretation.
+    const Sym k = symbol(6, "k", 1, {decl({th.v}, th.nat)});
+    EXPECT_TRUE((genCongruence<L>(FunTable<L, Sym>{}, top, th.g, th.table, th.cd, preds, k).empty()));
+}
+
+TEST(Groups, WellFoundedPredicates) {
+    Theory th;
+    const Sym r = symbol(7, "r", 2, {decl({th.t, th.t}, sort(5, "B5"), {trs::ExtraProperty::WellFounded(), trs::ExtraProperty::NF(2)})});
+    const auto [bounds, strict] = genWellFounded<L>(th.table, th.cd, settings(), r);
+    ASSERT_EQ(bounds.size(), 2u);
+    EXPECT_EQ(entryText(bounds[1]),
+              "{x_1_1, x_1_2} geq(add(mul(s7c_1_1, x_1_1), mul(s7c_1_2, x_1_2)), s7b_1) => "
+              "geq(add(mul(f7s7#7#5_2_0_1_1_1_1, x_1_1), mul(f7s7#7#5_2_0_1_1_1_2, x_1_2)), f7s5alpha_1)");
+    EXPECT_EQ(texts(strict), (std::vector<std::string>{"geq(0, add(f7s7#7#5_1_0_1_0_1, delta_0))",
+                                                       "geq(0, add(f7s7#7#5_2_0_1_0_1, delta_0))"}));
+    const Sym notWf = symbol(8, "q", 2, {decl({th.t, th.v}, sort(5, "B5"), {trs::ExtraProperty::WellFounded()})});
+    EXPECT_TRUE(genWellFounded<L>(th.table, th.cd, settings(), notWf).first.empty());
+    using Lists = std::pair<std::vector<int>, std::vector<int>>;
+    const Lists joined = concatPairs<int, int>({1}, {2}, {Lists{{3}, {4}}, Lists{{5}, {6}}});
+    EXPECT_EQ(joined, (Lists{{1, 3, 5}, {2, 4, 6}}));
+}
+
+}  // namespace
+}  // namespace quarmtest
