@@ -1,0 +1,350 @@
+// The property reader: three text steps (comments, lines, the conjoined expression) and the
+// resolution of the names of the expression against a theory.
+
+#include "quarm/Parser/PROP/TRS/Parser.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "support/Fatal.hpp"
+#include "support/ParseExpr.hpp"
+#include "support/ParseToken.hpp"
+#include "support/Stack.hpp"
+
+namespace quarm::prop {
+
+namespace sp = support::parse;
+using sp::Parser;
+using sp::Unit;
+using Kind = Property::Kind;
+
+Property::~Property() {
+    if (args.empty()) return;
+    std::vector<Property> pending = std::move(args);
+    while (!pending.empty()) {
+        Property p = std::move(pending.back());
+        pending.pop_back();
+        for (auto& a : p.args) pending.push_back(std::move(a));
+        p.args.clear();
+    }
+}
+
+Property Property::unary(Kind k, Property a) {
+    std::vector<Property> v;
+    v.push_back(std::move(a));
+    return Property(k, {}, {}, std::move(v));
+}
+Property Property::binary(Kind k, Property l, Property r) {
+    std::vector<Property> v;
+    v.push_back(std::move(l));
+    v.push_back(std::move(r));
+    return Property(k, {}, {}, std::move(v));
+}
+Property Property::infix(std::string sym, Property l, Property r) {
+    Property p = binary(Kind::INFIX, std::move(l), std::move(r));
+    p.name = std::move(sym);
+    return p;
+}
+
+namespace {
+
+const char* kindName(Kind k) {
+    static const char* names[] = {"TRUE", "FALSE", "NOT", "AND", "OR", "IMPLIES", "REWS", "REW",
+                                  "GREQ", "GR",    "EQU", "MEM", "INFIX", "FIX", "VAR"};
+    return names[static_cast<int>(k)];
+}
+
+bool hasFields(const Property& p) { return p.kind != Kind::TRUE && p.kind != Kind::FALSE; }
+
+void write(std::string& out, const Property& p, bool nested) {
+    bool paren = nested && hasFields(p);
+    if (paren) out += "(";
+    out += kindName(p.kind);
+    switch (p.kind) {
+    case Kind::TRUE:
+    case Kind::FALSE: break;
+    case Kind::VAR: out += " " + sp::showStringLiteral(p.name) + " " + sp::showStringLiteral(p.sort); break;
+    case Kind::FIX:
+        out += " " + sp::showStringLiteral(p.name) + " [";
+        for (std::size_t i = 0; i < p.args.size(); ++i) {
+            if (i) out += ",";
+            write(out, p.args[i], false);
+        }
+        out += "]";
+        break;
+    case Kind::INFIX:
+        out += " " + sp::showStringLiteral(p.name);
+        [[fallthrough]];
+    default:
+        for (const auto& a : p.args) {
+            out += " ";
+            write(out, a, true);
+        }
+    }
+    if (paren) out += ")";
+}
+
+}  // namespace
+
+std::string showProperty(const Property& p) {
+    std::string out;
+    support::runOnLargeStack([&] { write(out, p, false); });
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Step 1: comments
+
+namespace {
+
+const Parser<Unit>& commentOpen() {
+    static const Parser<Unit> p = (sp::attempt(sp::string("***")) | sp::attempt(sp::string("---"))).map([](std::string_view) { return Unit{}; });
+    return p;
+}
+
+std::variant<sp::ParseError, std::string> removeComments(std::string_view text) {
+    Parser<Unit> comment = commentOpen() >> sp::skipMany(sp::noneOf("\n")) >> sp::newline().map([](char32_t) { return Unit{}; }) >> sp::spaces();
+    Parser<std::string> piece = sp::matchedText(sp::skipMany(sp::notFollowedBy(commentOpen(), [](Unit) { return std::string("comment"); }) >> sp::anyChar())).map([](std::string_view v) {
+        return std::string(v);
+    });
+    Parser<std::string> all = combine(
+        [](std::string first, std::vector<std::string> rest) {
+            for (auto& r : rest) first += "\n" + r;
+            return first;
+        },
+        sp::optional(comment) >> piece, sp::many(comment >> piece)) << sp::eof();
+    auto r = sp::parse(all, text);
+    if (auto* e = std::get_if<sp::ParseError>(&r)) return *e;
+    return std::get<std::string>(r);
+}
+
+// Step 2: the formula lines, blank lines skipped (also a blank first one).
+std::vector<std::string_view> formulaLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        if (line.find_first_not_of(" \t") != std::string_view::npos) lines.push_back(line);
+        start = end + 1;
+    }
+    if (lines.empty()) lines.push_back(std::string_view());
+    return lines;
+}
+
+// Step 3: the expression grammar.
+const sp::TokenParser& lexer() {
+    static const sp::TokenParser tokens([] {
+        sp::LanguageDef def = sp::emptyDef();
+        def.commentStart = "{-";
+        def.commentEnd = "-}";
+        def.nestedComments = true;
+        auto identChar = [](char32_t c) { return sp::isLetter(c) || sp::isDigit(c) || c == U'_' || c == U'#' || c == U'\'' || c == U'*'; };
+        def.identStart = sp::satisfy([](char32_t c) { return sp::isLetter(c) || c == U'#' || c == U'\'' || c == U'*'; });
+        def.identLetter = sp::satisfy(identChar);
+        def.reservedNames = {"true", "false"};
+        return def;
+    }());
+    return tokens;
+}
+
+Parser<Property> expression(const InfixOps& ops) {
+    const auto& tok = lexer();
+    auto expr = std::make_shared<sp::Forward<Property>>();
+    Parser<Property> e = expr->parser();
+
+    Parser<std::string> number = tok.natural | (sp::char_(U'+') >> tok.natural) |
+                                 (sp::char_(U'-') >> tok.natural).map([](std::string n) { return n == "0" ? n : "-" + n; });
+    Parser<std::string> head = tok.identifier | number;
+    Parser<std::optional<std::string>> sort = sp::optionMaybe(tok.reservedOp(":") >> tok.identifier);
+    Parser<std::optional<std::vector<Property>>> argList = sp::optionMaybe(tok.parens(tok.commaSep(e)));
+    Parser<Property> named = combine(
+        [](std::string n, std::optional<std::string> s, std::optional<std::vector<Property>> as) {
+            if (s) return Property::var(std::move(n), std::move(*s));
+            return Property::fix(std::move(n), as ? std::move(*as) : std::vector<Property>{});
+        },
+        head, sort, argList);
+    Parser<Property> term = tok.parens(e) | (tok.reserved("true") >> sp::pure(Property::leaf(Kind::TRUE))) |
+                            (tok.reserved("false") >> sp::pure(Property::leaf(Kind::FALSE))) | named;
+
+    using Op = sp::Operator<Property>;
+    auto bin = [&tok](std::string_view text, auto make) { return sp::infix<Property>(tok.reservedOp(text), make, sp::Assoc::Left); };
+    auto node = [](Kind k) { return [k](Property l, Property r) { return Property::binary(k, std::move(l), std::move(r)); }; };
+
+    std::vector<Op> theory;
+    InfixOps ordered;
+    std::copy_if(ops.begin(), ops.end(), std::back_inserter(ordered), [](const auto& p) { return !(p.first.empty() && p.second == "__"); });
+    std::copy_if(ops.begin(), ops.end(), std::back_inserter(ordered), [](const auto& p) { return p.first.empty() && p.second == "__"; });
+    for (const auto& [token, name] : ordered)
+        theory.push_back(bin(token, [name](Property l, Property r) { return Property::infix(name, std::move(l), std::move(r)); }));
+
+    sp::OperatorTable<Property> table = {
+        {bin("::", node(Kind::MEM))},
+        theory,
+        {bin("-", [](Property l, Property r) { return Property::infix("_-_", std::move(l), std::move(r)); }),
+         bin("+", [](Property l, Property r) { return Property::infix("_+_", std::move(l), std::move(r)); })},
+        {bin("->*", node(Kind::REWS)), bin("->", node(Kind::REW)), bin(">=", node(Kind::GREQ)), bin(">", node(Kind::GR)),
+         bin("=", node(Kind::EQU))},
+        {bin("=>", node(Kind::IMPLIES)), bin("<=>", [](Property l, Property r) {
+             Property lr = Property::binary(Kind::IMPLIES, l, r);
+             return Property::binary(Kind::AND, std::move(lr), Property::binary(Kind::IMPLIES, std::move(r), std::move(l)));
+         })},
+        {bin("\\/", node(Kind::OR)), bin("/\\", node(Kind::AND))},
+        {sp::prefix<Property>(tok.reservedOp("~"), [](Property p) { return Property::unary(Kind::NOT, std::move(p)); })},
+    };
+    if (theory.empty()) table.erase(table.begin() + 1);
+    expr->define(sp::buildExpressionParser(table, term));
+    // The Forward lives as long as the parser that holds it.
+    return sp::Parser<Property>([expr, p = tok.whiteSpace >> e << sp::eof()](sp::StateBase& s) { return p.runBase(s); });
+}
+
+}  // namespace
+
+std::variant<sp::ParseError, Property> propParser(const InfixOps& ops, std::string_view text) {
+    auto cleaned = removeComments(text);
+    if (auto* e = std::get_if<sp::ParseError>(&cleaned)) return *e;
+    std::string joined;
+    for (std::string_view line : formulaLines(std::get<std::string>(cleaned))) {
+        if (!joined.empty()) joined += " /\\\n";
+        joined += "(";
+        joined += line;
+        joined += ")";
+    }
+    auto r = sp::parse(expression(ops), joined);
+    if (auto* e = std::get_if<sp::ParseError>(&r)) return *e;
+    return std::get<Property>(std::move(r));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Resolution against a theory
+
+InfixOps theoryInfixOps(const trs::MaudeSystem& theory) {
+    static const std::set<std::string> excluded = {"_+_", "_->*_", "_->_", "_-_", "_=_", "_>=_", "_>_"};
+    InfixOps out;
+    for (const auto& f : trs::getTRSSymbols(theory)) {
+        std::string n = trs::getName(f);
+        if (n.size() >= 2 && n.front() == '_' && n.back() == '_' && !excluded.count(n)) out.emplace_back(n.substr(1, n.size() - 2), n);
+    }
+    return out;
+}
+
+namespace {
+
+constexpr std::string_view moduleName = "Parser.PROP.TRS.Parser";
+using T = trs::MaudeTerm;
+using F = PropFormula;
+
+struct Resolver {
+    std::vector<trs::MaudeSymbol> symbols;                       // Ascending identifier.
+    std::map<std::string, std::size_t> symbolByName;             // First in identifier order.
+    std::vector<trs::Sort> sorts;                                // Ascending id.
+    std::map<std::pair<std::string, std::string>, trs::MaudeVariable> vars;
+
+    const trs::Sort& sortNamed(const std::string& name) const {
+        for (const auto& s : sorts)
+            if (s.tname == name) return s;
+        support::fatal(moduleName, "Sort " + name + " does not exists in the signature of the input specification.");
+    }
+
+    void collect(const Property& p, std::set<std::pair<std::string, std::string>>& out) const {
+        if (p.kind == Kind::VAR) out.emplace(p.name, p.sort);
+        for (const auto& a : p.args) collect(a, out);
+    }
+
+    T term(const Property& p) const {
+        switch (p.kind) {
+        case Kind::VAR: return T::V(vars.at({p.name, p.sort}));
+        case Kind::FIX: return apply(p.name, p.args);
+        case Kind::INFIX: return apply(p.name, p.args);
+        default: support::fatal(moduleName, "Expression " + showProperty(p) + " is not a term.");
+        }
+    }
+
+    T apply(const std::string& name, const std::vector<Property>& args) const {
+        std::vector<T> ts;
+        ts.reserve(args.size());
+        for (const auto& a : args) ts.push_back(term(a));
+        auto it = symbolByName.find(name);
+        if (it != symbolByName.end()) {
+            const auto& f = symbols[it->second];
+            if (trs::getFArity(f) == static_cast<std::int64_t>(ts.size())) return T::F(f, std::move(ts));
+            std::string text = name;
+            if (!ts.empty()) {
+                text += "(";
+                for (std::size_t i = 0; i < ts.size(); ++i) text += (i ? "," : "") + support::render(pPrint(ts[i]));
+                text += ")";
+            }
+            support::fatal(moduleName, "Term " + text + " has a wrong number of arguments.");
+        }
+        std::int64_t v = 0;
+        std::string_view digits = name;
+        bool numeral = !digits.empty();
+        if (numeral && digits.front() == '-') digits.remove_prefix(1);
+        numeral = numeral && !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (numeral) {
+            auto [ptr, ec] = std::from_chars(name.data(), name.data() + name.size(), v);
+            if (ec == std::errc() && ptr == name.data() + name.size()) return T::IN(v);
+            support::fatal(moduleName, "Number " + name + " is out of range.");
+        }
+        support::fatal(moduleName, "Symbol " + sp::showStringLiteral(name) + " does not belong to the signature of the input specification.");
+    }
+
+    F formula(const Property& p) const {
+        const auto& a = p.args;
+        switch (p.kind) {
+        case Kind::TRUE: return F::FTrue();
+        case Kind::FALSE: return F::FFalse();
+        case Kind::NOT: return F::FNot(formula(a[0]));
+        case Kind::AND: return F::And(formula(a[0]), formula(a[1]));
+        case Kind::OR: return F::Or(formula(a[0]), formula(a[1]));
+        case Kind::IMPLIES: return F::Implies(formula(a[0]), formula(a[1]));
+        case Kind::REWS: return F::RewriteStar(term(a[0]), term(a[1]));
+        case Kind::REW: return F::Rewrite(term(a[0]), term(a[1]));
+        case Kind::GREQ: return F::GreaterEq(term(a[0]), term(a[1]));
+        case Kind::GR: return F::Greater(term(a[0]), term(a[1]));
+        case Kind::EQU: return F::Equal(term(a[0]), term(a[1]));
+        case Kind::MEM: {
+            if (a[1].kind != Kind::FIX || !a[1].args.empty())
+                support::fatal(moduleName, "Expression " + showProperty(a[1]) + " is not a sort.");
+            T t = term(a[0]);
+            return F::Member(std::move(t), sortNamed(a[1].name));
+        }
+        case Kind::INFIX:
+        case Kind::FIX: return F::Pred(apply(p.name, a));
+        case Kind::VAR:
+        default: support::fatal(moduleName, "Variable " + sp::showStringLiteral(p.name) + " not allowed at formula level.");
+        }
+    }
+};
+
+}  // namespace
+
+std::variant<sp::ParseError, PropFormula> propToFormula(const trs::MaudeSystem& theory, std::string_view text) {
+    auto parsed = propParser(theoryInfixOps(theory), text);
+    if (auto* e = std::get_if<sp::ParseError>(&parsed)) return *e;
+    const Property& p = std::get<Property>(parsed);
+
+    Resolver r;
+    for (const auto& f : trs::getTRSSymbols(theory)) {
+        r.symbolByName.emplace(trs::getName(f), r.symbols.size());
+        r.symbols.push_back(f);
+    }
+    r.sorts.assign(trs::getOSSorts(theory).begin(), trs::getOSSorts(theory).end());
+    std::optional<PropFormula> out;
+    support::runOnLargeStack([&] {
+        std::set<std::pair<std::string, std::string>> written;
+        r.collect(p, written);
+        const auto& theoryVars = trs::getTRSVariables(theory);
+        std::int64_t next = theoryVars.empty() ? 0 : trs::getId(*theoryVars.rbegin()) + 1;
+        for (const auto& [name, sortName] : written)
+            r.vars.emplace(std::make_pair(name, sortName), trs::MaudeVariable{trs::IdVTRS{next++, name}, r.sortNamed(sortName)});
+        out = r.formula(p);
+    });
+    return std::move(*out);
+}
+
+}  // namespace quarm::prop
