@@ -7,7 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config make
   libgmp-dev zlib1g-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  z3 timelimit
+  z3 libz3-dev timelimit
   python3-z3 cvc5
 )
 
