@@ -86,8 +86,8 @@ PCode applySolution(bool, const SolverModel& m, const PCode& p) {
     switch (p.kind()) {
     case PCode::Kind::PVar: {
         if (const Value* v = m.find(p.var())) {
-            if (v->kind == Value::I) return PCode::PNat(v->num);
-            return PCode::PDiv(PCode::PNat(v->num), PCode::PNat(v->den));
+            if (v->kind == Value::Kind::I) return PCode::PNat(v->i);
+            return PCode::PDiv(PCode::PNat(v->r.num), PCode::PNat(v->r.den));
         }
         const std::string& name = p.var().uvname;
         if (!name.empty() && name.front() == 'f') return PCode::PNat(0);

@@ -158,7 +158,7 @@ TEST(CCode, RemoveNot) {
 }
 
 TEST(CCode, ModelApplicationLeavesQuantifiedVariablesOpen) {
-    const SolverModel m({{x, {Value::integer(2), 1}}, {y, {Value::integer(5), 1}}});
+    const SolverModel m({{x, {Value::I(2), 1}}, {y, {Value::I(5), 1}}});
     EXPECT_EQ(applyCSol(false, m, C::CForAll({x}, C::CGeq(px, py))), C::CForAll({x}, C::CGeq(px, nat(5))));
     EXPECT_EQ(applyCSol(false, m, C::COr(a, C::CTrue())), C::COr(C::CGeq(nat(2), nat(5)), C::CTrue()));
 }

@@ -115,7 +115,7 @@ TEST(PolyArithmetic, SubstitutionAndModelsEvaluateAsThePointTheyDescribe) {
         ASSERT_EQ(eval(applySubstitution(s, e.poly), at), e.value(shifted)) << render(e.poly);
         // A model of every variable leaves the constant value at that point.
         std::vector<ModelEntry> entries;
-        for (const auto& x : vars) entries.push_back({x, {Value::integer(at[x].get_si()), 1}});
+        for (const auto& x : vars) entries.push_back({x, {Value::I(at[x].get_si()), 1}});
         const Poly v = applySolution(false, SolverModel(entries), e.poly);
         ASSERT_TRUE(getVars(v).empty());
         ASSERT_EQ(eval(v, {}), e.value(at)) << render(e.poly);
@@ -124,7 +124,7 @@ TEST(PolyArithmetic, SubstitutionAndModelsEvaluateAsThePointTheyDescribe) {
 
 TEST(PolyArithmetic, RationalModelValuesGiveQuotientsOfTheRightValue) {
     const Poly p = nat(3) * var(vars[0]) * var(vars[0]) - var(vars[1]);
-    const SolverModel m({{vars[0], {Value::rational(-4, 6), 1}}, {vars[1], {Value::rational(1, 3), 1}}});
+    const SolverModel m({{vars[0], {Value::R(mkRational(-4, 6)), 1}}, {vars[1], {Value::R(mkRational(1, 3)), 1}}});
     const Poly v = applySolution(false, m, p);
     EXPECT_TRUE(v.isQ());
     EXPECT_EQ(eval(v, {}), mpq_class(1));  // 3·(4/9) - 1/3

@@ -157,7 +157,7 @@ TEST(PolyForms, FatalErrorTexts) {
         {[] { nat(INT64_MIN); }, "Error (ZPolynomials) : integer overflow"},
         {[] { nat(INT64_MAX) + nat(1); }, "Error (ZPolynomials) : integer overflow"},
         {[] { nat(INT64_MAX / 2 + 1) * nat(2); }, "Error (ZPolynomials) : integer overflow"},
-        {[] { applySolution(false, SolverModel({{x, {Value::rational(1, 0), 1}}}), var(x)); },
+        {[] { applySolution(false, SolverModel({{x, {Value::R(Rational{1, 0}), 1}}}), var(x)); },
          "Error (ZPolynomials) : Division by zero: 1 divided by 0"},
     };
     for (const auto& c : cases) EXPECT_EQ(support::fatalMessage(c.run), c.text);

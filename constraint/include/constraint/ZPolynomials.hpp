@@ -160,8 +160,8 @@ template <class T>
 T valueOf(bool keep, const SolverModel& m, const UV& x) {
     using Ops = PolynomialOps<T>;
     if (const Value* v = m.find(x)) {
-        if (v->kind == Value::I) return Ops::nat(v->num);
-        return Ops::div(Ops::nat(v->num), Ops::nat(v->den));
+        if (v->kind == Value::Kind::I) return Ops::nat(v->i);
+        return Ops::div(Ops::nat(v->r.num), Ops::nat(v->r.den));
     }
     if (!keep && !x.uvname.empty() && x.uvname.front() == 'f') return Ops::nat(0);
     return Ops::var(x);
