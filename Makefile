@@ -1,5 +1,6 @@
 # The two commands of the README:
-#   make demo   installs what is missing, builds in release mode and runs corvane on an example
+#   make demo   installs what is missing, builds the programs in release mode (no tests) and runs
+#               each on its example
 #   make test   installs what is missing, builds and runs every test
 JOBS ?= $(shell nproc)
 
@@ -12,7 +13,9 @@ build: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 
-demo: build
+demo: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target programs
 	bash scripts/demo.sh build/release/bin
 
 test: build

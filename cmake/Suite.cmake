@@ -66,9 +66,14 @@ function(suite_tests)
 endfunction()
 
 # suite_program(NAME <program> SOURCES <files...> DEPS <targets...>)
-# A program; it lands in the build's bin/ folder beside the others.
+# A program; it lands in the build's bin/ folder beside the others. The target "programs"
+# builds them all and nothing else (no test binaries).
+if(NOT TARGET programs)
+  add_custom_target(programs)
+endif()
 function(suite_program)
   cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS})
+  add_dependencies(programs ${ARG_NAME})
 endfunction()

@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
-# Runs the README's example: corvane on examples/booleans.trs (Boolean connectives defined from
-# each other), printing its answer and proof. The programs without an example of their own show
-# their usage.
+# Runs each program on its example (the commands of the README's "Usage" section): corvane on
+# examples/booleans.trs (Boolean connectives defined from each other) with its answer and proof,
+# sindralNIA on examples/party.smt2, and tarvik on examples/products.txt, whose benchmark files
+# are written into a folder of their own so that the source tree stays clean.
 set -uo pipefail
 bin=${1:-build/release/bin}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+status=0
 echo "== corvane -i examples/booleans.trs"
-"$bin/corvane" -i "$here/examples/booleans.trs"
-status=$?
-for prog in quarm sindralNIA tarvik; do
-  if [ -x "$bin/$prog" ]; then
-    echo "== $prog"
-    "$bin/$prog" -h 2>&1 || true
-  fi
-done
+"$bin/corvane" -i "$here/examples/booleans.trs" || status=$?
+echo "== sindralNIA -file examples/party.smt2"
+"$bin/sindralNIA" -file "$here/examples/party.smt2"
+[ $? -eq 1 ] || status=1    # 1 is its normal end
+echo "== tarvik examples/products.txt 0 0 3"
+work=$(mktemp -d /tmp/tarvik-demo.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+cp "$here/examples/products.txt" "$work/"
+"$bin/tarvik" "$work/products.txt" 0 0 3
+[ $? -eq 1 ] || status=1    # 1: the solver script ran
 exit $status

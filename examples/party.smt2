@@ -1,0 +1,16 @@
+; Who comes to the party? Ann comes only if Bob comes, Bob and Cid never come together, and at
+; least two of the three come. A Boolean problem: its answer and one model.
+(set-option :print-success false)
+(set-logic QF_LIA)
+(set-option :produce-models true)
+(declare-fun ann () Bool)
+(declare-fun bob () Bool)
+(declare-fun cid () Bool)
+(assert (=> ann bob))
+(assert (not (and bob cid)))
+(assert (or (and ann bob) (and ann cid) (and bob cid)))
+(check-sat)
+(get-value (ann bob cid))
+(assert cid)
+(check-sat)
+(exit)

@@ -1,0 +1,134 @@
+// The examples of the documentation, run the way the documentation shows them: each command
+// line as written in docs/usage.md (and, for the first of each program, in the README), from the
+// root of a source tree, with the built programs in place of build/release/bin. What the
+// documentation shows of the output is what the programs print.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/Process.hpp"
+#include "support/TempFile.hpp"
+#include "suite/Collection.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+const std::string usage = readFile(suite::sourceDir() / "docs" / "usage.md");
+const std::string readme = readFile(suite::sourceDir() / "README.md");
+
+// A block of lines as the documentation indents it: four spaces before each non-empty line.
+std::string indented(const std::string& text) {
+    std::string out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out += (line.empty() ? "" : "    ") + line + "\n";
+    return out;
+}
+
+struct Outcome {
+    int code = -1;
+    std::string out, err;
+};
+
+// The documented command line run in folder dir: its words split at blanks, the program taken
+// from the build.
+Outcome runDocumented(const std::string& command, const fs::path& dir, const std::string& input = "") {
+    std::vector<std::string> words;
+    std::istringstream in(command);
+    for (std::string w; in >> w;) words.push_back(w);
+    const std::string prefix = "build/release/bin/";
+    EXPECT_EQ(words.at(0).rfind(prefix, 0), 0u) << command;
+    std::vector<std::string> args = {"-c", "cd \"$1\" && shift && exec \"$@\"", "sh", dir.string(),
+                                     std::string(SUITE_BIN_DIR) + "/" + words[0].substr(prefix.size())};
+    args.insert(args.end(), words.begin() + 1, words.end());
+    support::RunOptions options;
+    options.timeLimit = std::chrono::seconds(60);
+    options.errorOutput = support::Sink::capture();
+    options.tempPrefix = "examples-e2e";
+    support::TempFile stdinFile("examples-e2e-in");
+    stdinFile.write(input);
+    stdinFile.close();
+    options.inputFile = stdinFile.path();
+    support::ProcessResult r = support::runProcess("/bin/sh", args, options);
+    return {r.exitCode, r.output, r.errorOutput};
+}
+
+TEST(Examples, CorvaneProvesTheConnectivesInBothFormats) {
+    const std::string shown =
+        "YES\n\nProblem 1: \n\n(VAR vu95NonEmpty x y)\n(RULES\nand(x,y) -> not(or(not(x),not(y)))\n";
+    EXPECT_NE(usage.find(indented(shown)), std::string::npos) << "docs/usage.md shows another output";
+    for (const char* command : {"build/release/bin/corvane -i examples/booleans.trs",
+                                "build/release/bin/corvane -i examples/booleans.maude"}) {
+        EXPECT_NE(usage.find("    " + std::string(command) + "\n"), std::string::npos) << command;
+        Outcome r = runDocumented(command, suite::sourceDir());
+        EXPECT_EQ(r.code, 0) << command << r.err;
+        EXPECT_EQ(r.err, "") << command;
+        EXPECT_TRUE(r.out.starts_with("YES\n\nProblem 1: \n")) << command << r.out;
+        EXPECT_TRUE(r.out.ends_with("\nThe problem is finite.\n")) << command << r.out;
+        if (std::string(command).ends_with(".trs")) {
+            EXPECT_TRUE(r.out.starts_with(shown)) << r.out;
+        }
+    }
+    EXPECT_NE(readme.find("    build/release/bin/corvane -i examples/booleans.trs\n"), std::string::npos);
+
+    // A file name without -i is not read.
+    Outcome bare = runDocumented("build/release/bin/corvane examples/arith.trs", suite::sourceDir());
+    EXPECT_EQ(bare.code, 1);
+    EXPECT_EQ(bare.out, "");
+    EXPECT_TRUE(bare.err.starts_with("use -i option to set input\n")) << bare.err;
+}
+
+TEST(Examples, SindralAnswersThePartyFromAFileOrStandardInput) {
+    const std::string command = "build/release/bin/sindralNIA -file examples/party.smt2";
+    const std::string shown = "sat\n(\n( ann true )\n( bob true )\n( cid false )\n)\nunsat\n";
+    EXPECT_NE(usage.find("    " + command + "\n"), std::string::npos);
+    EXPECT_NE(readme.find("    " + command + "\n"), std::string::npos);
+    EXPECT_NE(usage.find(indented(shown)), std::string::npos) << "docs/usage.md shows another output";
+    Outcome r = runDocumented(command, suite::sourceDir());
+    EXPECT_EQ(r.out, shown);
+    EXPECT_EQ(r.code, 1);
+    Outcome piped = runDocumented("build/release/bin/sindralNIA", suite::sourceDir(),
+                              readFile(suite::sourceDir() / "examples" / "party.smt2"));
+    EXPECT_EQ(piped.out, shown);
+    EXPECT_EQ(piped.code, 1);
+}
+
+// tarvik in its three modes on one input; the files it writes go into a copy of the tree's
+// examples folder, never into the source tree.
+TEST(Examples, TarvikSolvesTheProductsInEveryMode) {
+    const std::string shown = "+SOLUTION:\n+x=2\n+y=3\n-\n";
+    EXPECT_NE(usage.find(indented(shown)), std::string::npos) << "docs/usage.md shows another output";
+    EXPECT_NE(usage.find(indented(readFile(suite::sourceDir() / "examples" / "products.txt"))), std::string::npos)
+        << "docs/usage.md shows another input";
+    EXPECT_NE(readme.find("    build/release/bin/tarvik examples/products.txt 0 0 3\n"), std::string::npos);
+    for (const char* command : {"build/release/bin/tarvik examples/products.txt 0 0 3",
+                                "build/release/bin/tarvik examples/products.txt 1 0 1 2 3 1/2",
+                                "build/release/bin/tarvik examples/products.txt 2 0 6 2"}) {
+        EXPECT_NE(usage.find("`" + std::string(command) + "`"), std::string::npos) << command;
+        support::TempDir dir("examples-e2e");
+        fs::create_directory(dir.file("examples"));
+        fs::copy_file(suite::sourceDir() / "examples" / "products.txt", dir.file("examples") + "/products.txt");
+        Outcome r = runDocumented(command, dir.path());
+        EXPECT_EQ(r.out, shown) << command << r.err;
+        EXPECT_EQ(r.code, 1) << command;
+    }
+    // -h is taken for the input file.
+    support::TempDir dir("examples-e2e");
+    Outcome help = runDocumented("build/release/bin/tarvik -h", dir.path());
+    EXPECT_EQ(help.out, "Error a l'obrir el fitxer d'entrada: -h\n");
+    EXPECT_EQ(help.code, 255);
+}
+
+}  // namespace
