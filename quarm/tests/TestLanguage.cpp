@@ -28,11 +28,11 @@ std::string text(const Cons& c) {
     return "?";
 }
 
-Poly Lang::subst(const std::map<Poly, Poly>& m, const Poly& p) {
+Poly Lang::subst(const std::map<Var, Poly>& m, const Poly& p) {
     const Node& n = *p.n;
     switch (n.kind) {
     case PK::Var: {
-        auto it = m.find(p);
+        auto it = m.find(n.v);
         return it == m.end() ? p : it->second;
     }
     case PK::Nat: return p;
@@ -43,7 +43,7 @@ Poly Lang::subst(const std::map<Poly, Poly>& m, const Poly& p) {
     return p;
 }
 
-Cons Lang::subst(const std::map<Poly, Poly>& m, const Cons& c) {
+Cons Lang::subst(const std::map<Var, Poly>& m, const Cons& c) {
     const CNode& n = *c.n;
     switch (n.kind) {
     case CK::True:

@@ -108,8 +108,8 @@ struct Lang {
     static Cons geq(const Poly& p, const Poly& q) { return mkc(CK::Geq, {}, {}, p, q); }
     static Cons equ(const Poly& p, const Poly& q) { return mkc(CK::Eq, {}, {}, p, q); }
 
-    static Poly subst(const std::map<Poly, Poly>& m, const Poly& p);
-    static Cons subst(const std::map<Poly, Poly>& m, const Cons& c);
+    static Poly subst(const std::map<Var, Poly>& m, const Poly& p);
+    static Cons subst(const std::map<Var, Poly>& m, const Cons& c);
 };
 
 // Evaluation under an assignment; a variable without a value is an error.

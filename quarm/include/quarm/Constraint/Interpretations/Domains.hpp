@@ -98,7 +98,7 @@ const ConvexDomain<L>& getSortDomain(const ConvexDomainMap<L>& m, const trs::Sor
 
 template <Language L>
 ConsOf<L> membership(const ConvexDomain<L>& d, const std::vector<PolyOf<L>>& ps) {
-    std::vector<std::pair<PolyOf<L>, PolyOf<L>>> pairs;
+    SubstPairs<L> pairs;
     pairVars<L>(pairs, d.first, ps);
     return L::subst(substitutionOf<L>(pairs), d.second);
 }

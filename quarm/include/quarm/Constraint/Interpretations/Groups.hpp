@@ -74,7 +74,7 @@ VarSet<L> setOf(const std::vector<VarOf<L>>& xs) {
 // sent to a and the second to b (up to the shorter lists).
 template <Language L>
 ConsOf<L> relationAt(const PolyIntPredOf<L>& r, const std::vector<PolyOf<L>>& a, const std::vector<PolyOf<L>>& b) {
-    std::vector<std::pair<PolyOf<L>, PolyOf<L>>> pairs;
+    SubstPairs<L> pairs;
     if (!r.parguments.empty()) pairVars<L>(pairs, r.parguments[0], a);
     if (r.parguments.size() > 1) pairVars<L>(pairs, r.parguments[1], b);
     return L::subst(substitutionOf<L>(pairs), pIntToConstraint<L>(r.ppinterpretation));
@@ -143,7 +143,7 @@ template <Language L, class Sym>
 Entry<L> genReflexivity(const ConvexDomainMap<L>& cd, const PredTable<L, Sym>& preds, const trs::Sort& s) {
     const auto& [g, d] = getSortDomain<L>(cd, s);
     const auto& r = getPredPolyIntByName<L>(preds, "_->*_", s);
-    std::vector<std::pair<PolyOf<L>, PolyOf<L>>> pairs;
+    SubstPairs<L> pairs;
     for (const auto& a : r.parguments) pairVars<L>(pairs, a, varsOf<L>(g));
     const auto conclusion = L::subst(substitutionOf<L>(pairs), pIntToConstraint<L>(r.ppinterpretation));
     return {detail::setOf<L>(g), {d, conclusion}};
@@ -184,7 +184,7 @@ std::pair<std::vector<Entry<L>>, std::vector<ConsOf<L>>> genWellFounded(const So
         const auto& [vs, dc] = getSortDomain<L>(cd, d.finsorts[0]);
         const auto xs = makeArgVars<L>(n1, 1);
         if (xs.empty()) errBadSortDomainSize();
-        std::vector<std::pair<PolyOf<L>, PolyOf<L>>> pairs;
+        SubstPairs<L> pairs;
         pairVars<L>(pairs, vs, varsOf<L>(xs));
         const auto premise = L::subst(substitutionOf<L>(pairs), dc);
         const auto alpha = L::var(L::mkVar("f" + std::to_string(getId(p)) + "s" + std::to_string(d.foutsort.tid) + "alpha",
@@ -232,7 +232,7 @@ std::vector<Entry<L>> genCongruence(const FunTable<L, Sym>& funs, const std::set
                 errTooManyCongruenceEntries(printed(f), maxCongruenceEntries);
             const auto& xp = pi->arguments[k];
             const auto yp = makeArgVars<L>(getN(table, d.finsorts[k]), arity + 1);
-            std::vector<std::pair<PolyOf<L>, PolyOf<L>>> pairs;
+            SubstPairs<L> pairs;
             pairVars<L>(pairs, xp, varsOf<L>(yp));
             const auto sigma = substitutionOf<L>(pairs);
             std::vector<Piece<L>> primed;

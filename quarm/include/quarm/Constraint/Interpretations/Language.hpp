@@ -25,7 +25,7 @@ template <class L>
 concept Language = requires(const typename L::Var& v, const typename L::Poly& p, const typename L::Cons& c,
                             std::int64_t n, const std::string& name, const std::vector<std::int64_t>& info,
                             const std::optional<trs::Sort>& sort,
-                            const std::map<typename L::Poly, typename L::Poly>& sigma) {
+                            const std::map<typename L::Var, typename L::Poly>& sigma) {
     // Constraint variables: a name, an information list and an optional sort.
     { L::mkVar(name, info, sort) } -> std::same_as<typename L::Var>;
     // Polynomials:
@@ -42,12 +42,11 @@ concept Language = requires(const typename L::Var& v, const typename L::Poly& p,
     { L::negate(c) } -> std::same_as<typename L::Cons>;
     { L::geq(p, p) } -> std::same_as<typename L::Cons>;
     { L::equ(p, p) } -> std::same_as<typename L::Cons>;
-    // Simultaneous substitution of polynomials for `var` keys.
+    // Simultaneous substitution of polynomials for variables.
     { L::subst(sigma, p) } -> std::same_as<typename L::Poly>;
     { L::subst(sigma, c) } -> std::same_as<typename L::Cons>;
-    // Structural equality of constraints; a total order of polynomials and of variables.
+    // Structural equality of constraints; a total order of variables.
     { c == c } -> std::convertible_to<bool>;
-    { p < p } -> std::convertible_to<bool>;
     { v < v } -> std::convertible_to<bool>;
 };
 
@@ -55,23 +54,24 @@ concept Language = requires(const typename L::Var& v, const typename L::Poly& p,
 template <class L> using VarOf = typename L::Var;
 template <class L> using PolyOf = typename L::Poly;
 template <class L> using ConsOf = typename L::Cons;
-template <class L> using SubstOf = std::map<typename L::Poly, typename L::Poly>;
+template <class L> using SubstOf = std::map<typename L::Var, typename L::Poly>;   // Variable to polynomial.
+template <class L> using SubstPairs = std::vector<std::pair<typename L::Var, typename L::Poly>>;
 template <class L> using VarSet = std::set<typename L::Var>;
 
 // A substitution map from pairs; a later pair with the same key wins.
 template <Language L>
-SubstOf<L> substitutionOf(const std::vector<std::pair<PolyOf<L>, PolyOf<L>>>& pairs) {
+SubstOf<L> substitutionOf(const SubstPairs<L>& pairs) {
     SubstOf<L> m;
     for (const auto& [k, v] : pairs) m.insert_or_assign(k, v);
     return m;
 }
 
-// Pairs `var` of each variable of xs with the polynomial at the same place of ps, up to the
+// Pairs each variable of xs with the polynomial at the same place of ps, up to the
 // shorter list, appended to out.
 template <Language L>
-void pairVars(std::vector<std::pair<PolyOf<L>, PolyOf<L>>>& out, const std::vector<VarOf<L>>& xs,
+void pairVars(SubstPairs<L>& out, const std::vector<VarOf<L>>& xs,
               const std::vector<PolyOf<L>>& ps) {
-    for (std::size_t i = 0; i < xs.size() && i < ps.size(); ++i) out.emplace_back(L::var(xs[i]), ps[i]);
+    for (std::size_t i = 0; i < xs.size() && i < ps.size(); ++i) out.emplace_back(xs[i], ps[i]);
 }
 
 // `var` of each variable.

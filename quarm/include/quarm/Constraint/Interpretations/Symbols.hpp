@@ -170,7 +170,7 @@ std::vector<VarOf<L>> argVars(ArgSorts sorted, std::int64_t n, const trs::Sort& 
 template <Language L>
 SubstOf<L> argumentSubstitution(const std::vector<std::vector<VarOf<L>>>& formal,
                                 const std::vector<std::vector<PolyOf<L>>>& actual) {
-    std::vector<std::pair<PolyOf<L>, PolyOf<L>>> pairs;
+    SubstPairs<L> pairs;
     for (std::size_t i = 0; i < formal.size() && i < actual.size(); ++i) pairVars<L>(pairs, formal[i], actual[i]);
     return substitutionOf<L>(pairs);
 }
