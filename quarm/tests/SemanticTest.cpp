@@ -1,0 +1,334 @@
+// The generated constraint groups against an independent oracle. For a table of small theories
+// and properties, the groups (non-emptiness, subsort compatibility, algebraicity, replacement,
+// goal) go to z3 as universally quantified implications over bounded coefficients. When z3
+// finds a model, the interpretation it fixes is checked by brute force over a box of integer
+// points, evaluating terms and atoms directly (first matching piece, the relation read by its
+// type), not through the generated constraints: every domain has a point, every symbol maps
+// its argument domains into its result domain, every subsort's domain lies inside its
+// supersort's, every rule and the property hold. Properties without a model must give unsat.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <regex>
+
+#include "Fixtures.hpp"
+#include "support/Process.hpp"
+#include "support/TempFile.hpp"
+
+namespace quarmtest {
+namespace {
+
+using namespace quarm;
+using Rule = trs::CRule<Term>;
+
+constexpr std::int64_t coefficientBound = 3;  // Open coefficients range over -3..3.
+constexpr std::int64_t box = 4;               // Points checked: every component in -4..4.
+
+struct Theory {
+    std::set<Sort> sorts;
+    support::Graph graph;
+    std::set<Sym> symbols;       // Function and predicate symbols.
+    std::vector<Rule> rules;
+    Interpretation st = settings();
+};
+
+struct Built {
+    Theory th;
+    std::set<Sort> top;
+    SortDomainTable table;
+    ConvexDomainMap<L> cd;
+    FunTable<L, Sym> funs;
+    PredTable<L, Sym> preds;
+    std::set<Sym> interpreted, predicates;
+
+    explicit Built(Theory t) : th(std::move(t)) {
+        top = trs::getTopSorts(th.sorts, th.graph);
+        table = sortDomainTable(th.st, th.sorts);
+        cd = convexDomainMap<L>(table, th.sorts);
+        for (const auto& f : th.symbols) {
+            bool isPred = false;
+            for (const auto& d : getFSorts(f)) isPred = isPred || d.foutsort.tname == "Bool";
+            (isPred ? predicates : interpreted).insert(f);
+        }
+        funs = polyIntSig<L>(table, th.st, interpreted);
+        preds = polyIntPred<L>(support::Lazy<RelationType>::ready(*relationTypeOf(th.st, Relation::Arrow)),
+                               support::Lazy<RelationType>::ready(*relationTypeOf(th.st, Relation::ArrowStar)), table,
+                               std::vector<Sort>(top.begin(), top.end()), th.st, predicates);
+    }
+    GoalContext<L, Sym> ctx() const { return {funs, top, th.sorts, th.graph, table, cd, preds}; }
+};
+
+// ---------------------------------------------------------------------------------------------
+// The solver route
+
+struct Answer {
+    std::string word;
+    Assignment model;
+};
+
+Answer solve(const Built& b, const Formula& property) {
+    std::vector<Cons> plain;
+    std::vector<Entry<L>> entries;
+    for (const auto& s : b.th.sorts)
+        if (s.tname != "Bool" && s.tname != "Int" && s.tname != "Nat") plain.push_back(genNonEmptyness<L>(b.cd, s));
+    for (const auto& s : b.th.sorts)
+        for (auto& e : genSubsortCompatibilities<L>(trs::MaudeSystem{{}, {b.th.sorts, b.th.graph}}, b.cd, s)) entries.push_back(e);
+    for (const auto& f : b.interpreted)
+        for (auto& e : applyAlgebraicity<L>(b.funs, b.cd, f)) entries.push_back(e);
+    for (const auto& r : b.th.rules) entries.push_back(genReplacement<L>(b.ctx(), r));
+    entries.push_back(genGoalDomain<L>(b.ctx(), property));
+
+    std::set<Var> free, bound;
+    collect(deltaCs<L>(), free);
+    for (const auto& c : plain) collect(c, free);
+    for (const auto& [vs, pc] : entries) {
+        collect(pc.first, free);
+        collect(pc.second, free);
+        bound.insert(vs.begin(), vs.end());
+    }
+    std::string script = "(set-logic ALL)\n";
+    for (const auto& v : free)
+        if (!bound.contains(v)) {
+            script += "(declare-const " + smt(v) + " Int)\n";
+            if (v.name != "delta")
+                script += "(assert (<= (- " + std::to_string(coefficientBound) + ") " + smt(v) + " " +
+                          std::to_string(coefficientBound) + "))\n";
+        }
+    script += "(assert " + smt(deltaCs<L>()) + ")\n";
+    for (const auto& c : plain) script += "(assert " + smt(c) + ")\n";
+    for (const auto& [vs, pc] : entries) {
+        std::string body = "(=> " + smt(pc.first) + " " + smt(pc.second) + ")";
+        if (!vs.empty()) {
+            std::string decls;
+            for (const auto& v : vs) decls += "(" + smt(v) + " Int)";
+            body = "(forall (" + decls + ") " + body + ")";
+        }
+        script += "(assert " + body + ")\n";
+    }
+    script += "(check-sat)\n(get-model)\n";
+    support::TempFile file("quarmcore", ".smt2");
+    file.write(script);
+    file.close();
+    const std::vector<std::string> args{"-T:60", file.path()};
+    const auto result = support::runProcess("z3", args);
+    Answer a;
+    a.word = result.output.substr(0, result.output.find('\n'));
+    static const std::regex def(R"(\(define-fun \|?([^|\s()]+)\|? \(\) Int\s+(\(- (\d+)\)|(\d+))\))");
+    for (auto it = std::sregex_iterator(result.output.begin(), result.output.end(), def); it != std::sregex_iterator(); ++it) {
+        const auto& m = *it;
+        const std::int64_t value = m[3].matched ? -std::stoll(m[3]) : std::stoll(m[4]);
+        for (const auto& v : free)
+            if (text(v) == m[1].str()) a.model[v] = value;
+    }
+    return a;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The brute-force check of a found interpretation
+
+using Point = std::vector<std::int64_t>;
+
+// Every point of the box in n dimensions.
+std::vector<Point> boxPoints(std::size_t n) {
+    std::vector<Point> out{{}};
+    for (std::size_t i = 0; i < n; ++i) {
+        std::vector<Point> next;
+        for (const auto& p : out)
+            for (std::int64_t v = -box; v <= box; ++v) {
+                auto q = p;
+                q.push_back(v);
+                next.push_back(std::move(q));
+            }
+        out = std::move(next);
+    }
+    return out;
+}
+
+struct Checker {
+    const Built& b;
+    const Assignment& model;
+
+    bool inDomain(const Sort& s, const Point& p) const {
+        const auto& [g, d] = getSortDomain<L>(b.cd, s);
+        Assignment a = model;
+        for (std::size_t j = 0; j < g.size() && j < p.size(); ++j) a[g[j]] = p[j];
+        return eval(d, a);
+    }
+    std::vector<Point> domainPoints(const Sort& s) const {
+        std::vector<Point> out;
+        for (auto& p : boxPoints(static_cast<std::size_t>(getN(b.table, s))))
+            if (inDomain(s, p)) out.push_back(p);
+        return out;
+    }
+    // The value of f under declaration d at the argument points: the first piece whose guard
+    // holds.
+    Point apply(const Sym& f, const Decl& d, const std::vector<Point>& args) const {
+        const auto& pi = b.funs.at({f, d});
+        Assignment a = model;
+        for (std::size_t k = 0; k < pi.arguments.size(); ++k)
+            for (std::size_t j = 0; j < pi.arguments[k].size(); ++j) a[pi.arguments[k][j]] = args.at(k).at(j);
+        for (const auto& [guard, value] : pi.pinterpretation)
+            if (eval(guard, a)) {
+                Point out;
+                for (const auto& q : value) out.push_back(eval(q, a));
+                return out;
+            }
+        ADD_FAILURE() << "no piece of " << getName(f) << " applies";
+        return {};
+    }
+    Point value(const Term& t, const std::map<VarT, Point>& env) const {
+        if (t.isIN()) return {t.number()};
+        if (t.isV()) return env.at(t.var());
+        std::vector<Point> args;
+        std::vector<Sort> sorts;
+        NumberSorts ns(b.th.sorts, b.top);
+        for (const auto& a : t.args()) {
+            args.push_back(value(a, env));
+            sorts.push_back(leastSortOf(b.th.graph, ns, a));
+        }
+        return apply(t.symbol(), trs::getCompatibleFSort(t.symbol(), b.th.graph, sorts, getFSorts(t.symbol())), args);
+    }
+    static bool related(RelationType type, const Point& u, const Point& v) {
+        for (std::size_t i = 0; i < u.size() && i < v.size(); ++i) {
+            const bool ok = type == RelationType::EQU ? u[i] == v[i]
+                            : type == RelationType::GR && i == 0 ? u[i] >= v[i] + 1
+                                                                 : u[i] >= v[i];
+            if (!ok) return false;
+        }
+        return true;
+    }
+    bool holds(const Formula& f, const std::map<VarT, Point>& env) const {
+        using K = fol::FormulaKind;
+        switch (f.kind()) {
+        case K::FTrue: return true;
+        case K::FFalse: return false;
+        case K::FNot: return !holds(f.operand(), env);
+        case K::And: return holds(f.left(), env) && holds(f.right(), env);
+        case K::Or: return holds(f.left(), env) || holds(f.right(), env);
+        case K::Implies: return !holds(f.left(), env) || holds(f.right(), env);
+        case K::Member: return inDomain(f.sort(), value(f.term(), env));
+        case K::Rewrite: return related(*relationTypeOf(b.th.st, Relation::Arrow), value(f.lterm(), env), value(f.rterm(), env));
+        case K::RewriteStar:
+            return related(*relationTypeOf(b.th.st, Relation::ArrowStar), value(f.lterm(), env), value(f.rterm(), env));
+        case K::Greater: return related(RelationType::GR, value(f.lterm(), env), value(f.rterm(), env));
+        case K::GreaterEq: return related(RelationType::GRE, value(f.lterm(), env), value(f.rterm(), env));
+        case K::Equal: return related(RelationType::EQU, value(f.lterm(), env), value(f.rterm(), env));
+        default: ADD_FAILURE() << "atom not checked"; return false;
+        }
+    }
+    // Every assignment of domain points of the box to the formula's variables.
+    void forAllAssignments(const Formula& f, const std::function<void(const std::map<VarT, Point>&)>& visit) const {
+        std::vector<std::pair<VarT, std::vector<Point>>> choices;
+        for (const auto& x : fol::getFVars(f)) choices.emplace_back(x, domainPoints(getOutSort(x)));
+        std::map<VarT, Point> env;
+        std::function<void(std::size_t)> go = [&](std::size_t i) {
+            if (i == choices.size()) return visit(env);
+            for (const auto& p : choices[i].second) {
+                env[choices[i].first] = p;
+                go(i + 1);
+            }
+        };
+        go(0);
+    }
+
+    void check(const Formula& property) const {
+        for (const auto& s : b.th.sorts) EXPECT_FALSE(domainPoints(s).empty()) << "empty domain " << s.tname;
+        for (const auto& s : b.th.sorts)
+            for (const auto& sup : b.th.sorts)
+                if (b.th.graph.hasEdge(static_cast<int>(sup.tid), static_cast<int>(s.tid))) {
+                    for (const auto& p : domainPoints(s)) EXPECT_TRUE(inDomain(sup, p)) << s.tname << " in " << sup.tname;
+                }
+        for (const auto& f : b.interpreted)
+            for (const auto& d : getFSorts(f)) {
+                std::vector<std::vector<Point>> argChoices;
+                for (const auto& s : d.finsorts) argChoices.push_back(domainPoints(s));
+                for (const auto& args : pieceCombinations(argChoices)) {
+                    EXPECT_TRUE(inDomain(d.foutsort, apply(f, d, args))) << getName(f) << " leaves its result domain";
+                }
+            }
+        for (const auto& r : b.th.rules) {
+            const auto rf = fol::fromCRuleToFormula<trs::Sort>(r);
+            forAllAssignments(rf, [&](const auto& env) { EXPECT_TRUE(holds(rf, env)) << "a rule fails"; });
+        }
+        forAllAssignments(property, [&](const auto& env) { EXPECT_TRUE(holds(property, env)) << "the property fails"; });
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+
+const Sort boolS = sort(0, "Bool"), nat = sort(1, "Nat"), intS = sort(2, "Int"), S = sort(3, "S"), A = sort(4, "A"),
+           B = sort(5, "B");
+
+struct Case {
+    std::string name;
+    Theory theory;
+    std::function<Formula(const Theory&)> property;
+    bool sat;
+};
+
+Sym byName(const Theory& t, const std::string& name) {
+    for (const auto& f : t.symbols)
+        if (getName(f) == name) return f;
+    throw std::logic_error("no symbol " + name);
+}
+
+std::vector<Case> cases() {
+    const Sym gt = symbol(30, "_>_", 2, {decl({S, S}, boolS)});
+    const Sym ge = symbol(31, "_>=_", 2, {decl({S, S}, boolS)});
+    const Sym step = symbol(32, "_->_", 2, {decl({S, S}, boolS)});
+    const Sym c = symbol(10, "c", 0, {decl({}, S)});
+    const Sym f = symbol(11, "f", 1, {decl({S}, S)});
+    const VarT x = variable(1, "x", S);
+    Theory st{{boolS, S}, graph(4, {}), {c, f, gt, ge}, {}, settings()};
+    Theory twoPieces = st;
+    twoPieces.st.iDomain.nf = 2;
+    Theory natTheory{{boolS, nat, intS},
+                     graph(3, {{2, 1}}),
+                     {symbol(12, "s", 1, {decl({nat}, nat)}), symbol(13, "z", 0, {decl({}, nat)}),
+                      symbol(33, "_>_", 2, {decl({nat, nat}, boolS)})},
+                     {},
+                     settings()};
+    Theory subsorts{{boolS, A, B}, graph(6, {{5, 4}}), {symbol(14, "a", 0, {decl({}, A)}), symbol(15, "b", 0, {decl({}, B)})}, {},
+                    settings()};
+    Theory rewriting = st;
+    rewriting.symbols.insert(step);
+    rewriting.rules = {Rule{{F(f, {V(x)}), V(x)}, {}}};
+    Theory looping = rewriting;
+    looping.rules = {Rule{{F(f, {V(x)}), F(f, {V(x)})}, {}}};
+    return {
+        {"successor above its argument", st, [=](const Theory&) { return Formula::Greater(F(f, {V(x)}), V(x)); }, true},
+        {"nothing above itself", st, [=](const Theory&) { return Formula::Greater(V(x), V(x)); }, false},
+        {"two pieces at or above their argument", twoPieces,
+         [=](const Theory&) { return Formula::And(Formula::GreaterEq(F(f, {V(x)}), V(x)), Formula::Greater(F(f, {F(c)}), F(c))); },
+         true},
+        {"natural successor", natTheory,
+         [](const Theory& t) { return Formula::Greater(F(byName(t, "s"), {V(variable(2, "n", nat))}), V(variable(2, "n", nat))); },
+         true},
+        {"no natural below zero", natTheory, [](const Theory& t) { return Formula::Greater(N(0), F(byName(t, "z"))); }, false},
+        {"a strict subsort", subsorts,
+         [](const Theory& t) {
+             return Formula::And(Formula::Member(F(byName(t, "a")), A), Formula::FNot(Formula::Member(F(byName(t, "b")), A)));
+         },
+         true},
+        {"a constant outside its own sort", subsorts, [](const Theory& t) { return Formula::FNot(Formula::Member(F(byName(t, "a")), A)); },
+         false},
+        {"a decreasing rule", rewriting, [=](const Theory&) { return Formula::GreaterEq(F(f, {F(c)}), F(c)); }, true},
+        {"a rule that rewrites to itself", looping, [](const Theory&) { return Formula::FTrue(); }, false},
+    };
+}
+
+TEST(Semantic, SolvedInterpretationsAreModels) {
+    if (!support::findProgram("z3")) GTEST_SKIP() << "z3 is not installed";
+    for (const auto& c : cases()) {
+        SCOPED_TRACE(c.name);
+        const Built b(c.theory);
+        const Formula property = c.property(c.theory);
+        const Answer a = solve(b, property);
+        ASSERT_EQ(a.word, c.sat ? "sat" : "unsat");
+        if (c.sat) Checker{b, a.model}.check(property);
+    }
+}
+
+}  // namespace
+}  // namespace quarmtest
