@@ -37,6 +37,12 @@ TEST(DPTest, PairsOfPlainAndInnermostSystems) {
         {{"f(g(a)) -> f(g(a))", "g(a) -> c"}, {"F(g(a)) -> F(g(a))"}, {}},
         // Equal pairs from two positions merge.
         {{"f(x) -> h(f(x), f(x))"}, {"F(x) -> F(x)"}, {"F(x) -> F(x)"}},
+        // Two copies of x can rewrite apart, to a and to b, so f(x,x,x) may meet f(a,b,y) under
+        // full rewriting; under the innermost strategy x stands for one normal form.
+        {{"f(a, b, x) -> f(x, x, x)", "g(x, y) -> x", "g(x, y) -> y"}, {"F(a,b,x) -> F(x,x,x)"}, {}},
+        {{"h(x) -> k(x, x)", "k(a, b) -> h(c)", "c -> a", "c -> b"},
+         {"H(x) -> K(x,x)", "K(a,b) -> C", "K(a,b) -> H(c)"},
+         {"K(a,b) -> C", "K(a,b) -> H(c)"}},
         {{}, {}, {}},
     };
     for (const auto& c : cases) {

@@ -1,6 +1,7 @@
 // corvane on files: golden proofs of the dependency-pair steps (standard output, error output
 // and exit code compared exactly), and the TPDB collection in shards, every problem under a
-// short time limit, whose answers must never contradict the known ones.
+// short time limit, whose answers must never contradict the known ones; where the answer is
+// YES, the loop hunter must find no loop.
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "LoopHunter.hpp"
 #include "support/Process.hpp"
 #include "suite/Collection.hpp"
+#include "support/TempFile.hpp"
 
 namespace {
 
@@ -73,6 +76,33 @@ INSTANTIATE_TEST_SUITE_P(Runs, GoldenProof,
                              return n;
                          });
 
+// Deep sides: f(f(...f(x)...)) -> x, and a pair whose right-hand side holds a deep constructor
+// term; both once took close to a minute.
+TEST(DeepSides, AreAnswered) {
+    constexpr int depth = 16000;
+    struct Case {
+        std::string rules;
+        const char* answer;
+    };
+    std::string nested = "x", constructors = "x";
+    for (int i = 0; i < depth; ++i) {
+        nested = "f(" + nested + ")";
+        constructors = "s(" + constructors + ")";
+    }
+    const Case cases[] = {
+        {nested + " -> x", "YES"},
+        {"f(s(x)) -> g(" + constructors + ")\ng(s(s(x))) -> f(x)", "MAYBE"},
+    };
+    for (const auto& c : cases) {
+        support::TempFile f("corvane-dp-deep-", ".trs");
+        f.write("(VAR x)\n(RULES\n" + c.rules + "\n)\n");
+        f.close();
+        Outcome o = corvane(f.path());
+        EXPECT_EQ(o.result.exitCode, 0);
+        EXPECT_EQ(o.answer, c.answer);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 
 constexpr int shardCount = 24;
@@ -111,6 +141,11 @@ TEST_P(TPDBShard, NoAnswerContradictsAKnownOne) {
         EXPECT_TRUE(o.result.exitCode == 0 || o.result.exitCode == 1) << file << ": exit code " << o.result.exitCode;
         if (o.result.exitCode != 0) continue;
         EXPECT_TRUE(o.answer == "YES" || o.answer == "NO" || o.answer == "MAYBE") << file << ": " << o.answer;
+        if (o.answer == "YES")
+            if (auto system = loophunter::readSystem(readFile(tpdbDir + "/" + file)))
+                if (auto loop = loophunter::huntLoop(*system))
+                    ADD_FAILURE() << file << " answered YES, but " << loophunter::show(loop->from) << " rewrites to "
+                                  << loophunter::show(loop->to);
         auto k = known.find(file);
         if (k == known.end() || o.answer == "MAYBE") continue;
         EXPECT_EQ(o.answer, k->second) << file << " contradicts the known answer";

@@ -491,11 +491,16 @@ bool muNarrows(const Sys& sys, const Term<S, V>& t) {
     return narrowingdetail::anyUnifies(u, getTRSDSymbols(sys), true, lefts,
                                        [](const auto& s, const auto& l) { return unifies(s, l); });
 }
+// The term is renamed apart from the left sides first: osren keeps the variables of sorts that
+// no rule rewrites, and kept under their own names they would be taken for the left sides'
+// variables of the same name.
 template <class Sys, class S, class V>
 bool osnarrows(const Sys& sys, const Term<S, V>& t) {
     auto lefts = narrowingdetail::leftSides(sys);
     auto c = narrowingdetail::counterAbove(sys, lefts, t);
-    return narrowingdetail::anyUnifies(osren(sys, c, t), getTRSDSymbols(sys), false, lefts,
+    std::map<V, V> apart;
+    for (const auto& x : vars(t)) apart.emplace_hint(apart.end(), x, setName(std::nullopt, setId(getInt(c), x)));
+    return narrowingdetail::anyUnifies(osren(sys, c, renVariables(apart, t)), getTRSDSymbols(sys), false, lefts,
                                        [&sys](const auto& s, const auto& l) { return osunifies(sys, s, l); });
 }
 

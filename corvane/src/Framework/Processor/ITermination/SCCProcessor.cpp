@@ -13,6 +13,7 @@ PTerm icapWith(const sccdetail::CapContext& r, DeferredCounter& counter, const s
     return sccdetail::capBottomUp(
         t, [](const PTerm& x) { return x; },
         [&](const PTerm&, PTerm u) {
+            if (r.greatest && !r.mayUnify(u)) return u;
             if (!r.unifiesWithLeft(r.renamed(u, std::nullopt))) return u;
             if (below.contains(u)) return u;
             OSVar g = r.greatestVariable();

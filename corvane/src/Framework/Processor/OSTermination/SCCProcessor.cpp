@@ -27,6 +27,7 @@ struct OSCapper {
         return sccdetail::capBottomUp(
             t, [&](const PTerm& x) { return PTerm::V(setName(std::nullopt, setId(counter.getInt(), x.var()))); },
             [&](const PTerm& original, PTerm u) {
+                if (!context.mayUnify(u)) return u;
                 trs::SortAssignment<OSVar> own;
                 for (const auto& x : trs::vars(original)) own.emplace_back(x, x.vsort);
                 trs::Sort s = trs::getLS(context.system, own, original);

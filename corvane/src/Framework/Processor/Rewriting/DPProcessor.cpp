@@ -1,6 +1,7 @@
 #include "corvane/Framework/Processor/Rewriting/DPProcessor.hpp"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "corvane/Framework/Processor/IRewriting/DPProcessor.hpp"
 #include "trs/Narrowing.hpp"
@@ -15,14 +16,33 @@ std::set<OSSym> symbolsOf(const OSPlainTRS& r) {
     return out;
 }
 
+// Every subterm of t rooted by a defined symbol, t included; iterative for deep terms.
+template <class Fn>
+void forEachDefinedSubterm(const std::set<OSSym>& defined, const PTerm& t, Fn&& visit) {
+    std::vector<const PTerm*> stack{&t};
+    while (!stack.empty()) {
+        const PTerm* u = stack.back();
+        stack.pop_back();
+        if (!u->isF()) continue;
+        if (defined.contains(u->symbol())) visit(*u);
+        for (const auto& a : u->args()) stack.push_back(&a);
+    }
+}
+
 }  // namespace
 
 // Whether R narrows t: some subterm of t rooted by a defined symbol unifies with the left-hand
 // side of a rule renamed apart (fresh variables above every variable of R). The renamed
 // left-hand sides are made once and looked up by root.
+//
+// Under full rewriting two occurrences of one variable can be instantiated by one term and
+// then rewritten apart, so t is first made linear (every occurrence a fresh variable, above
+// the renamed left-hand sides); kept as it is, f(x,x,x) would never meet f(a,b,y) although
+// f(g(a,b),g(a,b),g(a,b)) rewrites to f(a,b,g(a,b)). Under the innermost strategy variables
+// stand for normal forms, which stay equal, so that class keeps equal variables equal.
 class Narrowability {
 public:
-    explicit Narrowability(const OSPlainTRS& r) : defined_(getTRSDSymbols(r)) {
+    Narrowability(const OSPlainTRS& r, bool linear) : defined_(getTRSDSymbols(r)), linear_(linear) {
         auto top = greatestId(getTRSVariables(r));
         std::int64_t start = top ? *top + 1 : 0;
         for (const auto& rule : getTRSRules(r))
@@ -33,8 +53,15 @@ public:
             if (l.isF()) byRoot_[l.symbol()].push_back(l);
             else anyRoot_.push_back(l);
         }
+        next_ = counter.peek();
     }
-    bool narrows(const PTerm& t) const {
+    bool narrows(const PTerm& term) const {
+        std::optional<PTerm> linear;
+        if (linear_) {
+            support::Counter counter(next_);
+            linear = trs::ren(counter, term);
+        }
+        const PTerm& t = linear ? *linear : term;
         std::vector<const PTerm*> stack{&t};
         while (!stack.empty()) {
             const PTerm* u = stack.back();
@@ -54,6 +81,8 @@ public:
 
 private:
     const std::set<OSSym>& defined_;
+    bool linear_;
+    std::int64_t next_ = 0;
     std::map<OSSym, std::vector<PTerm>> byRoot_;
     std::vector<PTerm> anyRoot_;
 };
@@ -63,19 +92,24 @@ PRules rawDependencyPairs(const OSPlainTRS& r, DPClass cls) {
     std::optional<RedexFinder<OSPlainTRS>> finder;
     if (cls == DPClass::Innermost) finder.emplace(r);
     std::optional<Narrowability> narrowability;
-    if (cls != DPClass::OrderSorted) narrowability.emplace(r);
+    if (cls != DPClass::OrderSorted) narrowability.emplace(r, cls == DPClass::Plain);
     PRules raw;
     for (const auto& rule : getTRSRules(r)) {
         if (!rule.left.isF())
             support::fatal("DPProcessor", "The rule " + support::render(pPrint(rule)) + " has a variable left-hand side.");
         if (finder && !finder->noRedexAsProperSubterm(rule.left)) continue;
-        auto below = trs::dSubterms(defined, rule.left);
-        below.erase(rule.left);
-        for (const auto& t : trs::dSubterms(defined, rule.right)) {
-            if (below.contains(t)) continue;
+        // Hashed, not ordered: ordering the subterms of a deep side costs time quadratic in
+        // its depth, and the raw pairs are ordered as a set anyway.
+        std::unordered_set<PTerm> below;
+        forEachDefinedSubterm(defined, rule.left, [&](const PTerm& u) {
+            if (&u != &rule.left) below.insert(u);
+        });
+        std::unordered_set<PTerm> tried;
+        forEachDefinedSubterm(defined, rule.right, [&](const PTerm& t) {
+            if (below.contains(t) || !tried.insert(t).second) return;
             bool narrowable = narrowability ? narrowability->narrows(t) : trs::osnarrows(r, t);
             if (narrowable) raw.insert(PRule{rule.left, t});
-        }
+        });
     }
     return raw;
 }

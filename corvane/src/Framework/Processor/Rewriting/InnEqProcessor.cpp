@@ -7,17 +7,24 @@ bool isInnermostEquivalent(const OSPlainTRS& r) {
     support::Counter counter(top ? *top + 1 : 0);
     std::vector<RuleEntry<PRule>> entries;
     for (const auto& rule : getTRSRules(r)) entries.emplace_back(rule, trs::freshRule(counter, rule));
+    // The first overlap below the root decides, so the walk stops there: on a deep left-hand
+    // side every further position would cost a unification as deep as the side.
     for (const auto& rule : getTRSRules(r)) {
-        for (const auto& [pos, found] : getUnifications(entries, rule.left)) {
-            if (!pos.empty()) return false;
+        bool passes = true;
+        PositionTrail trail;
+        forEachUnification(entries, rule.left, trail, [&](std::size_t at, const std::vector<RuleEntry<PRule>>& found) {
+            if (at != PositionTrail::root) return passes = false;
             bool onlyItself = true;
             for (const auto& e : found) onlyItself = onlyItself && e.first == rule;
-            if (onlyItself) continue;
+            if (onlyItself) return true;
             for (const auto& [original, copy] : found) {
                 auto sigma = trs::mgu(rule.left, copy.left);
-                if (!sigma || !(trs::applySigma(*sigma, copy.right) == trs::applySigma(*sigma, rule.right))) return false;
+                if (!sigma || !(trs::applySigma(*sigma, copy.right) == trs::applySigma(*sigma, rule.right)))
+                    return passes = false;
             }
-        }
+            return true;
+        });
+        if (!passes) return false;
     }
     return true;
 }

@@ -49,6 +49,7 @@ PTerm tcap(const sccdetail::CapContext& r, DeferredCounter& counter, const PTerm
     return sccdetail::capBottomUp(
         t, [&](const PTerm& x) { return PTerm::V(freshFrom(x.var(), counter.getInt())); },
         [&](const PTerm&, PTerm u) {
+            if (r.greatest && !r.mayUnify(u)) return u;
             if (!r.unifiesWithLeft(r.renamed(u, std::nullopt))) return u;
             OSVar g = r.greatestVariable();
             return PTerm::V(freshFrom(g, counter.getInt()));

@@ -44,12 +44,11 @@ template <class R>
 using RuleEntry = std::pair<R, R>;
 
 // For every non-variable position of t in pre-order, the entries (in input order) whose copy's
-// left-hand side unifies with the subterm there; positions without any are left out.
-template <class R, class T>
-std::vector<std::pair<trs::Position, std::vector<RuleEntry<R>>>> getUnifications(const std::vector<RuleEntry<R>>& entries,
-                                                                                 const T& t) {
-    std::vector<std::pair<trs::Position, std::vector<RuleEntry<R>>>> out;
-    PositionTrail trail;
+// left-hand side unifies with the subterm there, handed to visit(at, found) with the position
+// as an index of the trail; positions without any are left out. The walk stops when visit
+// returns false.
+template <class R, class T, class Visit>
+void forEachUnification(const std::vector<RuleEntry<R>>& entries, const T& t, PositionTrail& trail, Visit&& visit) {
     std::vector<std::pair<const T*, std::size_t>> stack{{&t, PositionTrail::root}};
     while (!stack.empty()) {
         auto [term, at] = stack.back();
@@ -64,8 +63,20 @@ std::vector<std::pair<trs::Position, std::vector<RuleEntry<R>>>> getUnifications
         const auto& args = term->args();
         for (std::size_t i = args.size(); i-- > 0;)
             stack.emplace_back(&args[i], trail.child(at, static_cast<std::int64_t>(i + 1)));
-        if (!found.empty()) out.emplace_back(trail.position(at), std::move(found));
+        if (!found.empty() && !visit(at, std::move(found))) return;
     }
+}
+
+// The same, collected with the positions spelled out.
+template <class R, class T>
+std::vector<std::pair<trs::Position, std::vector<RuleEntry<R>>>> getUnifications(const std::vector<RuleEntry<R>>& entries,
+                                                                                 const T& t) {
+    std::vector<std::pair<trs::Position, std::vector<RuleEntry<R>>>> out;
+    PositionTrail trail;
+    forEachUnification(entries, t, trail, [&](std::size_t at, std::vector<RuleEntry<R>> found) {
+        out.emplace_back(trail.position(at), std::move(found));
+        return true;
+    });
     return out;
 }
 

@@ -89,6 +89,10 @@ struct CapContext {
     std::int64_t offset() const;                       // Greatest identifier + 1; fatal without one.
     PTerm renamed(const PTerm& u, std::optional<std::int64_t> start) const;  // Variables to start, start+1, ...
     bool unifiesWithLeft(const PTerm& u) const;        // Syntactic unification with some left-hand side.
+    // Whether some left-hand side has u's root or is a variable. Without one u unifies with no
+    // left-hand side, and the cappings skip the renaming, whose cost grows with u: over a deep
+    // side it would make the capping quadratic.
+    bool mayUnify(const PTerm& u) const { return !anyRoot.empty() || (u.isF() && byRoot.contains(u.symbol())); }
 };
 
 // Post-order capping of a term: leaf(x) for a variable, node(t, u) for an application t whose

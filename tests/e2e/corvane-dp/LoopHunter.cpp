@@ -1,0 +1,333 @@
+#include "LoopHunter.hpp"
+
+#include <cctype>
+#include <deque>
+#include <map>
+#include <set>
+
+namespace loophunter {
+
+std::string show(const Term& t) {
+    std::string s = t.head;
+    if (t.args.empty()) return s;
+    s += '(';
+    for (std::size_t i = 0; i < t.args.size(); ++i) s += (i ? "," : "") + show(t.args[i]);
+    return s + ')';
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+namespace {
+
+class Reader {
+public:
+    explicit Reader(std::string_view text) : text_(text) {}
+
+    std::optional<System> system() {
+        System out;
+        bool rules = false;
+        while (true) {
+            skipSpace();
+            if (at_ == text_.size()) break;
+            if (!eat('(')) return std::nullopt;
+            std::string section = word();
+            if (section == "VAR") {
+                while (true) {
+                    skipSpace();
+                    if (eat(')')) break;
+                    std::string v = word();
+                    if (v.empty()) return std::nullopt;
+                    variables_.insert(v);
+                }
+            } else if (section == "RULES") {
+                rules = true;
+                while (true) {
+                    skipSpace();
+                    if (eat(')')) break;
+                    auto l = term();
+                    skipSpace();
+                    if (!l || !eatText("->") || peekIs('=')) return std::nullopt;
+                    auto r = term();
+                    if (!r || l->variable) return std::nullopt;
+                    skipSpace();
+                    if (peekIs('|')) return std::nullopt;
+                    out.rules.push_back({*l, *r});
+                }
+            } else if (section == "STRATEGY") {
+                std::string s = word();
+                skipSpace();
+                if (s != "INNERMOST" || !eat(')')) return std::nullopt;
+                out.innermost = true;
+            } else if (section == "COMMENT") {
+                if (!skipBalanced()) return std::nullopt;
+            } else {
+                return std::nullopt;
+            }
+        }
+        if (!rules) return std::nullopt;
+        return out;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t at_ = 0;
+    std::set<std::string> variables_;
+
+    void skipSpace() {
+        while (at_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[at_]))) ++at_;
+    }
+    bool peekIs(char c) const { return at_ < text_.size() && text_[at_] == c; }
+    bool eat(char c) {
+        if (!peekIs(c)) return false;
+        ++at_;
+        return true;
+    }
+    bool eatText(std::string_view s) {
+        if (text_.substr(at_, s.size()) != s) return false;
+        at_ += s.size();
+        return true;
+    }
+    std::string word() {
+        skipSpace();
+        std::size_t start = at_;
+        while (at_ < text_.size()) {
+            char c = text_[at_];
+            if (std::isspace(static_cast<unsigned char>(c)) || c == '(' || c == ')' || c == ',' || c == '"' || c == '|')
+                break;
+            if (c == '-' && at_ + 1 < text_.size() && text_[at_ + 1] == '>') break;
+            ++at_;
+        }
+        return std::string(text_.substr(start, at_ - start));
+    }
+    bool skipBalanced() {
+        int depth = 1;
+        while (at_ < text_.size() && depth > 0) {
+            if (text_[at_] == '(') ++depth;
+            else if (text_[at_] == ')') --depth;
+            ++at_;
+        }
+        return depth == 0;
+    }
+    std::optional<Term> term() {
+        std::string name = word();
+        if (name.empty()) return std::nullopt;
+        Term t{name, false, {}};
+        skipSpace();
+        if (eat('(')) {
+            skipSpace();
+            if (!eat(')')) {
+                while (true) {
+                    auto a = term();
+                    if (!a) return std::nullopt;
+                    t.args.push_back(std::move(*a));
+                    skipSpace();
+                    if (eat(')')) break;
+                    if (!eat(',')) return std::nullopt;
+                }
+            }
+        } else if (variables_.contains(name)) {
+            t.variable = true;
+        }
+        return t;
+    }
+};
+
+}  // namespace
+
+std::optional<System> readSystem(std::string_view text) { return Reader(text).system(); }
+
+// ---------------------------------------------------------------------------------------------
+// Rewriting
+
+namespace {
+
+using Subst = std::map<std::string, Term>;
+
+bool match(const Term& pattern, const Term& t, Subst& sigma) {
+    if (pattern.variable) {
+        auto [it, fresh] = sigma.emplace(pattern.head, t);
+        return fresh || it->second == t;
+    }
+    if (t.variable || t.head != pattern.head || t.args.size() != pattern.args.size()) return false;
+    for (std::size_t i = 0; i < t.args.size(); ++i)
+        if (!match(pattern.args[i], t.args[i], sigma)) return false;
+    return true;
+}
+
+Term instantiate(const Term& t, const Subst& sigma) {
+    if (t.variable) return sigma.at(t.head);
+    Term out{t.head, false, {}};
+    for (const auto& a : t.args) out.args.push_back(instantiate(a, sigma));
+    return out;
+}
+
+void variablesOf(const Term& t, std::set<std::string>& out) {
+    if (t.variable) out.insert(t.head);
+    for (const auto& a : t.args) variablesOf(a, out);
+}
+
+std::size_t size(const Term& t) {
+    std::size_t n = 1;
+    for (const auto& a : t.args) n += size(a);
+    return n;
+}
+
+bool contains(const Term& big, const Term& small) {
+    if (big == small) return true;
+    for (const auto& a : big.args)
+        if (contains(a, small)) return true;
+    return false;
+}
+
+class Hunter {
+public:
+    Hunter(const System& s, const Bounds& b) : bounds_(b), innermost_(s.innermost) {
+        for (const auto& r : s.rules) {
+            std::set<std::string> l, rv;
+            variablesOf(r.left, l);
+            variablesOf(r.right, rv);
+            bool extra = false;
+            for (const auto& x : rv) extra = extra || !l.contains(x);
+            if (!extra) rules_.push_back(r);  // A rule with extra variables has no fixed reduct.
+        }
+    }
+
+    std::optional<Loop> run() {
+        std::vector<Term> pool = groundPool();
+        for (const auto& r : rules_) {
+            std::set<std::string> vs;
+            variablesOf(r.left, vs);
+            std::vector<std::string> names(vs.begin(), vs.end());
+            for (const auto& sigma : substitutions(names, pool)) {
+                if (spent_ >= budget_) return std::nullopt;
+                if (auto loop = from(instantiate(r.left, sigma))) return loop;
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    Bounds bounds_;
+    bool innermost_;
+    std::vector<Rule> rules_;
+    std::size_t spent_ = 0;
+    std::size_t budget_ = 60000;  // Terms reached over all start terms.
+
+    // Constants (a fresh one when there is none), then each other symbol over constants, the
+    // symbols taken in turn, up to the pool size.
+    std::vector<Term> groundPool() const {
+        std::map<std::string, std::size_t> arity;
+        auto note = [&](auto&& self, const Term& t) -> void {
+            if (t.variable) return;
+            arity.emplace(t.head, t.args.size());
+            for (const auto& a : t.args) self(self, a);
+        };
+        for (const auto& r : rules_) {
+            note(note, r.left);
+            note(note, r.right);
+        }
+        std::vector<Term> constants;
+        std::vector<std::pair<std::string, std::size_t>> others;
+        for (const auto& [f, n] : arity) {
+            if (n == 0) constants.push_back(Term{f, false, {}});
+            else others.emplace_back(f, n);
+        }
+        if (constants.empty()) constants.push_back(Term{"hunter_c", false, {}});
+        std::vector<Term> pool = constants;
+        std::vector<std::size_t> next(others.size(), 0);
+        bool grew = true;
+        while (grew && pool.size() < bounds_.poolSize) {
+            grew = false;
+            for (std::size_t i = 0; i < others.size() && pool.size() < bounds_.poolSize; ++i) {
+                auto [f, n] = others[i];
+                std::size_t total = 1;
+                for (std::size_t k = 0; k < n && total <= next[i]; ++k) total *= constants.size();
+                if (next[i] >= total) continue;
+                Term t{f, false, {}};
+                std::size_t code = next[i]++;
+                for (std::size_t k = 0; k < n; ++k) {
+                    t.args.push_back(constants[code % constants.size()]);
+                    code /= constants.size();
+                }
+                pool.push_back(std::move(t));
+                grew = true;
+            }
+        }
+        return pool;
+    }
+
+    // Assignments of pool terms to the names, small indices first, up to the bound.
+    std::vector<Subst> substitutions(const std::vector<std::string>& names, const std::vector<Term>& pool) const {
+        std::vector<Subst> out;
+        if (names.empty()) return {Subst{}};
+        for (std::size_t b = 1; b <= pool.size() && out.size() < bounds_.instancesPerRule; ++b) {
+            std::vector<std::size_t> idx(names.size(), 0);
+            while (out.size() < bounds_.instancesPerRule) {
+                bool onEdge = false;
+                for (auto i : idx) onEdge = onEdge || i == b - 1;
+                if (onEdge) {
+                    Subst s;
+                    for (std::size_t k = 0; k < names.size(); ++k) s.emplace(names[k], pool[idx[k]]);
+                    out.push_back(std::move(s));
+                }
+                std::size_t k = 0;
+                while (k < idx.size() && ++idx[k] == b) idx[k++] = 0;
+                if (k == idx.size()) break;
+            }
+        }
+        return out;
+    }
+
+    // Every one-step reduct of t (only at innermost redexes under the innermost strategy).
+    void reducts(const Term& t, std::vector<Term>& out) const {
+        bool argsNormal = true;
+        for (std::size_t i = 0; i < t.args.size(); ++i) {
+            std::vector<Term> below;
+            reducts(t.args[i], below);
+            if (!below.empty()) argsNormal = false;
+            for (auto& b : below) {
+                Term u = t;
+                u.args[i] = std::move(b);
+                out.push_back(std::move(u));
+            }
+        }
+        if (innermost_ && !argsNormal) return;
+        for (const auto& r : rules_) {
+            Subst s;
+            if (match(r.left, t, s)) out.push_back(instantiate(r.right, s));
+        }
+    }
+
+    std::optional<Loop> from(const Term& start) {
+        struct Node {
+            Term term;
+            std::size_t parent;
+        };
+        constexpr std::size_t none = static_cast<std::size_t>(-1);
+        std::vector<Node> nodes{{start, none}};
+        std::set<Term> seen{start};
+        std::deque<std::size_t> queue{0};
+        while (!queue.empty() && nodes.size() < bounds_.termsPerStart && spent_ < budget_) {
+            std::size_t at = queue.front();
+            queue.pop_front();
+            std::vector<Term> next;
+            reducts(nodes[at].term, next);
+            for (auto& u : next) {
+                ++spent_;
+                for (std::size_t a = at; a != none; a = nodes[a].parent)
+                    if (contains(u, nodes[a].term)) return Loop{nodes[a].term, u};
+                if (size(u) > bounds_.termSize || !seen.insert(u).second) continue;
+                nodes.push_back({std::move(u), at});
+                queue.push_back(nodes.size() - 1);
+            }
+        }
+        return std::nullopt;
+    }
+};
+
+}  // namespace
+
+std::optional<Loop> huntLoop(const System& system, const Bounds& bounds) { return Hunter(system, bounds).run(); }
+
+}  // namespace loophunter

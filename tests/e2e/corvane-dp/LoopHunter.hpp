@@ -1,0 +1,61 @@
+#pragma once
+// A loop hunter for the tests: an oracle for non-termination that shares no code with the
+// prover. It reads the plain part of the TPDB format itself (variables, rules, the innermost
+// strategy), rewrites small ground instances of the left-hand sides breadth first within fixed
+// bounds, and reports a term that reaches a term containing itself. A ground term s with
+// s ->+ C[s] starts an infinite rewrite sequence (under the innermost strategy too, when every
+// step taken is innermost: a redex whose arguments are normal forms stays innermost in any
+// context), so a report is a proof of non-termination; finding nothing proves nothing.
+//
+//   readSystem   the rules of a problem file, or nothing for a file outside the plain part
+//   huntLoop     the first loop found within the bounds, or nothing
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace loophunter {
+
+struct Term {
+    std::string head;                 // A symbol or a variable name.
+    bool variable = false;
+    std::vector<Term> args;
+    friend bool operator==(const Term&, const Term&) = default;
+    friend bool operator<(const Term& a, const Term& b) {
+        if (a.head != b.head) return a.head < b.head;
+        if (a.variable != b.variable) return a.variable < b.variable;
+        return a.args < b.args;
+    }
+};
+std::string show(const Term& t);      // f(a,g(x)); a constant without parentheses.
+
+struct Rule {
+    Term left, right;
+};
+
+struct System {
+    std::vector<Rule> rules;
+    bool innermost = false;
+};
+
+// The system of a TPDB text with the sections VAR, RULES, STRATEGY INNERMOST and comments
+// only, and plain rules; nothing for anything else (pairs, theories, conditions, relative
+// rules, other strategies, a text that does not parse).
+std::optional<System> readSystem(std::string_view text);
+
+struct Bounds {
+    std::size_t poolSize = 40;        // Ground terms tried for each variable.
+    std::size_t instancesPerRule = 80;
+    std::size_t termsPerStart = 300;  // Terms reached from one start term.
+    std::size_t termSize = 150;       // Larger terms are not followed further.
+};
+
+struct Loop {
+    Term from, to;                    // from ->+ to, and to contains from.
+};
+
+std::optional<Loop> huntLoop(const System& system, const Bounds& bounds = {});
+
+}  // namespace loophunter

@@ -1,0 +1,129 @@
+// Small non-terminating systems that corvane must never prove terminating, each run as a TPDB
+// file and, where given, as a module of the same shape; the loop hunter confirms each loop
+// independently. Their innermost twins are answered YES where they are innermost terminating
+// (the hunter finds no innermost loop there) and never where they are not.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "LoopHunter.hpp"
+#include "support/Process.hpp"
+#include "support/TempFile.hpp"
+
+namespace {
+
+std::string answerOn(const std::string& text, const std::string& ending) {
+    support::TempFile f("corvane-soundness-", ending);
+    f.write(text);
+    f.close();
+    support::RunOptions options;
+    options.errorOutput = support::Sink::capture();
+    options.timeLimit = std::chrono::seconds(60);
+    options.tempPrefix = "corvane-soundness";
+    std::vector<std::string> args{"-i", f.path()};
+    auto r = support::runProcess(CORVANE_EXE, args, options);
+    EXPECT_EQ(r.errorOutput, "");
+    EXPECT_EQ(r.exitCode, 0);
+    return r.output.substr(0, r.output.find('\n'));
+}
+
+struct Case {
+    const char* name;
+    const char* rules;         // The RULES section; variables x, y, X.
+    const char* module;        // The same system as a module, or empty.
+    bool innermostTerminating;
+};
+
+const Case cases[] = {
+    // f(a,b,g(a,b)) -> f(g(a,b),g(a,b),g(a,b)) ->* f(a,b,g(a,b)): copies of one variable rewrite apart.
+    {"NonLinearRightSide", "f(a,b,x) -> f(x,x,x)\ng(x,y) -> x\ng(x,y) -> y", R"(fmod NL is
+  sort S .
+  ops a b : -> S .
+  op f : S S S -> S .
+  op g : S S -> S .
+  vars X Y : S .
+  eq f(a, b, X) = f(X, X, X) .
+  eq g(X, Y) = X .
+  eq g(X, Y) = Y .
+endfm
+)",
+     true},
+    // A constant with two values: f(a,b,c) -> f(c,c,c) ->* f(a,b,c).
+    {"ConstantWithTwoValues", "f(a,b,x) -> f(x,x,x)\nc -> a\nc -> b", "", true},
+    // The copies are made by one rule and consumed by another: h(c) -> k(c,c) ->* k(a,b) -> h(c).
+    {"CopiesMadeElsewhere", "h(x) -> k(x,x)\nk(a,b) -> h(c)\nc -> a\nc -> b", "", true},
+    // f(1) -> g(0,1) -> f(1), a loop of constructor arguments; in the module the variable of
+    // the sort without rules has the same name in both rules.
+    {"SameVariableInTwoRules", "g(X,1) -> f(1)\nf(X) -> g(0,X)", R"(fmod CLASH is
+  sorts Bit S .
+  ops 0 1 : -> Bit .
+  op g : Bit Bit -> S .
+  op f : Bit -> S .
+  var X : Bit .
+  eq g(X, 1) = f(1) .
+  eq f(X) = g(0, X) .
+endfm
+)",
+     false},
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+std::string tpdb(const Case& c, bool innermost) {
+    return std::string("(VAR x y X)\n") + (innermost ? "(STRATEGY INNERMOST)\n" : "") + "(RULES\n" + c.rules + "\n)\n";
+}
+
+class Soundness : public testing::TestWithParam<Case> {};
+
+TEST_P(Soundness, LoopingSystemIsNeverProvedTerminating) {
+    const Case& c = GetParam();
+    auto system = loophunter::readSystem(tpdb(c, false));
+    ASSERT_TRUE(system);
+    auto loop = loophunter::huntLoop(*system);
+    ASSERT_TRUE(loop) << "the fixture should loop";
+    EXPECT_NE(answerOn(tpdb(c, false), ".trs"), "YES") << show(loop->from) << " ->+ " << show(loop->to);
+    if (*c.module) {
+        EXPECT_NE(answerOn(c.module, ".maude"), "YES");
+    }
+}
+
+TEST_P(Soundness, InnermostTwinIsProvedExactlyWhenInnermostTerminating) {
+    const Case& c = GetParam();
+    auto system = loophunter::readSystem(tpdb(c, true));
+    ASSERT_TRUE(system);
+    ASSERT_TRUE(system->innermost);
+    auto loop = loophunter::huntLoop(*system);
+    std::string answer = answerOn(tpdb(c, true), ".trs");
+    if (c.innermostTerminating) {
+        EXPECT_FALSE(loop) << show(loop->from) << " ->+ " << show(loop->to);
+        EXPECT_EQ(answer, "YES");
+    } else {
+        EXPECT_TRUE(loop) << "the innermost twin should loop";
+        EXPECT_NE(answer, "YES");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, Soundness, testing::ValuesIn(cases), [](const auto& info) { return std::string(info.param.name); });
+
+// The hunter's reader takes the plain part of the format only; anything else is left to the
+// prover's own tests rather than misread.
+TEST(LoopHunter, ReadsOnlyThePlainPart) {
+    struct Row {
+        const char* text;
+        bool read;
+    };
+    const Row rows[] = {
+        {"(VAR x)(RULES f(x) -> f(x))", true},
+        {"(COMMENT a (nested) text)(VAR x)(STRATEGY INNERMOST)(RULES f(x) -> g(x) g(a()) -> b)", true},
+        {"(VAR x)(RULES f(x) ->= f(x))", false},
+        {"(VAR x)(RULES f(x) -> a | x -> b)", false},
+        {"(VAR x)(THEORY (AC f))(RULES f(x,x) -> x)", false},
+        {"(VAR x)(STRATEGY OUTERMOST)(RULES f(x) -> x)", false},
+        {"(VAR x)(RULES x -> f(x))", false},
+        {"(VAR x)(RULES f(x -> x)", false},
+    };
+    for (const auto& r : rows) EXPECT_EQ(loophunter::readSystem(r.text).has_value(), r.read) << r.text;
+}
+
+}  // namespace
