@@ -16,14 +16,14 @@ using Model = std::map<Var, std::int64_t>;
 // ones whose name begins with "f" become 0 unless kept.
 struct MLang : Lang {
     template <class T>
-    static std::map<Poly, Poly> substitution(bool keep, const Model& m, const T& value) {
+    static std::map<Var, Poly> substitution(bool keep, const Model& m, const T& value) {
         std::set<Var> vars;
         collect(value, vars);
-        std::map<Poly, Poly> sigma;
+        std::map<Var, Poly> sigma;
         for (const Var& x : vars) {
             auto it = m.find(x);
-            if (it != m.end()) sigma.emplace(var(x), nat(it->second));
-            else if (!keep && x.name.starts_with("f")) sigma.emplace(var(x), nat(0));
+            if (it != m.end()) sigma.emplace(x, nat(it->second));
+            else if (!keep && x.name.starts_with("f")) sigma.emplace(x, nat(0));
         }
         return sigma;
     }
