@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "constraint/Constraints.hpp"
 #include "constraint/PCodePolynomials.hpp"
 #include "constraint/Polynomials.hpp"
 #include "constraint/ZPolynomials.hpp"
@@ -136,10 +137,7 @@ template <class P> CCode<P> addCondition(const std::set<UV>& qs, const CCode<P>&
 template <class P> CCode<P> applyFarkas_(support::Counter& counter, const std::set<UV>& qs, const CCode<P>& e);
 
 // ---------------------------------------------------------------------------------------------
-// The Constraint interface: specialised for CCode here and for the clause form in
-// CNFCodeConstraints.hpp. Generic code builds constraints as ConstraintOps<C>::and_(a, b).
-
-template <class C> struct ConstraintOps;
+// The Constraint interface (Constraints.hpp) for CCode.
 
 template <class P> struct ConstraintOps<CCode<P>> {
     using Poly = P;
