@@ -1,0 +1,110 @@
+// The texts of a model: sort domains as sets of integers or polytopes, and the interpretation
+// sections with their pieces, symbols, vectors and normalised conditions.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "quarm/Constraint/Output/ModelText.hpp"
+#include "support/Fatal.hpp"
+
+namespace quarm::output {
+namespace {
+
+using C = CCode<Poly>;
+using constraint::mkUV;
+using constraint::nat;
+using constraint::var;
+
+const UV x = mkUV("x", {1});
+const UV y = mkUV("x", {2});
+Poly X() { return var(x); }
+Poly k(std::int64_t n) { return nat(n); }
+Poly times(std::int64_t n, const Poly& p) { return k(n) * p; }
+
+std::string line(const C& domain, std::vector<UV> vars = {x}) { return pPrintDomainPair(false, {}, "s", vars, domain); }
+
+TEST(DomainLines, IntervalsAndTheirSets) {
+    struct Case {
+        C domain;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {C::CGeq(X(), k(0)), "s: |N"},
+        {C::CGeq(X(), k(2)), "s: |N \\ {0, 1}"},
+        {C::CGeq(X(), k(-2)), "s: |N U {-2, -1}"},
+        {C::CGeq(times(-1, X()), k(0)), "s: -|N"},
+        {C::CGeq(times(-1, X()), k(-2)), "s: -|N U {1, 2}"},
+        {C::CGeq(times(-1, X()), k(2)), "s: -|N \\ {-1, 0}"},
+        {C::CAnd(C::CGeq(X(), k(1)), C::CGeq(times(-1, X()), k(-3))), "s: {1 , 2 , 3}"},
+        {C::CAnd(C::CGeq(X(), k(3)), C::CGeq(times(-1, X()), k(-1))), "s: {}"},
+        {C::CAnd(C::CGeq(times(0, X()), k(1)), C::CGeq(X(), k(5))), "s: {}"},
+        {C::CGeq(times(0, X()), k(0)), "s: |Z"},
+        // Rounding towards the inside of the interval.
+        {C::CGeq(times(2, X()), k(3)), "s: |N \\ {0, 1}"},
+        {C::CGeq(times(-2, X()), k(-3)), "s: -|N U {1}"},
+        {C::CGeq(times(2, X()), k(-3)), "s: |N U {-1}"},
+        // Built-in Bool: x >= 0 and -x >= -1.
+        {C::CAnd(C::CGeq(X(), k(0)), C::CGeq(times(-1, X()), k(-1))), "s: {0 , 1}"},
+        // An open coefficient is no number: the polytope form.
+        {C::CGeq(var(mkUV("a")) * X(), k(0)), "s: {x_1 | x_1 in |Z /\\ (a.x_1 >= 0)}"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(line(c.domain), c.expected) << constraint::render(c.domain);
+    EXPECT_EQ(line(C::CAnd(C::CGeq(X(), k(0)), C::CGeq(var(y), k(0))), {x, y}),
+              "s: {[x_1 ; x_2] | x_1, x_2 in |Z /\\ ((x_1 >= 0) /\\ (x_2 >= 0))}");
+}
+
+TEST(DomainLines, ModelValuesAndSortsInUse) {
+    // a = 3 from the model: 3 x >= 3.
+    constraint::SolverModel model({{mkUV("a"), {constraint::Value::I(3), 1}}});
+    EXPECT_EQ(pPrintDomainPair(false, model, "s", {x}, C::CGeq(var(mkUV("a")) * X(), k(3))), "s: |N \\ {0}");
+}
+
+Symbol sym(std::int64_t id, std::string name, std::int64_t arity) {
+    return Symbol{trs::IdFAvC<trs::IdFCS<trs::IdFTRS>>{trs::IdFCS<trs::IdFTRS>{trs::toFTRS(id, std::move(name), arity), {}}, trs::AvC::E0}, {}};
+}
+
+TEST(InterpretationSections, PiecesSymbolsAndSelection) {
+    Symbol c = sym(0, "c", 0), f = sym(1, "f", 1), plus = sym(2, "_+_", 2), p = sym(3, "p", 1);
+    Decl d{{}, trs::Sort{0, "S", {}}, {}};
+    FunInterp ci{{}, {{C::CTrue(), {k(2)}}}};
+    FunInterp fi{{{x}}, {{C::CAnd(C::CGeq(X() - k(2), k(0)), C::CGr(X(), k(7))), {X() + k(1)}}, {C::CTrue(), {k(0), X()}}}};
+    FunInterp plusi{{{x}, {y}}, {{C::CTrue(), {X() + var(y)}}}};
+    std::vector<std::pair<Key, FunInterp>> entries = {{{c, d}, ci}, {{f, d}, fi}, {{plus, d}, plusi}};
+    EXPECT_EQ(showInterpretations({c, f, plus}, entries),
+              "|[c]| = 2\n"
+              "|[f(x_1)]| = \n"
+              "  1 + x_1  if (x_1 >= 2)\n"
+              "  [0 ; x_1]  otherwise\n"
+              "|[ x_1 + x_2]| = x_1 + x_2");
+    EXPECT_EQ(showInterpretations({}, entries), "Empty.\n");
+    EXPECT_EQ(showInterpretations({c}, entries), "|[c]| = 2");
+
+    PredInterp one{{{x}}, {{C::CTrue(), C::CGeq(X(), k(1))}}};
+    PredInterp two{{{x}}, {{C::CGeq(X(), k(0)), C::CGr(X(), k(1))}, {C::CGr(k(0), X()), C::CFalse()}}};
+    Decl other{{}, trs::Sort{1, "T", {}}, {}};
+    EXPECT_EQ(showPInterpretations({{p, d}}, {{{p, d}, one}}), "p(x_1) <=> (x_1 >= 1)");
+    EXPECT_EQ(showPInterpretations({{p, d}}, {{{p, d}, two}}), "p(x_1) <=> \n  (x_1 > 1)  if (x_1 >= 0)\n  false  if (0 > x_1)");
+    EXPECT_EQ(showPInterpretations({{p, other}}, {{{p, d}, one}}), "Empty.\n");
+}
+
+TEST(InterpretationSections, SymbolTextsAndNormalForms) {
+    EXPECT_EQ(unfixText("f", {"A", "B"}), "f(A,B)");
+    EXPECT_EQ(unfixText("_+_", {"A", "B"}), " A + B");
+    EXPECT_EQ(unfixText("if_then_else_fi", {"A", "B", "C"}), "if A then B else C fi");
+    EXPECT_EQ(unfixText("_+_", {"A"}), " A +_");
+    EXPECT_EQ(unfixText("_", {"A", "B"}), " A (B)");
+    EXPECT_EQ(vectorText({"p", "q", "r"}), "[p ; q ; r]");
+    EXPECT_EQ(vectorText({}), "");
+    // Every monomial ends up positive on one side; nothing cancels between the sides.
+    EXPECT_EQ(constraint::render(reOrder(C::CGeq(X() - k(2), k(0)))), "(x_1 >= 2)");
+    EXPECT_EQ(constraint::render(reOrder(C::CGeq(X() - k(2), X()))), "(x_1 >= 2 + x_1)");
+    EXPECT_EQ(constraint::render(reOrder(C::COr(C::CFalse(), C::CGr(k(0) - X(), k(0))))), "(0 > x_1)");
+    EXPECT_EQ(constraint::render(reOrder(C::CNot(C::CNot(C::CGeq(X(), k(1)))))), "(x_1 >= 1)");
+    EXPECT_EQ(support::fatalMessage([] { reOrder(C::CForAll({x}, C::CTrue())); }),
+              "Error (Constraint.CCodePolyGenConstraint): A quantified constraint cannot be printed as a condition.");
+}
+
+}  // namespace
+}  // namespace quarm::output
