@@ -397,9 +397,12 @@ Term TermsDB::expandDefinition(int code, const Term* children, int n) {
     for (int j = 0; j < arity && j < n; ++j) byCode[string2code(placeholderName(j))] = children[j];
     ++expandingDefinitions_;
     struct Leave { int& depth; ~Leave() { --depth; } } leave{expandingDefinitions_};
+    // Other leaves of the body mean what they meant where the body was written: a let or a
+    // parameter of the same name around the call must not capture them.
+    const bool keepLeaves = !useSecondary_;
     return rebuild(body, [&](Term leaf) {
         auto it = byCode.find(leaf.node()->code);
-        return it == byCode.end() ? NOTERM : it->second;
+        return it != byCode.end() ? it->second : keepLeaves ? leaf : NOTERM;
     });
 }
 

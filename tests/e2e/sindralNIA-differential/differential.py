@@ -1,0 +1,413 @@
+#!/usr/bin/env python3
+"""Differential runs of sindralNIA against z3 on generated SMT-LIB 2 scripts.
+
+Every script is made from a fixed seed, so a failure names a script that can be made again
+(--show N prints it). Each script declares its constants, then asserts, pushes, pops and checks;
+z3 gives the reference answers. Every "sat" of sindralNIA is checked exactly: the values it
+reports for all constants are put into the assertions that are active at that check and
+evaluated here with exact rationals, independently of both solvers.
+
+Kinds:
+  bool   propositional scripts: n-ary connectives, = / distinct / ite over formulas, lets that
+         hide names, definitions with Boolean parameters, :named formulas used later
+  lia, lra, lira
+         linear arithmetic over Int, Real or both: ite terms, = and distinct (n-ary), strict and
+         non-strict atoms, chained comparisons, n-ary + and -, products with constants
+
+With --arith-unknown-ok an "unknown" of sindralNIA is accepted for arithmetic scripts (never for
+bool). Exit status 0 when every answer agrees and every model holds, 1 otherwise.
+"""
+
+import argparse
+import concurrent.futures
+import os
+import random
+import subprocess
+import sys
+import tempfile
+from fractions import Fraction
+
+# ---- terms -----------------------------------------------------------------------------------
+# A term is a tuple (op, args...). Leaves: ("const", name), ("bool", True/False), ("num", Fraction,
+# text), ("param", name) inside definitions, ("letvar", name). Applications: ("app", op, [args]),
+# ("ite", c, a, b), ("let", [(name, term)], body), ("call", fname, [args]), ("named", term, name),
+# ("nameref", name).
+
+
+def text(t):
+    k = t[0]
+    if k in ("const", "param", "letvar", "nameref"):
+        return t[1]
+    if k == "bool":
+        return "true" if t[1] else "false"
+    if k == "num":
+        return t[2]
+    if k == "app":
+        return "(" + t[1] + " " + " ".join(text(a) for a in t[2]) + ")"
+    if k == "ite":
+        return "(ite " + text(t[1]) + " " + text(t[2]) + " " + text(t[3]) + ")"
+    if k == "let":
+        binds = " ".join("(" + n + " " + text(v) + ")" for n, v in t[1])
+        return "(let (" + binds + ") " + text(t[2]) + ")"
+    if k == "call":
+        return "(" + t[1] + " " + " ".join(text(a) for a in t[2]) + ")"
+    if k == "named":
+        return "(! " + text(t[1]) + " :named " + t[2] + ")"
+    raise ValueError(k)
+
+
+def evaluate(t, env, defs, genv=None):
+    """Exact value of t: bools, Fractions. env maps names to values (constants, lets, params);
+    genv holds the constants alone: a definition's body sees them, not the lets around its call."""
+    if genv is None:
+        genv = env
+    k = t[0]
+    if k in ("const", "param", "letvar", "nameref"):
+        return env[t[1]]
+    if k == "bool":
+        return t[1]
+    if k == "num":
+        return t[1]
+    if k == "ite":
+        return evaluate(t[2], env, defs, genv) if evaluate(t[1], env, defs, genv) else evaluate(t[3], env, defs, genv)
+    if k == "let":
+        inner = dict(env)
+        for n, v in t[1]:
+            inner[n] = evaluate(v, env, defs, genv)            # parallel: all see the outer names
+        return evaluate(t[2], inner, defs, genv)
+    if k == "call":
+        params, body = defs[t[1]]
+        inner = dict(genv)
+        for p, a in zip(params, t[2]):
+            inner[p] = evaluate(a, env, defs, genv)
+        return evaluate(body, inner, defs, genv)
+    if k == "named":
+        return evaluate(t[1], env, defs, genv)
+    op, args = t[1], [evaluate(a, env, defs, genv) for a in t[2]]
+    if op == "not":
+        return not args[0]
+    if op == "and":
+        return all(args)
+    if op == "or":
+        return any(args)
+    if op == "xor":
+        r = False
+        for a in args:
+            r = r != a
+        return r
+    if op == "=>":
+        r = args[-1]
+        for a in reversed(args[:-1]):
+            r = (not a) or r
+        return r
+    if op == "=":
+        return all(args[i] == args[i + 1] for i in range(len(args) - 1))
+    if op == "distinct":
+        return all(args[i] != args[j] for i in range(len(args)) for j in range(i + 1, len(args)))
+    if op in ("<", "<=", ">", ">="):
+        cmp = {"<": lambda a, b: a < b, "<=": lambda a, b: a <= b,
+               ">": lambda a, b: a > b, ">=": lambda a, b: a >= b}[op]
+        return all(cmp(args[i], args[i + 1]) for i in range(len(args) - 1))
+    if op == "+":
+        return sum(args, Fraction(0))
+    if op == "-":
+        if len(args) == 1:
+            return -args[0]
+        return args[0] - sum(args[1:], Fraction(0))
+    if op == "*":
+        r = Fraction(1)
+        for a in args:
+            r *= a
+        return r
+    raise ValueError(op)
+
+
+# ---- generators --------------------------------------------------------------------------------
+
+
+class Gen:
+    def __init__(self, rnd, kind):
+        self.r = rnd
+        self.kind = kind
+        self.bools = ["p%d" % i for i in range(rnd.randint(2, 5))]
+        if kind == "bool":
+            self.nums = []
+        else:
+            n = rnd.randint(1, 4)
+            sorts = {"lia": ["Int"], "lra": ["Real"], "lira": ["Int", "Real"]}[kind]
+            self.nums = [("x%d" % i, rnd.choice(sorts)) for i in range(n)]
+        self.defs = {}                                           # name -> (params, body)
+        self.def_order = []
+        self.names = []                                          # :named formulas usable now
+
+    def number(self, sort):
+        r = self.r
+        if sort == "Int" or r.random() < 0.6:
+            v = r.randint(-6, 6)
+            s = str(abs(v))
+            return ("num", Fraction(v), s if v >= 0 else "(- " + s + ")")
+        num, den = r.randint(-12, 12), r.choice([2, 3, 4, 5, 10])
+        v = Fraction(num, den)
+        if 100 % v.denominator == 0:                             # An exact decimal.
+            whole, frac = divmod(abs(v.numerator) * (100 // v.denominator), 100)
+            s = "%d.%02d" % (whole, frac)
+        else:
+            s = "(/ %d %d)" % (abs(v.numerator), v.denominator)
+        return ("num", v, s if v >= 0 else "(- " + s + ")")
+
+    def arith(self, depth, sort, env_nums):
+        r = self.r
+        if depth <= 0 or r.random() < 0.3:
+            cands = [n for n, s in env_nums if s == sort or (sort == "Real" and self.kind == "lira")]
+            if cands and r.random() < 0.75:
+                return ("const", r.choice(cands))
+            return self.number(sort)
+        c = r.random()
+        if c < 0.35:
+            return ("app", "+", [self.arith(depth - 1, sort, env_nums) for _ in range(r.randint(2, 4))])
+        if c < 0.5:
+            return ("app", "-", [self.arith(depth - 1, sort, env_nums) for _ in range(r.randint(1, 3))])
+        if c < 0.75:
+            k = self.number(sort)
+            t = self.arith(depth - 1, sort, env_nums)
+            return ("app", "*", [k, t] if r.random() < 0.7 else [t, k])
+        return ("ite", self.formula(depth - 1, env_nums), self.arith(depth - 1, sort, env_nums),
+                self.arith(depth - 1, sort, env_nums))
+
+    def atom(self, depth, env_nums):
+        r = self.r
+        sort = r.choice(["Int", "Real"]) if self.kind == "lira" else ("Int" if self.kind == "lia" else "Real")
+        op = r.choice(["<", "<=", ">", ">=", "=", "distinct", "<=", "="])
+        n = 2 if r.random() < 0.8 else 3
+        args = [self.arith(depth - 1, sort, env_nums) for _ in range(n)]
+        if self.kind == "lira" and r.random() < 0.5:
+            args[-1] = self.arith(depth - 1, "Int" if sort == "Real" else "Real", env_nums)
+        return ("app", op, args)
+
+    def formula(self, depth, env_nums, env_bools=None):
+        r = self.r
+        bools = env_bools if env_bools is not None else self.bools + self.names
+        if depth <= 0 or r.random() < 0.25:
+            if self.nums and r.random() < 0.6:
+                return self.atom(1, env_nums)
+            if r.random() < 0.05:
+                return ("bool", r.random() < 0.5)
+            return ("const", r.choice(bools))
+        c = r.random()
+        sub = lambda: self.formula(depth - 1, env_nums, env_bools)
+        if c < 0.12:
+            return ("app", "not", [sub()])
+        if c < 0.3:
+            return ("app", r.choice(["and", "or"]), [sub() for _ in range(r.randint(2, 4))])
+        if c < 0.38:
+            return ("app", r.choice(["xor", "=>"]), [sub() for _ in range(r.randint(2, 3))])
+        if c < 0.48:
+            return ("app", r.choice(["=", "distinct"]), [sub() for _ in range(r.randint(2, 3))])
+        if c < 0.56:
+            return ("ite", sub(), sub(), sub())
+        if c < 0.66 and self.nums:
+            return self.atom(depth, env_nums)
+        if c < 0.76 and env_bools is None:
+            # A let that may hide a declared name or an outer let.
+            name = r.choice(self.bools + ["v0"])
+            bound = sub()
+            fresh = name not in self.bools
+            if fresh:
+                self.bools.append(name)
+            inner = self.formula(depth - 1, env_nums, None)
+            if fresh:
+                self.bools.remove(name)
+            return ("let", [(name, bound)], inner)
+        if c < 0.86 and self.defs and env_bools is None:
+            f = r.choice(self.def_order)
+            return ("call", f, [sub() for _ in self.defs[f][0]])
+        return ("const", r.choice(bools))
+
+    def definition(self):
+        name = "f%d" % len(self.defs)
+        params = ["a", "b"][: self.r.randint(1, 2)]
+        c = self.r.random()
+        a = ("param", params[0])
+        b = ("param", params[-1])
+        g = ("const", self.r.choice(self.bools))
+        if c < 0.3:
+            body = ("app", "=", [a, b if len(params) > 1 else g])
+        elif c < 0.6:
+            body = ("app", "distinct", [a, g])
+        elif c < 0.85:
+            body = ("ite", g, a, b)
+        else:
+            body = self.formula(2, self.nums, params + self.bools)
+        self.defs[name] = (params, body)
+        self.def_order.append(name)
+        return "(define-fun %s (%s) Bool %s)" % (name, " ".join("(%s Bool)" % p for p in params), text(body))
+
+
+def make_script(seed, kind):
+    """Returns (logic, lines, checks): lines of the script without queries; checks holds, per
+    check-sat, the index of its line and the assertions active there."""
+    r = random.Random(seed)
+    g = Gen(r, kind)
+    logic = {"bool": "QF_LIA", "lia": "QF_LIA", "lra": "QF_LRA", "lira": "QF_LIRA"}[kind]
+    lines = ["(set-option :print-success false)", "(set-logic %s)" % logic]
+    for p in g.bools:
+        lines.append("(declare-const %s Bool)" % p)
+    for x, s in g.nums:
+        lines.append("(declare-const %s %s)" % (x, s))
+    if kind == "bool":
+        for _ in range(r.randint(0, 2)):
+            lines.append(g.definition())
+    levels = [[]]
+    checks = []
+    depth = 3 if kind == "bool" else 2
+    for step in range(r.randint(2, 7)):
+        c = r.random()
+        if c < 0.5 or step == 0:
+            f = g.formula(depth, g.nums)
+            if kind == "bool" and len(levels) == 1 and r.random() < 0.2:
+                name = "n%d" % len(g.names)
+                f = ("named", f, name)
+                levels[-1].append(f)
+                lines.append("(assert %s)" % text(f))
+                g.names.append(name)
+                continue
+            levels[-1].append(f)
+            lines.append("(assert %s)" % text(f))
+        elif c < 0.65:
+            levels.append([])
+            lines.append("(push 1)")
+        elif c < 0.8 and len(levels) > 1:
+            levels.pop()
+            lines.append("(pop 1)")
+        else:
+            checks.append((len(lines), [a for lv in levels for a in lv]))
+            lines.append("(check-sat)")
+    checks.append((len(lines), [a for lv in levels for a in lv]))
+    lines.append("(check-sat)")
+    return logic, lines, checks, g
+
+
+# ---- running -----------------------------------------------------------------------------------
+
+
+def run(cmd, script):
+    with tempfile.NamedTemporaryFile("w", suffix=".smt2", prefix="sindral-diff-", delete=False) as f:
+        f.write(script)
+        path = f.name
+    try:
+        p = subprocess.run(cmd + [path], capture_output=True, text=True, timeout=120)
+        return p.stdout
+    finally:
+        os.unlink(path)
+
+
+def sexprs(s):
+    """Top-level s-expressions and atoms of s, as nested lists of strings."""
+    out, stack, tok = [], [[]], ""
+    for ch in s + " ":
+        if ch in "() \n\t":
+            if tok:
+                stack[-1].append(tok)
+                tok = ""
+            if ch == "(":
+                stack.append([])
+            elif ch == ")":
+                e = stack.pop()
+                stack[-1].append(e)
+        else:
+            tok += ch
+    return stack[0]
+
+
+def value_of(e):
+    if isinstance(e, str):
+        if e in ("true", "false"):
+            return e == "true"
+        return Fraction(e)
+    if e[0] == "-":
+        return -value_of(e[1])
+    if e[0] == "/":
+        return value_of(e[1]) / value_of(e[2])
+    raise ValueError(e)
+
+
+def check_one(args, seed, kind):
+    logic, lines, checks, g = make_script(seed, kind)
+    script = "\n".join(lines) + "\n"
+    z3 = [w for w in run(["z3", "-smt2"], script).split() if w in ("sat", "unsat", "unknown")]
+    answers = [w for w in run([args.sindral, "-file"], script).split()]
+    names = g.bools + [x for x, _ in g.nums]
+    if len(answers) != len(checks) or len(z3) != len(checks):
+        return "seed %d (%s): %d checks, sindralNIA printed %r, z3 %r" % (seed, kind, len(checks), answers, z3)
+    # Second run: the values of every constant after each sat.
+    queried = list(lines)
+    for i, (at, _) in reversed(list(enumerate(checks))):
+        if answers[i] == "sat":
+            queried.insert(at + 1, "(get-value (%s))" % " ".join(names))
+    values_text = run([args.sindral, "-file"], "\n".join(queried) + "\n")
+    blocks = [e for e in sexprs(values_text) if isinstance(e, list)]
+    b = 0
+    arith = kind != "bool"
+    for i, (at, active) in enumerate(checks):
+        a, ref = answers[i], z3[i]
+        if a == "unknown" and arith and args.arith_unknown_ok:
+            continue
+        if a not in ("sat", "unsat"):
+            return "seed %d (%s): check %d answered %r (z3: %s)" % (seed, kind, i + 1, a, ref)
+        if ref in ("sat", "unsat") and a != ref:
+            return "seed %d (%s): check %d answered %s, z3 %s" % (seed, kind, i + 1, a, ref)
+        if a != "sat":
+            continue
+        if b >= len(blocks):
+            return "seed %d (%s): check %d: no values printed" % (seed, kind, i + 1)
+        env = {}
+        for pair in blocks[b]:
+            if pair[1] != "unknown":
+                env[pair[0]] = value_of(pair[1])
+        b += 1
+        for x, s in g.nums:
+            if x in env and s == "Int" and env[x].denominator != 1:
+                return "seed %d (%s): check %d: Int %s = %s" % (seed, kind, i + 1, x, env[x])
+        for f in active:
+            if f[0] == "named":
+                env[f[2]] = None
+        try:
+            for f in active:
+                v = evaluate(f, env, g.defs)
+                if f[0] == "named":
+                    env[f[2]] = v
+                if v is not True:
+                    return "seed %d (%s): check %d: the model falsifies %s" % (seed, kind, i + 1, text(f))
+        except KeyError as e:
+            return "seed %d (%s): check %d: no value for %s" % (seed, kind, i + 1, e)
+    return ""
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--sindral", required=True)
+    ap.add_argument("--kind", choices=["bool", "lia", "lra", "lira"], action="append")
+    ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--count", type=int, default=500)
+    ap.add_argument("--jobs", type=int, default=4)
+    ap.add_argument("--arith-unknown-ok", action="store_true")
+    ap.add_argument("--show", type=int, help="print the script of this seed and stop")
+    args = ap.parse_args()
+    kinds = args.kind or ["bool"]
+    if args.show is not None:
+        print("\n".join(make_script(args.show, kinds[0])[1]))
+        return 0
+    jobs = [(args.seed * 100003 + i, k) for k in kinds for i in range(args.count)]
+    failures = []
+    with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+        for msg in pool.map(lambda j: check_one(args, j[0], j[1]), jobs):
+            if msg:
+                failures.append(msg)
+    for f in failures[:20]:
+        print(f)
+    print("%d scripts (%s), %d failures" % (len(jobs), ",".join(kinds), len(failures)))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
