@@ -226,10 +226,11 @@ private:
 
 // Runs on the same input take turns from publishing their files to the end of their script, so
 // that each script reads the two files of its own run. The lock is advisory, on the input file
-// itself, and goes with the process; where the file system has no locks, runs go unguarded.
+// itself (opened without waiting, so that a named pipe as input never stalls here), and goes
+// with the process; where the file system has no locks, runs go unguarded.
 class InputLock {
 public:
-    explicit InputLock(const std::string& input) : fd_(::open(input.c_str(), O_RDONLY | O_CLOEXEC)) {
+    explicit InputLock(const std::string& input) : fd_(::open(input.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
         if (fd_ < 0) return;
         while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {}
     }

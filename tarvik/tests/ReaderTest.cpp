@@ -127,7 +127,7 @@ TEST(Reader, MalformedLinesAreRejected) {
         "x^0>=1",                       // exponent below 1
         "x^>=1",                        // exponent missing
         "1/0.x>=1",                     // zero denominator
-        "x>=2/",                        // zero denominator
+        "x>=2/",                        // denominator missing
         "x(>=1",                        // name the benchmark cannot hold
         "x>=y)",                        //
         "x>=1>=2",                      // a relation on the right side

@@ -206,6 +206,20 @@ TEST(TarvikRun, ParallelRunsOnOneInputKeepTheirFilesApart) {
     EXPECT_EQ(inputFiles, (std::set<std::string>{"in", "in.dec", "in.form"}));
 }
 
+// A named pipe as input: read once, and nothing waits on it for a writer that is gone.
+TEST(TarvikRun, ReadsANamedPipe) {
+    support::TempDir dir("tarvik-e2e");
+    const std::string script = "mkfifo in && { printf 'x.y>=4\\n' > in & } && exec \"$1\" in 0 0 2";
+    support::RunOptions options;
+    options.timeLimit = std::chrono::seconds(60);
+    options.errorOutput = support::Sink::capture();
+    std::vector<std::string> args = {"-c", "cd \"$1\" && shift && " + script, "sh", dir.path(), TARVIK_EXE};
+    support::ProcessResult r = support::runProcess("/bin/sh", args, options);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.output, "+SOLUTION:\n+x=2\n+y=2\n-\n") << r.errorOutput;
+    EXPECT_EQ(r.exitCode, 1);
+}
+
 TEST(TarvikRun, InputNamesReachTheShellQuoted) {
     support::TempDir dir("tarvik-e2e");
     const std::string name = "a b;touch pwned;$(touch pwned2)'x";
