@@ -9,6 +9,7 @@
 //   Domains.hpp    sort-domain table, convex domains, per-declaration counts
 //   Symbols.hpp    piece vectors and guards, function and predicate tables, their use
 //   Goal.hpp       term values, atoms, formulas, goal / replacement / well-founded transitivity
+//   CCodeLanguage.hpp  the constraint layer's formula trees as languages
 //   Groups.hpp     non-emptiness, bounds, subsorts, algebraicity, reflexivity, transitivity,
 //                  well-foundedness, congruence
 
@@ -19,3 +20,4 @@
 #include "quarm/Constraint/Interpretations/Names.hpp"
 #include "quarm/Constraint/Interpretations/Settings.hpp"
 #include "quarm/Constraint/Interpretations/Symbols.hpp"
+#include "quarm/Constraint/Interpretations/CCodeLanguage.hpp"

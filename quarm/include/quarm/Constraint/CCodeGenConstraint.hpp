@@ -1,0 +1,80 @@
+#pragma once
+// The constraint-set generator: for one theory, one property and the settings, the record of
+// the domains and interpretations it was given, every constraint group of a model, and `genCs`,
+// the one constraint a solver receives, freed of universally quantified variables by Farkas'
+// lemma and written over signed-monomial polynomials.
+//
+// Groups are computed on first read and kept (copies of the record share them), so a group
+// nothing reads never runs, and its errors never surface. `nonEmptynessCs` is the only group
+// outside `genCs`. The Farkas multipliers "lambda" [k] of one record are numbered by one
+// counter from 1, through the elimination steps in this order: bounded from below, subsort
+// compatibility, algebraicity, reflexivity, transitivity, congruence, replacement (rule by
+// rule), well-foundedness, well-founded transitivity (symbol by symbol), goal.
+
+#include <memory>
+#include <vector>
+
+#include "constraint/CCodeConstraints.hpp"
+#include "constraint/PCodePolynomials.hpp"
+#include "constraint/ZPolynomials.hpp"
+#include "quarm/Constraint/Interpretations.hpp"
+#include "support/Lazy.hpp"
+#include "trs/Instances.hpp"
+
+namespace quarm {
+
+using GenSystem = trs::MaudeSystem;
+using GenSymbol = trs::MaudeSymbol;
+using GenFormula = fol::Formula<trs::MaudeSymbol, trs::MaudeVariable, trs::Sort>;
+using PCons = constraint::CCode<constraint::PCode>;
+using PolyCons = constraint::CCode<constraint::Poly>;
+
+// ---------------------------------------------------------------------------------------------
+// Printable constraints
+
+constraint::Poly toPrintablePoly(const constraint::PCode& p);  // Bottom-up, no cancellation.
+// The same formula over Poly: connectives rebuilt with the folding builders, every comparison
+// p R q carried as simplify(p - q) R 0; comparisons are never evaluated.
+PolyCons toPrintableConstraint(const PCons& c);
+PolyCons printableDeltaCs();                                   // delta_0 = 1, built directly over Poly.
+
+// ---------------------------------------------------------------------------------------------
+// The generator record
+
+struct CCodeGenConstraint {
+    GenSystem system;
+    GenFormula property;                                   // The property formulas joined by :/\, left-nested.
+    SortDomainTable sortDomain;
+    ConvexDomainMap<PCodeLang> convexDomain;
+    FunTable<PCodeLang, GenSymbol> polyIntF;
+    PredTable<PCodeLang, GenSymbol> polyIntP;
+    support::Lazy<PCons> nonEmptynessCs;
+    support::Lazy<PCons> boundedfromBelowCs;               // Before elimination.
+    support::Lazy<PCons> subsortCompatibilityCs;           // Before elimination.
+    support::Lazy<PCons> algebraicityCs;                   // Before elimination.
+    support::Lazy<PCons> reflexivityCs;                    // Before elimination; CTrue when switched off.
+    support::Lazy<PCons> transitivityCs;                   // Before elimination; CTrue when switched off.
+    support::Lazy<PCons> congruenceCs;                     // Before elimination; CTrue when switched off.
+    support::Lazy<PCons> replacementCs;                    // After elimination; CTrue when switched off.
+    support::Lazy<PCons> wellFoundedCs;                    // Always CTrue (the constraints are in genCs).
+    support::Lazy<PCons> goalCs;                           // After elimination.
+    support::Lazy<PolyCons> genCs;                         // Everything the solver receives.
+};
+
+// Builds the record (nothing is computed yet). The property list must not be empty.
+CCodeGenConstraint initConstraint(const GenSystem& system, const std::vector<GenFormula>& property,
+                                  const Interpretation& settings, SortDomainTable sortDomain,
+                                  ConvexDomainMap<PCodeLang> convexDomain, FunTable<PCodeLang, GenSymbol> polyIntF,
+                                  PredTable<PCodeLang, GenSymbol> polyIntP);
+
+inline const GenSystem&                 getSystem      (const CCodeGenConstraint& r) { return r.system; }
+inline const GenFormula&                getProperty    (const CCodeGenConstraint& r) { return r.property; }
+inline const ConvexDomainMap<PCodeLang>& getConvexDomain(const CCodeGenConstraint& r) { return r.convexDomain; }
+inline const PolyCons&                  getConstraint  (const CCodeGenConstraint& r) { return r.genCs.get(); }
+
+// The symbol sets the groups walk (ascending identifiers).
+std::set<GenSymbol> functionSymbols   (const GenSystem& system);                   // Defined and constructors.
+std::set<GenSymbol> predicateSymbols  (const GenSystem& system);                   // Those with a declaration to "Bool".
+std::set<GenSymbol> interpretedSymbols(const GenSystem& system, const Interpretation& settings);  // The rest, built-ins out when fixed.
+
+}  // namespace quarm

@@ -1,0 +1,319 @@
+#include "quarm/Constraint/CCodeGenConstraint.hpp"
+
+#include "constraint/CNFCodeConstraints.hpp"
+#include "support/Counter.hpp"
+#include "support/Fatal.hpp"
+
+namespace quarm {
+
+using constraint::PCode;
+using constraint::Poly;
+
+// ---------------------------------------------------------------------------------------------
+// Printable constraints. Both walks keep their own stack: the trees Farkas' lemma returns hold
+// long sums and long conjunctions.
+
+Poly toPrintablePoly(const PCode& p) {
+    using K = PCode::Kind;
+    struct Frame {
+        const PCode* node;
+        bool expanded;
+    };
+    std::vector<Frame> stack{{&p, false}};
+    std::vector<Poly> done;
+    while (!stack.empty()) {
+        Frame f = stack.back();
+        stack.pop_back();
+        const PCode& n = *f.node;
+        switch (n.kind()) {
+        case K::PVar: done.push_back(constraint::var(n.var())); continue;
+        case K::PNat: done.push_back(constraint::nat(n.value())); continue;
+        default: break;
+        }
+        if (!f.expanded) {
+            stack.push_back({f.node, true});
+            if (n.kind() == K::PNeg) {
+                stack.push_back({&n.operand(), false});
+            } else {
+                stack.push_back({&n.right(), false});
+                stack.push_back({&n.left(), false});
+            }
+            continue;
+        }
+        if (n.kind() == K::PNeg) {
+            done.back() = constraint::negate(done.back());
+            continue;
+        }
+        Poly b = std::move(done.back());
+        done.pop_back();
+        Poly a = std::move(done.back());
+        done.pop_back();
+        switch (n.kind()) {
+        case K::PAdd: done.push_back(a + b); break;
+        case K::PMul: done.push_back(a * b); break;
+        default: done.push_back(constraint::div(a, b)); break;
+        }
+    }
+    return done.back();
+}
+
+PolyCons toPrintableConstraint(const PCons& c) {
+    using K = PCons::Kind;
+    const Poly zero = constraint::nat(0);
+    auto difference = [&](const PCode& p, const PCode& q) {
+        return constraint::simplify(toPrintablePoly(PCode::PAdd(p, constraint::applyNegation(q))));
+    };
+    struct Frame {
+        const PCons* node;
+        bool expanded;
+    };
+    std::vector<Frame> stack{{&c, false}};
+    std::vector<PolyCons> done;
+    while (!stack.empty()) {
+        Frame f = stack.back();
+        stack.pop_back();
+        const PCons& n = *f.node;
+        switch (n.kind()) {
+        case K::CTrue: done.push_back(PolyCons::CTrue()); continue;
+        case K::CFalse: done.push_back(PolyCons::CFalse()); continue;
+        case K::CGeq: done.push_back(PolyCons::CGeq(difference(n.lhs(), n.rhs()), zero)); continue;
+        case K::CGr: done.push_back(PolyCons::CGr(difference(n.lhs(), n.rhs()), zero)); continue;
+        case K::CEq: done.push_back(PolyCons::CEq(difference(n.lhs(), n.rhs()), zero)); continue;
+        default: break;
+        }
+        if (!f.expanded) {
+            stack.push_back({f.node, true});
+            if (n.kind() == K::CNot) {
+                stack.push_back({&n.operand(), false});
+            } else if (n.kind() == K::CForAll) {
+                stack.push_back({&n.body(), false});
+            } else {
+                stack.push_back({&n.right(), false});
+                stack.push_back({&n.left(), false});
+            }
+            continue;
+        }
+        if (n.kind() == K::CNot) {
+            done.back() = constraint::not_(done.back());
+            continue;
+        }
+        if (n.kind() == K::CForAll) {
+            done.back() = PolyCons::CForAll(n.vars(), done.back());
+            continue;
+        }
+        PolyCons b = std::move(done.back());
+        done.pop_back();
+        PolyCons a = std::move(done.back());
+        done.pop_back();
+        done.push_back(n.kind() == K::CAnd ? constraint::and_(a, b) : constraint::or_(a, b));
+    }
+    return done.back();
+}
+
+PolyCons printableDeltaCs() { return PolyCons::CEq(constraint::var(constraint::delta()), constraint::nat(1)); }
+
+// ---------------------------------------------------------------------------------------------
+// Symbol sets
+
+std::set<GenSymbol> functionSymbols(const GenSystem& system) { return trs::getTRSSymbols(system); }
+
+namespace {
+bool hasBoolDeclaration(const GenSymbol& f) {
+    for (const auto& d : getFSorts(f))
+        if (d.foutsort.tname == "Bool") return true;
+    return false;
+}
+bool isFixedBuiltIn(const GenSymbol& f) {
+    const std::string n = getName(f);
+    return n == "_+_" || n == "_-_" || n == "true" || n == "false";
+}
+}  // namespace
+
+std::set<GenSymbol> predicateSymbols(const GenSystem& system) {
+    std::set<GenSymbol> out;
+    for (const auto& f : functionSymbols(system))
+        if (hasBoolDeclaration(f)) out.insert(f);
+    return out;
+}
+
+std::set<GenSymbol> interpretedSymbols(const GenSystem& system, const Interpretation& settings) {
+    std::set<GenSymbol> out;
+    for (const auto& f : functionSymbols(system))
+        if (!hasBoolDeclaration(f) && !(settings.predSymbols && isFixedBuiltIn(f))) out.insert(f);
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Assembly
+
+namespace {
+
+using L = PCodeLang;
+using E = Entry<L>;
+
+// Everything the groups read, shared by the record's lazy fields.
+struct Inputs {
+    GenSystem system;
+    Interpretation settings;
+    GenFormula property;
+    SortDomainTable sortDomain;
+    ConvexDomainMap<L> convexDomain;
+    FunTable<L, GenSymbol> funs;
+    PredTable<L, GenSymbol> preds;
+    std::set<trs::Sort> sorts, top;
+    std::set<GenSymbol> predicates, interpreted;
+
+    GoalContext<L, GenSymbol> ctx() const {
+        return {funs, top, sorts, getOSPrec(system), sortDomain, convexDomain, preds};
+    }
+    std::vector<trs::Sort> domainSorts() const {
+        std::vector<trs::Sort> out;
+        for (const auto& s : sorts)
+            if (s.tname != "Bool" && s.tname != "Int" && s.tname != "Nat") out.push_back(s);
+        return out;
+    }
+};
+
+PCons distributed(const PCons& c) {
+    return constraint::mapPolynomials<PCode>([](const PCode& p) { return constraint::applyDistributiveLawInPCode<PCode>(p); }, c);
+}
+PCons clausal(const PCons& c) {
+    return distributed(constraint::getCCodeCNF(constraint::getCNFCode(constraint::pushDownNot<PCons>(c))));
+}
+
+// Every entry made conditional over the union of all their variables, conjoined from CTrue.
+PCons conjoinConditional(const std::vector<E>& entries, PCons (*normalise)(const PCons&) = nullptr) {
+    VarSet<L> all;
+    for (const auto& e : entries) all.insert(e.first.begin(), e.first.end());
+    PCons out = PCons::CTrue();
+    for (const auto& [vs, pc] : entries)
+        out = constraint::and_(out, constraint::addCondition(all, pc.first, normalise ? normalise(pc.second) : pc.second));
+    return out;
+}
+
+// Each entry normalised, made conditional over its own variables and eliminated on the running
+// counter; the results right-nested.
+PCons eliminateEntries(const std::vector<E>& entries, support::Counter& counter) {
+    std::vector<PCons> results;
+    for (const auto& [vs, pc] : entries)
+        results.push_back(constraint::applyFarkas_(counter, {}, constraint::addCondition(vs, pc.first, clausal(pc.second))));
+    PCons out = PCons::CTrue();
+    for (auto it = results.rbegin(); it != results.rend(); ++it) out = constraint::and_(*it, out);
+    return out;
+}
+
+// The members of genCs in their order, still over PCode, with the groups after elimination.
+struct Eliminated {
+    std::vector<PCons> members;   // Members 2 to 12 of genCs.
+    PCons replacement, goal;
+};
+
+}  // namespace
+
+CCodeGenConstraint initConstraint(const GenSystem& system, const std::vector<GenFormula>& property,
+                                  const Interpretation& settings, SortDomainTable sortDomain,
+                                  ConvexDomainMap<PCodeLang> convexDomain, FunTable<PCodeLang, GenSymbol> polyIntF,
+                                  PredTable<PCodeLang, GenSymbol> polyIntP) {
+    if (property.empty()) support::fatal("Constraint.CCodeGenConstraint", "The property has no formula.");
+    GenFormula joined = property.front();
+    for (std::size_t i = 1; i < property.size(); ++i) joined = GenFormula::And(joined, property[i]);
+
+    auto in = std::make_shared<Inputs>(Inputs{system, settings, joined, sortDomain, convexDomain, polyIntF, polyIntP,
+                                              getOSSorts(system), getOSTopSorts(system), predicateSymbols(system),
+                                              interpretedSymbols(system, settings)});
+    auto lazy = [](auto thunk) { return support::Lazy<PCons>(std::function<PCons()>(thunk)); };
+
+    CCodeGenConstraint r{system, joined, std::move(sortDomain), std::move(convexDomain), std::move(polyIntF),
+                         std::move(polyIntP), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+    r.nonEmptynessCs = lazy([in] {
+        PCons out = PCons::CTrue();
+        for (const auto& s : in->domainSorts()) out = constraint::and_(out, genNonEmptyness<L>(in->convexDomain, s));
+        return out;
+    });
+    r.boundedfromBelowCs = lazy([in] {
+        std::vector<E> entries;
+        for (const auto& s : in->domainSorts())
+            if (trs::isBoundedFromBelow(s)) entries.push_back(genBoundedFromBelow<L>(in->convexDomain, s));
+        return conjoinConditional(entries);
+    });
+    r.subsortCompatibilityCs = lazy([in] {
+        std::vector<E> entries;
+        for (const auto& s : in->sorts)
+            for (auto& e : genSubsortCompatibilities<L>(in->system, in->convexDomain, s)) entries.push_back(std::move(e));
+        return conjoinConditional(entries);
+    });
+    r.algebraicityCs = lazy([in] {
+        std::vector<E> entries;
+        for (const auto& f : in->interpreted)
+            for (auto& e : applyAlgebraicity<L>(in->funs, in->convexDomain, f)) entries.push_back(std::move(e));
+        return conjoinConditional(entries, clausal);
+    });
+    r.reflexivityCs = lazy([in] {
+        if (!in->settings.reflRules) return PCons::CTrue();
+        std::vector<E> entries;
+        for (const auto& s : in->top) entries.push_back(genReflexivity<L>(in->convexDomain, in->preds, s));
+        return conjoinConditional(entries, distributed);
+    });
+    r.transitivityCs = lazy([in] {
+        if (!in->settings.tranRules) return PCons::CTrue();
+        std::vector<E> entries;
+        for (const auto& s : in->top) entries.push_back(genTransitivity<L>(in->convexDomain, in->preds, s));
+        return conjoinConditional(entries, distributed);
+    });
+    r.congruenceCs = lazy([in] {
+        if (!in->settings.congRules) return PCons::CTrue();
+        std::vector<E> entries;
+        for (const auto& f : in->interpreted)
+            for (auto& e : genCongruence<L>(in->funs, in->top, getOSPrec(in->system), in->sortDomain, in->convexDomain,
+                                            in->preds, f))
+                entries.push_back(std::move(e));
+        return conjoinConditional(entries, clausal);
+    });
+    r.wellFoundedCs = support::Lazy<PCons>::ready(PCons::CTrue());
+
+    // The elimination runs once, in its fixed order, on one counter from 1.
+    const std::vector<support::Lazy<PCons>> eliminatedAsWholes{r.boundedfromBelowCs, r.subsortCompatibilityCs,
+                                                               r.algebraicityCs,     r.reflexivityCs,
+                                                               r.transitivityCs,     r.congruenceCs};
+    const support::Lazy<Eliminated> eliminated(std::function<Eliminated()>([in, eliminatedAsWholes] {
+        support::Counter counter(1);
+        Eliminated out;
+        for (const auto& group : eliminatedAsWholes) out.members.push_back(constraint::applyFarkas_(counter, {}, group.get()));
+        out.replacement = PCons::CTrue();
+        if (in->settings.replRules) {
+            std::vector<E> entries;
+            for (const auto& rule : trs::getCTRSRules(in->system)) entries.push_back(genReplacement<L>(in->ctx(), rule));
+            out.replacement = eliminateEntries(entries, counter);
+        }
+        out.members.push_back(out.replacement);
+        std::vector<E> wfEntries;
+        PCons strict = PCons::CTrue();
+        for (const auto& p : in->predicates) {
+            auto [bounds, plain] = genWellFounded<L>(in->sortDomain, in->convexDomain, in->settings, p);
+            wfEntries.insert(wfEntries.end(), bounds.begin(), bounds.end());
+            for (const auto& c : plain) strict = constraint::and_(strict, c);
+        }
+        out.members.push_back(constraint::applyFarkas_(counter, {}, conjoinConditional(wfEntries)));
+        out.members.push_back(strict);
+        std::vector<PCons> perSymbol;
+        for (const auto& p : in->predicates)
+            perSymbol.push_back(eliminateEntries(
+                genWFTransitivity<L>(in->ctx(), in->settings, getTRSVariables(in->system), p), counter));
+        PCons wft = PCons::CTrue();
+        for (auto it = perSymbol.rbegin(); it != perSymbol.rend(); ++it) wft = constraint::and_(*it, wft);
+        out.members.push_back(wft);
+        out.goal = eliminateEntries({genGoalDomain<L>(in->ctx(), in->property)}, counter);
+        out.members.push_back(out.goal);
+        return out;
+    }));
+    r.replacementCs = lazy([eliminated] { return eliminated.get().replacement; });
+    r.goalCs = lazy([eliminated] { return eliminated.get().goal; });
+    r.genCs = support::Lazy<PolyCons>(std::function<PolyCons()>([eliminated] {
+        PolyCons out = printableDeltaCs();
+        for (const auto& m : eliminated.get().members) out = constraint::and_(out, toPrintableConstraint(m));
+        return out;
+    }));
+    return r;
+}
+
+}  // namespace quarm
