@@ -13,6 +13,7 @@
 #include <regex>
 
 #include "Fixtures.hpp"
+#include "quarm/Constraint/CCodeGenConstraint.hpp"
 #include "support/Process.hpp"
 #include "support/TempFile.hpp"
 
@@ -33,6 +34,7 @@ struct Theory {
     Interpretation st = settings();
 };
 
+template <Language L>
 struct Built {
     Theory th;
     std::set<Sort> top;
@@ -62,12 +64,15 @@ struct Built {
 // ---------------------------------------------------------------------------------------------
 // The solver route
 
+template <Language L>
 struct Answer {
     std::string word;
-    Assignment model;
+    std::map<VarOf<L>, std::int64_t> model;
 };
 
-Answer solve(const Built& b, const Formula& property) {
+// The groups as quantified implications, straight to z3.
+Answer<Lang> solve(const Built<Lang>& b, const Formula& property) {
+    using L = Lang;
     std::vector<Cons> plain;
     std::vector<Entry<L>> entries;
     for (const auto& s : b.th.sorts)
@@ -112,7 +117,7 @@ Answer solve(const Built& b, const Formula& property) {
     file.close();
     const std::vector<std::string> args{"-T:60", file.path()};
     const auto result = support::runProcess("z3", args);
-    Answer a;
+    Answer<L> a;
     a.word = result.output.substr(0, result.output.find('\n'));
     static const std::regex def(R"(\(define-fun \|?([^|\s()]+)\|? \(\) Int\s+(\(- (\d+)\)|(\d+))\))");
     for (auto it = std::sregex_iterator(result.output.begin(), result.output.end(), def); it != std::sregex_iterator(); ++it) {
@@ -124,8 +129,76 @@ Answer solve(const Built& b, const Formula& property) {
     return a;
 }
 
+// The record's own constraint: genCs written by the constraint layer's printer, to z3.
+Answer<PCodeLang> solveRecord(const Built<PCodeLang>& b, const Formula& property) {
+    GenSystem sys;
+    for (const auto& f : b.th.symbols) sys.ostrsprev.ctrsSignature.constructors.insert(f);
+    for (const auto& r : b.th.rules) {
+        sys.ostrsprev.ctrsRules.insert(r);
+        for (const auto& x : trs::vars(r.rule.left)) sys.ostrsprev.ctrsVariables.insert(x);
+    }
+    sys.ossignature = {b.th.sorts, b.th.graph};
+    const auto record = initConstraint(sys, {property}, b.th.st, b.table, b.cd, b.funs, b.preds);
+    const PolyCons& gen = getConstraint(record);
+    const auto vs = constraint::getVars(gen);
+    const std::vector<constraint::UV> vars(vs.begin(), vs.end());
+    std::string script = "(set-logic QF_NIA)\n";
+    for (std::size_t i = 0; i < vars.size(); ++i) {
+        const std::string v = "v" + std::to_string(i);
+        script += "(declare-const " + v + " Int)\n";
+        if (vars[i].uvname != "lambda" && vars[i].uvname != "delta")
+            script += "(assert (<= (- " + std::to_string(coefficientBound) + ") " + v + " " + std::to_string(coefficientBound) + "))\n";
+    }
+    script += "(assert " + constraint::showCSMT1(gen, vars) + ")\n(check-sat)\n(get-model)\n";
+    support::TempFile file("quarmcore", ".smt2");
+    file.write(script);
+    file.close();
+    const std::vector<std::string> args{"-T:60", file.path()};
+    const auto result = support::runProcess("z3", args);
+    Answer<PCodeLang> a;
+    a.word = result.output.substr(0, result.output.find('\n'));
+    static const std::regex def(R"(\(define-fun v(\d+) \(\) Int\s+(\(- (\d+)\)|(\d+))\))");
+    for (auto it = std::sregex_iterator(result.output.begin(), result.output.end(), def); it != std::sregex_iterator(); ++it) {
+        const auto& m = *it;
+        a.model[vars.at(std::stoul(m[1]))] = m[3].matched ? -std::stoll(m[3]) : std::stoll(m[4]);
+    }
+    return a;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The brute-force check of a found interpretation
+
+// Values of the constraint layer's trees under an assignment (a variable without a value, such
+// as a coefficient the solver left out, counts as 0).
+using UVAssignment = std::map<constraint::UV, std::int64_t>;
+std::int64_t eval(const constraint::PCode& p, const UVAssignment& a) {
+    using K = constraint::PCode::Kind;
+    switch (p.kind()) {
+    case K::PVar: {
+        auto it = a.find(p.var());
+        return it == a.end() ? 0 : it->second;
+    }
+    case K::PNat: return p.value();
+    case K::PNeg: return -eval(p.operand(), a);
+    case K::PAdd: return eval(p.left(), a) + eval(p.right(), a);
+    case K::PMul: return eval(p.left(), a) * eval(p.right(), a);
+    default: throw std::logic_error("a quotient in an interpretation");
+    }
+}
+bool eval(const PCons& c, const UVAssignment& a) {
+    using K = PCons::Kind;
+    switch (c.kind()) {
+    case K::CTrue: return true;
+    case K::CFalse: return false;
+    case K::CNot: return !eval(c.operand(), a);
+    case K::CAnd: return eval(c.left(), a) && eval(c.right(), a);
+    case K::COr: return eval(c.left(), a) || eval(c.right(), a);
+    case K::CGeq: return eval(c.lhs(), a) >= eval(c.rhs(), a);
+    case K::CGr: return eval(c.lhs(), a) > eval(c.rhs(), a);
+    case K::CEq: return eval(c.lhs(), a) == eval(c.rhs(), a);
+    default: throw std::logic_error("a quantifier in an interpretation");
+    }
+}
 
 using Point = std::vector<std::int64_t>;
 
@@ -145,13 +218,14 @@ std::vector<Point> boxPoints(std::size_t n) {
     return out;
 }
 
+template <Language L>
 struct Checker {
-    const Built& b;
-    const Assignment& model;
+    const Built<L>& b;
+    const std::map<VarOf<L>, std::int64_t>& model;
 
     bool inDomain(const Sort& s, const Point& p) const {
         const auto& [g, d] = getSortDomain<L>(b.cd, s);
-        Assignment a = model;
+        auto a = model;
         for (std::size_t j = 0; j < g.size() && j < p.size(); ++j) a[g[j]] = p[j];
         return eval(d, a);
     }
@@ -165,7 +239,7 @@ struct Checker {
     // holds.
     Point apply(const Sym& f, const Decl& d, const std::vector<Point>& args) const {
         const auto& pi = b.funs.at({f, d});
-        Assignment a = model;
+        auto a = model;
         for (std::size_t k = 0; k < pi.arguments.size(); ++k)
             for (std::size_t j = 0; j < pi.arguments[k].size(); ++j) a[pi.arguments[k][j]] = args.at(k).at(j);
         for (const auto& [guard, value] : pi.pinterpretation)
@@ -322,11 +396,27 @@ TEST(Semantic, SolvedInterpretationsAreModels) {
     if (!support::findProgram("z3")) GTEST_SKIP() << "z3 is not installed";
     for (const auto& c : cases()) {
         SCOPED_TRACE(c.name);
-        const Built b(c.theory);
+        const Built<Lang> b(c.theory);
         const Formula property = c.property(c.theory);
-        const Answer a = solve(b, property);
+        const auto a = solve(b, property);
         ASSERT_EQ(a.word, c.sat ? "sat" : "unsat");
-        if (c.sat) Checker{b, a.model}.check(property);
+        if (c.sat) Checker<Lang>{b, a.model}.check(property);
+    }
+}
+
+// The same table through the record: Farkas' lemma removes the quantified points, the solver
+// sees genCs alone.
+TEST(Semantic, TheRecordsConstraintHasTheSameModels) {
+    if (!support::findProgram("z3")) GTEST_SKIP() << "z3 is not installed";
+    for (const auto& c : cases()) {
+        SCOPED_TRACE(c.name);
+        Theory th = c.theory;
+        th.st.replRules = !th.rules.empty();
+        const Built<PCodeLang> b(th);
+        const Formula property = c.property(th);
+        const auto a = solveRecord(b, property);
+        ASSERT_EQ(a.word, c.sat ? "sat" : "unsat");
+        if (c.sat) Checker<PCodeLang>{b, a.model}.check(property);
     }
 }
 
