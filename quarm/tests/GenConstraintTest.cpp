@@ -41,7 +41,7 @@ TEST(Printable, ConstraintsKeepTheirShapeAndCompareWithZero) {
          PolyCons::CGeq(constraint::simplify(constraint::var(x) + constraint::var(y)), constraint::nat(0))},
     };
     for (const auto& c : cases) EXPECT_EQ(toPrintableConstraint(c.in), c.want) << c.name;
-    EXPECT_EQ(printableDeltaCs(), PolyCons::CEq(constraint::var(constraint::delta()), constraint::nat(1)));
+    EXPECT_EQ(deltaCs<PolyLang>(), PolyCons::CEq(constraint::var(constraint::delta()), constraint::nat(1)));
 }
 
 // Nat, S (bounded from below) below T; c : -> S, f : S -> S; the property f(c) >= c.

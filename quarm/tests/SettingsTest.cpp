@@ -98,3 +98,40 @@ TEST(Settings, CountsComeFromTheFirstPropertyOfTheirKind) {
 
 }  // namespace
 }  // namespace quarmtest
+
+namespace quarmtest {
+namespace {
+
+TEST(Settings, ReadersTakeConstructorTextsOnly) {
+    using quarm::InterpDomain;
+    using quarm::InterpType;
+    struct TypeCase {
+        std::string text;
+        std::optional<InterpType> want;
+    };
+    const TypeCase types[] = {{"SimpleMixed", InterpType::SimpleMixed}, {" ( Linear ) ", InterpType::Linear},
+                              {"Simple", InterpType::Simple},           {"Arbitrary", InterpType::Arbitrary},
+                              {"Simple mixed", std::nullopt},          {"Quadratic", std::nullopt},
+                              {"Linearly", std::nullopt}};
+    for (const auto& c : types) EXPECT_EQ(quarm::readInterpType(c.text), c.want) << c.text;
+    struct DomainCase {
+        std::string text;
+        std::optional<InterpDomain> want;
+    };
+    const DomainCase domains[] = {
+        {"Domain {ns = 1, ms = 2, nf = 3, mc = 4, mP = 5, nP = 6, dMinBound = Nothing, dMaxBound = Nothing}",
+         InterpDomain{1, 2, 3, 4, 5, 6, std::nullopt, std::nullopt}},
+        {"((Domain{ns=-1,ms=2,nf=3,mc=4,mP=5,nP=6,dMinBound=Just (-3),dMaxBound=Just 3}))",
+         InterpDomain{-1, 2, 3, 4, 5, 6, -3, 3}},
+        {"Domain {ns = 1, ms = 2, nf = 3, mc = 4, mP = 5, nP = 6, dMinBound = Just -3, dMaxBound = Nothing}", std::nullopt},
+        {"Domain {ms = 2, ns = 1, nf = 3, mc = 4, mP = 5, nP = 6, dMinBound = Nothing, dMaxBound = Nothing}", std::nullopt},
+        {"Convex Polytopic Domain (n_s = 2, m_s = 4) over |Z", std::nullopt},
+        {"Integer Numbers (n_s = 3)", std::nullopt},
+        {"Domain {ns = 99999999999999999999, ms = 2, nf = 3, mc = 4, mP = 5, nP = 6, dMinBound = Nothing, dMaxBound = Nothing}",
+         std::nullopt},
+    };
+    for (const auto& c : domains) EXPECT_EQ(quarm::readInterpDomain(c.text), c.want) << c.text;
+}
+
+}  // namespace
+}  // namespace quarmtest

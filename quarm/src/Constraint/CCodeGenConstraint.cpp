@@ -110,8 +110,6 @@ PolyCons toPrintableConstraint(const PCons& c) {
     return done.back();
 }
 
-PolyCons printableDeltaCs() { return PolyCons::CEq(constraint::var(constraint::delta()), constraint::nat(1)); }
-
 // ---------------------------------------------------------------------------------------------
 // Symbol sets
 
@@ -309,7 +307,7 @@ CCodeGenConstraint initConstraint(const GenSystem& system, const std::vector<Gen
     r.replacementCs = lazy([eliminated] { return eliminated.get().replacement; });
     r.goalCs = lazy([eliminated] { return eliminated.get().goal; });
     r.genCs = support::Lazy<PolyCons>(std::function<PolyCons()>([eliminated] {
-        PolyCons out = printableDeltaCs();
+        PolyCons out = deltaCs<PolyLang>();
         for (const auto& m : eliminated.get().members) out = constraint::and_(out, toPrintableConstraint(m));
         return out;
     }));

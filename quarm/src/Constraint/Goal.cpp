@@ -8,19 +8,25 @@ std::optional<trs::Sort> findSortByName(const std::set<trs::Sort>& sorts, const 
     return std::nullopt;
 }
 
+const trs::Sort& getNatSort(const std::set<trs::Sort>& sorts) {
+    for (const auto& s : sorts)
+        if (s.tname == "Nat") return s;
+    errNoNatSort();
+}
+
+const trs::Sort& getIntSort(const std::set<trs::Sort>& topSorts) {
+    for (const auto& s : topSorts)
+        if (s.tname == "Int") return s;
+    errNoIntSort();
+}
+
 const trs::Sort& NumberSorts::nat() const {
-    if (!nat_) {
-        nat_ = findSortByName(all_, "Nat");
-        if (!nat_) errNoNatSort();
-    }
+    if (!nat_) nat_ = getNatSort(all_);
     return *nat_;
 }
 
 const trs::Sort& NumberSorts::integ() const {
-    if (!int_) {
-        int_ = findSortByName(top_, "Int");
-        if (!int_) errNoIntSort();
-    }
+    if (!int_) int_ = getIntSort(top_);
     return *int_;
 }
 

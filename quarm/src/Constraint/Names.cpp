@@ -50,12 +50,12 @@ void errArgOutOfBounds(std::int64_t k, const std::string& printedSymbol) {
 }
 void errNoNatSort() { support::fatal(one, "sort Nat cannot be found in the list of sorts."); }
 void errNoIntSort() { support::fatal(one, "sort Int cannot be found in the list of top sorts."); }
-void errNoCommonSort(const std::string& left, const std::string& leftSort, const std::string& right,
+void noCommonSortError(const std::string& left, const std::string& leftSort, const std::string& right,
                      const std::string& rightSort) {
     support::fatal(one, "Expression " + left + " of sort " + leftSort + " and expression " + right + " of sort " +
                             rightSort + " have not a common sort.");
 }
-void errNotPredicate(const std::string& term) { support::fatal(bare, "Term " + term + " must be a predicate."); }
+void notPredicateError(const std::string& term) { support::fatal(bare, "Term " + term + " must be a predicate."); }
 void errNoTranslation(std::string_view atomOperator) {
     support::fatal(one, "genGoalConstraint has no translation for atoms of the form t" + std::string(atomOperator) +
                             "u.");

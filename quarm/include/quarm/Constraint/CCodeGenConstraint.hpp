@@ -34,9 +34,9 @@ using PolyCons = constraint::CCode<constraint::Poly>;
 
 constraint::Poly toPrintablePoly(const constraint::PCode& p);  // Bottom-up, no cancellation.
 // The same formula over Poly: connectives rebuilt with the folding builders, every comparison
-// p R q carried as simplify(p - q) R 0; comparisons are never evaluated.
+// p R q carried as simplify(p - q) R 0; comparisons are never evaluated. (The margin equation
+// that opens genCs is deltaCs<PolyLang>(), built directly over Poly.)
 PolyCons toPrintableConstraint(const PCons& c);
-PolyCons printableDeltaCs();                                   // delta_0 = 1, built directly over Poly.
 
 // ---------------------------------------------------------------------------------------------
 // The generator record

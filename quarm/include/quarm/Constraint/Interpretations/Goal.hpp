@@ -43,7 +43,12 @@ struct GoalContext {
 // The first sort of the set (ascending tid) with that name.
 std::optional<trs::Sort> findSortByName(const std::set<trs::Sort>& sorts, const std::string& name);
 
-// The sorts "Nat" (among all sorts) and "Int" (among the top sorts), looked up on first use;
+// The sort named "Nat" among all sorts, and the one named "Int" among the top sorts (fatal
+// errors when absent).
+const trs::Sort& getNatSort(const std::set<trs::Sort>& sorts);
+const trs::Sort& getIntSort(const std::set<trs::Sort>& topSorts);
+
+// The two looked up on first use;
 // the error of a missing one surfaces only then.
 class NumberSorts {
 public:
@@ -220,7 +225,7 @@ ConsOf<L> genGoalConstraint(const GoalContext<L, Sym>& ctx, const fol::Formula<S
         const trs::Sort a = leastSortOf(ctx.graph, ns, f.lterm());
         const trs::Sort b = leastSortOf(ctx.graph, ns, f.rterm());
         const auto common = getCommonTopSorts(ctx.topSorts, ctx.graph, a, b);
-        if (common.empty()) errNoCommonSort(printed(f.lterm()), a.tname, printed(f.rterm()), b.tname);
+        if (common.empty()) noCommonSortError(printed(f.lterm()), a.tname, printed(f.rterm()), b.tname);
         std::vector<ConsOf<L>> parts;
         for (const auto& s : common) parts.push_back(genGoalTopSort<L>(ctx, f, s));
         return conjoinFromFirst<L>(parts);
@@ -236,7 +241,7 @@ ConsOf<L> genGoalConstraint(const GoalContext<L, Sym>& ctx, const fol::Formula<S
     }
     case K::Pred: {
         const auto& t = f.term();
-        if (!t.isF()) errNotPredicate(printed(t));
+        if (!t.isF()) notPredicateError(printed(t));
         NumberSorts ns(ctx.sorts, ctx.topSorts);
         std::vector<std::vector<Piece<L>>> argPieces;
         std::vector<trs::Sort> argSorts;

@@ -78,9 +78,9 @@ std::string sortCoefName(std::int64_t tid, std::string_view suffix);
 [[noreturn]] void errArgOutOfBounds(std::int64_t k, const std::string& printedSymbol);  // Shows k + 1.
 [[noreturn]] void errNoNatSort();
 [[noreturn]] void errNoIntSort();
-[[noreturn]] void errNoCommonSort(const std::string& left, const std::string& leftSort, const std::string& right,
+[[noreturn]] void noCommonSortError(const std::string& left, const std::string& leftSort, const std::string& right,
                                   const std::string& rightSort);
-[[noreturn]] void errNotPredicate(const std::string& term);
+[[noreturn]] void notPredicateError(const std::string& term);
 [[noreturn]] void errNoTranslation(std::string_view atomOperator);           // Atoms the goal translation has no case for.
 [[noreturn]] void errNoVariableToCopy();                                     // The empty variable set has no maximal element.
 // A count of pieces or rows below 1 where the interpretation needs at least one.

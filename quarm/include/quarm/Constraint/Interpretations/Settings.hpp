@@ -90,6 +90,14 @@ struct PolyIntPred {
 };
 
 // ---------------------------------------------------------------------------------------------
+// Readers of the constructor texts ("Linear", ..., and the record form "Domain {ns = 1, ...}",
+// bounds "Nothing" or "Just 3" / "Just (-3)", any parentheses around); absent when the text does
+// not match. The display texts below do not read back.
+
+std::optional<InterpType>   readInterpType  (std::string_view text);
+std::optional<InterpDomain> readInterpDomain(std::string_view text);
+
+// ---------------------------------------------------------------------------------------------
 // Debugging forms. The enumerations and the domain never take parentheses.
 
 void showsPrec(support::ShowWriter& w, int prec, RelationType t);    // "GRE", ...

@@ -96,6 +96,12 @@ std::pair<std::pair<Sym, Decl>, PolyIntPredOf<L>> polyIntPredSym(RelationType ty
                                                                  const Sym& p, const trs::Sort& boolSort,
                                                                  std::int64_t arity, const trs::Sort& s,
                                                                  ArgSorts sorted = ArgSorts::Unsorted);
+template <Language L, class Sym>
+std::pair<std::pair<Sym, Decl>, PolyIntPredOf<L>> polyIntPredSymSort(RelationType type, const SortDomainTable& table,
+                                                                     const Sym& p, const trs::Sort& boolSort,
+                                                                     std::int64_t arity, const trs::Sort& s) {
+    return polyIntPredSym<L>(type, table, p, boolSort, arity, s, ArgSorts::Sorted);
+}
 
 // The predicate table: relation predicates once per top sort (the two rewrite relations read as
 // the caller's on-demand types say), user predicates once per own declaration.
