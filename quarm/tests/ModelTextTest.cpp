@@ -80,6 +80,10 @@ TEST(InterpretationSections, PiecesSymbolsAndSelection) {
               "|[ x_1 + x_2]| = x_1 + x_2");
     EXPECT_EQ(showInterpretations({}, entries), "Empty.\n");
     EXPECT_EQ(showInterpretations({c}, entries), "|[c]| = 2");
+    // A mixfix name with words between the holes, and one with fewer holes than arguments.
+    Symbol ite = sym(4, "if_then_fi", 2), half = sym(5, "_!", 2);
+    FunInterp twoArgs{{{x}, {y}}, {{C::CTrue(), {X()}}}};
+    EXPECT_EQ(showInterpretations({ite, half}, {{{ite, d}, twoArgs}, {{half, d}, twoArgs}}), "|[if x_1 then x_2 fi]| = x_1\n|[ x_1 !(x_2)]| = x_1");
 
     PredInterp one{{{x}}, {{C::CTrue(), C::CGeq(X(), k(1))}}};
     PredInterp two{{{x}}, {{C::CGeq(X(), k(0)), C::CGr(X(), k(1))}, {C::CGr(k(0), X()), C::CFalse()}}};
@@ -89,14 +93,7 @@ TEST(InterpretationSections, PiecesSymbolsAndSelection) {
     EXPECT_EQ(showPInterpretations({{p, other}}, {{{p, d}, one}}), "Empty.\n");
 }
 
-TEST(InterpretationSections, SymbolTextsAndNormalForms) {
-    EXPECT_EQ(unfixText("f", {"A", "B"}), "f(A,B)");
-    EXPECT_EQ(unfixText("_+_", {"A", "B"}), " A + B");
-    EXPECT_EQ(unfixText("if_then_else_fi", {"A", "B", "C"}), "if A then B else C fi");
-    EXPECT_EQ(unfixText("_+_", {"A"}), " A +_");
-    EXPECT_EQ(unfixText("_", {"A", "B"}), " A (B)");
-    EXPECT_EQ(vectorText({"p", "q", "r"}), "[p ; q ; r]");
-    EXPECT_EQ(vectorText({}), "");
+TEST(InterpretationSections, NormalFormsOfConditions) {
     // Every monomial ends up positive on one side; nothing cancels between the sides.
     EXPECT_EQ(constraint::render(reOrder(C::CGeq(X() - k(2), k(0)))), "(x_1 >= 2)");
     EXPECT_EQ(constraint::render(reOrder(C::CGeq(X() - k(2), X()))), "(x_1 >= 2 + x_1)");

@@ -3,63 +3,31 @@
 #include <algorithm>
 
 #include "constraint/CCodeEncodings.hpp"
+#include "constraint/ModelReport.hpp"
 #include "support/Fatal.hpp"
 
 namespace quarm::output {
 
 using constraint::Monomial;
-using Kind = CCode<Poly>::Kind;
+using C = CCode<Poly>;
+using Kind = C::Kind;
 
 // ---------------------------------------------------------------------------------------------
-// Vectors and symbols
-
-std::string vectorText(const std::vector<std::string>& components) {
-    std::string out;
-    for (std::size_t i = 0; i < components.size(); ++i) {
-        if (i > 0) out += " ";
-        out += components[i];
-        if (i + 1 < components.size()) out += " ;";
-    }
-    return components.size() >= 2 ? "[" + out + "]" : out;
-}
+// Vectors and symbols (the shared pieces of the constraint layer)
 
 namespace {
-std::string unfixFrom(const std::string& name, std::size_t i, const std::vector<std::string>& args, std::size_t k) {
-    if (i == name.size()) {
-        if (k == args.size()) return "";
-        std::string rest;
-        for (std::size_t j = k; j < args.size(); ++j) rest += (j > k ? "," : "") + args[j];
-        return "(" + rest + ")";
-    }
-    if (name[i] == '_' && k < args.size()) {
-        std::string rest = unfixFrom(name, i + 1, args, k + 1);
-        return " " + args[k] + (rest.empty() ? "" : " " + rest);
-    }
-    return name[i] + unfixFrom(name, i + 1, args, k);
-}
-
-std::string varsText(const std::vector<UV>& vs) {
-    std::vector<std::string> texts;
-    for (const auto& v : vs) texts.push_back(constraint::render(v));
-    return vectorText(texts);
-}
+const constraint::Printer<UV> uvPrinter = [](const UV& v) { return constraint::pPrint(v); };
+const constraint::Printer<Poly> polyPrinter = [](const Poly& p) { return constraint::pPrint(p); };
+const constraint::Printer<C> consPrinter = [](const C& c) { return constraint::pPrint(c); };
 
 std::string symbolText(const Symbol& f, const std::vector<std::vector<UV>>& arguments) {
     std::string name = trs::getName(f);
     if (arguments.empty()) return name;
-    std::vector<std::string> args;
-    for (const auto& a : arguments) args.push_back(varsText(a));
-    return unfixText(name, args);
+    return support::render(constraint::pPrintUnfix(uvPrinter, name, arguments));
 }
 
-std::string polysText(const std::vector<Poly>& ps) {
-    std::vector<std::string> texts;
-    for (const auto& p : ps) texts.push_back(constraint::render(p));
-    return vectorText(texts);
-}
+std::string polysText(const std::vector<Poly>& ps) { return support::render(constraint::pPrintVector_(polyPrinter, ps)); }
 }  // namespace
-
-std::string unfixText(const std::string& name, const std::vector<std::string>& arguments) { return unfixFrom(name, 0, arguments, 0); }
 
 // ---------------------------------------------------------------------------------------------
 // Normal form of printed conditions
@@ -154,19 +122,15 @@ std::string showInterpretations(const std::set<Symbol>& functionSymbols, const s
 }
 
 std::string showPInterpretations(const std::set<Key>& predicates, const std::vector<std::pair<Key, PredInterp>>& entries) {
+    const constraint::Printer<Symbol> symbolPrinter = [](const Symbol& f) { return support::text(trs::getName(f)); };
+    const std::function<bool(const C&, const C&)> equal = [](const C& a, const C& b) { return a == b; };
     std::vector<std::string> texts;
     for (const auto& [key, interp] : entries) {
         if (!predicates.count(key)) continue;
-        std::string text = symbolText(key.first, interp.parguments) + " <=> ";
-        const auto& pieces = interp.ppinterpretation;
-        for (std::size_t i = 0; i < pieces.size(); ++i) {
-            CCode<Poly> cond = reOrder(pieces[i].first), formula = reOrder(pieces[i].second);
-            if (i + 1 == pieces.size() && cond.is(Kind::CTrue))
-                text += constraint::render(formula);
-            else
-                text += "\n  " + constraint::render(formula) + "  if " + constraint::render(cond);
-        }
-        texts.push_back(std::move(text));
+        std::vector<std::pair<C, C>> pieces;
+        for (const auto& [cond, formula] : interp.ppinterpretation) pieces.emplace_back(reOrder(cond), reOrder(formula));
+        texts.push_back(support::render(constraint::pPrintPredicatePair(symbolPrinter, consPrinter, uvPrinter, C::CTrue(), equal, key.first,
+                                                                          interp.parguments, pieces)));
     }
     return section(texts);
 }
@@ -272,11 +236,9 @@ std::string pPrintDomainPair(bool keepUnassigned, const constraint::SolverModel&
 
     std::string out = sortName;
     if (!interval) {
-        std::vector<std::string> names;
-        for (const auto& v : variables) names.push_back(constraint::render(v));
         std::string list;
-        for (std::size_t i = 0; i < names.size(); ++i) list += (i ? ", " : "") + names[i];
-        return out + ": {" + vectorText(names) + " | " + list + " in |Z /\\ " +
+        for (std::size_t i = 0; i < variables.size(); ++i) list += (i ? ", " : "") + constraint::render(variables[i]);
+        return out + ": {" + support::render(constraint::pPrintVector_(uvPrinter, variables)) + " | " + list + " in |Z /\\ " +
                constraint::render(reOrder(constraint::applyCSol(keepUnassigned, model, domain))) + "}";
     }
     auto [l, h] = *interval;

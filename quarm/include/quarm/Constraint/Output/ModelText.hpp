@@ -3,10 +3,11 @@
 // function and predicate symbols (under "Function Interpretations:" and "Predicate
 // Interpretations:"). The printers select, order and format; the model's values are applied by
 // the callers (interpretations) or here through the model application of the constraint layer
-// (domains).
+// (domains). Vectors, symbols with their argument vectors and predicate entries are printed by
+// the shared pieces of constraint/ModelReport.hpp. The interval of a one-variable domain is
+// computed here: its lower bound is c / a rounded up (2 x >= 3 gives 2).
 //
 // Contents:
-//   vectorText, unfixText          vectors "[p ; q]" and symbols with their argument vectors
 //   getPosAndNeg, reOrder          printed conditions with every monomial positive on one side
 //   showInterpretations            "|[f(x_1)]| = p", pieces on further lines
 //   showPInterpretations           "p(x_1) <=> F", pieces on further lines
@@ -38,9 +39,6 @@ using Decl = trs::FSort<trs::Sort>;
 using Key = std::pair<Symbol, Decl>;
 using FunInterp = PolyInt<UV, CCode<Poly>, Poly>;
 using PredInterp = PolyIntPred<UV, CCode<Poly>>;
-
-std::string vectorText(const std::vector<std::string>& components);
-std::string unfixText(const std::string& name, const std::vector<std::string>& arguments);
 
 std::pair<std::vector<constraint::Monomial>, std::vector<constraint::Monomial>> getPosAndNeg(const Poly& p);
 CCode<Poly> reOrder(const CCode<Poly>& c);

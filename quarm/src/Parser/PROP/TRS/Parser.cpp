@@ -347,4 +347,31 @@ std::variant<sp::ParseError, PropFormula> propToFormula(const trs::MaudeSystem& 
     return std::move(*out);
 }
 
+std::variant<sp::ParseError, CCodeGenConstraint> propParserTransform(const Mau<Theory>& problem, const Interpretation& settings,
+                                                                    std::string_view text) {
+    const Theory& theory = getSystem(problem);
+    auto formula = propToFormula(theory, text);
+    if (auto* e = std::get_if<sp::ParseError>(&formula)) return *e;
+
+    const auto& sorts = trs::getOSSorts(theory);
+    SortDomainTable sortDomain = sortDomainTable(settings, sorts);
+    ConvexDomainMap<PCodeLang> convexDomain = convexDomainMap<PCodeLang>(sortDomain, sorts);
+    std::set<GenSymbol> preds = predicateSymbols(theory), funs;
+    for (const auto& f : functionSymbols(theory))
+        if (!preds.count(f)) funs.insert(f);
+    auto polyIntF = polyIntSig<PCodeLang>(sortDomain, settings, funs);
+    auto relation = [&settings](Relation r, const char* text) {
+        return support::Lazy<RelationType>([settings, r, text] {
+            auto t = relationTypeOf(settings, r);
+            if (!t) support::fatal("Solver.Solve", std::string("Relation (") + text + ") not found.");
+            return *t;
+        });
+    };
+    auto tops = trs::getOSTopSorts(theory);
+    auto polyIntP = polyIntPred<PCodeLang>(relation(Relation::Arrow, "->R"), relation(Relation::ArrowStar, "->R*"), sortDomain,
+                                           std::vector<trs::Sort>(tops.begin(), tops.end()), settings, preds);
+    return initConstraint(theory, {std::get<PropFormula>(std::move(formula))}, settings, std::move(sortDomain), std::move(convexDomain),
+                          std::move(polyIntF), std::move(polyIntP));
+}
+
 }  // namespace quarm::prop

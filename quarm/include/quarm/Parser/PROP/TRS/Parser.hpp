@@ -8,6 +8,8 @@
 //   propParser       comments removed, blank lines skipped, lines conjoined, one expression read
 //   propToFormula    names resolved against a theory: the property as one formula, or the
 //                    located parse error; misfits end the run with their fatal message
+//   propParserTransform  the whole model search set up for a theory and a property: sort
+//                    domains, convex domains, interpretations and the generator record
 //
 // Reading runs in three steps, each over the whole result of the one before: comments ("***"
 // or "---" to the end of their line, with the white space after them) are cut out; the lines
@@ -23,6 +25,8 @@
 #include <vector>
 
 #include "fol/FOL.hpp"
+#include "quarm/Constraint/CCodeGenConstraint.hpp"
+#include "quarm/Framework/Problem/Types.hpp"
 #include "support/Parse.hpp"
 #include "trs/Instances.hpp"
 
@@ -72,5 +76,12 @@ using PropFormula = fol::Formula<trs::MaudeSymbol, trs::MaudeVariable, trs::Sort
 // after the theory's). A parse error comes back; a property that does not fit the theory ends
 // the run ("Error (Parser.PROP.TRS.Parser): ...").
 std::variant<support::parse::ParseError, PropFormula> propToFormula(const trs::MaudeSystem& theory, std::string_view text);
+
+// The generator record of a model search for the theory and the property text, or the parse
+// error of the text. The interpretation types of "_->_" and "_->*_" are read from the settings
+// only when a predicate needs them ("Error (Solver.Solve): Relation (->R) not found." otherwise).
+std::variant<support::parse::ParseError, CCodeGenConstraint> propParserTransform(const Mau<Theory>& problem,
+                                                                                const Interpretation& settings,
+                                                                                std::string_view text);
 
 }  // namespace quarm::prop

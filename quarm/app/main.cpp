@@ -1,0 +1,6 @@
+// quarm: the model generator. Reads a module (-i), a property (-p) and optional preset values
+// (-c), and prints the model report, or why no model was found.
+
+#include "quarm/Interface/Main.hpp"
+
+int main(int argc, char** argv) { return quarm::runQuarm(argc, argv); }

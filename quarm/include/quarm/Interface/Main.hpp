@@ -1,0 +1,12 @@
+#pragma once
+// The quarm program: options, the module, the preset values (echoed), digram statistics on
+// request, the property read into the constraints, one solver run, and the report written piece
+// by piece on standard output (each piece followed by a line feed), so what was written before a
+// failure stays written. Exit code 0 after the report, whatever the solver answered; 1 after a
+// failure (its message on the error stream); the heap is capped at 1000 MB.
+
+namespace quarm {
+
+int runQuarm(int argc, char** argv);
+
+}  // namespace quarm

@@ -1,0 +1,162 @@
+#include "quarm/Interface/Main.hpp"
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <iostream>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "constraint/Solver/PreSolver.hpp"
+#include "quarm/Constraint/Output/Report.hpp"
+#include "quarm/Interface/CLI.hpp"
+#include "quarm/Parser/Configuration/Parser.hpp"
+#include "quarm/Parser/MAUDE/TreeRePair.hpp"
+#include "quarm/Parser/PROP/TRS/Parser.hpp"
+#include "support/Doc.hpp"
+#include "support/Fatal.hpp"
+
+namespace quarm {
+
+namespace {
+
+constexpr rlim_t heapCap = rlim_t{1000} << 20;
+
+void capHeap() {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_DATA, &limit) == 0 && (limit.rlim_max == RLIM_INFINITY || limit.rlim_max > heapCap)) {
+        limit.rlim_cur = heapCap;
+        setrlimit(RLIMIT_DATA, &limit);
+    }
+#endif
+}
+
+// One piece of the report: its text and a line feed, written at once.
+void piece(const std::string& text) {
+    std::cout << text << '\n' << std::flush;
+}
+
+RelationType relationType(const std::string& text) {
+    if (text == "EQU") return RelationType::EQU;
+    if (text == "GR") return RelationType::GR;
+    if (text == "GRE") return RelationType::GRE;
+    if (text == "AUTO") return RelationType::AUTO;
+    support::fatal("Main", "Arrows can only be interpreted as GRE, GR, EQU or AUTO.");
+}
+
+std::string presetLine(const std::vector<conf::Preset>& presets) {
+    std::vector<support::Doc> pairs;
+    for (const auto& [name, value] : presets)
+        pairs.push_back(support::parens(support::fsep({support::text(support::parse::showStringLiteral(name)) + support::comma(), support::integer(value)})));
+    return support::render(support::hcat(std::move(pairs)));
+}
+
+int run(int argc, char** argv) {
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    auto [opt, plain] = cli::parseOptions(support::invocationName(argc > 0 ? argv[0] : "quarm"), args);
+    std::string moduleText = opt.optInput();
+    std::string propertyText = opt.optPropInput();
+    std::optional<std::string> presetText = opt.optInConfInterps();
+
+    piece(presetText ? *presetText : "");
+    auto presets = conf::confParser(presetText ? *presetText : "");
+    piece(presetLine(presets));
+
+    MProblem problem = cli::autoparse(opt.optName, opt.optWithPredMods, moduleText);
+    const Theory& theory = theoryOf(problem);
+    if (opt.optExperimental) std::cout << maude::digramStatistics(theory) << std::flush;
+
+    constraint::Solver solver;
+    if (opt.optSolver == "Sindrals")
+        solver = constraint::Solver::Sindrals;
+    else if (opt.optSolver == "Z3")
+        solver = constraint::Solver::Z3;
+    else if (opt.optSolver == "Yices")
+        solver = constraint::Solver::Yices;
+    else
+        support::fatal("Main", "Only Sindral, Z3 and Yices solvers allowed.");
+    std::int64_t seconds = opt.optTimeout && *opt.optTimeout >= 1 && *opt.optTimeout <= 300 ? *opt.optTimeout : 300;
+
+    // The property is parsed before the settings are consulted.
+    auto parsed = prop::propParser(prop::theoryInfixOps(theory), propertyText);
+    if (auto* e = std::get_if<support::parse::ParseError>(&parsed)) support::fatal("Main", e->show());
+
+    Interpretation settings;
+    settings.iRelations = {{Relation::Arrow, relationType(opt.optIntArrow)}, {Relation::ArrowStar, relationType(opt.optIntArrowStar)}};
+    settings.iType = InterpType::Linear;
+    settings.iDomain = InterpDomain{opt.optns, opt.optms, opt.optNf, opt.optmc, opt.optmP, opt.optNP,
+                                    opt.optBound ? std::optional<std::int64_t>(-*opt.optBound) : std::nullopt, opt.optBound};
+    settings.reflRules = opt.optRefl;
+    settings.tranRules = opt.optTran;
+    settings.congRules = opt.optCong;
+    settings.replRules = opt.optRepl;
+    settings.predSymbols = opt.optWithPredMods;
+    settings.inputConf = presets;
+
+    auto read = prop::propParserTransform(mkMau(theory), settings, propertyText);
+    if (auto* e = std::get_if<support::parse::ParseError>(&read)) support::fatal("Main", e->show());
+    const auto& record = std::get<CCodeGenConstraint>(read);
+
+    auto result = constraint::solveSMTLIB2(constraint::CCodeSolving<constraint::Poly>{}, opt.optBound, seconds, solver, getConstraint(record));
+    if (!result.model && !result.trouble.empty()) std::cerr << result.trouble << '\n' << std::flush;
+
+    if (opt.optConfInterps) {
+        constraint::SolverModel none;
+        piece("\nDomains:\n");
+        report::Sets sets = report::reportSets(theory, record.property, opt.optRefl, opt.optTran, opt.optCong);
+        piece(report::domainText(true, none, sets, record));
+        piece("\nFunction Interpretations:\n");
+        piece(report::functionText(theory, settings, true, none, sets));
+        piece("\nPredicate Interpretations:\n");
+        piece(report::predicateText(theory, settings, true, none, sets));
+        return 0;
+    }
+    piece("\nModel Results\n");
+    piece("\nSystem:\n");
+    piece(moduleText);
+    piece("\nProperty:\n");
+    piece(propertyText);
+    piece("\nResults:\n");
+    if (!result.model) {
+        switch (result.answer) {
+        case constraint::Answer::Unsat: piece("\nUnable to find a model. Reason: the problem is unsatisfiable in the domain of |N."); break;
+        case constraint::Answer::Timeout: piece("\nUnable to find a model. Reason: timeout."); break;
+        default: piece("\nUnable to find a model.");
+        }
+        return 0;
+    }
+    constraint::SolverModel printed = report::printedModel(constraint::solverModel(result));
+    piece("\nDomains:\n");
+    report::Sets sets = report::reportSets(theory, record.property, opt.optRefl, opt.optTran, opt.optCong);
+    piece(report::domainText(false, printed, sets, record));
+    piece("\nFunction Interpretations:\n");
+    piece(report::functionText(theory, settings, false, printed, sets));
+    piece("\nPredicate Interpretations:\n");
+    piece(report::predicateText(theory, settings, false, printed, sets));
+    return 0;
+}
+
+}  // namespace
+
+int runQuarm(int argc, char** argv) {
+    capHeap();
+    try {
+        return run(argc, argv);
+    } catch (const cli::RunEnd& e) {
+        std::cout << std::flush;
+        std::cerr << e.errorText << std::flush;
+        return e.exitCode;
+    } catch (const support::FatalError& e) {
+        std::cout << std::flush;
+        std::cerr << e.what() << '\n' << std::flush;
+        return 1;
+    } catch (const std::bad_alloc&) {
+        std::cout << std::flush;
+        std::cerr << "quarm: out of memory (the heap is capped at 1000 MB)\n" << std::flush;
+        return 1;
+    }
+}
+
+}  // namespace quarm

@@ -1,0 +1,305 @@
+// quarm end to end. The models it prints are read back from the report and checked by brute
+// force over a box of integer points: every domain is non-empty, every symbol maps its argument
+// domains into its result domain, subsorts lie inside their supersorts, every rule is a step of
+// the printed "->" relation and the property holds. A property without a model gives the
+// "Unable to find a model." form; option and input errors give their exact texts.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/Process.hpp"
+#include "support/TempFile.hpp"
+
+namespace {
+
+const std::string exe = QUARM_EXE;
+const std::string examples = EXAMPLES_DIR;
+
+struct Outcome {
+    int code = -1;
+    std::string out, err;
+};
+
+Outcome quarm(const std::vector<std::string>& args) {
+    support::RunOptions options;
+    options.timeLimit = std::chrono::seconds(240);
+    options.errorOutput = support::Sink::capture();
+    options.tempPrefix = "quarm-e2e";
+    auto r = support::runProcess(exe, args, options);
+    return {r.exitCode, r.output, r.errorOutput};
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The printed model, read back
+
+using Int = long long;
+
+// A linear polynomial over the argument variables x_i_1:S, as the report prints it.
+struct Linear {
+    Int constant = 0;
+    std::map<int, Int> coefficients;  // Argument position (from 1) to coefficient.
+    Int at(const std::vector<Int>& args) const {
+        Int v = constant;
+        for (const auto& [i, c] : coefficients) v += c * args.at(static_cast<std::size_t>(i - 1));
+        return v;
+    }
+};
+
+Linear readLinear(const std::string& text) {
+    Linear l;
+    std::istringstream in(text);
+    std::string token;
+    Int sign = 1;
+    static const std::regex monomial(R"(^(?:(\d+)\.)?x_(\d+)_1:\w+$)");
+    while (in >> token) {
+        if (token == "+") sign = 1;
+        else if (token == "-") sign = -1;
+        else {
+            std::smatch m;
+            if (std::regex_match(token, m, monomial)) {
+                Int k = m[1].matched ? std::stoll(m[1]) : 1;
+                l.coefficients[std::stoi(m[2])] += sign * k;
+            } else {
+                l.constant += sign * std::stoll(token);
+            }
+            sign = 1;
+        }
+    }
+    return l;
+}
+
+struct Domain {
+    std::optional<Int> lower, upper;
+    bool empty = false;
+    bool contains(Int v) const { return !empty && (!lower || v >= *lower) && (!upper || v <= *upper); }
+};
+
+// "|N", "|Z", "-|N", "|N \ {0, 1}", "|N U {-2, -1}", "-|N U {1, 2}", "-|N \ {-1, 0}", "{1 , 2}", "{}".
+Domain readDomain(const std::string& text) {
+    std::vector<Int> listed;
+    static const std::regex number(R"(-?\d+)");
+    auto brace = text.find('{');
+    if (brace != std::string::npos) {
+        std::string set = text.substr(brace);
+        for (auto it = std::sregex_iterator(set.begin(), set.end(), number); it != std::sregex_iterator(); ++it) listed.push_back(std::stoll(it->str()));
+    }
+    Domain d;
+    if (text.rfind("{", 0) == 0) {
+        if (listed.empty()) d.empty = true;
+        else d.lower = listed.front(), d.upper = listed.back();
+    } else if (text.rfind("-|N", 0) == 0) {
+        d.upper = 0;
+        if (text.find(" U ") != std::string::npos) d.upper = listed.back();
+        if (text.find(" \\ ") != std::string::npos) d.upper = listed.front() - 1;
+    } else if (text.rfind("|N", 0) == 0) {
+        d.lower = 0;
+        if (text.find(" U ") != std::string::npos) d.lower = listed.front();
+        if (text.find(" \\ ") != std::string::npos) d.lower = listed.back() + 1;
+    } else if (text != "|Z") {
+        ADD_FAILURE() << "not a domain of one variable: " << text;
+    }
+    return d;
+}
+
+// A comparison between two linear polynomials: ">=", ">" or "=".
+struct Comparison {
+    Linear left, right;
+    std::string op;
+    bool holds(const std::vector<Int>& args) const {
+        Int l = left.at(args), r = right.at(args);
+        return op == ">=" ? l >= r : op == ">" ? l > r : l == r;
+    }
+};
+
+struct Model {
+    std::map<std::string, Domain> domains;
+    std::map<std::string, Linear> functions;       // "s(_)/N", "_+_/N,N", "0/".
+    std::map<std::string, Comparison> predicates;  // "_->_/N,N".
+};
+
+// The symbol text with its variables replaced by "_", and the sorts of the variables.
+std::string keyOf(const std::string& symbolText) {
+    static const std::regex variable(R"(x_\d+_1:(\w+))");
+    std::string sorts, name;
+    std::string rest = symbolText;
+    std::smatch m;
+    while (std::regex_search(rest, m, variable)) {
+        name += m.prefix().str() + "_";
+        sorts += (sorts.empty() ? "" : ",") + m[1].str();
+        rest = m.suffix().str();
+    }
+    name += rest;
+    name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+    return name + "/" + sorts;
+}
+
+Model readModel(const std::string& out) {
+    Model model;
+    std::istringstream in(out);
+    std::string line, section;
+    static const std::regex function(R"(^\|\[(.*)\]\| = (.*)$)");
+    static const std::regex predicate(R"(^(.*) <=> \((.*) (>=|>|=) (.*)\)$)");
+    while (std::getline(in, line)) {
+        if (line == "Domains:" || line == "Function Interpretations:" || line == "Predicate Interpretations:") {
+            section = line;
+            continue;
+        }
+        if (line.empty() || line == "Empty.") continue;
+        std::smatch m;
+        if (section == "Domains:") {
+            auto colon = line.find(": ");
+            model.domains[line.substr(0, colon)] = readDomain(line.substr(colon + 2));
+        } else if (section == "Function Interpretations:" && std::regex_match(line, m, function)) {
+            model.functions[keyOf(m[1])] = readLinear(m[2]);
+        } else if (section == "Predicate Interpretations:" && std::regex_match(line, m, predicate)) {
+            model.predicates[keyOf(m[1])] = Comparison{readLinear(m[2]), readLinear(m[4]), m[3]};
+        } else if (!section.empty()) {
+            ADD_FAILURE() << "unread report line: " << line;
+        }
+    }
+    return model;
+}
+
+// The points of a domain inside the box [-8, 8].
+std::vector<Int> points(const Domain& d) {
+    std::vector<Int> out;
+    for (Int v = -8; v <= 8; ++v)
+        if (d.contains(v)) out.push_back(v);
+    return out;
+}
+
+const std::string header = "\n\n\nModel Results\n\n\nSystem:\n\n";
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(QuarmModels, PeanoAdditionHasRightZero) {
+    Outcome r = quarm({"-i", examples + "/peano.maude", "-p", examples + "/right-zero.prop", "-s", "Z3", "-t", "60", "--nCong", "-b", "8"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string frame = header + readFile(examples + "/peano.maude") + "\n\nProperty:\n\n" +
+                              readFile(examples + "/right-zero.prop") + "\n\nResults:\n\n\nDomains:\n\n";
+    ASSERT_EQ(r.out.substr(0, frame.size()), frame);
+    Model m = readModel(r.out);
+    const auto D = points(m.domains.at("N"));
+    ASSERT_FALSE(D.empty());
+    auto in = [&](Int v) { return m.domains.at("N").contains(v); };
+    const auto& zero = m.functions.at("0/");
+    const auto& s = m.functions.at("s(_)/N");
+    const auto& plus = m.functions.at("_++_/N,N");
+    const auto& step = m.predicates.at("_->_/N,N");
+    const auto& steps = m.predicates.at("_->*_/N,N");
+    auto S = [&](Int x) { return s.at({x}); };
+    auto P = [&](Int x, Int y) { return plus.at({x, y}); };
+    Int z = zero.at({});
+    EXPECT_TRUE(in(z));
+    for (Int x : D) {
+        EXPECT_TRUE(in(S(x))) << x;
+        EXPECT_TRUE(steps.holds({P(x, z), x})) << "property at " << x;  // x ++ 0 ->* x
+        EXPECT_TRUE(step.holds({P(z, x), x})) << "0 + Y -> Y at " << x;
+        for (Int y : D) {
+            EXPECT_TRUE(in(P(x, y))) << x << " " << y;
+            EXPECT_TRUE(step.holds({P(S(x), y), S(P(x, y))})) << "s(X) + Y -> s(X + Y) at " << x << " " << y;
+        }
+    }
+}
+
+TEST(QuarmModels, ReversedListsWithASubsort) {
+    Outcome r = quarm({"-i", examples + "/lists.maude", "-p", examples + "/lists.prop", "-s", "Z3", "-t", "60", "--nCong"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    Model m = readModel(r.out);
+    const Domain& elem = m.domains.at("Elem");
+    const Domain& list = m.domains.at("List");
+    ASSERT_FALSE(points(elem).empty());
+    for (Int e : points(elem)) EXPECT_TRUE(list.contains(e)) << "Elem below List at " << e;
+    const auto& rev = m.functions.at("rev(_)/List");
+    const auto& cat = m.functions.at("_;_/List,List");
+    const auto& step = m.predicates.at("_->_/List,List");
+    const auto& steps = m.predicates.at("_->*_/List,List");
+    Int nil = m.functions.at("nil/").at({}), a = m.functions.at("a/").at({});
+    EXPECT_TRUE(list.contains(nil));
+    EXPECT_TRUE(elem.contains(a));
+    EXPECT_TRUE(step.holds({rev.at({nil}), nil}));
+    for (Int l : points(list)) {
+        EXPECT_TRUE(list.contains(rev.at({l})));
+        EXPECT_TRUE(steps.holds({rev.at({l}), l}));
+        for (Int k : points(list)) {
+            Int lk = cat.at({l, k});
+            EXPECT_TRUE(list.contains(lk));
+            EXPECT_TRUE(step.holds({rev.at({lk}), cat.at({rev.at({k}), rev.at({l})})}));
+            EXPECT_TRUE(steps.holds({rev.at({lk}), cat.at({rev.at({k}), rev.at({l})})}));
+        }
+    }
+}
+
+TEST(QuarmReports, NoModelAndGeneratedInterpretations) {
+    Outcome r = quarm({"-i", examples + "/peano.maude", "-p", examples + "/irreflexive-step.prop", "-s", "Z3", "-t", "60"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, header + readFile(examples + "/peano.maude") + "\n\nProperty:\n\n" + readFile(examples + "/irreflexive-step.prop") +
+                         "\n\nResults:\n\n\nUnable to find a model. Reason: the problem is unsatisfiable in the domain of |N.\n");
+    // With --conf the sections come whatever the answer, without the frame.
+    Outcome c = quarm({"-i", examples + "/peano.maude", "-p", examples + "/irreflexive-step.prop", "-s", "Z3", "--conf", "--nRefl",
+                   "--nTran", "--nCong"});
+    EXPECT_EQ(c.code, 0) << c.err;
+    EXPECT_EQ(c.out.find("Model Results"), std::string::npos);
+    EXPECT_EQ(c.out.substr(0, 13), "\n\n\nDomains:\n\n");
+    EXPECT_NE(c.out.find("\nFunction Interpretations:\n\n|["), std::string::npos) << c.out;
+    // The open coefficients stay in the texts; the property's one relation is the only predicate.
+    EXPECT_NE(c.out.find("\n|[0]| = f"), std::string::npos) << c.out;
+    EXPECT_NE(c.out.find("\nPredicate Interpretations:\n\n x_1_1:N -> x_2_1:N <=> (x_1_1:N >= delta_0 + x_2_1:N)\n"), std::string::npos) << c.out;
+}
+
+TEST(QuarmReports, PresetsEchoAndFailures) {
+    support::TempFile presets("quarm-e2e-", ".conf");
+    presets.write("set [ns_s=2] and [nf_f=-1]\n");
+    presets.close();
+    support::TempFile bad("quarm-e2e-", ".prop");
+    bad.write("x:N + ");
+    bad.close();
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string out, err;
+    };
+    const std::string peano = examples + "/peano.maude", prop = examples + "/right-zero.prop";
+    const std::vector<Case> cases = {
+        {{"-i", peano, "-p", prop, "-s", "sindrals"}, 1, "\n\n", "Error (Main): Only Sindral, Z3 and Yices solvers allowed.\n"},
+        {{"-i", peano, "-p", bad.path(), "-s", "Sindral"}, 1, "\n\n", "Error (Main): Only Sindral, Z3 and Yices solvers allowed.\n"},
+        {{"-i", peano, "-p", bad.path()}, 1, "\n\n", "Error (Main): (line 1, column 8):\nunexpected \")\"\nexpecting \"(\", \"true\", \"false\", identifier, natural, \"+\" or \"-\"\n"},
+        {{"-i", peano, "-p", prop, "-x", "gre"}, 1, "\n\n", "Error (Main): Arrows can only be interpreted as GRE, GR, EQU or AUTO.\n"},
+        {{"-i", peano, "-p", prop, "-c", presets.path(), "-s", "none"}, 1, "set [ns_s=2] and [nf_f=-1]\n\n(\"ns_s\", 2)(\"nf_f\", -1)\n",
+         "Error (Main): Only Sindral, Z3 and Yices solvers allowed.\n"},
+        {{"-i", examples + "/right-zero.prop", "-p", prop}, 1, "\n\n", "Error (CLI): File Extension not supported\n"},
+        {{"-p", prop}, 1, "", "use -i option to set input\n\n"},
+        {{"-i", peano}, 1, "", "use -p option to set property\n\n"},
+    };
+    for (const auto& c : cases) {
+        Outcome r = quarm(c.args);
+        EXPECT_EQ(r.code, c.code) << c.args[1];
+        EXPECT_EQ(r.out, c.out) << c.args[1];
+        EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << c.args[1];
+    }
+}
+
+TEST(QuarmReports, DigramStatisticsComeFirst) {
+    Outcome r = quarm({"-i", examples + "/peano.maude", "-p", examples + "/irreflexive-step.prop", "-s", "Z3", "--experimental"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find("\nModel Results")),
+              "\n\nTRSTerms: [_++_(0,Y), Y, _++_(s(X),Y), s(_++_(X,Y))]\n\nExpansion: ([_++_(0,Y), Y, _++_(s(X),Y), s(_++_(X,Y))], [])\n\n");
+}
+
+}  // namespace
