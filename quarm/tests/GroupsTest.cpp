@@ -123,3 +123,124 @@ TEST(Groups, WellFoundedPredicates) {
 
 }  // namespace
 }  // namespace quarmtest
+
+namespace quarmtest {
+namespace {
+
+using namespace quarm;
+
+// The sorted twins build the same interpretations: the same texts once sorts are dropped.
+TEST(Groups, SortedTwinsDifferOnlyInTheSortsOfArguments) {
+    const Sort s = sort(3, "S"), t = sort(4, "T"), boolS = sort(0, "Bool");
+    const SortDomainTable table{{s, {2, 1}}, {t, {1, 1}}, {boolS, {1, 2}}};
+    const auto strip = [](std::string x) {
+        for (const std::string suffix : {":S", ":T"})
+            for (auto i = x.find(suffix); i != std::string::npos; i = x.find(suffix)) x.erase(i, suffix.size());
+        return x;
+    };
+    const Sym p = symbol(7, "_->_", 2, {});
+    for (auto type : {RelationType::GRE, RelationType::GR, RelationType::EQU, RelationType::AUTO}) {
+        const auto plain = polyIntPredSym<L>(type, table, p, boolS, 2, s);
+        const auto sorted = polyIntPredSymSort<L>(type, table, p, boolS, 2, s);
+        EXPECT_EQ(plain.first, sorted.first);
+        EXPECT_EQ(support::show(plain.second), strip(support::show(sorted.second)));
+        EXPECT_NE(support::show(plain.second), support::show(sorted.second));
+    }
+    Interpretation st = settings(1, 1, 2, 2);
+    const Sym f = symbol(8, "f", 2, {decl({s, t}, s), decl({t, t}, t)});
+    const Sym q = symbol(9, "q", 2, {decl({s, s}, boolS, {trs::ExtraProperty::WellFounded()}), decl({s, t}, boolS)});
+    const auto funs = polyIntSig<L>(table, st, std::set<Sym>{f});
+    const auto sortedFuns = polyIntSigSort<L>(table, st, std::set<Sym>{f});
+    for (const auto& [k, v] : funs) EXPECT_EQ(support::show(v), strip(support::show(sortedFuns.at(k))));
+    const auto gre = support::Lazy<RelationType>::ready(RelationType::GRE);
+    const auto preds = polyIntPred<L>(gre, gre, table, {boolS}, st, std::set<Sym>{q});
+    const auto sortedPreds = polyIntPredSort<L>(gre, gre, table, {boolS}, st, std::set<Sym>{q});
+    ASSERT_EQ(preds.size(), 2u);
+    for (const auto& [k, v] : preds) EXPECT_EQ(support::show(v), strip(support::show(sortedPreds.at(k))));
+}
+
+TEST(Groups, CongruenceOrderAndSizes) {
+    const Sort v = sort(1, "V"), boolS = sort(0, "Bool");
+    const SortDomainTable table{{v, {1, 1}}, {boolS, {1, 2}}};
+    const auto cd = convexDomainMap<L>(table, {v, boolS});
+    const std::set<Sort> top{boolS, v};
+    const auto g = graph(2, {});
+    const Sym step = symbol(20, "_->_", 2, {});
+    const auto gr = support::Lazy<RelationType>::ready(RelationType::GR);
+    const auto preds = polyIntPred<L>(gr, gr, table, {boolS, v}, settings(), std::set<Sym>{step});
+    // Two pieces and the position listed twice: 2 x 2 entries per position, in place.
+    const Sym f = symbol(4, "f", 1, {decl({v}, v, {trs::ExtraProperty::NF(2)})}, std::vector<std::int64_t>{1, 1});
+    const auto funs = polyIntSig<L>(table, settings(), std::set<Sym>{f});
+    const auto entries = genCongruence<L>(funs, top, g, table, cd, preds, f);
+    ASSERT_EQ(entries.size(), 8u);
+    EXPECT_EQ(text(entries[0].second.second), text(entries[4].second.second));
+    // Piece i of the value before the step, piece l after it: (1,1), (1,2), (2,1), (2,2).
+    const auto& pieces = funs.at({f, decl({v}, v, {trs::ExtraProperty::NF(2)})}).pinterpretation;
+    const std::string firstGuard = text(pieces[0].first);
+    EXPECT_EQ(text(entries[0].second.second).rfind("or(not(and(" + firstGuard, 0), 0u);
+    EXPECT_EQ(text(entries[1].second.second).rfind("or(not(and(" + firstGuard, 0), 0u);
+    EXPECT_NE(text(entries[2].second.second).rfind("or(not(and(" + firstGuard, 0), 0u);
+    for (const auto& e : entries)
+        EXPECT_EQ(e.first, (VarSet<L>{L::mkVar("x", {1, 1}, std::nullopt), L::mkVar("x", {2, 1}, std::nullopt)}));
+}
+
+TEST(Groups, ExplodingProductsAreRefusedByName) {
+    const Sort nat = sort(1, "Nat"), boolS = sort(0, "Bool");
+    const std::set<Sort> sorts{boolS, nat};
+    const auto g = graph(2, {});
+    const std::set<Sort> top{boolS, nat};
+    Interpretation st = settings(1, 1, 400);
+    const SortDomainTable table = sortDomainTable(st, sorts);
+    const auto cd = convexDomainMap<L>(table, sorts);
+    const Sym h = symbol(5, "h", 1, {decl({nat}, nat)});
+    const auto funs = polyIntSig<L>(table, st, std::set<Sym>{h});
+    const PredTable<L, Sym> preds;
+    const GoalContext<L, Sym> ctx{funs, top, sorts, g, table, cd, preds};
+    NumberSorts ns(sorts, top);
+    // 400 pieces for h(0), 160000 for h(h(0)): more than the limit, refused before it is built.
+    EXPECT_EQ(termToPolyInt<L>(ctx, ns, F(h, {N(0)})).pinterpretation.size(), 400u);
+    EXPECT_EQ(support::fatalMessage([&] { termToPolyInt<L>(ctx, ns, F(h, {F(h, {N(0)})})); }),
+              "Error (Constraint.Interpretations): The interpretation of h(h(0)) has more than 100000 pieces.");
+}
+
+TEST(Groups, FormulasOfRulesAndWellFoundedRelations) {
+    const Sort nat = sort(1, "Nat"), boolS = sort(0, "Bool");
+    const std::set<Sort> sorts{boolS, nat};
+    const auto g = graph(2, {});
+    const std::set<Sort> top{boolS, nat};
+    Interpretation st = settings();
+    const SortDomainTable table = sortDomainTable(st, sorts);
+    const auto cd = convexDomainMap<L>(table, sorts);
+    const Sym s = symbol(5, "s", 1, {decl({nat}, nat)});
+    const Sym r = symbol(6, "r", 2, {decl({nat, nat}, boolS, {trs::ExtraProperty::WellFounded(), trs::ExtraProperty::NF(2)})});
+    const Sym step = symbol(20, "_->_", 2, {});
+    const Sym star = symbol(21, "_->*_", 2, {});
+    const auto funs = polyIntSig<L>(table, st, std::set<Sym>{s});
+    const auto gre = support::Lazy<RelationType>::ready(RelationType::GRE);
+    const auto preds = polyIntPred<L>(gre, gre, table, {boolS, nat}, st, std::set<Sym>{r, step, star});
+    const GoalContext<L, Sym> ctx{funs, top, sorts, g, table, cd, preds};
+    const VarT x = variable(3, "x", nat), y = variable(9, "y", nat), z = variable(4, "z", nat);
+    // s(x) -> y if x ->* z: a variable only in the condition is quantified too.
+    const trs::CRule<Term> rule{{F(s, {V(x)}), V(y)}, {trs::Cond<Term>{trs::CondKind::Reach, V(x), V(z)}}};
+    const auto e = genReplacement<L>(ctx, rule);
+    EXPECT_EQ(e.first.size(), 3u);
+    EXPECT_EQ(text(e.second.first), "and(and(and(true, geq(v3_1, 0)), geq(v4_1, 0)), geq(v9_1, 0))");
+    EXPECT_EQ(text(e.second.second).rfind("or(not(or(not(and(and(true, and(true, true)), true)), geq(add(mul(1, v3_1), mul(neg(1), v4_1)), 0))), ", 0), 0u)
+        << text(e.second.second);
+    const trs::CRule<Term> plus{{F(s, {V(x)}), V(y)}, {trs::Cond<Term>{trs::CondKind::ReachPlus, V(x), V(z)}}};
+    EXPECT_EQ(support::fatalMessage([&] { genReplacement<L>(ctx, plus); }),
+              "Error (Constraint.Interpretations): genGoalConstraint has no translation for atoms of the form t ->R+ u.");
+    // Transitivity of r over three copies of the greatest variable (id 9): ids 10, 11, 12.
+    const auto wft = genWFTransitivity<L>(ctx, st, std::set<VarT>{x, y, z}, r);
+    ASSERT_EQ(wft.size(), 1u);
+    EXPECT_EQ(wft[0].first, (VarSet<L>{L::mkVar("v10", {1}, std::nullopt), L::mkVar("v11", {1}, std::nullopt),
+                                       L::mkVar("v12", {1}, std::nullopt)}));
+    EXPECT_EQ(support::fatalMessage([&] { genWFTransitivity<L>(ctx, st, std::set<VarT>{}, r); }),
+              "Error (Constraint.Interpretations): The theory has no variables: the empty set has no maximal element to copy.");
+    Interpretation onePiece = settings();
+    const Sym r1 = symbol(7, "r1", 2, {decl({nat, nat}, boolS, {trs::ExtraProperty::WellFounded()})});
+    EXPECT_TRUE((genWFTransitivity<L>(ctx, onePiece, std::set<VarT>{x}, r1).empty()));
+}
+
+}  // namespace
+}  // namespace quarmtest

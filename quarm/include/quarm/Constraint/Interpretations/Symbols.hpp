@@ -250,6 +250,7 @@ std::vector<ConsOf<L>> mkPieceGuards(const SortDomainTable& table, const std::ve
             }
             std::vector<ConsOf<L>> rows;
             for (const auto& v : affineVector<L>(table, f, d, arity, xs, {i, 1, j})) rows.push_back(L::geq(v, L::nat(0)));
+            if (rows.empty()) errBadSortDomainSize();  // A result sort of dimension below 1.
             parts.push_back(conjoinFromFirst<L>(rows));
         }
         raw.push_back(conjoinFromFirst<L>(parts));
