@@ -169,3 +169,22 @@ TEST(SolveSMTLIB, TrivialConstraintIsSat) {
 
 }  // namespace
 }  // namespace constraint
+
+namespace constraint {
+namespace {
+
+// sindralNIA itself, run on scripts it answers: its acknowledgements, its answer line and its
+// model file read back.
+TEST(SolveSMTLIB, RealSindralNIAAnswers) {
+    const std::string twoFree = "(set-logic QF_NIA)\n\n(declare-fun v0 () Int)\n(declare-fun v1 () Int)\n(assert true\n)\n(check-sat)\n";
+    SolverAnswer a = callToSindralNIA(2, 10, twoFree);
+    EXPECT_EQ(support::show(a.answer), "Sat") << a.trouble;
+    ASSERT_TRUE(a.model);
+    EXPECT_EQ(support::show(*a.model), R"(["v0" ::= I 0,"v1" ::= I 0])");
+    SolverAnswer u = callToSindralNIA(2, 10, "(set-logic QF_NIA)\n(assert false\n)\n(check-sat)\n");
+    EXPECT_EQ(support::show(u.answer), "Unsat") << u.trouble;
+    EXPECT_FALSE(u.model);
+}
+
+}  // namespace
+}  // namespace constraint
