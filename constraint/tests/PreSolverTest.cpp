@@ -23,6 +23,11 @@ TEST(PreSolver, BoundedFormula) {
               and_(and_(C::CGeq(var(x), negate(nat(2))), C::CGeq(nat(2), var(x))), c));
     EXPECT_EQ(boundedConstraint(ops, 5, std::vector<UV>{}, c), c);  // and(true, c) is c itself.
     EXPECT_EQ(ops.vars(c), (std::vector<UV>{x, y}));
+    // The formula true, with or without a bound, goes out as a valid formula and is sat.
+    for (Solver s : {Solver::Sindrals, Solver::Z3, Solver::Yices}) {
+        SolveResult<CCodeSolving<Poly>> r = preSolveSMTLIB(3, 10, 2, s, C::CTrue());
+        EXPECT_EQ(r.answer, Answer::Sat) << showSolver(s) << ": " << r.trouble;
+    }
     EXPECT_EQ(support::fatalMessage([&] { preSolveSMTLIB(std::nullopt, 5, 3, Solver::Z3, c); }),
               "Error (Solver.PreSolver): SMT-LIB version 3 is not supported");
     EXPECT_EQ(support::fatalMessage([&] { preSolveSMTLIB(std::nullopt, 5, 2, Solver::TARVIK, c); }),
