@@ -26,8 +26,12 @@ namespace {
 // 0, 1, then 2 and each square of the one before, while it fits 64 bits.
 constexpr std::int64_t squaringChain[] = {0, 1, 2, 4, 16, 256, 65536, 4294967296};
 
+// 0 .. n; the loop stops at n itself, so the largest bound does not overflow the counter.
 void naturals(std::vector<CsCoef>& out, std::int64_t n) {
-    for (std::int64_t k = 0; k <= n; ++k) out.push_back(CsCoef::ci(k));
+    for (std::int64_t k = 0; n >= 0; ++k) {
+        out.push_back(CsCoef::ci(k));
+        if (k == n) break;
+    }
 }
 
 }  // namespace
@@ -63,9 +67,13 @@ std::vector<CsCoef> getElemDomain(const TypeCoef& t) {
             out.push_back(CsCoef::cq(1, 2));
             break;
         }
-        for (std::int64_t i = 1; i <= n; ++i)
-            for (std::int64_t j = 1; j <= n; ++j)
+        for (std::int64_t i = 1;; ++i) {
+            for (std::int64_t j = 1;; ++j) {
                 if (j != i) out.push_back(CsCoef::cq(i, j));
+                if (j == n) break;
+            }
+            if (i == n) break;
+        }
         break;
     case TypeCoef::ListCoef:
         out = t.list;
