@@ -75,6 +75,17 @@ TEST(Settings, InterpretationRecordsPrint) {
     EXPECT_EQ(support::render(pPrint(pred)), "([[x_1_1:Nat]],[(true, false)])");
 }
 
+TEST(Settings, RelationTypesAreReadOnDemand) {
+    Interpretation s = settings();
+    s.iRelations = {{Relation::ArrowStar, RelationType::AUTO}, {Relation::ArrowStar, RelationType::GR}};
+    EXPECT_EQ(lazyRelationType(s, Relation::ArrowStar).get(), RelationType::AUTO);
+    const auto arrow = lazyRelationType(s, Relation::Arrow);  // Building it raises nothing.
+    EXPECT_EQ(support::fatalMessage([&] { arrow.get(); }), "Error (Solver.Solve): Relation (->R) not found.");
+    s.iRelations.clear();
+    EXPECT_EQ(support::fatalMessage([&] { lazyRelationType(s, Relation::ArrowStar).get(); }),
+              "Error (Solver.Solve): Relation (->R*) not found.");
+}
+
 TEST(Settings, CountsComeFromTheFirstPropertyOfTheirKind) {
     using P = trs::ExtraProperty;
     const Interpretation s = settings(1, 1, /*nf*/ 4, /*mc*/ 5, /*mP*/ 6, /*nP*/ 7);

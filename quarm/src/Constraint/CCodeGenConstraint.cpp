@@ -3,6 +3,7 @@
 #include "constraint/CNFCodeConstraints.hpp"
 #include "support/Counter.hpp"
 #include "support/Fatal.hpp"
+#include "support/Stack.hpp"
 
 namespace quarm {
 
@@ -200,6 +201,13 @@ PCons eliminateEntries(const std::vector<E>& entries, support::Counter& counter)
     return out;
 }
 
+template <class T, class F>
+T onLargeStack(F&& f) {
+    std::optional<T> out;
+    support::runOnLargeStack([&] { out.emplace(f()); });
+    return std::move(*out);
+}
+
 // The members of genCs in their order, still over PCode, with the groups after elimination.
 struct Eliminated {
     std::vector<PCons> members;   // Members 2 to 12 of genCs.
@@ -219,7 +227,11 @@ CCodeGenConstraint initConstraint(const GenSystem& system, const std::vector<Gen
     auto in = std::make_shared<Inputs>(Inputs{system, settings, joined, sortDomain, convexDomain, polyIntF, polyIntP,
                                               getOSSorts(system), getOSTopSorts(system), predicateSymbols(system),
                                               interpretedSymbols(system, settings)});
-    auto lazy = [](auto thunk) { return support::Lazy<PCons>(std::function<PCons()>(thunk)); };
+    // Term values and formula translations recurse on the depth of the theory's terms: every
+    // group is computed on the large stack.
+    auto lazy = [](auto thunk) {
+        return support::Lazy<PCons>(std::function<PCons()>([thunk] { return onLargeStack<PCons>(thunk); }));
+    };
 
     CCodeGenConstraint r{system, joined, std::move(sortDomain), std::move(convexDomain), std::move(polyIntF),
                          std::move(polyIntP), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
@@ -274,35 +286,37 @@ CCodeGenConstraint initConstraint(const GenSystem& system, const std::vector<Gen
                                                                r.algebraicityCs,     r.reflexivityCs,
                                                                r.transitivityCs,     r.congruenceCs};
     const support::Lazy<Eliminated> eliminated(std::function<Eliminated()>([in, eliminatedAsWholes] {
-        support::Counter counter(1);
-        Eliminated out;
-        for (const auto& group : eliminatedAsWholes) out.members.push_back(constraint::applyFarkas_(counter, {}, group.get()));
-        out.replacement = PCons::CTrue();
-        if (in->settings.replRules) {
-            std::vector<E> entries;
-            for (const auto& rule : trs::getCTRSRules(in->system)) entries.push_back(genReplacement<L>(in->ctx(), rule));
-            out.replacement = eliminateEntries(entries, counter);
-        }
-        out.members.push_back(out.replacement);
-        std::vector<E> wfEntries;
-        PCons strict = PCons::CTrue();
-        for (const auto& p : in->predicates) {
-            auto [bounds, plain] = genWellFounded<L>(in->sortDomain, in->convexDomain, in->settings, p);
-            wfEntries.insert(wfEntries.end(), bounds.begin(), bounds.end());
-            for (const auto& c : plain) strict = constraint::and_(strict, c);
-        }
-        out.members.push_back(constraint::applyFarkas_(counter, {}, conjoinConditional(wfEntries)));
-        out.members.push_back(strict);
-        std::vector<PCons> perSymbol;
-        for (const auto& p : in->predicates)
-            perSymbol.push_back(eliminateEntries(
-                genWFTransitivity<L>(in->ctx(), in->settings, getTRSVariables(in->system), p), counter));
-        PCons wft = PCons::CTrue();
-        for (auto it = perSymbol.rbegin(); it != perSymbol.rend(); ++it) wft = constraint::and_(*it, wft);
-        out.members.push_back(wft);
-        out.goal = eliminateEntries({genGoalDomain<L>(in->ctx(), in->property)}, counter);
-        out.members.push_back(out.goal);
-        return out;
+        return onLargeStack<Eliminated>([&] {
+            support::Counter counter(1);
+            Eliminated out;
+            for (const auto& group : eliminatedAsWholes) out.members.push_back(constraint::applyFarkas_(counter, {}, group.get()));
+            out.replacement = PCons::CTrue();
+            if (in->settings.replRules) {
+                std::vector<E> entries;
+                for (const auto& rule : trs::getCTRSRules(in->system)) entries.push_back(genReplacement<L>(in->ctx(), rule));
+                out.replacement = eliminateEntries(entries, counter);
+            }
+            out.members.push_back(out.replacement);
+            std::vector<E> wfEntries;
+            PCons strict = PCons::CTrue();
+            for (const auto& p : in->predicates) {
+                auto [bounds, plain] = genWellFounded<L>(in->sortDomain, in->convexDomain, in->settings, p);
+                wfEntries.insert(wfEntries.end(), bounds.begin(), bounds.end());
+                for (const auto& c : plain) strict = constraint::and_(strict, c);
+            }
+            out.members.push_back(constraint::applyFarkas_(counter, {}, conjoinConditional(wfEntries)));
+            out.members.push_back(strict);
+            std::vector<PCons> perSymbol;
+            for (const auto& p : in->predicates)
+                perSymbol.push_back(eliminateEntries(
+                    genWFTransitivity<L>(in->ctx(), in->settings, getTRSVariables(in->system), p), counter));
+            PCons wft = PCons::CTrue();
+            for (auto it = perSymbol.rbegin(); it != perSymbol.rend(); ++it) wft = constraint::and_(*it, wft);
+            out.members.push_back(wft);
+            out.goal = eliminateEntries({genGoalDomain<L>(in->ctx(), in->property)}, counter);
+            out.members.push_back(out.goal);
+            return out;
+        });
     }));
     r.replacementCs = lazy([eliminated] { return eliminated.get().replacement; });
     r.goalCs = lazy([eliminated] { return eliminated.get().goal; });

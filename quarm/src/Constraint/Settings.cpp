@@ -1,6 +1,9 @@
 #include "quarm/Constraint/Interpretations/Settings.hpp"
 
 #include <array>
+#include <functional>
+
+#include "support/Fatal.hpp"
 
 namespace quarm {
 
@@ -41,6 +44,14 @@ std::optional<RelationType> relationTypeOf(const Interpretation& settings, Relat
     for (const auto& [rel, type] : settings.iRelations)
         if (rel == r) return type;
     return std::nullopt;
+}
+
+support::Lazy<RelationType> lazyRelationType(const Interpretation& settings, Relation r) {
+    auto found = relationTypeOf(settings, r);
+    return support::Lazy<RelationType>(std::function<RelationType()>([found, r] {
+        if (!found) support::fatal("Solver.Solve", "Relation (" + std::string(relationUserText(r)) + ") not found.");
+        return *found;
+    }));
 }
 
 std::string domainText(const InterpDomain& d) {

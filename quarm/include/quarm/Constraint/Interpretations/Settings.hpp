@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "support/Doc.hpp"
+#include "support/Lazy.hpp"
 #include "support/Show.hpp"
 
 namespace quarm {
@@ -71,6 +72,9 @@ struct Interpretation {
 
 // The relation type the settings give a relation: the first pair naming it, if any.
 std::optional<RelationType> relationTypeOf(const Interpretation& settings, Relation r);
+// The same, read on first use; a missing one is then the fatal error
+// "Error (Solver.Solve): Relation (->R) not found." (the relation's notation in the parentheses).
+support::Lazy<RelationType> lazyRelationType(const Interpretation& settings, Relation r);
 
 // The parametric interpretation of a function symbol under one sort declaration: one vector of
 // variables per argument position, and the pieces (condition, one polynomial per component of
