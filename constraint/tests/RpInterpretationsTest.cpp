@@ -147,23 +147,28 @@ TEST(RpInterpretations, ConditionalRulesByFarkas) {
     EXPECT_EQ(symbols[0].arity, 0);
     // Lambda 7 and 8 weigh the conditions x - a >= 0 and g(x) - x >= 0; b entries against the
     // rule's, then the coefficient of x.
-    EXPECT_EQ(text(c), "(-1.i_0_c_f2.i_0_c_f8 + i_0_c_f3.i_0_c_f7 :>= -1.i_0_c_f1) :/\\ "
-                       "(-1 + i_1_c_f1 :>= i_1_c_f2.i_0_c_f8 + i_0_c_f7 -1.i_0_c_f8)");
+    EXPECT_EQ(text(c),
+              "(((-1.i_0_c_f2.i_0_c_f8 + i_0_c_f3.i_0_c_f7 :>= -1.i_0_c_f1) :/\\ (-1 + i_1_c_f1 :>= "
+              "i_1_c_f2.i_0_c_f8 + i_0_c_f7 -1.i_0_c_f8)) :/\\ (i_0_c_f7 :>= 0)) :/\\ (i_0_c_f8 :>= 0)");
     support::Counter c2(20);
     const auto [m, s2] = WeakConstrCompCRulesFarkas(c2, 2, a, builder(2, Interpretation::Linear), {twoConditions});
     EXPECT_EQ(s2[1].arity, 1);
     // Two entries of the constant vectors (column by column), four of the x matrix (row by row).
     EXPECT_EQ(text(m),
-              "((-1.m_1_1_i_0_c_f2.m_1_1_i_1_c_f21 -1.m_2_1_i_0_c_f2.m_2_1_i_1_c_f21 + "
+              "((((-1.m_1_1_i_0_c_f2.m_1_1_i_1_c_f21 -1.m_2_1_i_0_c_f2.m_2_1_i_1_c_f21 + "
               "m_1_1_i_1_c_f20.m_1_1_i_0_c_f3 + m_2_1_i_1_c_f20.m_2_1_i_0_c_f3 :>= -1.m_1_1_i_0_c_f1) :/\\ "
               "(-1.m_1_1_i_0_c_f2.m_1_2_i_1_c_f21 -1.m_2_1_i_0_c_f2.m_2_2_i_1_c_f21 + "
-              "m_1_2_i_1_c_f20.m_1_1_i_0_c_f3 + m_2_2_i_1_c_f20.m_2_1_i_0_c_f3 :>= -1.m_2_1_i_0_c_f1)) :/\\ "
-              "((((-1 + m_1_1_i_1_c_f1 :>= m_1_1_i_1_c_f2.m_1_1_i_1_c_f21 + m_1_2_i_1_c_f2.m_2_1_i_1_c_f21 + "
-              "m_1_1_i_1_c_f20 -1.m_1_1_i_1_c_f21) :/\\ (m_1_2_i_1_c_f1 :>= m_1_1_i_1_c_f2.m_1_2_i_1_c_f21 + "
-              "m_1_2_i_1_c_f2.m_2_2_i_1_c_f21 + m_1_2_i_1_c_f20 -1.m_1_2_i_1_c_f21)) :/\\ (m_2_1_i_1_c_f1 :>= "
-              "m_2_1_i_1_c_f2.m_1_1_i_1_c_f21 + m_2_2_i_1_c_f2.m_2_1_i_1_c_f21 + m_2_1_i_1_c_f20 "
-              "-1.m_2_1_i_1_c_f21)) :/\\ (-1 + m_2_2_i_1_c_f1 :>= m_2_1_i_1_c_f2.m_1_2_i_1_c_f21 + "
-              "m_2_2_i_1_c_f2.m_2_2_i_1_c_f21 + m_2_2_i_1_c_f20 -1.m_2_2_i_1_c_f21))");
+              "m_1_2_i_1_c_f20.m_1_1_i_0_c_f3 + m_2_2_i_1_c_f20.m_2_1_i_0_c_f3 :>= -1.m_2_1_i_0_c_f1)) "
+              ":/\\ ((((-1 + m_1_1_i_1_c_f1 :>= m_1_1_i_1_c_f2.m_1_1_i_1_c_f21 + "
+              "m_1_2_i_1_c_f2.m_2_1_i_1_c_f21 + m_1_1_i_1_c_f20 -1.m_1_1_i_1_c_f21) :/\\ (m_1_2_i_1_c_f1 "
+              ":>= m_1_1_i_1_c_f2.m_1_2_i_1_c_f21 + m_1_2_i_1_c_f2.m_2_2_i_1_c_f21 + m_1_2_i_1_c_f20 "
+              "-1.m_1_2_i_1_c_f21)) :/\\ (m_2_1_i_1_c_f1 :>= m_2_1_i_1_c_f2.m_1_1_i_1_c_f21 + "
+              "m_2_2_i_1_c_f2.m_2_1_i_1_c_f21 + m_2_1_i_1_c_f20 -1.m_2_1_i_1_c_f21)) :/\\ (-1 + "
+              "m_2_2_i_1_c_f1 :>= m_2_1_i_1_c_f2.m_1_2_i_1_c_f21 + m_2_2_i_1_c_f2.m_2_2_i_1_c_f21 + "
+              "m_2_2_i_1_c_f20 -1.m_2_2_i_1_c_f21))) :/\\ ((((m_1_1_i_1_c_f20 :>= 0) :/\\ (m_1_2_i_1_c_f20 "
+              ":>= 0)) :/\\ (m_2_1_i_1_c_f20 :>= 0)) :/\\ (m_2_2_i_1_c_f20 :>= 0))) :/\\ ((((m_1_1_i_1_c_f21 "
+              ":>= 0) :/\\ (m_1_2_i_1_c_f21 :>= 0)) :/\\ (m_2_1_i_1_c_f21 :>= 0)) :/\\ (m_2_2_i_1_c_f21 :>= "
+              "0))");
     support::Counter c3(0);
     EXPECT_EQ(WeakConstrCompCRulesFarkas(c3, 1, a, builder(1, Interpretation::Linear), {}).first, Constraint::EmptyC());
     EXPECT_EQ(c3.peek(), 0);

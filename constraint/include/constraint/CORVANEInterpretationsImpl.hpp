@@ -278,6 +278,13 @@ inline std::vector<Polynomial> complete(const CoefficientTable& t, const std::ma
 
 }  // namespace detail
 
+// Farkas' lemma in its affine form over the values of the rule's variables: the conditions
+// [s_i] - [t_i] >= 0, weighted by the multipliers and summed, must be dominated by [l] - [r]
+// on every monomial (a_j >= Q_j) and reach its constant part. Comparing the monomials by >=
+// rather than = is sound because term values are never negative: the reduction pairs of the
+// processors interpret into the natural numbers (or the non-negative rationals). A negative
+// multiplier would break the argument, so every multiplier (every entry of a multiplier
+// matrix) is required to be non-negative here, whatever coefficient domain the solver is given.
 template <class F, class V>
 WithSymbols<F> constrCompCRuleFarkas(support::Counter& counter, std::int64_t n, const F& /*margin*/,
                                      const Builder<F>& builder, const CRuleT<F, V>& rule) {
@@ -334,6 +341,7 @@ WithSymbols<F> constrCompCRuleFarkas(support::Counter& counter, std::int64_t n, 
             for (std::size_t i = 0; i < u.size(); ++i) Q = Q + A[i][j] * u[i];
             cs.push_back(Constraint::Geq(a[j], Q));
         }
+        for (const auto& ui : u) cs.push_back(Constraint::Geq(ui, zeroPolynomial()));
         return {conjunction(cs), symbols};
     }
 
@@ -359,6 +367,7 @@ WithSymbols<F> constrCompCRuleFarkas(support::Counter& counter, std::int64_t n, 
         for (std::size_t i = 1; i < W.size(); ++i) Q = Q + A[i][j] * W[i];
         cs.push_back(geMatrixT(n, a[j].monomials, Q.monomials));
     }
+    for (const auto& w : W) cs.push_back(geMatrixT(n, w.monomials, {}));
     return {conjunction(cs), symbols};
 }
 
