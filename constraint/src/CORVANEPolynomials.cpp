@@ -21,7 +21,7 @@ MonVariable VM(std::string name, std::optional<std::vector<std::int64_t>> indice
     return MonVariable{std::move(name), std::move(indices), position};
 }
 
-Monomial M(Coef c, std::vector<MonVariable> vars) {
+Monomial M(Coef c, VarList vars) {
     return Monomial{std::make_shared<const Coef>(std::move(c)), std::move(vars)};
 }
 
@@ -76,7 +76,7 @@ Coef openCoef(const MonVariable& u) { return Coef::X(P({M(Coef::I(1), {u})})); }
 
 namespace {
 
-bool isMonomialIn(const std::vector<MonVariable>& vs, const Ms& ys, std::size_t from) {
+bool isMonomialIn(const VarList& vs, const Ms& ys, std::size_t from) {
     for (std::size_t k = from; k < ys.size(); ++k)
         if (ys[k].vars == vs) return true;
     return false;
@@ -222,6 +222,9 @@ Coef negate(const Coef& c) {
 }
 
 Monomial operator*(const Monomial& a, const Monomial& b) {
+    // With one side constant the joined list is the other side's, kept when already sorted.
+    if (b.vars.empty() && std::is_sorted(a.vars.begin(), a.vars.end())) return M(a.coef() * b.coef(), a.vars);
+    if (a.vars.empty() && std::is_sorted(b.vars.begin(), b.vars.end())) return M(a.coef() * b.coef(), b.vars);
     std::vector<MonVariable> vs = a.vars;
     vs.insert(vs.end(), b.vars.begin(), b.vars.end());
     return M(a.coef() * b.coef(), ordering(vs));
@@ -436,6 +439,10 @@ Polynomial homogenization(const Polynomial& p) {
     out.reserve(p.monomials.size());
     for (const auto& m : p.monomials) {
         std::vector<MonVariable> vs = m.vars;
+        if (vs.size() == d) {
+            out.push_back(m);
+            continue;
+        }
         vs.resize(d, VM("z0"));
         out.push_back(Monomial{m.coefPtr, std::move(vs)});
     }

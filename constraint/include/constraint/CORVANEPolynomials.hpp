@@ -44,13 +44,43 @@ MonVariable VM(std::string name, std::optional<std::vector<std::int64_t>> indice
 struct Polynomial;
 class Coef;
 
+// The variables of a monomial: an immutable list shared between the monomials that hold it, so
+// that sums, which copy monomials as they walk, copy no variables.
+class VarList {
+public:
+    VarList() = default;
+    VarList(std::vector<MonVariable> vs)                              // NOLINT: a list reads as variables
+        : p_(vs.empty() ? nullptr : std::make_shared<const std::vector<MonVariable>>(std::move(vs))) {}
+    VarList(std::initializer_list<MonVariable> vs) : VarList(std::vector<MonVariable>(vs)) {}
+
+    const std::vector<MonVariable>& list() const { return p_ ? *p_ : none(); }
+    operator const std::vector<MonVariable>&() const { return list(); }  // NOLINT: reads as the list
+    auto        begin() const { return list().begin(); }
+    auto        end  () const { return list().end(); }
+    std::size_t size () const { return list().size(); }
+    bool        empty() const { return p_ == nullptr || p_->empty(); }
+    const MonVariable& front() const { return list().front(); }
+    const MonVariable& operator[](std::size_t i) const { return list()[i]; }
+
+    friend bool operator==(const VarList& a, const VarList& b) { return a.p_ == b.p_ || a.list() == b.list(); }
+    friend bool operator==(const VarList& a, const std::vector<MonVariable>& b) { return a.list() == b; }
+    friend auto operator<=>(const VarList& a, const VarList& b) { return a.list() <=> b.list(); }
+
+private:
+    static const std::vector<MonVariable>& none() {
+        static const std::vector<MonVariable> empty;
+        return empty;
+    }
+    std::shared_ptr<const std::vector<MonVariable>> p_;
+};
+
 struct Monomial {
     std::shared_ptr<const Coef> coefPtr;                              // Never null.
-    std::vector<MonVariable> vars;                                    // k occurrences: the k-th power.
+    VarList vars;                                                     // k occurrences: the k-th power.
     const Coef& coef() const { return *coefPtr; }
     friend bool operator==(const Monomial& a, const Monomial& b);
 };
-Monomial M(Coef c, std::vector<MonVariable> vars = {});
+Monomial M(Coef c, VarList vars = {});
 
 struct Polynomial {
     std::vector<Monomial> monomials;                                  // Their sum, in stored order.
