@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -154,22 +155,29 @@ TEST_F(FakeSolvers, SolverKilledByItsLimitIsATimeout) {
     shapeOf("z3");
 }
 
-std::set<std::string> tmpEntries(std::string_view stem) {
+// The files under /tmp whose name starts with stem and whose text holds marker. Other tests write
+// files of the same stem at the same time; the marker tells this test's own apart.
+std::set<std::string> tmpEntries(std::string_view stem, std::string_view marker) {
     std::set<std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator("/tmp"))
-        if (e.path().filename().string().starts_with(stem)) out.insert(e.path().string());
+    for (const auto& e : std::filesystem::directory_iterator("/tmp")) {
+        if (!e.path().filename().string().starts_with(stem)) continue;
+        std::ifstream in(e.path());
+        std::string text(std::istreambuf_iterator<char>(in), {});
+        if (text.find(marker) != std::string::npos) out.insert(e.path().string());
+    }
     return out;
 }
 
 TEST_F(FakeSolvers, MissingSolverIsNoAnswerAndLeavesNothing) {
     std::filesystem::remove(dir.file("z3"));
     ::setenv("PATH", dir.path().c_str(), 1);  // No z3 on PATH, none beside the test program.
-    std::set<std::string> before = tmpEntries("z3");
-    SolverAnswer a = callToZ3NIA(2, 5, "(check-sat)\n");
+    const std::string marker = "; missing-solver " + std::to_string(::getpid());
+    std::set<std::string> before = tmpEntries("z3", marker);
+    SolverAnswer a = callToZ3NIA(2, 5, "(check-sat)\n" + marker + "\n");
     EXPECT_EQ(a.answer, Answer::Unknown);
     EXPECT_FALSE(a.model);
     EXPECT_FALSE(a.trouble.empty());
-    for (const std::string& path : tmpEntries("z3")) EXPECT_TRUE(before.count(path)) << path << " left behind";
+    for (const std::string& path : tmpEntries("z3", marker)) EXPECT_TRUE(before.count(path)) << path << " left behind";
 }
 
 TEST_F(FakeSolvers, FiniteModelFinder) {
