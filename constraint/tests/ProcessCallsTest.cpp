@@ -212,5 +212,71 @@ TEST_F(FakeSolvers, Prover9) {
     EXPECT_FALSE(solveProver9({}, {}, {}, "p.\n", "q.\n"));
 }
 
+// A constraint of the test: atoms over named variables, written as SMT-LIB with v-numbers.
+struct AtomOps {
+    using Var = std::string;
+    using C = std::vector<std::pair<std::string, std::string>>;  // (variable, "> 0" and the like)
+    std::vector<Var> vars(const C& c) const {
+        std::set<Var> s;
+        for (const auto& [x, rel] : c) s.insert(x);
+        return {s.begin(), s.end()};
+    }
+    C top() const { return {}; }
+    C conj(const C& a, const C& b) const {
+        C out = a;
+        out.insert(out.end(), b.begin(), b.end());
+        return out;
+    }
+    C atLeast(const Var& x, std::int64_t b) const { return {{x, ">= (- " + std::to_string(b) + ")"}}; }
+    C atMost(const Var& x, std::int64_t b) const { return {{x, "<= " + std::to_string(b)}}; }
+    std::string smt(const C& c, const std::vector<Var>& vs) const {
+        std::string out = "(and";
+        for (const auto& [x, rel] : c) {
+            std::size_t blank = rel.find(' ');
+            out += " (" + rel.substr(0, blank) + " v" + std::to_string(std::find(vs.begin(), vs.end(), x) - vs.begin()) +
+                   rel.substr(blank) + ")";
+        }
+        return out + ")";
+    }
+};
+
+// The whole road through a fake: the script each solver is given, and the model mapped back to
+// the variables by number (v1 is the second variable, wherever the solver prints it).
+TEST_F(FakeSolvers, ScriptsAndModelMapping) {
+    AtomOps ops;
+    AtomOps::C c = {{"y", "> 0"}, {"x", "> 1"}};
+    const std::string declarations = "(set-logic QF_NIA)\n\n(declare-fun v0 () Int)\n(declare-fun v1 () Int)\n(assert ";
+    const std::string bounded =
+        "(and (>= v0 (- 4)) (>= v1 (- 4)) (<= v0 4) (<= v1 4) (> v1 0) (> v0 1))\n)\n(check-sat)\n";
+    struct Case {
+        Solver solver;
+        std::string program, answer, model, script;
+    };
+    const Case cases[] = {
+        {Solver::Sindrals, "sindralNIA", "sat\n", "( v1 7 )\n( v0 2 )\n", declarations + bounded},
+        {Solver::Z3, "z3", "sat\n(\n  (define-fun v1 () Int\n    7)\n  (define-fun v0 () Int\n    2)\n)\n", "",
+         declarations + bounded + "(get-model)\n"},
+        {Solver::Yices, "yices-smt2", "sat\n(= v1 7)\n(= v0 2)\n", "", declarations + bounded + "(get-model)\n"},
+    };
+    for (const Case& k : cases) {
+        std::filesystem::remove(dir.file(k.program + ".log"));
+        put(k.program + ".answer", k.answer);
+        put(k.program + ".model", k.model);
+        SolveResult<AtomOps> r = solveSMTLIB2(ops, 4, 9, k.solver, c);
+        EXPECT_EQ(r.answer, Answer::Sat) << r.trouble;
+        ASSERT_TRUE(r.model);
+        EXPECT_EQ(support::show(*r.model), R"([("y",(I 7,1)),("x",(I 2,1))])") << k.program;
+        std::string shape = shapeOf(k.program);
+        EXPECT_TRUE(shape.ends_with("input:\n" + k.script + "\n")) << shape;
+    }
+    // A model naming a variable the script did not declare is no answer, not a model.
+    put("z3.answer", "sat\n(\n  (define-fun v2 () Int\n    7)\n)\n");
+    SolveResult<AtomOps> wrong = solveSMTLIB2(ops, std::nullopt, 9, Solver::Z3, c);
+    EXPECT_EQ(wrong.answer, Answer::Unknown);
+    EXPECT_FALSE(wrong.model);
+    EXPECT_EQ(wrong.trouble, "Z3 named a variable the script did not declare");
+    shapeOf("z3");
+}
+
 }  // namespace
 }  // namespace constraint
