@@ -114,14 +114,26 @@ TEST(SATPreprocessing, AbstractionOfConstantsAndSoftFormulas) {
     EXPECT_EQ(largest, 0u);
 }
 
-TEST(SATPreprocessing, ArithmeticAtomWithoutTheorySolverIsUndecided) {
+// Linear atoms are decided by the simplex solver; an atom it cannot take (a product of two
+// unknowns) leaves the request undecided, never answered.
+TEST(SATPreprocessing, ArithmeticAtomsAreDecidedOrLeftUndecided) {
     Store s;
     TermsDB& db = s.db;
-    Term x = s.var("x", sort::Int);
+    Term x = s.var("x", sort::Int), y = s.var("y", sort::Int);
     ArithmeticSolver solver;
-    Answer a = solver.solveLinear(db, {{db.addLe(x, db.addNum(3)), 0}}, 0, 0);
-    EXPECT_EQ(a.status, Answer::NoSolutionFound);
-    EXPECT_FALSE(a.timeLimitReached);
+    struct Case { const char* name; std::vector<WeightedFormula> formulas; int status; };
+    const Case cases[] = {
+        {"bound", {{db.addLe(x, db.addNum(3)), 0}}, Answer::OptimumFound},
+        {"crossing bounds", {{db.addLe(x, db.addNum(3)), 0}, {db.addGe(x, db.addNum(4)), 0}}, Answer::Unsat},
+        {"no integer between", {{db.addLt(db.addNum(2), db.addTimes(db.addNum(2), x)), 0},
+                                {db.addLt(db.addTimes(db.addNum(2), x), db.addNum(4)), 0}}, Answer::Unsat},
+        {"product of unknowns", {{db.addLe(db.addTimes(x, y), db.addNum(3)), 0}}, Answer::NoSolutionFound},
+    };
+    for (const Case& c : cases) {
+        Answer a = solver.solveLinear(db, c.formulas, 0, 0);
+        EXPECT_EQ(a.status, c.status) << c.name;
+        EXPECT_FALSE(a.timeLimitReached) << c.name;
+    }
 }
 
 TEST(SATDriver, AnswersOfLinearRequests) {

@@ -1,6 +1,7 @@
 // The SAT engine: construction and sizing, input clauses, assignment, the theory link, weights and
 // costs, stored models and statistics. The search itself is in SATSolverSearch.cpp.
 
+#include "sindral/SolverLA/Solver.hpp"
 #include "sindral/SATEngine/SATSolver.hpp"
 
 #include "sindral/FrontEnd/TermsDB.hpp"
@@ -85,6 +86,7 @@ SATSolver::SATSolver(size_t clauseSpaceBytes)
     conflictRecord.header.usage = inputUsage;
     binReasonClause.header.size = 2;
     binReasonClause.header.usage = inputUsage;
+    laSolver = std::make_unique<LA::Solver>(*this);
 }
 
 SATSolver::~SATSolver() = default;
@@ -238,6 +240,7 @@ void SATSolver::selectSolver(TypeSolver t) {
 void SATSolver::tSolverReset() {
     laSolver.reset();
     if (theoryFactory) laSolver = theoryFactory(*this);
+    else laSolver = std::make_unique<LA::Solver>(*this);
     numTheoryVars = 1;
     inconsistencySource = 0;
     varTheoryType.clear();

@@ -335,7 +335,7 @@ def check_one(args, seed, kind):
     logic, lines, checks, g = make_script(seed, kind)
     script = "\n".join(lines) + "\n"
     z3 = [w for w in run(["z3", "-smt2"], script).split() if w in ("sat", "unsat", "unknown")]
-    answers = [w for w in run([args.sindral, "-file"], script).split()]
+    answers = [w for w in run([args.sindral, "-tlimit", "10", "-file"], script).split()]
     names = g.bools + [x for x, _ in g.nums]
     if len(answers) != len(checks) or len(z3) != len(checks):
         return "seed %d (%s): %d checks, sindralNIA printed %r, z3 %r" % (seed, kind, len(checks), answers, z3)
@@ -344,7 +344,7 @@ def check_one(args, seed, kind):
     for i, (at, _) in reversed(list(enumerate(checks))):
         if answers[i] == "sat":
             queried.insert(at + 1, "(get-value (%s))" % " ".join(names))
-    values_text = run([args.sindral, "-file"], "\n".join(queried) + "\n")
+    values_text = run([args.sindral, "-tlimit", "10", "-file"], "\n".join(queried) + "\n")
     blocks = [e for e in sexprs(values_text) if isinstance(e, list)]
     b = 0
     arith = kind != "bool"

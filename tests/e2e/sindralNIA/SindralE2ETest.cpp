@@ -242,7 +242,7 @@ TEST(SindralSMTLIB1, Roads) {
     support::TempFile contradiction = file("(benchmark b :logic QF_LIA :extrafuns ((x Int)) :formula (> x 0) :formula (< x 0))", ".smt");
     Result answered = sindral({"-smtlib", "1", "-file", contradiction.path()});
     EXPECT_EQ(answered.code, 1);
-    EXPECT_TRUE(answered.out.rfind("unsat\n", 0) == 0 || answered.out.rfind("unknown\n", 0) == 0) << answered.out;
+    EXPECT_EQ(answered.out.rfind("unsat\n", 0), 0u) << answered.out;
 }
 
 // Every file of the shared collection is read without a syntax or lexical error and answered

@@ -137,6 +137,7 @@ public:
     void tSolverReset        ();
     void initializeTSolverAfterParsing(int n);
     int  newSplitVariable    (TypeSolver t);
+    void setPhase            (unsigned v, bool p) { model.varInfo[static_cast<int32_t>(v)].phase = p ? 1 : 0; }  // Its next decision's polarity.
     void setVarTheoryType    (unsigned v, int32_t t);     // Records the theory of a new atom variable.
     int32_t varTheoryTypeOf  (unsigned v) const { return v < static_cast<unsigned>(varTheoryType.size) ? varTheoryType[static_cast<int32_t>(v)] : 0; }
     int32_t lastInconsistencySource() const { return inconsistencySource; }

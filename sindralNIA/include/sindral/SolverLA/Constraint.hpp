@@ -1,0 +1,73 @@
+#pragma once
+// Linear constraints of the simplex solver: a sum of rational coefficients times solver variables,
+// related to a rational constant by "<" or "<=". Atoms with the same meaning are brought to one
+// normal form (blocks by decreasing variable number, coprime integer coefficients), and constraints
+// whose left side only takes integer values are tightened to the strongest non-strict form.
+
+#include <cstddef>
+#include <iosfwd>
+#include <utility>
+#include <vector>
+
+#include "sindral/SolverLA/Integer.hpp"
+#include "sindral/SolverLA/Rational.hpp"
+#include "sindral/SolverLA/XRational.hpp"
+
+namespace LA {
+
+enum Relation : int { LT = 0, LE = 1 };   // Strict, non-strict.
+enum Sort : int { INT = 0, REAL = 1 };
+
+// One term of a left side: a non-zero coefficient and a variable number.
+struct Block {
+    Rational coefficient;
+    int      variable;
+    bool operator==(const Block&) const = default;
+};
+
+class Constraint {
+public:
+    std::vector<Block> coefficients;
+    Relation           relation = LE;
+    Rational           constant;
+
+    // The logical negation: the relation flips, every coefficient and the constant change sign.
+    void negate();
+    // Orders the blocks by decreasing variable and scales by den_factor / num_factor (the lcm of the
+    // denominators, the gcd of the numerators) so that the coefficients are coprime integers. A
+    // constraint without blocks is left alone and the factors are not written.
+    void normalize(Integer& den_factor, Integer& num_factor);
+    void normalize();
+    // For a normalised constraint over integer variables: non-strict with the largest integer
+    // constant that keeps its meaning over the integers.
+    void strengthen();
+    bool takes_integer_values(const std::vector<Sort>& sorts) const;
+    // Whether it holds when every value r + k·δ is read with δ = delta.
+    bool eval(const std::vector<XRational>& values, const Rational& delta) const;
+    bool is_normalized() const;
+
+    bool operator==(const Constraint& o) const {
+        return relation == o.relation && constant == o.constant && coefficients == o.coefficients;
+    }
+};
+
+// Orders left sides: by length, then block by block.
+struct BlockFormLess {
+    bool operator()(const std::vector<Block>& a, const std::vector<Block>& b) const {
+        if (a.size() != b.size()) return a.size() < b.size();
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (a[i].variable != b[i].variable) return a[i].variable < b[i].variable;
+            int c = compare(a[i].coefficient, b[i].coefficient);
+            if (c != 0) return c < 0;
+        }
+        return false;
+    }
+};
+
+struct ConstraintHash {
+    std::size_t operator()(const Constraint& c) const;
+};
+
+std::ostream& operator<<(std::ostream& out, const Constraint& c);
+
+}  // namespace LA

@@ -1,0 +1,65 @@
+#pragma once
+// The simplex solver's half of the atom abstraction. An arithmetic atom becomes a normalised linear
+// constraint over the solver's own variables; every distinct constraint gets one SAT variable, and
+// an atom whose constraint is the negation of a stored one gets that variable's negative literal.
+// The database also numbers the solver's variables: 0 a placeholder, 1 the objective, then the
+// atoms' constants in order of first occurrence.
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "sindral/FrontEnd/TermsDB.hpp"
+#include "sindral/SATEngine/SATSolverBasics.hpp"
+#include "sindral/SolverLA/Constraint.hpp"
+
+namespace LA {
+
+inline constexpr int OBJ = 1;   // The objective variable.
+
+class Constraint_database {
+public:
+    static const std::string DUM_NAME;   // "???", variable 0.
+    static const std::string OBJ_NAME;   // "¿obj", variable 1.
+
+    Constraint_database();
+
+    // The literal of an arithmetic atom: 3 or 2 for an atom without variables (true, false), the
+    // positive or negative literal of its stored constraint otherwise, using the fresh SAT variable
+    // v exactly when the constraint is new. 0 when the atom is not linear.
+    sindral::Lit abstract_literal(sindral::TermsDB& db, sindral::Term atom, int v);
+    // The positive literal of the constraint, stored under 2v + 1 when it is new.
+    sindral::Lit literal(const Constraint& c, int v);
+    // Makes value the constant of the constraint of the positive literal l (and -value - 1 that of
+    // its negation): the optimiser moves the objective's bound this way.
+    void update_objective(sindral::Lit l, const Rational& value);
+
+    // The constraint a literal of this database selects.
+    const Constraint& constraint_of(sindral::Lit l) const;
+    int  index_of(sindral::Lit l) const;          // -1 when the literal's variable is not stored here.
+    int  variable(const std::string& name) const; // -1 when unknown.
+    int  num_variables() const { return int(variable_names.size()); }
+
+    std::vector<Constraint>   constraints;          // Index -> stored (non-strict) constraint.
+    std::vector<Constraint>   negated_constraints;  // Index -> its negation, strengthened for integers.
+    std::vector<sindral::Lit> literals;             // Index -> positive literal.
+    std::vector<std::string>  variable_names;
+    std::vector<Sort>         sorts;                // Grows with the slack variables of the bound manager.
+
+private:
+    std::unordered_map<Constraint, int, ConstraintHash> constraint_table;
+    std::unordered_map<int, int>                        literal_table;   // Positive literal -> index.
+    std::unordered_map<std::string, int>                variable_table;
+
+    // Parse buffers, empty between parses.
+    std::vector<Rational> coefficient_buffer;
+    std::vector<bool>     buffer_flags;
+    std::vector<int>      touched_variables;
+
+    int  add_variable(const std::string& name, Sort s);
+    bool update_variables(const sindral::TermsDB& db, sindral::Term t);
+    bool parse_constraint(const sindral::TermsDB& db, sindral::Term atom, Constraint& c);
+    bool parse_expression(const sindral::TermsDB& db, sindral::Term t, const Rational& factor, Rational& constant);
+};
+
+}  // namespace LA

@@ -1,0 +1,135 @@
+#pragma once
+// The exact simplex solver for linear real and integer arithmetic inside the SAT search.
+//
+// Every stored constraint is a bound on one tableau variable: a problem variable, or the slack
+// variable of its linear form (one slack per distinct form of two or more variables). The rows of
+// the tableau are equations with coprime integer coefficients, kept fraction-free through pivots.
+// Values and bounds carry an infinitesimal so that strict bounds are exact. The SAT engine hands
+// over every theory literal it sets true; a check asserts their bounds, repairs the basic variables
+// by pivoting (smallest-index rule, so it always ends), explains a conflict by the bounds of a row,
+// and at a complete assignment branches on an integer variable with a fractional value. Bounds
+// implied by asserted bounds on the same variable are propagated with a one-literal explanation.
+
+#include <cstdint>
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "sindral/SATEngine/SATSolverTheory.hpp"
+#include "sindral/SolverLA/ConstraintDatabase.hpp"
+#include "sindral/SolverLA/Tableau.hpp"
+
+namespace sindral { class SATSolver; }
+
+namespace LA {
+
+enum Kind : int { LOWER = 0, UPPER = 1 };
+enum Status : int { SAT = 0, UNSAT = 1, UNDECIDED = 2 };
+
+class Solver : public sindral::TheorySolver {
+public:
+    explicit Solver(sindral::SATSolver& engine);
+
+    // The SAT engine's side.
+    sindral::Lit abstractLiteral(sindral::TermsDB& db, sindral::Term atom, int freshVar) override;
+    void initializeAfterParsing() override;
+    void setTrue(sindral::Lit l) override;
+    void setBTPoint() override;
+    void backtrack(int n) override;
+    int  checkConsistency(bool atLeaf) override { ++num_checks; return check_consistency(atLeaf ? 0 : 1); }
+    sindral::Lit ithInconsist(int i) override { return inconsistency_explanation[std::size_t(i - 1)]; }
+    sindral::Lit ithSplit() override { return split_literal; }
+    int  theoryPropagate(int k) override;
+    sindral::Lit ithConseq(int i) override { return consequences[std::size_t(i - 1)]; }
+    int  explain(sindral::Lit l) override;
+    sindral::Lit ithExplain(int i) override { return implication_explanation[std::size_t(i - 1)]; }
+    std::string value(const std::string& name) override;
+
+    // -k: conflict of k literals; 0 consistent; 1 bounds recorded, not examined; 2 a branching
+    // literal waits. internal is 1 at an inner node of the search, 0 at a complete assignment.
+    int check_consistency(int internal);
+    // The rational phase alone: 0 feasible, -k a conflict.
+    int check_consistency_in_reals();
+
+    // The exact model value of a variable, δ read as the current epsilon.
+    Rational model_value(int x);
+    // Whether every invariant of the tableau, basis, bounds and values holds; prints the first
+    // broken one to standard output. Debug builds run it after every check and backtrack.
+    bool ok() const;
+
+    const Constraint_database& constraints() const { return database; }
+    int num_tableau_variables() const { return int(sol.size()); }
+
+private:
+    struct BoundInfo {
+        int       var = -1;           // -1: the literal is no bound of this solver.
+        Kind      kind = LOWER;
+        XRational value;
+    };
+    struct BestBound {
+        bool         present = false;
+        XRational    value;
+        sindral::Lit lit = 0;
+    };
+    struct TrailEntry {
+        int       var;
+        Kind      kind;
+        BestBound old;
+    };
+
+    sindral::SATSolver& sat_solver;
+    Constraint_database database;
+    Tableau             tableau;
+    int                 num_checks = 0;
+    int                 num_problem_vars = 0;
+    Status              status = UNDECIDED;
+    bool                initialised = false;
+
+    std::vector<BoundInfo>              bound_of_literal;   // By literal.
+    std::vector<std::vector<sindral::Lit>> literals_of_var; // Both polarities of every bound literal.
+    std::vector<BestBound>              lower, upper;       // By variable.
+    std::vector<XRational>              sol;
+    std::vector<TrailEntry>             trail;
+    std::vector<int>                    trail_marks;        // Trail length when each level opened.
+
+    std::vector<sindral::Lit> assignment;
+    std::vector<int>          assig_btrck, check_btrck;
+    std::vector<int>          violated_non_basics;
+    std::vector<sindral::Lit> inconsistency_explanation;
+    std::vector<sindral::Lit> implication_explanation;
+    std::vector<sindral::Lit> consequences;
+    std::vector<int>          propagation_queue;            // Variables whose best bound changed.
+    std::vector<sindral::Lit> explanation_of;               // By literal: the bound that implied it.
+    sindral::Lit              split_literal = 0;
+    std::vector<int>          split_direction;              // By variable: -1 none, 0 down, 1 up.
+
+    std::map<std::vector<Block>, int, BlockFormLess> slack_of_form;   // Form -> its slack variable.
+    std::vector<std::vector<Block>> slack_form;                       // By slack number - problem variables.
+    Rational epsilon;
+    bool     epsilon_outdated = true;
+
+    void register_bound(sindral::Lit l);
+    BoundInfo bound_from_constraint(const Constraint& c);
+    int  slack_of(const std::vector<Block>& form, bool& flipped);
+    bool assert_literal(sindral::Lit l, bool& changed);     // False on a conflict.
+    void set_best(int x, Kind k, const XRational& v, sindral::Lit l);
+    bool violates(int x) const;
+    void update(int x, const XRational& v);                 // A non-basic variable moves to v.
+    void pivot_and_update(int row, int leaving, int entering, const XRational& target);
+    int  row_conflict(int row, bool below);                 // Fills the explanation; -k.
+    int  enforce_integrality();
+    bool is_integer_var(int x) const;
+    bool is_fixed(int x) const;
+    bool can_move(int y, const XRational& t);
+    std::vector<int> non_integer_rows() const;
+    bool repair_non_integral_values(const std::vector<int>& rows);
+    int  gcd_test(int row);
+    void split(int x);
+    void compute_epsilon();
+    void check_invariants() const;
+};
+
+std::ostream& operator<<(std::ostream& out, const Solver& s);
+
+}  // namespace LA

@@ -1,0 +1,74 @@
+#pragma once
+// The rows of the simplex tableau and its basis. Each row is an equation Σ a_j·x_j = 0 with coprime
+// integer coefficients, stored sparse in increasing column order, with one basic variable whose
+// coefficient is not zero. A pivot combines rows fraction-free (a·row_i − c·row_p, then divided by
+// the gcd) through a dense working vector, so a row costs time in proportion to its entries. Column
+// lists tell which rows hold a variable; entries of rows that lost the variable are dropped lazily.
+
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+#include "sindral/SolverLA/Integer.hpp"
+
+namespace LA {
+
+struct Entry {
+    int     column;
+    Integer coefficient;
+};
+
+class Tableau {
+public:
+    using Row = std::vector<Entry>;
+
+    void reset(int columns);
+    int  add_column();                                   // A new variable, non-basic; its number.
+    int  add_row(Row row, int basic);                    // Entries in any order, no zero; its number.
+
+    int  columns() const { return int(row_of.size()); }
+    int  rows() const { return int(rows_.size()); }
+    const Row& row(int r) const { return rows_[std::size_t(r)]; }
+    int  basic(int r) const { return basic_of[std::size_t(r)]; }
+    int  row_of_basic(int x) const { return row_of[std::size_t(x)]; }   // -1 when non-basic.
+    bool is_basic(int x) const { return row_of[std::size_t(x)] >= 0; }
+    const Integer* coefficient(int r, int x) const;      // Null when zero.
+
+    // Calls f(row, coefficient) once for every row where x has a non-zero coefficient.
+    template <typename F>
+    void for_each_row_of(int x, F&& f) {
+        std::vector<int>& list = column_rows[std::size_t(x)];
+        ++stamp;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            int r = list[i];
+            // Stale entries (the row lost x) and repeats (it lost x and got it back) go.
+            if (row_stamp[std::size_t(r)] == stamp) continue;
+            const Integer* c = coefficient(r, x);
+            if (c == nullptr) continue;
+            row_stamp[std::size_t(r)] = stamp;
+            list[kept++] = r;
+            f(r, *c);
+        }
+        list.resize(kept);
+    }
+
+    // Makes entering basic in row r in place of its basic variable, which becomes non-basic; every
+    // other row loses entering.
+    void pivot(int r, int entering);
+
+private:
+    std::vector<Row>              rows_;
+    std::vector<int>              basic_of;      // By row.
+    std::vector<int>              row_of;        // By column: row, or -1.
+    std::vector<std::vector<int>> column_rows;   // By column: rows that hold it (some stale).
+    std::vector<Integer>          work;          // Dense working vector, zero between uses.
+    std::vector<int>              work_columns;
+    std::vector<char>             in_old_row;
+    std::vector<unsigned>         row_stamp;     // By row: the last visit of for_each_row_of.
+    unsigned                      stamp = 0;
+
+    void combine(int target, const Integer& a, const Integer& c, int source);
+};
+
+}  // namespace LA

@@ -1,0 +1,580 @@
+#include "sindral/SolverLA/Solver.hpp"
+
+#include <algorithm>
+#include <iostream>
+#include <map>
+#include <sstream>
+
+#include "sindral/SATEngine/SATSolver.hpp"
+
+namespace LA {
+
+using sindral::Lit;
+
+Solver::Solver(sindral::SATSolver& engine) : sat_solver(engine) {
+    assig_btrck.push_back(0);
+    check_btrck.push_back(0);
+    trail_marks.push_back(0);
+}
+
+Lit Solver::abstractLiteral(sindral::TermsDB& db, sindral::Term atom, int freshVar) {
+    Lit l = database.abstract_literal(db, atom, freshVar);
+    return l;
+}
+
+// ---- Building the tableau ----------------------------------------------------------------------
+
+int Solver::slack_of(const std::vector<Block>& form, bool& flipped) {
+    // A form's key: its blocks scaled by ±1 so that the last (smallest variable) coefficient is positive.
+    std::vector<Block> key = form;
+    flipped = key.back().coefficient.sign() < 0;
+    if (flipped)
+        for (Block& b : key) b.coefficient.negate();
+    auto it = slack_of_form.find(key);
+    if (it != slack_of_form.end()) return it->second;
+    int s = tableau.add_column();
+    bool integer = true;
+    Tableau::Row row;
+    for (const Block& b : key) {
+        row.push_back({b.variable, b.coefficient.numerator()});
+        integer = integer && database.sorts[std::size_t(b.variable)] == INT;
+    }
+    row.push_back({s, Integer(-1)});
+    database.sorts.push_back(integer ? INT : REAL);
+    tableau.add_row(std::move(row), s);
+    slack_form.push_back(key);
+    slack_of_form.emplace(std::move(key), s);
+    return s;
+}
+
+// The bound a constraint puts on its tableau variable: σ·x REL k with σ = ±1.
+Solver::BoundInfo Solver::bound_from_constraint(const Constraint& c) {
+    BoundInfo b;
+    bool flipped = false;
+    if (c.coefficients.size() == 1) {
+        b.var = c.coefficients[0].variable;
+        flipped = c.coefficients[0].coefficient.sign() < 0;
+    } else {
+        b.var = slack_of(c.coefficients, flipped);
+    }
+    int strict = c.relation == LT ? 1 : 0;
+    if (!flipped) {
+        b.kind = UPPER;
+        b.value = XRational(c.constant, Rational(-strict));
+    } else {
+        b.kind = LOWER;
+        b.value = XRational(-c.constant, Rational(strict));
+    }
+    return b;
+}
+
+void Solver::register_bound(Lit positive) {
+    for (Lit l : {positive, positive ^ 1}) {
+        BoundInfo b = bound_from_constraint(database.constraint_of(l));
+        if (std::size_t(l) >= bound_of_literal.size()) bound_of_literal.resize(std::size_t(l) + 2);
+        bound_of_literal[std::size_t(l)] = b;
+        std::size_t need = std::size_t(tableau.columns());
+        if (literals_of_var.size() < need) literals_of_var.resize(need);
+        literals_of_var[std::size_t(b.var)].push_back(l);
+    }
+    std::size_t n = std::size_t(tableau.columns());
+    if (sol.size() < n) {
+        sol.resize(n);
+        lower.resize(n);
+        upper.resize(n);
+        split_direction.resize(n, -1);
+    }
+}
+
+void Solver::initializeAfterParsing() {
+    num_problem_vars = database.num_variables();
+    tableau.reset(num_problem_vars);
+    for (std::size_t k = 0; k < database.constraints.size(); ++k) register_bound(database.literals[k]);
+    std::size_t n = std::size_t(tableau.columns());
+    sol.resize(n);
+    lower.resize(n);
+    upper.resize(n);
+    literals_of_var.resize(n);
+    split_direction.resize(n, -1);
+    initialised = true;
+}
+
+// ---- Assignment and levels ---------------------------------------------------------------------
+
+void Solver::setTrue(Lit l) {
+    assignment.push_back(l);
+    ++assig_btrck.back();
+}
+
+void Solver::setBTPoint() {
+    assig_btrck.push_back(assig_btrck.back());
+    check_btrck.push_back(check_btrck.back());
+    trail_marks.push_back(int(trail.size()));
+}
+
+void Solver::backtrack(int n) {
+    if (n <= 0) return;
+    std::size_t keep = trail_marks.size() - std::size_t(n);
+    std::size_t to = std::size_t(trail_marks[keep]);
+    while (trail.size() > to) {
+        TrailEntry& e = trail.back();
+        (e.kind == LOWER ? lower : upper)[std::size_t(e.var)] = e.old;
+        trail.pop_back();
+    }
+    trail_marks.resize(keep);
+    assig_btrck.resize(assig_btrck.size() - std::size_t(n));
+    check_btrck.resize(check_btrck.size() - std::size_t(n));
+    assignment.resize(std::size_t(assig_btrck.back()));
+    propagation_queue.clear();
+#ifndef NDEBUG
+    check_invariants();
+#endif
+}
+
+void Solver::set_best(int x, Kind k, const XRational& v, Lit l) {
+    BestBound& b = (k == LOWER ? lower : upper)[std::size_t(x)];
+    trail.push_back({x, k, b});
+    b = {true, v, l};
+    propagation_queue.push_back(x);
+}
+
+bool Solver::violates(int x) const {
+    const XRational& v = sol[std::size_t(x)];
+    const BestBound& lo = lower[std::size_t(x)];
+    const BestBound& up = upper[std::size_t(x)];
+    return (lo.present && v < lo.value) || (up.present && v > up.value);
+}
+
+bool Solver::assert_literal(Lit l, bool& changed) {
+    if (std::size_t(l) >= bound_of_literal.size() || bound_of_literal[std::size_t(l)].var < 0) return true;
+    const BoundInfo b = bound_of_literal[std::size_t(l)];
+    int x = b.var;
+    if (b.kind == LOWER) {
+        const BestBound& lo = lower[std::size_t(x)];
+        if (lo.present && lo.value >= b.value) return true;
+        const BestBound& up = upper[std::size_t(x)];
+        if (up.present && up.value < b.value) {
+            inconsistency_explanation = {up.lit, l};
+            return false;
+        }
+    } else {
+        const BestBound& up = upper[std::size_t(x)];
+        if (up.present && b.value >= up.value) return true;
+        const BestBound& lo = lower[std::size_t(x)];
+        if (lo.present && b.value < lo.value) {
+            inconsistency_explanation = {lo.lit, l};
+            return false;
+        }
+    }
+    set_best(x, b.kind, b.value, l);
+    changed = true;
+    if (!tableau.is_basic(x) && violates(x)) violated_non_basics.push_back(x);
+    return true;
+}
+
+// ---- Values and pivots -------------------------------------------------------------------------
+
+void Solver::update(int x, const XRational& v) {
+    XRational delta = v - sol[std::size_t(x)];
+    if (delta == XRational()) return;
+    sol[std::size_t(x)] = v;
+    tableau.for_each_row_of(x, [&](int r, const Integer& a) {
+        int b = tableau.basic(r);
+        if (b == x) return;
+        // a_b·x_b + a·x + ... = 0: x_b moves by −a·Δ / a_b.
+        Rational factor(a, *tableau.coefficient(r, b));
+        factor.negate();
+        XRational change = delta;
+        change *= factor;
+        sol[std::size_t(b)] += change;
+    });
+    epsilon_outdated = true;
+}
+
+void Solver::pivot_and_update(int r, int leaving, int entering, const XRational& target) {
+    // a_l·x_l + a_e·x_e + ... = 0: for x_l to move by Δ, x_e moves by −a_l·Δ / a_e.
+    Rational factor(*tableau.coefficient(r, leaving), *tableau.coefficient(r, entering));
+    factor.negate();
+    XRational step = target - sol[std::size_t(leaving)];
+    step *= factor;
+    update(entering, sol[std::size_t(entering)] + step);
+    sol[std::size_t(leaving)] = target;
+    tableau.pivot(r, entering);
+}
+
+int Solver::row_conflict(int r, bool below) {
+    int b = tableau.basic(r);
+    const Integer& ab = *tableau.coefficient(r, b);
+    inconsistency_explanation.clear();
+    inconsistency_explanation.push_back(below ? lower[std::size_t(b)].lit : upper[std::size_t(b)].lit);
+    for (const Entry& e : tableau.row(r)) {
+        if (e.column == b) continue;
+        // x_b = −Σ (a_j / a_b)·x_j: with c_j > 0 x_j raises x_b.
+        bool positive = (e.coefficient.sign() > 0) != (ab.sign() > 0);
+        bool raise = positive == below;
+        inconsistency_explanation.push_back(raise ? upper[std::size_t(e.column)].lit : lower[std::size_t(e.column)].lit);
+    }
+    return -int(inconsistency_explanation.size());
+}
+
+int Solver::check_consistency_in_reals() {
+    for (;;) {
+        // Smallest-index rule for both choices: the search cannot cycle.
+        int leaving = -1, row = -1;
+        for (int r = 0; r < tableau.rows(); ++r) {
+            int b = tableau.basic(r);
+            if (violates(b) && (leaving < 0 || b < leaving)) {
+                leaving = b;
+                row = r;
+            }
+        }
+        if (leaving < 0) return 0;
+        bool below = lower[std::size_t(leaving)].present && sol[std::size_t(leaving)] < lower[std::size_t(leaving)].value;
+        const Integer& ab = *tableau.coefficient(row, leaving);
+        int entering = -1;
+        for (const Entry& e : tableau.row(row)) {
+            if (e.column == leaving) continue;
+            bool positive = (e.coefficient.sign() > 0) != (ab.sign() > 0);
+            bool raise = positive == below;
+            int x = e.column;
+            bool can = raise ? !upper[std::size_t(x)].present || sol[std::size_t(x)] < upper[std::size_t(x)].value
+                             : !lower[std::size_t(x)].present || sol[std::size_t(x)] > lower[std::size_t(x)].value;
+            if (can && (entering < 0 || x < entering)) entering = x;
+        }
+        if (entering < 0) return row_conflict(row, below);
+        const XRational target = below ? lower[std::size_t(leaving)].value : upper[std::size_t(leaving)].value;
+        pivot_and_update(row, leaving, entering, target);
+    }
+}
+
+// ---- The integer phase -------------------------------------------------------------------------
+
+namespace {
+bool isIntegral(const XRational& v) { return v.is_integer(); }
+
+XRational floorOf(const XRational& v) {
+    Rational f;
+    floor_assign(f, v);
+    return XRational(f);
+}
+}  // namespace
+
+bool Solver::is_integer_var(int x) const {
+    return std::size_t(x) < database.sorts.size() && database.sorts[std::size_t(x)] == INT;
+}
+
+bool Solver::is_fixed(int x) const {
+    return lower[std::size_t(x)].present && upper[std::size_t(x)].present &&
+           lower[std::size_t(x)].value == upper[std::size_t(x)].value;
+}
+
+// Whether the non-basic y can move to t with every bound kept: its own and those of the basic
+// variables of its rows.
+bool Solver::can_move(int y, const XRational& t) {
+    if (lower[std::size_t(y)].present && t < lower[std::size_t(y)].value) return false;
+    if (upper[std::size_t(y)].present && t > upper[std::size_t(y)].value) return false;
+    XRational delta = t - sol[std::size_t(y)];
+    bool ok = true;
+    tableau.for_each_row_of(y, [&](int r, const Integer& a) {
+        int b = tableau.basic(r);
+        if (!ok || b == y) return;
+        Rational factor(a, *tableau.coefficient(r, b));
+        factor.negate();
+        XRational v = delta;
+        v *= factor;
+        v += sol[std::size_t(b)];
+        if ((lower[std::size_t(b)].present && v < lower[std::size_t(b)].value) ||
+            (upper[std::size_t(b)].present && v > upper[std::size_t(b)].value))
+            ok = false;
+    });
+    return ok;
+}
+
+std::vector<int> Solver::non_integer_rows() const {
+    std::vector<int> rows;
+    for (int r = 0; r < tableau.rows(); ++r) {
+        int x = tableau.basic(r);
+        if (is_integer_var(x) && !isIntegral(sol[std::size_t(x)])) rows.push_back(r);
+    }
+    return rows;
+}
+
+// Moves non-basic variables, within every bound, so that fractional integer basic variables
+// become integral; a real variable can take up an infinitesimal that an integer one cannot.
+bool Solver::repair_non_integral_values(const std::vector<int>& rows) {
+    bool changed = false;
+    for (int r : rows) {
+        int x = tableau.basic(r);
+        if (isIntegral(sol[std::size_t(x)])) continue;
+        const Integer ax = *tableau.coefficient(r, x);
+        XRational f = floorOf(sol[std::size_t(x)]);
+        XRational targets[2] = {f, f + XRational(1)};
+        bool done = false;
+        for (const Entry& e : tableau.row(r)) {
+            if (done) break;
+            int y = e.column;
+            if (y == x) continue;
+            for (const XRational& target : targets) {
+                // a_x·Δx + a_y·Δy = 0.
+                XRational dy = target - sol[std::size_t(x)];
+                Rational factor(ax, e.coefficient);
+                factor.negate();
+                dy *= factor;
+                XRational t = sol[std::size_t(y)] + dy;
+                if (is_integer_var(y) && !isIntegral(t)) continue;
+                if (!can_move(y, t)) continue;
+                update(y, t);
+                changed = done = true;
+                break;
+            }
+        }
+    }
+    return changed;
+}
+
+// Σ a_j·x_j = 0 with every non-fixed x_j integral: the fixed part must be divisible by the gcd of
+// the other coefficients.
+int Solver::gcd_test(int r) {
+    Rational rhs;
+    Integer g;
+    for (const Entry& e : tableau.row(r)) {
+        int y = e.column;
+        if (is_fixed(y)) {
+            rhs += Rational(e.coefficient) * lower[std::size_t(y)].value.standard();
+            continue;
+        }
+        if (!is_integer_var(y)) return 0;
+        g = gcd(g, e.coefficient);
+        if (g.is_one()) return 0;
+    }
+    if (g.is_zero() || !rhs.is_integer()) return 0;
+    Rational quotient = rhs / Rational(g);
+    if (quotient.is_integer()) return 0;
+    inconsistency_explanation.clear();
+    for (const Entry& e : tableau.row(r)) {
+        if (!is_fixed(e.column)) continue;
+        inconsistency_explanation.push_back(lower[std::size_t(e.column)].lit);
+        if (upper[std::size_t(e.column)].lit != lower[std::size_t(e.column)].lit)
+            inconsistency_explanation.push_back(upper[std::size_t(e.column)].lit);
+    }
+    return -int(inconsistency_explanation.size());
+}
+
+int Solver::enforce_integrality() {
+    std::vector<int> rows = non_integer_rows();
+    if (!rows.empty() && repair_non_integral_values(rows)) rows = non_integer_rows();
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+        if (int k = gcd_test(*it); k < 0) return k;
+    // The basic variable farthest from an integer; among equals, the row with fewer free entries.
+    int best = -1;
+    XRational best_distance;
+    std::size_t best_free = 0;
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        int x = tableau.basic(*it);
+        XRational f = floorOf(sol[std::size_t(x)]);
+        XRational dlow = sol[std::size_t(x)] - f;
+        XRational dupp = XRational(1) - dlow;
+        XRational d = dupp < dlow ? dupp : dlow;
+        std::size_t free = 0;
+        for (const Entry& e : tableau.row(*it)) free += is_fixed(e.column) ? 0 : 1;
+        if (best < 0 || d > best_distance || (free < best_free && !best_distance.delta().is_zero())) {
+            best = x;
+            best_distance = d;
+            best_free = free;
+        }
+    }
+    if (best < 0)
+        for (int x = 1; x < num_problem_vars && best < 0; ++x)
+            if (is_integer_var(x) && !isIntegral(sol[std::size_t(x)])) best = x;
+    if (best < 0) return 0;
+    split(best);
+    return 2;
+}
+
+// A fresh SAT variable for x <= floor(value); its phase picks the side tried first: the nearer
+// one at first, then alternating on later branchings of the same variable.
+void Solver::split(int x) {
+    XRational f = floorOf(sol[std::size_t(x)]);
+    XRational dlow = sol[std::size_t(x)] - f;
+    XRational dupp = XRational(1) - dlow;
+    Constraint c;
+    if (x < num_problem_vars) {
+        c.coefficients.push_back({Rational(1), x});
+    } else {
+        // A slack variable: its row reads Σ a_j·x_j − s = 0.
+        c.coefficients = slack_form[std::size_t(x - num_problem_vars)];
+    }
+    c.constant = f.standard();
+    int v = sat_solver.newSplitVariable(sindral::SATSolver::LAInteger);
+    int& d = split_direction[std::size_t(x)];
+    int p = d == -1 ? (dlow < dupp ? 1 : 0) : (d == 0 ? 1 : 0);
+    d = p;
+    sat_solver.setPhase(unsigned(v), p == 1);
+    Lit l = database.literal(c, v);
+    if (int(sindral::litVar(l)) == v) register_bound(l);
+    split_literal = l;
+}
+
+// ---- The consistency request -------------------------------------------------------------------
+
+int Solver::check_consistency(int internal) {
+    if (!initialised) initializeAfterParsing();
+    bool changed = false, conflict = false;
+    while (check_btrck.back() < assig_btrck.back()) {
+        Lit l = assignment[std::size_t(check_btrck.back()++)];
+        if (!assert_literal(l, changed)) {
+            conflict = true;
+            break;
+        }
+    }
+    if (changed) epsilon_outdated = true;
+    if (internal && num_checks % 3 != 0 && !conflict) {
+        if (changed || status != SAT) {
+            status = UNDECIDED;
+            return 1;
+        }
+        return 0;
+    }
+    if (conflict) {
+        status = UNSAT;
+        return -2;
+    }
+    for (auto it = violated_non_basics.rbegin(); it != violated_non_basics.rend(); ++it) {
+        int x = *it;
+        if (tableau.is_basic(x)) continue;
+        if (lower[std::size_t(x)].present && sol[std::size_t(x)] < lower[std::size_t(x)].value) update(x, lower[std::size_t(x)].value);
+        else if (upper[std::size_t(x)].present && sol[std::size_t(x)] > upper[std::size_t(x)].value) update(x, upper[std::size_t(x)].value);
+    }
+    violated_non_basics.clear();
+    if (!changed && internal && status == SAT) return 0;
+    int r = check_consistency_in_reals();
+#ifndef NDEBUG
+    check_invariants();
+#endif
+    if (r < 0) {
+        status = UNSAT;
+        return r;
+    }
+    if (internal) {
+        status = SAT;
+        return 0;
+    }
+    r = enforce_integrality();
+    status = r > 0 ? UNDECIDED : SAT;
+    return r;
+}
+
+// ---- Propagation and explanation ---------------------------------------------------------------
+
+int Solver::theoryPropagate(int) {
+    consequences.clear();
+    if (status != SAT) return 0;
+    const sindral::Model& model = sat_solver.assignment();
+    for (int x : propagation_queue) {
+        if (std::size_t(x) >= literals_of_var.size()) continue;
+        const BestBound& lo = lower[std::size_t(x)];
+        const BestBound& up = upper[std::size_t(x)];
+        for (Lit l : literals_of_var[std::size_t(x)]) {
+            if (sindral::litVar(l) > model.numVars || !model.isUndef(l)) continue;
+            const BoundInfo& b = bound_of_literal[std::size_t(l)];
+            Lit because = 0;
+            if (b.kind == LOWER && lo.present && lo.value >= b.value) because = lo.lit;
+            else if (b.kind == UPPER && up.present && up.value <= b.value) because = up.lit;
+            if (because == 0) continue;
+            if (std::size_t(l) >= explanation_of.size()) explanation_of.resize(std::size_t(l) + 2, 0);
+            explanation_of[std::size_t(l)] = because;
+            consequences.push_back(l);
+        }
+    }
+    propagation_queue.clear();
+    return int(consequences.size());
+}
+
+int Solver::explain(Lit l) {
+    implication_explanation.assign(1, explanation_of[std::size_t(l)]);
+    return 1;
+}
+
+// ---- Models ------------------------------------------------------------------------------------
+
+void Solver::compute_epsilon() {
+    epsilon = 1;
+    auto limit = [&](const XRational& small, const XRational& big) {
+        // small ≤ big lexicographically; keep small.r + small.e·ε ≤ big.r + big.e·ε.
+        Rational de = small.delta() - big.delta();
+        if (de.sign() <= 0) return;
+        Rational room = (big.standard() - small.standard()) / de;
+        if (room < epsilon) epsilon = room;
+    };
+    for (std::size_t x = 0; x < sol.size(); ++x) {
+        if (lower[x].present) limit(lower[x].value, sol[x]);
+        if (upper[x].present) limit(sol[x], upper[x].value);
+    }
+    epsilon_outdated = false;
+}
+
+Rational Solver::model_value(int x) {
+    if (epsilon_outdated) compute_epsilon();
+    const XRational& v = sol[std::size_t(x)];
+    return v.standard() + v.delta() * epsilon;
+}
+
+std::string Solver::value(const std::string& name) {
+    int x = database.variable(name);
+    if (x < 0 || std::size_t(x) >= sol.size()) return "";
+    std::ostringstream out;
+    out << model_value(x);
+    return out.str();
+}
+
+// ---- Self-checks -------------------------------------------------------------------------------
+
+bool Solver::ok() const {
+    for (int r = 0; r < tableau.rows(); ++r) {
+        int b = tableau.basic(r);
+        if (tableau.coefficient(r, b) == nullptr) {
+            std::cout << "row " << r << ": its basic variable " << b << " has coefficient 0\n";
+            return false;
+        }
+        XRational sum;
+        for (const Entry& e : tableau.row(r)) {
+            if (e.coefficient.is_zero()) {
+                std::cout << "row " << r << ": a stored zero\n";
+                return false;
+            }
+            if (e.column != b && tableau.is_basic(e.column)) {
+                std::cout << "row " << r << ": basic variable " << e.column << " of another row\n";
+                return false;
+            }
+            XRational t = sol[std::size_t(e.column)];
+            t *= Rational(e.coefficient);
+            sum += t;
+        }
+        if (!(sum == XRational())) {
+            std::cout << "row " << r << " does not hold: " << sum << "\n";
+            return false;
+        }
+    }
+    for (int x = 0; x < int(sol.size()); ++x) {
+        if (tableau.is_basic(x)) continue;
+        bool stale = std::find(violated_non_basics.begin(), violated_non_basics.end(), x) != violated_non_basics.end();
+        if (!stale && violates(x)) {
+            std::cout << "non-basic variable " << x << " outside its bounds\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+void Solver::check_invariants() const {
+    if (!ok()) std::abort();
+}
+
+std::ostream& operator<<(std::ostream& out, const Solver& s) {
+    const Constraint_database& db = s.constraints();
+    out << "Variables\n";
+    for (int x = 0; x < db.num_variables(); ++x) out << x << " " << db.variable_names[std::size_t(x)] << "\n";
+    return out;
+}
+
+}  // namespace LA

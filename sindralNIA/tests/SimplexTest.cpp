@@ -1,0 +1,268 @@
+// The simplex solver's pieces: normal forms of constraints, the atom abstraction, and the solver
+// inside the SAT engine on problems that force pivots, conflicts, gcd failures and branching,
+// with its invariants checked after every search.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+
+#include "sindral/SATEngine/SATSolver.hpp"
+#include "sindral/SolverLA/Solver.hpp"
+
+using namespace sindral;
+using LA::Block;
+using LA::Constraint;
+using LA::Rational;
+
+namespace {
+
+Rational frac(int n, int d) { return Rational(LA::Integer(n), LA::Integer(d)); }
+
+Constraint make(std::vector<std::pair<Rational, int>> terms, LA::Relation rel, Rational constant) {
+    Constraint c;
+    for (auto& [coefficient, variable] : terms) c.coefficients.push_back({coefficient, variable});
+    c.relation = rel;
+    c.constant = constant;
+    return c;
+}
+
+std::string show(const Constraint& c) {
+    std::ostringstream out;
+    out << c;
+    return out.str();
+}
+
+}  // namespace
+
+TEST(SimplexConstraint, NormalFormsAndTightening) {
+    struct Case {
+        const char* name;
+        Constraint c;
+        std::string normalised, strengthened;
+    };
+    const Case cases[] = {
+        {"coprime, ordered by decreasing variable", make({{2, 2}, {4, 3}}, LA::LE, 7),
+         " 1*x2 + 2*x3 <= 7/2", " 1*x2 + 2*x3 <= 3"},
+        {"fractions scaled by the lcm", make({{frac(1, 2), 2}, {frac(1, 3), 3}}, LA::LT, 1),
+         " 3*x2 + 2*x3 < 6", " 3*x2 + 2*x3 <= 5"},
+        {"sign kept", make({{-3, 2}}, LA::LE, 5), " (-1)*x2 <= 5/3", " (-1)*x2 <= 1"},
+        {"strict integer constant", make({{1, 2}}, LA::LT, 3), " 1*x2 < 3", " 1*x2 <= 2"},
+        {"strict fraction", make({{2, 2}}, LA::LT, 5), " 1*x2 < 5/2", " 1*x2 <= 2"},
+        {"negative fraction floors down", make({{2, 2}}, LA::LE, -1), " 1*x2 <= (-1/2)", " 1*x2 <= (-1)"},
+    };
+    for (const Case& k : cases) {
+        Constraint c = k.c;
+        c.normalize();
+        EXPECT_TRUE(c.is_normalized()) << k.name;
+        EXPECT_EQ(show(c), k.normalised) << k.name;
+        c.strengthen();
+        EXPECT_EQ(show(c), k.strengthened) << k.name;
+    }
+    Constraint sum = make({{1, 2}, {1, 3}}, LA::LE, 3), twice = sum;
+    twice.negate();
+    EXPECT_EQ(show(twice), " (-1)*x3 + (-1)*x2 < (-3)");
+    twice.negate();
+    EXPECT_EQ(twice, sum);
+    Constraint empty;
+    LA::Integer den(7), num(9);
+    empty.normalize(den, num);
+    EXPECT_EQ(den, LA::Integer(7));
+    EXPECT_TRUE(empty.takes_integer_values({}));
+    EXPECT_FALSE(make({{1, 5}}, LA::LE, 0).takes_integer_values({LA::INT, LA::INT}));
+    // x < 2 at x = 2 - δ holds for δ = 1/2, at x = 2 it does not.
+    std::vector<LA::XRational> values(3);
+    values[2] = LA::XRational(Rational(2), Rational(-1));
+    Rational half = frac(1, 2);
+    EXPECT_TRUE(make({{1, 2}}, LA::LT, 2).eval(values, half));
+    values[2] = LA::XRational(2);
+    EXPECT_FALSE(make({{1, 2}}, LA::LT, 2).eval(values, half));
+}
+
+namespace {
+
+struct Store {
+    TermsDB db;
+    explicit Store(int logicCode = logic::QF_LIA) {
+        db.setLogic(logicCode);
+        db.declareSort(sort::Bool);
+        db.declareSort(sort::Int);
+        db.declareSort(sort::Real);
+    }
+    Term var(const char* name, int s) {
+        db.declareConstant(name, s);
+        return db.addTerm(name);
+    }
+    Term num(int n) { return db.addNum(n); }
+};
+
+}  // namespace
+
+// Atoms with one meaning meet on one SAT variable, with the polarity of their orientation.
+TEST(SimplexConstraint, AtomsShareLiterals) {
+    Store s(logic::QF_LIRA);
+    Term x = s.var("x", sort::Int), r = s.var("r", sort::Real), y = s.var("y", sort::Int);
+    TermsDB& db = s.db;
+    LA::Constraint_database cdb;
+    EXPECT_EQ(cdb.num_variables(), 2);
+    EXPECT_EQ(cdb.variable_names[1], LA::Constraint_database::OBJ_NAME);
+    struct Case { const char* name; Term atom; int fresh; Lit expected; };
+    const Case cases[] = {
+        {"x <= 3", db.addLe(x, s.num(3)), 10, 21},
+        {"x < 4", db.addLt(x, s.num(4)), 11, 21},
+        {"x >= 4", db.addGe(x, s.num(4)), 11, 20},
+        {"x > 3", db.addTerm(sym::Gt, x, s.num(3)), 11, 20},
+        {"2x <= 3 is x <= 1", db.addLe(db.addTimes(s.num(2), x), s.num(3)), 11, 23},
+        {"r <= 3", db.addLe(r, s.num(3)), 12, 25},
+        {"r > 3", db.addTerm(sym::Gt, r, s.num(3)), 13, 24},
+        {"r >= 3 is new", db.addGe(r, s.num(3)), 13, 27},
+        {"r < 3", db.addLt(r, s.num(3)), 14, 26},
+        {"x + (-x) <= 3 is true", db.addLe(db.addPlus(x, db.addMinus(x)), s.num(3)), 14, 3},
+        {"0 < 0 is false", db.addLt(s.num(0), s.num(0)), 14, 2},
+        {"x*y is not linear", db.addLe(db.addTimes(x, y), s.num(1)), 14, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(cdb.abstract_literal(db, c.atom, c.fresh), c.expected) << c.name;
+    EXPECT_EQ(cdb.variable("x"), 2);
+    cdb.update_objective(21, Rational(7));
+    EXPECT_EQ(show(cdb.constraint_of(21)), " 1*x2 <= 7");
+    EXPECT_EQ(show(cdb.constraint_of(20)), " (-1)*x2 <= (-8)");
+}
+
+namespace {
+
+// A SAT engine with the simplex solver over unit atoms (and optional clauses of atoms).
+struct Problem {
+    Store store;
+    SATSolver sat{1 << 22};
+    LA::Solver* simplex = nullptr;
+    std::vector<Term> atoms;
+
+    explicit Problem(int logicCode) : store(logicCode) {
+        sat.setTheoryFactory([this](SATSolver& s) {
+            auto p = std::make_unique<LA::Solver>(s);
+            simplex = p.get();
+            return p;
+        });
+    }
+    // Clauses of atoms (by index into atoms, negative for the negation, 1-based).
+    int solve(const std::vector<std::vector<int>>& clauses, bool integers) {
+        sat.reset(1);
+        sat.tSolverReset();
+        sat.notifyTermsDataBase(&store.db);
+        sat.selectSolver(integers ? SATSolver::LAInteger : SATSolver::LARational);
+        std::vector<Lit> lit;
+        int next = 2;
+        for (Term a : atoms) {
+            Lit l = sat.abstractLiteral(store.db, a, next);
+            if (int(litVar(l)) == next) ++next;
+            lit.push_back(l);
+        }
+        sat.initializeTSolverAfterParsing(next - 1);
+        sat.addNewVars(next - 1 - int(sat.numVars()));
+        for (const auto& c : clauses) {
+            for (int d : c) sat.addInputLiteral(d > 0 ? lit[size_t(d - 1)] : negLit(lit[size_t(-d - 1)]));
+            sat.addInputLiteral(0);
+        }
+        sat.initAfterFormulaRead();
+        EXPECT_TRUE(sat.solve(1, 0));
+        EXPECT_TRUE(simplex->ok());
+        return sat.status();
+    }
+};
+
+}  // namespace
+
+TEST(SimplexSolver, AnswersOnSmallProblems) {
+    struct Case { const char* name; int logicCode; int status; };
+    // Each case builds its atoms from the two or three variables below, all asserted as units.
+    const Case cases[] = {
+        {"2x + 2y = 3 has no integer solution (gcd)", logic::QF_LIA, 0},
+        {"2x + 2y = 3 over the reals", logic::QF_LRA, 1},
+        {"3x + 5y = 7, 0 <= x, y <= 10 needs branching", logic::QF_LIA, 1},
+        {"x + y > 1, x - y < 0, y < 1/2 over the integers", logic::QF_LIA, 0},
+        {"strict cycle x < y < z < x", logic::QF_LRA, 0},
+    };
+    for (const Case& c : cases) {
+        Problem p(c.logicCode);
+        int s = c.logicCode == logic::QF_LRA ? sort::Real : sort::Int;
+        TermsDB& db = p.store.db;
+        Term x = p.store.var("x", s), y = p.store.var("y", s), z = p.store.var("z", s);
+        auto sum = [&](int a, Term u, int b, Term v) { return db.addPlus(db.addTimes(p.store.num(a), u), db.addTimes(p.store.num(b), v)); };
+        std::string name = c.name;
+        if (name.rfind("2x + 2y", 0) == 0) {
+            p.atoms = {db.addLe(sum(2, x, 2, y), p.store.num(3)), db.addGe(sum(2, x, 2, y), p.store.num(3))};
+        } else if (name.rfind("3x + 5y", 0) == 0) {
+            p.atoms = {db.addLe(sum(3, x, 5, y), p.store.num(7)), db.addGe(sum(3, x, 5, y), p.store.num(7)),
+                       db.addGe(x, p.store.num(0)), db.addGe(y, p.store.num(-10)), db.addLe(y, p.store.num(10))};
+        } else if (name.rfind("x + y > 1", 0) == 0) {
+            p.atoms = {db.addTerm(sym::Gt, sum(1, x, 1, y), p.store.num(1)), db.addLt(sum(1, x, -1, y), p.store.num(0)),
+                       db.addLt(db.addTimes(p.store.num(2), y), p.store.num(1))};
+        } else {
+            p.atoms = {db.addLt(x, y), db.addLt(y, z), db.addLt(z, x)};
+        }
+        std::vector<std::vector<int>> units;
+        for (size_t i = 1; i <= p.atoms.size(); ++i) units.push_back({int(i)});
+        EXPECT_EQ(p.solve(units, c.logicCode != logic::QF_LRA), c.status) << c.name;
+    }
+}
+
+// Random small systems of two-variable constraints with bounds, as clauses of atoms: the answer
+// agrees with an exhaustive search over the box, and every model holds.
+TEST(SimplexSolver, RandomIntegerSystemsAgreeWithEnumeration) {
+    std::mt19937 rng(20);
+    for (int round = 0; round < 60; ++round) {
+        Problem p(logic::QF_LIA);
+        TermsDB& db = p.store.db;
+        Term v[3] = {p.store.var("a", sort::Int), p.store.var("b", sort::Int), p.store.var("c", sort::Int)};
+        struct Atom { int k[3]; int rhs; };
+        std::vector<Atom> raw;
+        std::uniform_int_distribution<int> coef(-3, 3), rhs(-6, 6);
+        for (int i = 0; i < 6; ++i) {
+            Atom a{{coef(rng), coef(rng), coef(rng)}, rhs(rng)};
+            std::vector<Term> parts;
+            for (int j = 0; j < 3; ++j) parts.push_back(db.addTimes(p.store.num(a.k[j]), v[j]));
+            p.atoms.push_back(db.addLe(db.addPlus(parts), p.store.num(a.rhs)));
+            raw.push_back(a);
+        }
+        for (int j = 0; j < 3; ++j) {
+            p.atoms.push_back(db.addGe(v[j], p.store.num(-4)));
+            p.atoms.push_back(db.addLe(v[j], p.store.num(4)));
+        }
+        std::vector<std::vector<int>> clauses;
+        std::uniform_int_distribution<int> pick(1, 6);
+        for (int i = 0; i < 4; ++i) clauses.push_back({pick(rng) * (rng() & 1 ? 1 : -1), pick(rng) * (rng() & 1 ? 1 : -1)});
+        for (int i = 7; i <= 12; ++i) clauses.push_back({i});
+        auto holds = [&](const int* x, int d) {
+            const Atom& a = raw[size_t((d > 0 ? d : -d) - 1)];
+            bool le = a.k[0] * x[0] + a.k[1] * x[1] + a.k[2] * x[2] <= a.rhs;
+            return d > 0 ? le : !le;
+        };
+        bool expected = false;
+        for (int x0 = -4; x0 <= 4 && !expected; ++x0)
+            for (int x1 = -4; x1 <= 4 && !expected; ++x1)
+                for (int x2 = -4; x2 <= 4 && !expected; ++x2) {
+                    int x[3] = {x0, x1, x2};
+                    bool all = true;
+                    for (const auto& c : clauses) {
+                        if (c[0] > 6) continue;
+                        bool any = false;
+                        for (int d : c) any = any || holds(x, d);
+                        all = all && any;
+                    }
+                    expected = all;
+                }
+        int status = p.solve(clauses, true);
+        ASSERT_EQ(status, expected ? 1 : 0) << "round " << round;
+        if (!expected) continue;
+        int x[3];
+        for (int j = 0; j < 3; ++j) {
+            std::string text = p.simplex->value(std::string(1, char('a' + j)));   // 5 or (-5)
+            x[j] = text[0] == '(' ? std::stoi(text.substr(1, text.size() - 2)) : std::stoi(text);
+        }
+        for (const auto& c : clauses) {
+            bool any = false;
+            for (int d : c) any = any || (d > 6 || holds(x, d));
+            EXPECT_TRUE(any) << "round " << round;
+        }
+    }
+}
