@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "quarm/Constraint/Output/GenConstraintText.hpp"
 #include "quarm/Constraint/PolyGenConstraint.hpp"
 #include "quarm/Parser/MAUDE/Parser.hpp"
 #include "quarm/Parser/PROP/TRS/Parser.hpp"
@@ -62,6 +63,11 @@ TEST(PolyGenConstraint, GroupsAndQuantifiers) {
     EXPECT_NE(on.replacementCs.get(), PolyCons::CTrue());
     EXPECT_NE(on.reflexivityCs.get(), PolyCons::CTrue());
     EXPECT_EQ(on.wellFoundedCs.get(), PolyCons::CTrue());
+    // The user form has the sections of the generator record.
+    std::string text = support::render(pPrint(on));
+    EXPECT_EQ(text.substr(0, 30), "Generated Constraint:\n\nSystem:");
+    EXPECT_NE(text.find("\n\nSort Domain:\nBool = (1,2)\nA = (1,2)\n\nConvex Domain:\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n\nReplacement:\n"), std::string::npos);
 }
 
 TEST(PolyGenConstraint, ComparisonsAgainstZero) {

@@ -12,9 +12,9 @@ std::string lines(const std::vector<std::string>& items) {
 
 support::Doc heading(const char* words) { return support::text(std::string("\n\n") + words + "\n"); }
 
-}  // namespace
-
-support::Doc pPrint(const CCodeGenConstraint& r) {
+// The sections of either record: its groups are read through `.get()` whatever their polynomials.
+template <class R, class G>
+support::Doc userForm(const R& r) {
     using support::text;
     std::vector<std::string> domains, convex;
     for (const auto& [sort, d] : r.sortDomain)
@@ -24,7 +24,7 @@ support::Doc pPrint(const CCodeGenConstraint& r) {
     out = out + heading("Property:") + pPrint(r.property);
     out = out + heading("Sort Domain:") + text(lines(domains));
     out = out + heading("Convex Domain:") + text(lines(convex));
-    const std::pair<const char*, const support::Lazy<PCons>*> groups[] = {
+    const std::pair<const char*, const support::Lazy<G>*> groups[] = {
         {"Non-Emptyness:", &r.nonEmptynessCs},     {"Bounded from Below:", &r.boundedfromBelowCs},
         {"Subsort Compatibilities:", &r.subsortCompatibilityCs}, {"Algebraicity:", &r.algebraicityCs},
         {"Reflexibity:", &r.reflexivityCs},        {"Transitivity:", &r.transitivityCs},
@@ -34,6 +34,11 @@ support::Doc pPrint(const CCodeGenConstraint& r) {
     for (const auto& [words, group] : groups) out = out + heading(words) + constraint::pPrint(group->get());
     return out + heading("Generated Constraint:") + constraint::pPrint(r.genCs.get());
 }
+
+}  // namespace
+
+support::Doc pPrint(const CCodeGenConstraint& r) { return userForm<CCodeGenConstraint, PCons>(r); }
+support::Doc pPrint(const CCodePolyGenConstraint& r) { return userForm<CCodePolyGenConstraint, PolyCons>(r); }
 
 support::Doc pPrintPrec(int, int, const CCodeGenConstraint& r) { return pPrint(r); }
 
