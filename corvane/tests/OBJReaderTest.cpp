@@ -67,8 +67,8 @@ std::string extra(const trs::IdFAvC<trs::IdFTRS>& f) {
     return std::string(" ") + names[static_cast<int>(f.avc)];
 }
 
-template <class Sym>
-std::string symbols(std::string_view heading, const std::set<Sym>& fs) {
+template <class Symbols>
+std::string symbols(std::string_view heading, const Symbols& fs) {
     std::string out(heading);
     for (const auto& f : fs) {
         const trs::IdFTRS& p = plain(f.osfprev);

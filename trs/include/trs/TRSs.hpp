@@ -6,7 +6,8 @@
 // text, the competition text of the "cops" option and the debugging form).
 //
 // Systems are immutable records; every setter takes the new value first and returns a new
-// system sharing the untouched fields. An OSTRS answers every question but those about its
+// system sharing the untouched fields. Their sets are SharedSets, so a copy of a system shares
+// its rules, variables, symbols and sorts with the original. An OSTRS answers every question but those about its
 // sorts by asking the system it wraps.
 //
 // The texts of systems are built from horizontal pieces only, so rendering adds no line break
@@ -27,6 +28,7 @@
 #include "support/Graph.hpp"
 #include "support/Show.hpp"
 #include "trs/Rules.hpp"
+#include "trs/SharedSet.hpp"
 
 namespace trs {
 
@@ -41,9 +43,9 @@ std::string_view labelName(TRSLabel l);
 
 template <class Sym>
 struct Signature {
-    std::set<Sym> defined;       // Roots of left sides, as the readers fill it.
-    std::set<Sym> constructors;
-    std::set<Sym> relations;     // Symbols naming the rewrite relations ("_->R_", ...).
+    SharedSet<Sym> defined;       // Roots of left sides, as the readers fill it.
+    SharedSet<Sym> constructors;
+    SharedSet<Sym> relations;     // Symbols naming the rewrite relations ("_->R_", ...).
     friend bool operator==(const Signature&, const Signature&) = default;
 };
 
@@ -53,8 +55,8 @@ struct TRS {
     using Variable = Var;
     using TermT = Term<Sym, Var>;
     Signature<Sym> trsSignature;
-    std::set<Var> trsVariables;
-    std::set<Rule<TermT>> trsRules;
+    SharedSet<Var> trsVariables;
+    SharedSet<Rule<TermT>> trsRules;
     TRSLabel trsLabel = TRSLabel::RULES;
     friend bool operator==(const TRS&, const TRS&) = default;
 };
@@ -65,15 +67,15 @@ struct CTRS {
     using Variable = Var;
     using TermT = Term<Sym, Var>;
     Signature<Sym> ctrsSignature;
-    std::set<Var> ctrsVariables;
-    std::set<CRule<TermT>> ctrsRules;   // An unconditional rule has no conditions.
+    SharedSet<Var> ctrsVariables;
+    SharedSet<CRule<TermT>> ctrsRules;   // An unconditional rule has no conditions.
     TRSLabel ctrsLabel = TRSLabel::RULES;
     friend bool operator==(const CTRS&, const CTRS&) = default;
 };
 
 // The sorts and the subsort graph (an edge from each sort id to each immediate subsort id).
 struct OSSignature {
-    std::set<Sort> ossorts;
+    SharedSet<Sort> ossorts;
     support::Graph osprec;
 };
 
@@ -112,16 +114,16 @@ auto fmap(Fn&& f, const Axioms<X>& a) -> Axioms<std::decay_t<std::invoke_result_
 template <class S, class V> const Signature<S>& getTRSSignature(const TRS<S, V>& s) { return s.trsSignature; }
 template <class S, class V> const Signature<S>& getTRSSignature(const CTRS<S, V>& s) { return s.ctrsSignature; }
 template <class X> const auto& getTRSSignature(const OSTRS<X>& s) { return getTRSSignature(s.ostrsprev); }
-template <class S, class V> const std::set<V>& getTRSVariables(const TRS<S, V>& s) { return s.trsVariables; }
-template <class S, class V> const std::set<V>& getTRSVariables(const CTRS<S, V>& s) { return s.ctrsVariables; }
+template <class S, class V> const std::set<V>& getTRSVariables(const TRS<S, V>& s) { return s.trsVariables.get(); }
+template <class S, class V> const std::set<V>& getTRSVariables(const CTRS<S, V>& s) { return s.ctrsVariables.get(); }
 template <class X> const auto& getTRSVariables(const OSTRS<X>& s) { return getTRSVariables(s.ostrsprev); }
 template <class S, class V> TRSLabel getTRSLabel(const TRS<S, V>& s) { return s.trsLabel; }
 template <class S, class V> TRSLabel getTRSLabel(const CTRS<S, V>& s) { return s.ctrsLabel; }
 template <class X> TRSLabel getTRSLabel(const OSTRS<X>& s) { return getTRSLabel(s.ostrsprev); }
 
-template <class Sys> const auto& getTRSDSymbols(const Sys& s) { return getTRSSignature(s).defined; }
-template <class Sys> const auto& getTRSCSymbols(const Sys& s) { return getTRSSignature(s).constructors; }
-template <class Sys> const auto& getTRSRels(const Sys& s) { return getTRSSignature(s).relations; }
+template <class Sys> const auto& getTRSDSymbols(const Sys& s) { return getTRSSignature(s).defined.get(); }
+template <class Sys> const auto& getTRSCSymbols(const Sys& s) { return getTRSSignature(s).constructors.get(); }
+template <class Sys> const auto& getTRSRels(const Sys& s) { return getTRSSignature(s).relations.get(); }
 // The defined symbols and the constructors; a symbol in both is kept as defined.
 template <class Sys> auto getTRSSymbols(const Sys& s) {
     auto out = getTRSDSymbols(s);
@@ -163,7 +165,7 @@ template <class Sys, class N> Sys setTRSRels(N n, const Sys& s) {
     return setTRSSignature(std::move(sig), s);
 }
 
-template <class S, class V> const auto& getTRSRules(const TRS<S, V>& s) { return s.trsRules; }
+template <class S, class V> const auto& getTRSRules(const TRS<S, V>& s) { return s.trsRules.get(); }
 template <class X> auto getTRSRules(const OSTRS<X>& s) -> decltype(getTRSRules(s.ostrsprev)) { return getTRSRules(s.ostrsprev); }
 template <class S, class V> TRS<S, V> setTRSRules(std::set<Rule<Term<S, V>>> n, TRS<S, V> s) {
     s.trsRules = std::move(n);
@@ -176,7 +178,7 @@ OSTRS<X> setTRSRules(N n, OSTRS<X> s) {
     return s;
 }
 
-template <class S, class V> const auto& getCTRSRules(const CTRS<S, V>& s) { return s.ctrsRules; }
+template <class S, class V> const auto& getCTRSRules(const CTRS<S, V>& s) { return s.ctrsRules.get(); }
 template <class X> auto getCTRSRules(const OSTRS<X>& s) -> decltype(getCTRSRules(s.ostrsprev)) { return getCTRSRules(s.ostrsprev); }
 template <class S, class V> CTRS<S, V> setCTRSRules(std::set<CRule<Term<S, V>>> n, CTRS<S, V> s) {
     s.ctrsRules = std::move(n);
@@ -208,7 +210,7 @@ concept HasCRules = requires(const Sys& s) { getCTRSRules(s); };
 std::set<Sort> getTopSorts(const std::set<Sort>& sorts, const support::Graph& g);
 
 template <class X> const OSSignature& getOSSignature(const OSTRS<X>& s) { return s.ossignature; }
-template <class X> const std::set<Sort>& getOSSorts(const OSTRS<X>& s) { return s.ossignature.ossorts; }
+template <class X> const std::set<Sort>& getOSSorts(const OSTRS<X>& s) { return s.ossignature.ossorts.get(); }
 template <class X> const support::Graph& getOSPrec(const OSTRS<X>& s) { return s.ossignature.osprec; }
 template <class X> std::set<Sort> getOSTopSorts(const OSTRS<X>& s) { return getTopSorts(getOSSorts(s), getOSPrec(s)); }
 template <class X> OSTRS<X> setOSSorts(std::set<Sort> n, OSTRS<X> s) { s.ossignature.ossorts = std::move(n); return s; }
@@ -292,7 +294,7 @@ OSTRS<TRS<S, V>> toTRS(std::set<Rule<Term<S, V>>> rules, const OSTRS<CTRS<S, V>>
 }
 
 namespace rulesdetail {
-template <class G, class S, class Fn> std::set<G> mapSet(const std::set<S>& xs, Fn&& f) {
+template <class G, class S, class Fn> std::set<G> mapSet(const SharedSet<S>& xs, Fn&& f) {
     std::set<G> out;
     for (const auto& x : xs) out.insert(f(x));
     return out;
