@@ -82,6 +82,22 @@ Answer<Lang> solve(const Built<Lang>& b, const Formula& property) {
     for (const auto& f : b.interpreted)
         for (auto& e : applyAlgebraicity<L>(b.funs, b.cd, f)) entries.push_back(e);
     for (const auto& r : b.th.rules) entries.push_back(genReplacement<L>(b.ctx(), r));
+    for (const auto& s : b.top) {
+        if (b.th.st.reflRules) entries.push_back(genReflexivity<L>(b.cd, b.preds, s));
+        if (b.th.st.tranRules) entries.push_back(genTransitivity<L>(b.cd, b.preds, s));
+    }
+    if (b.th.st.congRules)
+        for (const auto& f : b.interpreted)
+            for (auto& e : genCongruence<L>(b.funs, b.top, b.th.graph, b.table, b.cd, b.preds, f)) entries.push_back(e);
+    std::set<VarT> vars;
+    for (const auto& r : b.th.rules)
+        for (const auto& x : trs::vars(r.rule.left)) vars.insert(x);
+    for (const auto& p : b.predicates) {
+        auto [bounds, strict] = genWellFounded<L>(b.table, b.cd, b.th.st, p);
+        entries.insert(entries.end(), bounds.begin(), bounds.end());
+        plain.insert(plain.end(), strict.begin(), strict.end());
+        for (auto& e : genWFTransitivity<L>(b.ctx(), b.th.st, vars, p)) entries.push_back(e);
+    }
     entries.push_back(genGoalDomain<L>(b.ctx(), property));
 
     std::set<Var> free, bound;
@@ -272,6 +288,48 @@ struct Checker {
         }
         return true;
     }
+    // A predicate at argument points: the body of the piece whose guard holds.
+    bool predicateAt(const PolyIntPredOf<L>& q, const std::vector<Point>& args) const {
+        auto a = model;
+        for (std::size_t k = 0; k < q.parguments.size(); ++k)
+            for (std::size_t j = 0; j < q.parguments[k].size(); ++j) a[q.parguments[k][j]] = args.at(k).at(j);
+        for (const auto& [guard, body] : q.ppinterpretation)
+            if (eval(guard, a)) return eval(body, a);
+        ADD_FAILURE() << "no piece of a predicate applies";
+        return false;
+    }
+    RelationType typeOf(const std::string& name) const {
+        if (name == "_->_") return *relationTypeOf(b.th.st, Relation::Arrow);
+        if (name == "_->*_") return *relationTypeOf(b.th.st, Relation::ArrowStar);
+        return name == "_>_" ? RelationType::GR : name == "_>=_" ? RelationType::GRE : RelationType::EQU;
+    }
+    // A relation at a top sort: a free relation through its interpretation, the others read
+    // directly.
+    bool relationAt(const std::string& name, const Sort& s, const Point& u, const Point& v) const {
+        const RelationType type = typeOf(name);
+        if (type == RelationType::AUTO) return predicateAt(getPredPolyIntByName<L>(b.preds, name, s), {u, v});
+        return related(type, u, v);
+    }
+    // An atom holds at every top sort above both sides.
+    bool atomHolds(const std::string& name, const Term& l, const Term& r, const std::map<VarT, Point>& env) const {
+        NumberSorts ns(b.th.sorts, b.top);
+        const auto common = getCommonTopSorts(b.top, b.th.graph, leastSortOf(b.th.graph, ns, l), leastSortOf(b.th.graph, ns, r));
+        if (common.empty()) ADD_FAILURE() << "an atom without a common sort";
+        for (const auto& s : common)
+            if (!relationAt(name, s, value(l, env), value(r, env))) return false;
+        return true;
+    }
+    bool predicateHolds(const Term& t, const std::map<VarT, Point>& env) const {
+        std::vector<Point> args;
+        std::vector<Sort> sorts;
+        NumberSorts ns(b.th.sorts, b.top);
+        for (const auto& a : t.args()) {
+            args.push_back(value(a, env));
+            sorts.push_back(leastSortOf(b.th.graph, ns, a));
+        }
+        const Decl d = trs::getCompatibleFSort(t.symbol(), b.th.graph, sorts, getFSorts(t.symbol()));
+        return predicateAt(b.preds.at({t.symbol(), d}), args);
+    }
     bool holds(const Formula& f, const std::map<VarT, Point>& env) const {
         using K = fol::FormulaKind;
         switch (f.kind()) {
@@ -282,12 +340,12 @@ struct Checker {
         case K::Or: return holds(f.left(), env) || holds(f.right(), env);
         case K::Implies: return !holds(f.left(), env) || holds(f.right(), env);
         case K::Member: return inDomain(f.sort(), value(f.term(), env));
-        case K::Rewrite: return related(*relationTypeOf(b.th.st, Relation::Arrow), value(f.lterm(), env), value(f.rterm(), env));
-        case K::RewriteStar:
-            return related(*relationTypeOf(b.th.st, Relation::ArrowStar), value(f.lterm(), env), value(f.rterm(), env));
-        case K::Greater: return related(RelationType::GR, value(f.lterm(), env), value(f.rterm(), env));
-        case K::GreaterEq: return related(RelationType::GRE, value(f.lterm(), env), value(f.rterm(), env));
-        case K::Equal: return related(RelationType::EQU, value(f.lterm(), env), value(f.rterm(), env));
+        case K::Rewrite: return atomHolds("_->_", f.lterm(), f.rterm(), env);
+        case K::RewriteStar: return atomHolds("_->*_", f.lterm(), f.rterm(), env);
+        case K::Greater: return atomHolds("_>_", f.lterm(), f.rterm(), env);
+        case K::GreaterEq: return atomHolds("_>=_", f.lterm(), f.rterm(), env);
+        case K::Equal: return atomHolds("_=_", f.lterm(), f.rterm(), env);
+        case K::Pred: return predicateHolds(f.term(), env);
         default: ADD_FAILURE() << "atom not checked"; return false;
         }
     }
@@ -326,6 +384,40 @@ struct Checker {
             forAllAssignments(rf, [&](const auto& env) { EXPECT_TRUE(holds(rf, env)) << "a rule fails"; });
         }
         forAllAssignments(property, [&](const auto& env) { EXPECT_TRUE(holds(property, env)) << "the property fails"; });
+        const auto& st = b.th.st;
+        for (const auto& s : b.top) {
+            const auto points = domainPoints(s);
+            for (const auto& x : points) {
+                if (st.reflRules) {
+                    EXPECT_TRUE(relationAt("_->*_", s, x, x)) << "->* not reflexive";
+                }
+                if (!st.tranRules) continue;
+                for (const auto& y : points)
+                    for (const auto& z : points)
+                        if (relationAt("_->_", s, x, y) && relationAt("_->*_", s, y, z)) {
+                            EXPECT_TRUE(relationAt("_->*_", s, x, z)) << "->* does not extend ->";
+                        }
+            }
+        }
+        if (!st.congRules) return;
+        for (const auto& f : b.interpreted)
+            for (const auto& d : getFSorts(f)) {
+                std::vector<std::vector<Point>> argChoices;
+                for (const auto& s : d.finsorts) argChoices.push_back(domainPoints(s));
+                for (std::int64_t p : getFMu(f)) {
+                    const Sort& sp = d.finsorts[static_cast<std::size_t>(p - 1)];
+                    for (const auto& args : pieceCombinations(argChoices))
+                        for (const auto& y : domainPoints(sp))
+                            for (const auto& t : topSortsReaching(b.top, b.th.graph, sp)) {
+                                if (!relationAt("_->_", t, args[static_cast<std::size_t>(p - 1)], y)) continue;
+                                auto moved = args;
+                                moved[static_cast<std::size_t>(p - 1)] = y;
+                                for (const auto& u : topSortsReaching(b.top, b.th.graph, d.foutsort))
+                                    EXPECT_TRUE(relationAt("_->_", u, apply(f, d, args), apply(f, d, moved)))
+                                        << "->R not closed under " << getName(f);
+                            }
+                }
+            }
     }
 };
 
@@ -339,6 +431,7 @@ struct Case {
     Theory theory;
     std::function<Formula(const Theory&)> property;
     bool sat;
+    bool quantified = true;  // Also solved as quantified implications (z3 gives up on some).
 };
 
 Sym byName(const Theory& t, const std::string& name) {
@@ -370,6 +463,18 @@ std::vector<Case> cases() {
     rewriting.rules = {Rule{{F(f, {V(x)}), V(x)}, {}}};
     Theory looping = rewriting;
     looping.rules = {Rule{{F(f, {V(x)}), F(f, {V(x)})}, {}}};
+    Theory equal = st;
+    equal.symbols.insert(symbol(34, "_=_", 2, {decl({S, S}, boolS)}));
+    Theory wide = st;
+    wide.st.iDomain.ns = 2;
+    wide.st.iDomain.ms = 2;
+    Theory free = rewriting;
+    free.symbols.insert(symbol(35, "_->*_", 2, {decl({S, S}, boolS)}));
+    free.st.iRelations = {{Relation::Arrow, RelationType::AUTO}, {Relation::ArrowStar, RelationType::AUTO}};
+    free.st.reflRules = free.st.tranRules = free.st.congRules = true;
+    const Sym p = symbol(16, "p", 1, {decl({S}, boolS)});
+    Theory predicate = st;
+    predicate.symbols.insert(p);
     return {
         {"successor above its argument", st, [=](const Theory&) { return Formula::Greater(F(f, {V(x)}), V(x)); }, true},
         {"nothing above itself", st, [=](const Theory&) { return Formula::Greater(V(x), V(x)); }, false},
@@ -389,12 +494,23 @@ std::vector<Case> cases() {
          false},
         {"a decreasing rule", rewriting, [=](const Theory&) { return Formula::GreaterEq(F(f, {F(c)}), F(c)); }, true},
         {"a rule that rewrites to itself", looping, [](const Theory&) { return Formula::FTrue(); }, false},
+        {"the identity equals its argument", equal, [=](const Theory&) { return Formula::Equal(F(f, {V(x)}), V(x)); }, true},
+        {"a successor in two dimensions", wide, [=](const Theory&) { return Formula::Greater(F(f, {V(x)}), V(x)); }, true,
+         false},
+        {"naturals above a negative number", natTheory,
+         [](const Theory& t) { return Formula::Greater(F(byName(t, "s"), {V(variable(2, "n", nat))}), N(-1)); }, true},
+        {"a free rewrite relation", free, [=](const Theory&) { return Formula::FNot(Formula::Rewrite(F(c), F(c))); }, true,
+         false},
+        {"a predicate true at c only", predicate,
+         [=](const Theory&) { return Formula::And(Formula::Pred(F(p, {F(c)})), Formula::FNot(Formula::Pred(F(p, {F(f, {F(c)})})))); },
+         true},
     };
 }
 
 TEST(Semantic, SolvedInterpretationsAreModels) {
     if (!support::findProgram("z3")) GTEST_SKIP() << "z3 is not installed";
     for (const auto& c : cases()) {
+        if (!c.quantified) continue;
         SCOPED_TRACE(c.name);
         const Built<Lang> b(c.theory);
         const Formula property = c.property(c.theory);
