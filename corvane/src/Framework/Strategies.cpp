@@ -1,21 +1,11 @@
+// The driver's table from input kinds to plans; the plans themselves are instantiated per
+// family in Strategies/.
+
 #include "corvane/Framework/Strategies.hpp"
 
 #include "support/Fatal.hpp"
 
 namespace corvane {
-
-template Strategy<DPProblem, DPProblem> dpStrat<DPProblem>();
-template Strategy<IDPProblem, IDPProblem> dpStrat<IDPProblem>();
-template Strategy<CSDPProblem, CSDPProblem> csdpStrat<CSDPProblem>();
-template Strategy<ICSDPProblem, ICSDPProblem> csdpStrat<ICSDPProblem>();
-template Strategy<RewProblem, FinalProcessor> rewStrat<RewProblem>();
-template Strategy<IRewProblem, FinalProcessor> irewStrat<IRewProblem>();
-template Strategy<CSRewProblem, FinalProcessor> csrewStrat<CSRewProblem>();
-template Strategy<ICSRewProblem, FinalProcessor> icsrewStrat<ICSRewProblem>();
-template Strategy<OSRewProblem, FinalProcessor> osrewStrat<OSRewProblem>();
-template Strategy<AvCRewProblem, FinalProcessor> avcrewStrat<AvCRewProblem>();
-template Strategy<CRewProblem, FinalProcessor> crewStrat<CRewProblem>();
-template Strategy<CDPProblem, FinalProcessor> ctermStrat<CDPProblem>();
 
 namespace {
 

@@ -4,8 +4,8 @@
 // error; none may crash, hang or end with another error. Each system printed is read back: the
 // second text must hold the same rules (the reader's own variable comes back once more). A
 // context-sensitive system whose replacement map gives a symbol two positions or more is
-// printed as "(f 1, 2)", which the TPDB grammar refuses inside a section it does not know (Part
-// 6.101); those are counted, and the error must be exactly that one.
+// printed as "(f 1, 2)", which the TPDB grammar refuses inside a section it does not know; those
+// are counted, and the error must be exactly that one.
 
 #include <gtest/gtest.h>
 

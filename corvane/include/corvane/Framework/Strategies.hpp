@@ -71,12 +71,31 @@ inline QuarmRPProcessor quarmSetting(Interpretation i, std::int64_t seconds) {
 }
 inline MACE4RPProcessor mace4Setting() { return MACE4RPProcessor{std::nullopt, std::nullopt, true, false}; }
 
+// The polynomial reduction pairs the dependency-pair plans try, cheapest first.
+inline const std::vector<RPProcessor>& reductionPairSettings() {
+    using enum InterpretationShape;
+    using enum Coefficients;
+    static const std::vector<RPProcessor> settings{
+        rpSetting(Linear, NoRational, 1, 2),      rpSetting(Linear, Rational, 1, 2),
+        rpSetting(Linear, Rational, 1, 4),        rpSetting(SimpleMixed, NoRational, 1, 2),
+        rpSetting(SimpleMixed, Rational, 1, 2),   rpSetting(Linear, NoRational, 2, 1),
+    };
+    return settings;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Notation
 
 // One step of the tag on problems of class P.
 template <class P, class Tag>
 auto step(Tag tag) { return framework::step<P>(std::move(tag)); }
+
+// Steps of the reduction-pair settings from index from on, appended to as.
+template <class P>
+void appendReductionPairs(std::vector<Strategy<P, P>>& as, std::size_t from = 0) {
+    const auto& settings = reductionPairSettings();
+    for (std::size_t i = from; i < settings.size(); ++i) as.push_back(step<P>(settings[i]));
+}
 
 // [a1 | a2 | ... | an]: the alternatives in this order; at least one.
 template <class A, class B>
@@ -95,22 +114,13 @@ Strategy<P, P> decomposition() {
     return step<P>(BasicProcessor{}) | framework::try_<P>(SCCProcessor{});
 }
 
-// The removal steps of dpStrat: step 2 with the infiniteness check, step 4 without.
+// The removal steps of dpStrat: the first one with the infiniteness check, the second without.
 template <class P>
 Strategy<P, P> dpRemoval(bool withInfiniteness) {
-    using enum InterpretationShape;
-    using enum Coefficients;
-    std::vector<Strategy<P, P>> as{
-        step<P>(SubNCollProcessor{}),
-        step<P>(rpSetting(Linear, NoRational, 1, 2)),
-        step<P>(rpSetting(Linear, Rational, 1, 2)),
-        step<P>(rpSetting(Linear, Rational, 1, 4)),
-        step<P>(rpSetting(SimpleMixed, NoRational, 1, 2)),
-        step<P>(rpSetting(SimpleMixed, Rational, 1, 2)),
-        step<P>(rpSetting(Linear, NoRational, 2, 1)),
-        step<P>(quarmSetting(automaticSetting(), 30)),
-        step<P>(mace4Setting()),
-    };
+    std::vector<Strategy<P, P>> as{step<P>(SubNCollProcessor{})};
+    appendReductionPairs(as);
+    as.push_back(step<P>(quarmSetting(automaticSetting(), 30)));
+    as.push_back(step<P>(mace4Setting()));
     if (withInfiniteness) as.push_back(step<P>(InfProcessor{}));
     as.push_back(step<P>(InstProcessor{}));
     as.push_back(step<P>(FwdInstProcessor{}));
@@ -118,65 +128,39 @@ Strategy<P, P> dpRemoval(bool withInfiniteness) {
     return alternatives(std::move(as));
 }
 
-// dpStrat = D ; [step 2] ; D ; [step 4] ; D ; fixSolver([loop] ; D), for plain and innermost
-// problems.
+// dpStrat = D ; [removal with infiniteness] ; D ; [removal] ; D ; fixSolver([loop] ; D), for
+// plain and innermost problems.
 template <class P>
 Strategy<P, P> dpStrat() {
-    using enum InterpretationShape;
-    using enum Coefficients;
-    Strategy<P, P> loop = alternatives<P, P>({
-        step<P>(SubNCollProcessor{}),
-        step<P>(rpSetting(Linear, NoRational, 1, 2)),
-        step<P>(rpSetting(Linear, Rational, 1, 2)),
-        step<P>(rpSetting(Linear, Rational, 1, 4)),
-        step<P>(rpSetting(SimpleMixed, NoRational, 1, 2)),
-        step<P>(rpSetting(SimpleMixed, Rational, 1, 2)),
-        step<P>(rpSetting(Linear, NoRational, 2, 1)),
-        step<P>(mace4Setting()),
-    });
+    std::vector<Strategy<P, P>> as{step<P>(SubNCollProcessor{})};
+    appendReductionPairs(as);
+    as.push_back(step<P>(mace4Setting()));
+    Strategy<P, P> loop = alternatives(std::move(as));
     return decomposition<P>() & dpRemoval<P>(true) & decomposition<P>() & dpRemoval<P>(false) & decomposition<P>() &
            framework::fixSolver(loop & decomposition<P>());
 }
 
-// The removal step of csdpStrat (steps 2 and 4 alike).
+// The removal step of csdpStrat (both of its removal steps alike).
 template <class P>
 Strategy<P, P> csdpRemoval() {
-    using enum InterpretationShape;
-    using enum Coefficients;
-    return alternatives<P, P>({
-        step<P>(SubNCollProcessor{}),
-        step<P>(InfProcessor{}),
-        step<P>(rpSetting(Linear, NoRational, 1, 2)),
-        step<P>(rpSetting(Linear, Rational, 1, 2)),
-        step<P>(rpSetting(Linear, Rational, 1, 4)),
-        step<P>(rpSetting(SimpleMixed, NoRational, 1, 2)),
-        step<P>(rpSetting(SimpleMixed, Rational, 1, 2)),
-        step<P>(rpSetting(Linear, NoRational, 2, 1)),
-        step<P>(InstProcessor{}),
-        step<P>(FwdInstProcessor{}),
-        step<P>(nrSetting()),
-        step<P>(NarrProcessor{}),
-    });
+    std::vector<Strategy<P, P>> as{step<P>(SubNCollProcessor{}), step<P>(InfProcessor{})};
+    appendReductionPairs(as);
+    as.push_back(step<P>(InstProcessor{}));
+    as.push_back(step<P>(FwdInstProcessor{}));
+    as.push_back(step<P>(nrSetting()));
+    as.push_back(step<P>(NarrProcessor{}));
+    return alternatives(std::move(as));
 }
 
 // csdpStrat: the shape of dpStrat for context-sensitive and innermost context-sensitive
 // problems. The first reduction pair stands twice in the loop.
 template <class P>
 Strategy<P, P> csdpStrat() {
-    using enum InterpretationShape;
-    using enum Coefficients;
-    Strategy<P, P> loop = alternatives<P, P>({
-        step<P>(SubNCollProcessor{}),
-        step<P>(InfProcessor{}),
-        step<P>(rpSetting(Linear, NoRational, 1, 2)),
-        step<P>(rpSetting(Linear, NoRational, 1, 2)),
-        step<P>(rpSetting(Linear, Rational, 1, 2)),
-        step<P>(rpSetting(Linear, Rational, 1, 4)),
-        step<P>(rpSetting(SimpleMixed, NoRational, 1, 2)),
-        step<P>(rpSetting(SimpleMixed, Rational, 1, 2)),
-        step<P>(rpSetting(Linear, NoRational, 2, 1)),
-        step<P>(nrSetting()),
-    });
+    std::vector<Strategy<P, P>> as{step<P>(SubNCollProcessor{}), step<P>(InfProcessor{}),
+                                   step<P>(reductionPairSettings().front())};
+    appendReductionPairs(as);
+    as.push_back(step<P>(nrSetting()));
+    Strategy<P, P> loop = alternatives(std::move(as));
     return decomposition<P>() & csdpRemoval<P>() & decomposition<P>() & csdpRemoval<P>() & decomposition<P>() &
            framework::fixSolver(loop & decomposition<P>());
 }
@@ -233,20 +217,12 @@ Strategy<R, FinalProcessor> icsrewStrat() {
 // The removal list O of the order-sorted plan.
 template <class P>
 Strategy<P, P> osRemoval() {
-    using enum InterpretationShape;
-    using enum Coefficients;
-    return alternatives<P, P>({
-        step<P>(SubNCollProcessor{}),
-        step<P>(BasicProcessor{}),
-        step<P>(rpSetting(Linear, NoRational, 1, 2)),
-        step<P>(quarmSetting(automaticSetting(), 60)),
-        step<P>(rpSetting(Linear, Rational, 1, 2)),
-        step<P>(rpSetting(Linear, Rational, 1, 4)),
-        step<P>(rpSetting(SimpleMixed, NoRational, 1, 2)),
-        step<P>(rpSetting(SimpleMixed, Rational, 1, 2)),
-        step<P>(rpSetting(Linear, NoRational, 2, 1)),
-        step<P>(NarrProcessor{}),
-    });
+    std::vector<Strategy<P, P>> as{step<P>(SubNCollProcessor{}), step<P>(BasicProcessor{}),
+                                   step<P>(reductionPairSettings().front()),
+                                   step<P>(quarmSetting(automaticSetting(), 60))};
+    appendReductionPairs(as, 1);
+    as.push_back(step<P>(NarrProcessor{}));
+    return alternatives(std::move(as));
 }
 
 // DPProcessor ; SCC ; O ; SCC ; O ; SCC ; fixSolver(O ; SCC) ; final after the start.

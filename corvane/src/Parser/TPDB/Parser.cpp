@@ -83,7 +83,7 @@ std::string arityNotInferedMessage(std::string_view rawName) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Steps 1 and 2: terms and rules over names
+// Terms and rules over names
 
 NameTerm convertTerm(const std::set<std::string>& variables, const Term& t) {
     auto leaf = [&](const Term& u) {
@@ -125,7 +125,7 @@ CRule<NameTerm> convertRule(const std::set<std::string>& variables, const Rule& 
 }
 
 // ---------------------------------------------------------------------------------------------
-// Step 3: symbol entries
+// Symbol entries
 
 SymbolEntries extractSRArity(const CRule<NameTerm>& r, std::string_view section) {
     const NameTerm& l = r.rule.left;
@@ -211,7 +211,7 @@ struct Gathered {
 
 Gathered gather(const Spec& spec) {
     Gathered g;
-    // Step 2 of the selection comes before every other check.
+    // Theory names are checked before everything else.
     for (const auto& d : spec.decls)
         if (const auto* t = std::get_if<Theory>(&d))
             for (const auto& td : t->decls)
@@ -304,7 +304,7 @@ std::set<OSVar> sortedVariables(const Gathered& g, const trs::Sort& s) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Steps 4 and 5: entries and their numbering
+// Entries and their numbering
 
 std::vector<std::string> relationNames(bool pairsPresent, bool theoryPresent) {
     if (!pairsPresent && !theoryPresent) return {relArrow, relStar};
@@ -416,7 +416,7 @@ SymbolGroups<OSAvCSym> avcSymbols(const Numbering& n, const std::vector<trs::Sor
     });
 }
 
-// Step 8.
+// Context-sensitive symbols.
 SymbolGroups<OSCSSym> csSymbols(const Numbering& n, const std::vector<trs::Sort>& sorts, const Gathered& g,
                                 DeferredPositions& deferred) {
     std::vector<ContextEntry> lookup{{fSNonEmpty, {}}};
@@ -445,7 +445,7 @@ SymbolGroups<OSCSSym> csSymbols(const Numbering& n, const std::vector<trs::Sort>
 }
 
 // ---------------------------------------------------------------------------------------------
-// Step 7: one rewrite system
+// One rewrite system
 
 template <class Sym>
 std::set<Sym> relationsNamed(const std::set<Sym>& relations, const std::vector<std::string>& filter) {

@@ -17,10 +17,18 @@
 
 #include "corvane/Framework/Processor/CSTermination/BasicProcessor.hpp"
 #include "corvane/Framework/Processor/Common.hpp"
+#include "corvane/Framework/Processor/IRewriting/DPProcessor.hpp"
+#include "corvane/Framework/Processor/ITermination/InfProcessor.hpp"
+#include "corvane/Framework/Processor/ITermination/SCCProcessor.hpp"
+#include "corvane/Framework/Processor/OSRewriting/DPProcessor.hpp"
+#include "corvane/Framework/Processor/OSRewriting/ExtraVarsProcessor.hpp"
+#include "corvane/Framework/Processor/OSTermination/InfProcessor.hpp"
+#include "corvane/Framework/Processor/OSTermination/SCCProcessor.hpp"
 #include "corvane/Framework/Processor/Rewriting/DPProcessor.hpp"
 #include "corvane/Framework/Processor/Rewriting/ExtraVarsProcessor.hpp"
 #include "corvane/Framework/Processor/Rewriting/InnEqProcessor.hpp"
 #include "corvane/Framework/Processor/Tag.hpp"
+#include "corvane/Framework/Processor/Termination/InfProcessor.hpp"
 #include "corvane/Framework/Processor/Termination/InfProcessor2.hpp"
 #include "corvane/Framework/Processor/Termination/SCCProcessor.hpp"
 #include "framework/Processor.hpp"
@@ -137,17 +145,23 @@ struct UnavailableProcInfo {
 };
 support::Doc pPrint(const UnavailableProcInfo& i);   // "\n\n" technique ": not available."
 
-template <class Tag, class P>
-struct Placeholder {
-    static constexpr bool value = false;
+// The step of a technique that cannot run: don't know, naming the technique.
+template <class Tag, class P, class Out>
+struct Unavailable {
+    using Output = Out;
+    static framework::Proof<Output> apply(const Tag& tag, const P& p) {
+        return framework::dontKnow<Output>(UnavailableProcInfo{support::show(tag)}, p);
+    }
 };
 
+}  // namespace corvane
+
+// Each entry is an explicit specialisation of the processor for its pair of types, so an entry
+// left beside the technique's own implementation is a redefinition, a compile error: this
+// header includes every technique's header above.
 #define CORVANE_PLACEHOLDER(Tag, In, Out)                                                       \
     template <>                                                                                  \
-    struct Placeholder<Tag, In> {                                                                \
-        static constexpr bool value = true;                                                      \
-        using Output = Out;                                                                      \
-    };
+    struct framework::Processor<corvane::Tag, corvane::In> : corvane::Unavailable<corvane::Tag, corvane::In, corvane::Out> {};
 
 // Ordering-based pair removal.
 CORVANE_PLACEHOLDER(SubNCollProcessor, DPProblem, DPProblem)
@@ -226,15 +240,3 @@ CORVANE_PLACEHOLDER(RPProcessor, AvCDPProblem, AvCDPProblem)
 CORVANE_PLACEHOLDER(BasicProcessor, AvCDPProblem, AvCDPProblem)
 
 #undef CORVANE_PLACEHOLDER
-
-}  // namespace corvane
-
-// Every registered step: don't know, naming the technique.
-template <class Tag, class P>
-    requires corvane::Placeholder<Tag, P>::value
-struct framework::Processor<Tag, P> {
-    using Output = typename corvane::Placeholder<Tag, P>::Output;
-    static framework::Proof<Output> apply(const Tag& tag, const P& p) {
-        return framework::dontKnow<Output>(corvane::UnavailableProcInfo{support::show(tag)}, p);
-    }
-};
