@@ -7,6 +7,8 @@
 #include <functional>
 
 #include "constraint/CNFCodeConstraints.hpp"
+#include "constraint/GenConstraint.hpp"
+#include "fol/FOL.hpp"
 #include "support/Fatal.hpp"
 
 namespace constraint {
@@ -193,6 +195,35 @@ TEST(CCode, Tseitin) {
     const auto [head3, defs3] = tseitin({}, C::CAnd(C::CFalse(), p), 0);
     const C A0 = C::CGeq(var(mkUV("t", {0, 0})), nat(0));
     EXPECT_EQ(defs3, (std::vector<C>{C::CNot(A0), C::COr(p, C::CNot(A0)), C::CTrue()}));
+}
+
+static_assert(Constraint<CCode<Poly>> && Constraint<CCode<PCode>>);
+static_assert(ConstraintBuilder<ClauseForm<Poly>> && !Constraint<ClauseForm<Poly>>);
+
+TEST(CCode, MappingAndSubstitution) {
+    using PC = CCode<PCode>;
+    const PCode sum = PCode::PAdd(PCode::PVar(x), PCode::PVar(y));
+    const PC tree = PC::CForAll({x}, PC::CGeq(PCode::PMul(sum, sum), PCode::PNat(0)));
+    const C multiplied = mapPolynomials<Poly>([](const PCode& p) { return applyDistributiveLawInPCode<Poly>(p); }, tree);
+    EXPECT_EQ(render(multiplied), "(forall.(x) (2.x.y + x^2 + y^2 >= 0))");
+    EXPECT_EQ(mapPolynomials<Poly>([](const PCode&) { return nat(1); }, PC::CNot(PC::CGr(sum, sum))),
+              C::CNot(C::CGr(nat(1), nat(1))));
+    const Substitution<Poly> s{{x, py + nat(1)}};
+    EXPECT_EQ(render(applySubstitution(s, C::CAnd(C::CTrue(), C::CGeq(px * px, pz)))), "(true /\\ (1 + 2.y + y^2 >= z))");
+    EXPECT_EQ(support::fatalMessage([&] { applySubstitution(s, C::CForAll({x}, a)); }),
+              "Error (CCodeConstraints): applySubstitution to a quantified constraint (forall.(x) (x >= y))");
+}
+
+TEST(CCode, PropertiesConjoinToTheLeft) {
+    using Fm = fol::Formula<trs::IdFTRS, trs::IdVTRS, trs::Sort>;
+    const Fm p1 = Fm::FTrue(), p2 = Fm::FFalse(), p3 = Fm::FNot(Fm::FTrue());
+    const Fm all = conjoinProperties(std::vector<Fm>{p1, p2, p3});
+    ASSERT_EQ(all.kind(), fol::FormulaKind::And);
+    ASSERT_EQ(all.left().kind(), fol::FormulaKind::And);
+    EXPECT_TRUE(all.left().left().sameNode(p1) && all.left().right().sameNode(p2) && all.right().sameNode(p3));
+    EXPECT_TRUE(conjoinProperties(std::vector<Fm>{p3}).sameNode(p3));
+    EXPECT_EQ(support::fatalMessage([] { conjoinProperties(std::vector<Fm>{}); }),
+              "Error (Constraint.GenConstraint): a constraint set needs a property");
 }
 
 TEST(CCode, DeepConjunctionsPrintAndFreeWithoutRecursion) {
