@@ -100,7 +100,9 @@ int run(int argc, char** argv) {
     const auto& record = std::get<CCodeGenConstraint>(read);
 
     auto result = constraint::solveSMTLIB2(constraint::CCodeSolving<constraint::Poly>{}, opt.optBound, seconds, solver, getConstraint(record));
-    if (!result.model && !result.trouble.empty()) std::cerr << result.trouble << '\n' << std::flush;
+    // A run that gave no answer at all says why on the error stream; the report still follows.
+    if (!result.model && result.answer == constraint::Answer::Unknown && !result.trouble.empty())
+        std::cerr << result.trouble << '\n' << std::flush;
 
     if (opt.optConfInterps) {
         constraint::SolverModel none;
