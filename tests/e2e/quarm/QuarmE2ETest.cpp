@@ -246,6 +246,35 @@ TEST(QuarmModels, ReversedListsWithASubsort) {
     }
 }
 
+TEST(QuarmModels, ConditionalEquationsOfAnObjModule) {
+    Outcome r = quarm({"-i", examples + "/even.obj", "-p", examples + "/even.prop", "-s", "Z3", "-t", "60", "--nCong", "-b", "8",
+                       "--remPredMods"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    Model m = readModel(r.out);
+    const Domain& nat = m.domains.at("Nat");
+    const Domain& truth = m.domains.at("Truth");
+    ASSERT_FALSE(points(nat).empty());
+    ASSERT_FALSE(points(truth).empty());
+    const auto& even = m.functions.at("even(_)/Nat");
+    const auto& s = m.functions.at("s(_)/Nat");
+    Int zero = m.functions.at("0/").at({}), tt = m.functions.at("tt/").at({}), ff = m.functions.at("ff/").at({});
+    const auto& step = m.predicates.at("_->_/Truth,Truth");
+    const auto& steps = m.predicates.at("_->*_/Truth,Truth");
+    EXPECT_TRUE(nat.contains(zero));
+    EXPECT_TRUE(truth.contains(tt));
+    EXPECT_TRUE(truth.contains(ff));
+    EXPECT_TRUE(step.holds({even.at({zero}), tt}));  // even(0) -> tt
+    for (Int x : points(nat)) {
+        EXPECT_TRUE(nat.contains(s.at({x})));
+        EXPECT_TRUE(truth.contains(even.at({x})));
+        EXPECT_TRUE(steps.holds({even.at({x}), tt})) << "property at " << x;
+        // even(s(s(X))) -> tt if even(X) ->* tt
+        if (steps.holds({even.at({x}), tt})) {
+            EXPECT_TRUE(step.holds({even.at({s.at({s.at({x})})}), tt})) << x;
+        }
+    }
+}
+
 TEST(QuarmReports, NoModelAndGeneratedInterpretations) {
     Outcome r = quarm({"-i", examples + "/peano.maude", "-p", examples + "/irreflexive-step.prop", "-s", "Z3", "-t", "60"});
     EXPECT_EQ(r.code, 0) << r.err;
