@@ -4,12 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "DPFixture.hpp"
-#include "corvane/Framework/Processor/IRewriting/DPProcessor.hpp"
-#include "corvane/Framework/Processor/OSRewriting/DPProcessor.hpp"
-#include "corvane/Framework/Processor/OSRewriting/ExtraVarsProcessor.hpp"
-#include "corvane/Framework/Processor/Rewriting/DPProcessor.hpp"
-#include "corvane/Framework/Processor/Rewriting/ExtraVarsProcessor.hpp"
-#include "corvane/Framework/Processor/Rewriting/InnEqProcessor.hpp"
+#include "corvane/Framework/Processor/DPProcessor/DPProcessor.hpp"
+#include "corvane/Framework/Processor/ExtraVarsProcessor/ExtraVarsProcessor.hpp"
+#include "corvane/Framework/Processor/InnEqProcessor/InnEqProcessor.hpp"
 #include "framework/Evaluation.hpp"
 
 namespace {

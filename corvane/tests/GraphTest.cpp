@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "DPFixture.hpp"
-#include "corvane/Framework/Processor/ITermination/SCCProcessor.hpp"
-#include "corvane/Framework/Processor/OSTermination/SCCProcessor.hpp"
-#include "corvane/Framework/Processor/Termination/SCCProcessor.hpp"
+#include "corvane/Framework/Processor/SCCProcessor/SCCProcessor.hpp"
 
 namespace {
 

@@ -4,10 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "DPFixture.hpp"
-#include "corvane/Framework/Processor/ITermination/InfProcessor.hpp"
-#include "corvane/Framework/Processor/OSTermination/InfProcessor.hpp"
-#include "corvane/Framework/Processor/Termination/InfProcessor.hpp"
-#include "corvane/Framework/Processor/Termination/InfProcessor2.hpp"
+#include "corvane/Framework/Processor/InfProcessor/InfProcessor.hpp"
+#include "corvane/Framework/Processor/BasicProcessor/BasicProcessor.hpp"
 
 namespace {
 

@@ -15,22 +15,14 @@
 #include <utility>
 #include <vector>
 
-#include "corvane/Framework/Processor/CSTermination/BasicProcessor.hpp"
+#include "corvane/Framework/Processor/BasicProcessor/BasicProcessor.hpp"
 #include "corvane/Framework/Processor/Common.hpp"
-#include "corvane/Framework/Processor/IRewriting/DPProcessor.hpp"
-#include "corvane/Framework/Processor/ITermination/InfProcessor.hpp"
-#include "corvane/Framework/Processor/ITermination/SCCProcessor.hpp"
-#include "corvane/Framework/Processor/OSRewriting/DPProcessor.hpp"
-#include "corvane/Framework/Processor/OSRewriting/ExtraVarsProcessor.hpp"
-#include "corvane/Framework/Processor/OSTermination/InfProcessor.hpp"
-#include "corvane/Framework/Processor/OSTermination/SCCProcessor.hpp"
-#include "corvane/Framework/Processor/Rewriting/DPProcessor.hpp"
-#include "corvane/Framework/Processor/Rewriting/ExtraVarsProcessor.hpp"
-#include "corvane/Framework/Processor/Rewriting/InnEqProcessor.hpp"
+#include "corvane/Framework/Processor/DPProcessor/DPProcessor.hpp"
+#include "corvane/Framework/Processor/InfProcessor/InfProcessor.hpp"
+#include "corvane/Framework/Processor/SCCProcessor/SCCProcessor.hpp"
+#include "corvane/Framework/Processor/ExtraVarsProcessor/ExtraVarsProcessor.hpp"
+#include "corvane/Framework/Processor/InnEqProcessor/InnEqProcessor.hpp"
 #include "corvane/Framework/Processor/Tag.hpp"
-#include "corvane/Framework/Processor/Termination/InfProcessor.hpp"
-#include "corvane/Framework/Processor/Termination/InfProcessor2.hpp"
-#include "corvane/Framework/Processor/Termination/SCCProcessor.hpp"
 #include "framework/Processor.hpp"
 #include "support/Show.hpp"
 

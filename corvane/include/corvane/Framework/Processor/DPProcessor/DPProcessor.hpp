@@ -1,0 +1,153 @@
+#pragma once
+// The dependency-pair step: a rewriting problem R becomes the dependency-pair problem (R, P),
+// P holding the dependency pairs of R over marked copies of the symbols, with a signature of
+// its own (the pair sort "PSharp", the marked symbols, the pair relation "_->P_"). This module
+// is the technique's one home: the tag, the information record, the marking operations the
+// other constructions reuse, the construction shared by the plain, innermost and order-sorted
+// classes, and the processor of each class (DPProcessor.cpp, Innermost.cpp, OrderSorted.cpp).
+
+#include <cctype>
+#include <map>
+#include <set>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "corvane/Framework/Processor/Common.hpp"
+#include "corvane/Framework/Processor/Tag.hpp"
+#include "framework/Pretty.hpp"
+#include "framework/Processor.hpp"
+#include "support/Fatal.hpp"
+#include "trs/Identifiers.hpp"
+#include "trs/Utils/Auxiliar.hpp"
+#include "corvane/Framework/Processor/Redexes.hpp"
+
+namespace corvane {
+
+CORVANE_NULLARY_TAG(DPProcessor)
+
+// The information record, two alternatives:
+template <class P>
+struct DPProcInfo {                    // The problem produced.
+    P outProblem;
+};
+template <class P>
+struct DPProcsInfo {                   // The problems produced (conditional systems only).
+    std::vector<P> outProblems;
+};
+
+using SortMap = std::map<trs::Sort, trs::Sort>;
+
+// ---------------------------------------------------------------------------------------------
+// Marking operations
+
+// A copy of each sort, numbered from the counter, named after it with "Sharp" appended.
+inline std::vector<trs::Sort> createDPSorts(support::Counter& counter, const std::vector<trs::Sort>& sorts) {
+    std::vector<trs::Sort> out;
+    for (const auto& s : sorts) {
+        trs::Sort c = s;
+        c.tid = trs::getInt(counter);
+        c.tname = s.tname + "Sharp";
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+namespace dpdetail {
+// The image of a sort; a sort without one stays as it is (only a later reader of that
+// declaration could care, and printing never reads it).
+inline trs::Sort image(const SortMap& m, const trs::Sort& s) {
+    auto it = m.find(s);
+    return it == m.end() ? s : it->second;
+}
+inline std::string upper(const std::string& s) {
+    std::string u = s;
+    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return u;
+}
+}  // namespace dpdetail
+
+// The symbol with only its first sort declaration left, whose argument sorts are mapped; its
+// result sort and properties stay. A symbol without declarations keeps none.
+template <class F>
+F updateFInSort(const SortMap& m, const F& f) {
+    auto decls = getFSorts(f);
+    if (decls.empty()) return f;
+    auto d = decls.front();
+    for (auto& s : d.finsorts) s = dpdetail::image(m, s);
+    return setFSorts(std::vector<decltype(d)>{d}, f);
+}
+
+// The marked symbols, one per symbol to mark, in ascending order, numbered from the counter:
+// the name in upper case, or with "Sharp" appended when upper case changes nothing or gives
+// the name of a taken symbol; the result sort of every declaration mapped.
+template <class F>
+std::vector<F> createOSDPs(support::Counter& counter, const SortMap& m, const std::set<F>& taken,
+                           const std::set<F>& toMark) {
+    std::set<std::string> takenNames;
+    for (const auto& f : taken) takenNames.insert(getName(f));
+    std::vector<F> out;
+    for (const auto& f : toMark) {
+        std::int64_t n = trs::getInt(counter);
+        std::string s = getName(f);
+        std::string u = dpdetail::upper(s);
+        if (u == s || takenNames.contains(u)) u = s + "Sharp";
+        auto decls = getFSorts(f);
+        for (auto& d : decls) d.foutsort = dpdetail::image(m, d.foutsort);
+        out.push_back(setFSorts(std::move(decls), setName(u, setId(n, f))));
+    }
+    return out;
+}
+
+// The application of the root's marked symbol to the same arguments; variables and numbers
+// stay.
+template <class F, class V>
+trs::Term<F, V> applyToHead(const std::map<F, F>& marking, const trs::Term<F, V>& t) {
+    if (!t.isF()) return t;
+    auto it = marking.find(t.symbol());
+    if (it == marking.end())
+        support::fatal("DPProcessor", "Function symbol " + getName(t.symbol()) + " cannot be marked.");
+    return trs::Term<F, V>::F(it->second, t.args());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The construction for plain order-sorted systems
+
+enum class DPClass { Plain, Innermost, OrderSorted };
+
+// The raw pairs l -> t of R (sides unmarked), in rule order.
+PRules rawDependencyPairs(const OSPlainTRS& r, DPClass cls);
+// The pair system of R: R with the marked pairs as rules and the pair signature.
+OSPlainTRS dependencyPairSystem(const OSPlainTRS& r, DPClass cls);
+
+// "Dependency Pairs Processor:" (or "Order-Sorted ..."), the pairs and the rules.
+support::Doc pPrintDPStep(const OSPlainTRS& r, const OSPlainTRS& pairs, DPClass cls);
+
+}  // namespace corvane
+
+template <>
+struct framework::Processor<corvane::DPProcessor, corvane::RewProblem> {
+    using Output = corvane::DPProblem;
+    static framework::Proof<Output> apply(const corvane::DPProcessor&, const corvane::RewProblem& p);
+};
+
+// ---------------------------------------------------------------------------------------------
+
+// Order-sorted dependency pairs: candidates are kept when the system narrows them in the
+// order-sorted sense, and every sort, "Bool" included, is sent to the pair sort.
+
+
+template <>
+struct framework::Processor<corvane::DPProcessor, corvane::OSRewProblem> {
+    using Output = corvane::OSDPProblem;
+    static framework::Proof<Output> apply(const corvane::DPProcessor&, const corvane::OSRewProblem& p);
+};
+
+// ---------------------------------------------------------------------------------------------
+
+template <>
+struct framework::Processor<corvane::DPProcessor, corvane::IRewProblem> {
+    using Output = corvane::IDPProblem;
+    static framework::Proof<Output> apply(const corvane::DPProcessor&, const corvane::IRewProblem& p);
+};

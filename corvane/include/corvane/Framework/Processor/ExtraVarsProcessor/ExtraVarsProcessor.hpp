@@ -1,0 +1,92 @@
+#pragma once
+// The extra-variables check: a rule whose right-hand side has a variable its left-hand side
+// lacks makes the system non-terminating, since instantiating that variable with the left-hand
+// side itself gives l -> C[l] -> C[C[l]] -> ... The check answers at once "infinite" or "don't
+// know". Plain and A-or-C systems are refuted by any such rule; innermost and order-sorted
+// systems only where that chain is one of theirs (see the instances).
+
+#include <set>
+
+#include "corvane/Framework/Processor/Common.hpp"
+#include "corvane/Framework/Processor/Tag.hpp"
+#include "framework/Pretty.hpp"
+#include "framework/Processor.hpp"
+
+namespace corvane {
+
+CORVANE_NULLARY_TAG(ExtraVarsProcessor)
+
+// The information record, two alternatives:
+template <class P>
+struct ExtraVarsProcInfo {             // The system has extra variables.
+    P inProblem;
+    bool hasExtraVars = true;
+};
+template <class P>
+struct ExtraVarsDontKnow {
+    P inProblem;
+};
+
+// True when some variable of the right-hand side is missing from the left-hand side.
+template <class T>
+bool hasExtraVariables(const trs::Rule<T>& r) {
+    auto left = trs::vars(r.left);
+    for (const auto& x : trs::vars(r.right))
+        if (!left.contains(x)) return true;
+    return false;
+}
+
+// "Extra Variables Processor:", the rules and the verdict.
+template <class P>
+support::Doc pPrint(const ExtraVarsProcInfo<P>& i) {
+    using support::text;
+    return text("\n\nExtra Variables Processor:") + text("\n-> Rules:\n ") +
+           framework::pPrintSet(getTRSRules(getR(i.inProblem))) + text("\n-> The system has extra variables.");
+}
+template <class P>
+support::Doc pPrint(const ExtraVarsDontKnow<P>&) {
+    return support::text("\n\nExtra Variables Processor failed.");
+}
+
+// The step for a problem whose rules are refuted when refutable(rule) holds for one of them.
+template <class P, class Refutable>
+framework::Proof<P> extraVarsStep(const P& p, Refutable&& refutable) {
+    for (const auto& r : getTRSRules(getR(p)))
+        if (hasExtraVariables(r) && refutable(r)) return framework::refuted<P>(ExtraVarsProcInfo<P>{p, true}, p);
+    return framework::dontKnow<P>(ExtraVarsDontKnow<P>{p}, p);
+}
+
+}  // namespace corvane
+
+template <>
+struct framework::Processor<corvane::ExtraVarsProcessor, corvane::RewProblem> {
+    using Output = corvane::RewProblem;
+    static framework::Proof<Output> apply(const corvane::ExtraVarsProcessor&, const corvane::RewProblem& p);
+};
+// Innermost: only a rule that can fire innermost, that is whose left-hand side has no redex as
+// a proper subterm, gives the infinite innermost chain; other rules with extra variables prove
+// nothing (a -> b, f(a) -> y is innermost terminating).
+template <>
+struct framework::Processor<corvane::ExtraVarsProcessor, corvane::IRewProblem> {
+    using Output = corvane::IRewProblem;
+    static framework::Proof<Output> apply(const corvane::ExtraVarsProcessor&, const corvane::IRewProblem& p);
+};
+template <>
+struct framework::Processor<corvane::ExtraVarsProcessor, corvane::AvCRewProblem> {
+    using Output = corvane::AvCRewProblem;
+    static framework::Proof<Output> apply(const corvane::ExtraVarsProcessor&, const corvane::AvCRewProblem& p);
+};
+
+// ---------------------------------------------------------------------------------------------
+
+// The extra-variables check for order-sorted systems. A sorted extra variable y can take the
+// left-hand side l only when the least sort of l lies at or below the sort of y; otherwise the
+// rule may well terminate (f(x) -> g(y) with y of a sort that no term containing f inhabits),
+// and the check does not know.
+
+
+template <>
+struct framework::Processor<corvane::ExtraVarsProcessor, corvane::OSRewProblem> {
+    using Output = corvane::OSRewProblem;
+    static framework::Proof<Output> apply(const corvane::ExtraVarsProcessor&, const corvane::OSRewProblem& p);
+};

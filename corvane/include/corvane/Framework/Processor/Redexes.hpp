@@ -1,0 +1,123 @@
+#pragma once
+// The redexes and normal forms of terms that innermost rewriting needs: rules whose left-hand
+// side has a redex as a proper subterm never fire (innermost dependency pairs), and the
+// innermost graph asks whether instantiated pairs are normal forms.
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "corvane/Framework/Processor/Common.hpp"
+#include "framework/Processor.hpp"
+
+namespace corvane {
+
+// A redex report: the position of a redex and the rules whose left-hand side matches there.
+template <class R>
+using RedexReport = std::optional<std::pair<trs::Position, std::vector<R>>>;
+
+// The rules of a system indexed by the root of their left-hand sides, so that one search asks
+// only the rules that can match. Build it once per system when asking many terms.
+template <class Sys>
+class RedexFinder {
+public:
+    using Rule = typename std::decay_t<decltype(getTRSRules(std::declval<const Sys&>()))>::value_type;
+    using T = std::decay_t<decltype(std::declval<Rule>().left)>;
+    using Sym = typename T::Symbol;
+
+    explicit RedexFinder(const Sys& r) {
+        std::size_t i = 0;
+        for (const auto& rule : getTRSRules(r)) {
+            if (rule.left.isF()) byRoot_[rule.left.symbol()].push_back({i, rule});
+            else anyRoot_.push_back({i, rule});
+            ++i;
+        }
+    }
+
+    // Every rule whose left-hand side matches t at the root, in ascending rule order.
+    std::vector<Rule> rootRewritings(const T& t) const {
+        std::vector<std::pair<std::size_t, Rule>> found;
+        auto test = [&](const std::vector<std::pair<std::size_t, Rule>>& rules) {
+            for (const auto& e : rules)
+                if (matchPattern(e.second.left, t)) found.push_back(e);
+        };
+        if (t.isF())
+            if (auto it = byRoot_.find(t.symbol()); it != byRoot_.end()) test(it->second);
+        if (!anyRoot_.empty()) {
+            test(anyRoot_);
+            std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        }
+        std::vector<Rule> out;
+        for (auto& e : found) out.push_back(std::move(e.second));
+        return out;
+    }
+    bool isRootRedex(const T& t) const {
+        if (t.isF())
+            if (auto it = byRoot_.find(t.symbol()); it != byRoot_.end())
+                for (const auto& e : it->second)
+                    if (matchPattern(e.second.left, t)) return true;
+        if (!t.isV())
+            for (const auto& e : anyRoot_)
+                if (matchPattern(e.second.left, t)) return true;
+        return false;
+    }
+
+    // The leftmost-outermost redex of t: the root first, then each argument in turn, depth first.
+    RedexReport<Rule> rewritings(const T& t) const {
+        PositionTrail trail;
+        std::vector<std::pair<const T*, std::size_t>> stack{{&t, PositionTrail::root}};
+        while (!stack.empty()) {
+            auto [term, at] = stack.back();
+            stack.pop_back();
+            if (!term->isF()) continue;
+            if (auto rules = rootRewritings(*term); !rules.empty()) return std::pair{trail.position(at), std::move(rules)};
+            const auto& args = term->args();
+            for (std::size_t i = args.size(); i-- > 0;)
+                stack.emplace_back(&args[i], trail.child(at, static_cast<std::int64_t>(i + 1)));
+        }
+        return std::nullopt;
+    }
+    bool isNormalForm(const T& t) const {
+        std::vector<const T*> stack{&t};
+        while (!stack.empty()) {
+            const T* u = stack.back();
+            stack.pop_back();
+            if (!u->isF()) continue;
+            if (isRootRedex(*u)) return false;
+            for (const auto& a : u->args()) stack.push_back(&a);
+        }
+        return true;
+    }
+    // For an application, true when every argument is a normal form; true for anything else.
+    bool noRedexAsProperSubterm(const T& t) const {
+        if (!t.isF()) return true;
+        for (const auto& a : t.args())
+            if (!isNormalForm(a)) return false;
+        return true;
+    }
+
+private:
+    std::map<Sym, std::vector<std::pair<std::size_t, Rule>>> byRoot_;
+    std::vector<std::pair<std::size_t, Rule>> anyRoot_;  // Rules with a variable left-hand side.
+};
+
+// The same questions for one term; each builds the index anew.
+template <class Sys, class T>
+auto getRootRewritings(const Sys& r, const T& t) { return RedexFinder<Sys>(r).rootRewritings(t); }
+template <class Sys, class T>
+auto getRewritings(const Sys& r, const T& t) { return RedexFinder<Sys>(r).rewritings(t); }
+template <class Sys, class T>
+bool isNormalForm(const Sys& r, const T& t) { return RedexFinder<Sys>(r).isNormalForm(t); }
+template <class Sys, class T>
+bool noRedexAsProperSubterm(const Sys& r, const T& t) { return RedexFinder<Sys>(r).noRedexAsProperSubterm(t); }
+// A report lifted from argument i to its parent.
+template <class R>
+RedexReport<R> addIndexArg(std::int64_t i, RedexReport<R> report) {
+    if (report) report->first.insert(report->first.begin(), i);
+    return report;
+}
+
+}  // namespace corvane
+

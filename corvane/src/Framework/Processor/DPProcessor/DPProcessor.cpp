@@ -1,0 +1,202 @@
+#include "corvane/Framework/Processor/DPProcessor/DPProcessor.hpp"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "trs/Narrowing.hpp"
+
+namespace corvane {
+
+namespace {
+
+std::set<OSSym> symbolsOf(const OSPlainTRS& r) {
+    std::set<OSSym> out = getTRSDSymbols(r);
+    out.insert(getTRSCSymbols(r).begin(), getTRSCSymbols(r).end());
+    return out;
+}
+
+// Every subterm of t rooted by a defined symbol, t included; iterative for deep terms.
+template <class Fn>
+void forEachDefinedSubterm(const std::set<OSSym>& defined, const PTerm& t, Fn&& visit) {
+    std::vector<const PTerm*> stack{&t};
+    while (!stack.empty()) {
+        const PTerm* u = stack.back();
+        stack.pop_back();
+        if (!u->isF()) continue;
+        if (defined.contains(u->symbol())) visit(*u);
+        for (const auto& a : u->args()) stack.push_back(&a);
+    }
+}
+
+}  // namespace
+
+// Whether R narrows t: some subterm of t rooted by a defined symbol unifies with the left-hand
+// side of a rule renamed apart (fresh variables above every variable of R). The renamed
+// left-hand sides are made once and looked up by root.
+//
+// Under full rewriting two occurrences of one variable can be instantiated by one term and
+// then rewritten apart, so t is first made linear (every occurrence a fresh variable, above
+// the renamed left-hand sides); kept as it is, f(x,x,x) would never meet f(a,b,y) although
+// f(g(a,b),g(a,b),g(a,b)) rewrites to f(a,b,g(a,b)). Under the innermost strategy variables
+// stand for normal forms, which stay equal, so that class keeps equal variables equal.
+class Narrowability {
+public:
+    Narrowability(const OSPlainTRS& r, bool linear) : defined_(getTRSDSymbols(r)), linear_(linear) {
+        auto top = greatestId(getTRSVariables(r));
+        std::int64_t start = top ? *top + 1 : 0;
+        for (const auto& rule : getTRSRules(r))
+            for (const auto& x : trs::vars(rule.left)) start = std::max(start, getId(x) + 1);
+        support::Counter counter(start);
+        for (const auto& rule : getTRSRules(r)) {
+            PTerm l = trs::fresh(counter, rule.left);
+            if (l.isF()) byRoot_[l.symbol()].push_back(l);
+            else anyRoot_.push_back(l);
+        }
+        next_ = counter.peek();
+    }
+    bool narrows(const PTerm& term) const {
+        std::optional<PTerm> linear;
+        if (linear_) {
+            support::Counter counter(next_);
+            linear = trs::ren(counter, term);
+        }
+        const PTerm& t = linear ? *linear : term;
+        std::vector<const PTerm*> stack{&t};
+        while (!stack.empty()) {
+            const PTerm* u = stack.back();
+            stack.pop_back();
+            if (!u->isF()) continue;
+            if (defined_.contains(u->symbol())) {
+                for (const auto& l : anyRoot_)
+                    if (trs::unifies(*u, l)) return true;
+                if (auto it = byRoot_.find(u->symbol()); it != byRoot_.end())
+                    for (const auto& l : it->second)
+                        if (trs::unifies(*u, l)) return true;
+            }
+            for (const auto& a : u->args()) stack.push_back(&a);
+        }
+        return false;
+    }
+
+private:
+    const std::set<OSSym>& defined_;
+    bool linear_;
+    std::int64_t next_ = 0;
+    std::map<OSSym, std::vector<PTerm>> byRoot_;
+    std::vector<PTerm> anyRoot_;
+};
+
+PRules rawDependencyPairs(const OSPlainTRS& r, DPClass cls) {
+    const auto& defined = getTRSDSymbols(r);
+    std::optional<RedexFinder<OSPlainTRS>> finder;
+    if (cls == DPClass::Innermost) finder.emplace(r);
+    std::optional<Narrowability> narrowability;
+    if (cls != DPClass::OrderSorted) narrowability.emplace(r, cls == DPClass::Plain);
+    PRules raw;
+    for (const auto& rule : getTRSRules(r)) {
+        if (!rule.left.isF())
+            support::fatal("DPProcessor", "The rule " + support::render(pPrint(rule)) + " has a variable left-hand side.");
+        if (finder && !finder->noRedexAsProperSubterm(rule.left)) continue;
+        // Hashed, not ordered: ordering the subterms of a deep side costs time quadratic in
+        // its depth, and the raw pairs are ordered as a set anyway.
+        std::unordered_set<PTerm> below;
+        forEachDefinedSubterm(defined, rule.left, [&](const PTerm& u) {
+            if (&u != &rule.left) below.insert(u);
+        });
+        std::unordered_set<PTerm> tried;
+        forEachDefinedSubterm(defined, rule.right, [&](const PTerm& t) {
+            if (below.contains(t) || !tried.insert(t).second) return;
+            bool narrowable = narrowability ? narrowability->narrows(t) : trs::osnarrows(r, t);
+            if (narrowable) raw.insert(PRule{rule.left, t});
+        });
+    }
+    return raw;
+}
+
+OSPlainTRS dependencyPairSystem(const OSPlainTRS& r, DPClass cls) {
+    PRules raw = rawDependencyPairs(r, cls);
+
+    // The pair sort follows the greatest sort and takes its properties.
+    const auto& sorts = getOSSorts(r);
+    trs::Sort pairSort{0, "PSharp", {}};
+    if (!sorts.empty()) {
+        const trs::Sort& m = *sorts.rbegin();
+        if (cls == DPClass::Plain) {
+            pairSort = trs::Sort{m.tid + 1, "PSharp", m.tprops};
+        } else {
+            support::Counter sortCounter(m.tid + 1);
+            pairSort = createDPSorts(sortCounter, {trs::Sort{m.tid, "P", m.tprops}}).front();
+        }
+    }
+    SortMap sortMap;
+    for (const auto& s : sorts)
+        if (cls == DPClass::OrderSorted || s.tname != "Bool") sortMap.emplace(s, pairSort);
+
+    // Symbols are numbered after every symbol of R.
+    std::optional<std::int64_t> top;
+    for (const auto* set : {&getTRSRels(r), &getTRSDSymbols(r), &getTRSCSymbols(r)})
+        if (!set->empty()) top = std::max(top.value_or(getId(*set->rbegin())), getId(*set->rbegin()));
+    support::Counter counter(top ? *top + 1 : 0);
+
+    const std::vector<trs::ExtraProperty> relProps{trs::ExtraProperty::MP(std::nullopt)};
+    OSSym relation;
+    if (getTRSRels(r).empty()) {
+        relation = OSSym{trs::IdFTRS{trs::getInt(counter), "_->P_", 2}, {}};
+    } else {
+        relation = trs::createRels(counter, *getTRSRels(r).rbegin(), {{"_->P_", relProps}}).front();
+    }
+    relation = updateFInSort(sortMap, relation);
+
+    std::set<OSSym> toMark;
+    for (const auto& p : raw) {
+        toMark.insert(p.left.symbol());
+        if (p.right.isF()) toMark.insert(p.right.symbol());
+    }
+    const std::set<OSSym> taken = symbolsOf(r);
+    auto marked = createOSDPs(counter, sortMap, taken, toMark);
+    std::map<OSSym, OSSym> marking;
+    {
+        auto it = marked.begin();
+        for (const auto& f : toMark) marking.emplace(f, *it++);
+    }
+    PRules pairs;
+    for (const auto& p : raw) pairs.insert(PRule{applyToHead(marking, p.left), applyToHead(marking, p.right)});
+
+    std::set<trs::Sort> pairSorts = sorts;
+    pairSorts.insert(pairSort);
+    int vertices = static_cast<int>(pairSorts.size());
+    for (const auto& s : pairSorts) vertices = std::max<std::int64_t>(vertices, s.tid + 1);
+    std::vector<support::Edge> edges;
+    if (cls == DPClass::OrderSorted) {
+        edges = getOSPrec(r).edges();
+        vertices = std::max(vertices, getOSPrec(r).vertexCount());
+    }
+    OSPlainTRS out = r;
+    out = trs::setOSSorts(std::move(pairSorts), std::move(out));
+    out = trs::setOSPrec(support::Graph(vertices, edges), std::move(out));
+    out = trs::setTRSDSymbols(std::set<OSSym>(marked.begin(), marked.end()), out);
+    out = trs::setTRSCSymbols(taken, out);
+    out = trs::setTRSRels(std::set<OSSym>{relation}, out);
+    out = trs::setTRSRules(std::move(pairs), std::move(out));
+    out = trs::setTRSLabel(trs::TRSLabel::PAIRS, std::move(out));
+    return out;
+}
+
+support::Doc pPrintDPStep(const OSPlainTRS& r, const OSPlainTRS& pairs, DPClass cls) {
+    using support::text;
+    return text(cls == DPClass::OrderSorted ? "\n\nOrder-Sorted Dependency Pairs Processor:"
+                                            : "\n\nDependency Pairs Processor:") +
+           text("\n-> Pairs:\n ") + framework::pPrintSet(getTRSRules(pairs)) + text("\n-> Rules:\n ") +
+           framework::pPrintSet(getTRSRules(r));
+}
+
+}  // namespace corvane
+
+framework::Proof<corvane::DPProblem> framework::Processor<corvane::DPProcessor, corvane::RewProblem>::apply(
+    const corvane::DPProcessor&, const corvane::RewProblem& p) {
+    using namespace corvane;
+    DPProblem out{p.scheme, p.R, dependencyPairSystem(p.R, DPClass::Plain)};
+    SomeInfo info(DPProcInfo<DPProblem>{out},
+                  [](const DPProcInfo<DPProblem>& i) { return pPrintDPStep(i.outProblem.R, i.outProblem.P, DPClass::Plain); });
+    return singleP(std::move(info), p, std::move(out));
+}

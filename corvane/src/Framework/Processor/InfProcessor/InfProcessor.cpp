@@ -1,0 +1,43 @@
+#include "corvane/Framework/Processor/InfProcessor/InfProcessor.hpp"
+
+namespace corvane {
+
+std::optional<PRules> findLoop(const DPProblem& p) {
+    if (p.scheme.second != Minimality::A) return std::nullopt;
+    const std::vector<PRule> pairs(getTRSRules(p.P).begin(), getTRSRules(p.P).end());
+    auto asSet = [](const Path<PRule>& path) { return PRules(path.begin(), path.end()); };
+
+    // Loops through ground terms.
+    for (const auto& pair : pairs)
+        if (isGround(pair.right))
+            if (auto cycle = firstCycle(pair.right, pairs)) return asSet(*cycle);
+
+    // Loops with one step of a ground rule: q = L[g] -> L[d] where the subterm u of a left-hand
+    // side L matches d.
+    std::vector<PRule> groundRules;
+    for (const auto& rule : getTRSRules(p.R))
+        if (isGround(rule.left)) groundRules.push_back(rule);
+    if (groundRules.empty()) return std::nullopt;
+    for (const auto& pair : pairs) {
+        for (const auto& [u, pos] : trs::posNVSubterms(pair.left, trs::Position{})) {
+            for (const auto& rule : groundRules) {
+                if (!matchPattern(u, rule.right)) continue;
+                PRule q{trs::replace(rule.left, pos, pair.left), trs::replace(rule.right, pos, pair.left)};
+                if (!isGround(q.right)) continue;
+                std::vector<PRule> withStep{q};
+                withStep.insert(withStep.end(), pairs.begin(), pairs.end());
+                if (auto cycle = firstCycle(q.right, withStep)) return asSet(*cycle);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace corvane
+
+framework::Proof<corvane::DPProblem> framework::Processor<corvane::InfProcessor, corvane::DPProblem>::apply(
+    const corvane::InfProcessor&, const corvane::DPProblem& p) {
+    using namespace corvane;
+    auto loop = findLoop(p);
+    return loopStep(p, loop ? std::move(*loop) : PRules{});
+}

@@ -1,0 +1,39 @@
+#include "corvane/Framework/Processor/InnEqProcessor/InnEqProcessor.hpp"
+
+namespace corvane {
+
+bool isInnermostEquivalent(const OSPlainTRS& r) {
+    auto top = greatestId(getTRSVariables(r));
+    support::Counter counter(top ? *top + 1 : 0);
+    std::vector<RuleEntry<PRule>> entries;
+    for (const auto& rule : getTRSRules(r)) entries.emplace_back(rule, trs::freshRule(counter, rule));
+    // The first overlap below the root decides, so the walk stops there: on a deep left-hand
+    // side every further position would cost a unification as deep as the side.
+    for (const auto& rule : getTRSRules(r)) {
+        bool passes = true;
+        PositionTrail trail;
+        forEachUnification(entries, rule.left, trail, [&](std::size_t at, const std::vector<RuleEntry<PRule>>& found) {
+            if (at != PositionTrail::root) return passes = false;
+            bool onlyItself = true;
+            for (const auto& e : found) onlyItself = onlyItself && e.first == rule;
+            if (onlyItself) return true;
+            for (const auto& [original, copy] : found) {
+                auto sigma = trs::mgu(rule.left, copy.left);
+                if (!sigma || !(trs::applySigma(*sigma, copy.right) == trs::applySigma(*sigma, rule.right)))
+                    return passes = false;
+            }
+            return true;
+        });
+        if (!passes) return false;
+    }
+    return true;
+}
+
+}  // namespace corvane
+
+framework::Proof<corvane::IRewProblem> framework::Processor<corvane::InnEqProcessor, corvane::RewProblem>::apply(
+    const corvane::InnEqProcessor&, const corvane::RewProblem& p) {
+    using namespace corvane;
+    if (!isInnermostEquivalent(p.R)) return dontKnow<IRewProblem>(InnEqDontKnow<RewProblem>{p}, p);
+    return singleP(InnEqProcInfo<RewProblem>{p}, p, IRewProblem{p.scheme, p.R});
+}
