@@ -358,6 +358,23 @@ TEST(SMTLIB2Script, DefinitionsLetsAndNames) {
     });
 }
 
+// Optimisation requests: the least value of the objective between its bounds, the model that
+// reaches it, and the store left as it was for the next request.
+TEST(SMTLIB2Script, OptimisationRequests) {
+    const std::string ints = "(set-option :print-success false)(set-logic QF_LIA)(declare-const x Int)(declare-const y Int)";
+    check({
+        {"least value", ints + "(assert (>= x 3))(check-omt x 0 100)(get-value (x))", "(optimal 3)\n(\n( x 3 )\n)\n", 1},
+        {"bounds that no model meets", ints + "(assert (>= x 3))(check-omt x 0 2)", "unsat\n", 1},
+        {"lower above upper", ints + "(check-omt x 5 4)", "unsat\n", 1},
+        {"negative optimum below zero", ints + "(assert (>= x (- 7)))(check-omt x (- 50) 50)", "(optimal -7)\n", 1},
+        {"objective at its lower bound", ints + "(check-omt (+ x y) (- 3) 3)", "(optimal -3)\n", 1},
+        {"two requests in a row, then a plain check",
+         ints + "(assert (>= (+ x y) 7))(assert (>= y 2))(assert (>= x 3))(check-omt (+ x (* 2 y)) 0 100)"
+                "(check-omt (- x) (- 10) 10)(check-sat)",
+         "(optimal 9)\n(optimal -10)\nsat\n", 1},
+    });
+}
+
 // A core lists the names written on assertions; a shared formula named inside another assertion
 // lends its name to nobody.
 TEST(SMTLIB2Script, UnsatCoreNamesAreAssertionNames) {

@@ -92,6 +92,8 @@ struct ArithmeticSolver::Impl {
     }
     Answer solveLinear(TermsDB& db, const std::vector<WeightedFormula>& formulas, double timeLimit, int stopLess);
     Answer solveLinearWithCores(TermsDB& db, const std::vector<std::pair<Term, std::string>>& formulas, double timeLimit);
+    Answer solveLinearOMT(TermsDB& db, const std::vector<Term>& formulas, Term objective, Term lower, Term upper,
+                          double timeLimit);
 
     // Evaluation in the best model.
     int  evaluateFormula(Term t);
@@ -578,15 +580,62 @@ Answer ArithmeticSolver::solveLinearWithCores(TermsDB& db, const std::vector<std
     return onLargeStack([&] { return impl_->solveLinearWithCores(db, formulas, timeLimit); });
 }
 
-Answer ArithmeticSolver::solveLinearOMT(TermsDB& db, const std::vector<Term>&, Term, Term, Term, double) {
-    // Optimisation needs the simplex solver.
-    impl_->termsDB = &db;
-    db.setBTPoint();
+Answer ArithmeticSolver::solveLinearOMT(TermsDB& db, const std::vector<Term>& formulas, Term objective, Term lower,
+                                        Term upper, double timeLimit) {
+    return onLargeStack([&] { return impl_->solveLinearOMT(db, formulas, objective, lower, upper, timeLimit); });
+}
+
+// The objective becomes the integer constant the simplex solver minimises, tied to the objective
+// term and held between the two bounds by three more hard formulas.
+Answer ArithmeticSolver::Impl::solveLinearOMT(TermsDB& db, const std::vector<Term>& formulas, Term objective,
+                                              Term lower, Term upper, double timeLimit) {
+    setUp(db);
+    satSolver.setOMTOn();
+    satSolver.allowAllSolutionsWithCostEqualToLowerBound(false);
+    std::vector<WeightedFormula> weighted;
+    for (Term f : formulas) weighted.emplace_back(f, 0);
+    db.declareConstant(objectiveConstantName(), db.intSort());
+    Term o = db.addTerm(objectiveConstantName());
+    weighted.emplace_back(db.addEq(o, objective), 0);
+    weighted.emplace_back(db.addLe(o, upper), 0);
+    weighted.emplace_back(db.addGe(o, lower), 0);
+    Answer answer;
+    bool decidable = constructCNFAbstraction(db, satSolver, weighted, numVars, atomOfVar, litOfTerm, varOfName,
+                                             formulaEntries);
+    std::vector<Term> outputTerms;
+    for (const WeightedFormula& f : weighted) outputTerms.push_back(f.first);
+    for (const FormulaEntry& e : formulaEntries)
+        if (e.first != 0) outputTerms.push_back(atomOfVar[e.first]);
+    prepareEngine(db, outputTerms);
+    satSolver.setProofModeOff();
+    satSolver.addNewVars(static_cast<int>(numVars) - 1);
+    satSolver.setAllSATOff();
+    int count = 0;
+    satSolver.setStatus(addFormulaToEngine(formulaEntries, count));
+    double remaining = timeLimit;
+    if (timeLimit > 0) remaining = timeLimit - elapsed();
+    if (!decidable || timeLimit < 0 || (timeLimit > 0 && remaining <= 0)) {
+        answer = timeOut(elapsed());
+        answer.timeLimitReached = decidable;
+        db.backtrack();
+        return answer;
+    }
+    bool finished = satSolver.solve(randomSeed, remaining);
+    if (satSolver.hasObjectiveModel()) {
+        storeBestModelAsVector();
+        computeBestModelAsMap();
+        resetCache();
+    }
+    answer.seconds = elapsed();
+    answer.timeLimitReached = !finished;
+    if (satSolver.hasObjectiveModel()) {
+        answer.status = finished ? Answer::OptimumFound : Answer::SomeSolutionFound;
+        answer.solutionCost = satSolver.objectiveOptimum();
+    } else {
+        answer.status = finished ? Answer::Unsat : Answer::NoSolutionFound;
+    }
     db.backtrack();
-    Answer a;
-    a.status = Answer::NoSolutionFound;
-    a.timeLimitReached = false;
-    return a;
+    return answer;
 }
 
 namespace {

@@ -593,7 +593,10 @@ bool SATSolver::solve(unsigned seed, double timeLimit) {
                 omtOptimum = laSolver->objectiveValue();
                 recordModel();
                 int64_t f = currentCost.formulaCost == 0 ? sumFormulaWeights : currentCost.formulaCost - 1;
-                if (omtOptimum <= 0 || f < 0) return endSatisfiable();
+                // The search goes on until the simplex solver proves that nothing better exists
+                // (an objective at its lower bound is a conflict): an optimum of 0 or below is not
+                // the end when the lower bound is lower still.
+                if (f < 0) return endSatisfiable();
                 maxLexiCost = {currentCost.boundCost, f};
                 backjumpToDL(0);
                 continue;

@@ -9,7 +9,8 @@ using sindral::TermsDB;
 namespace sym = sindral::sym;
 
 const std::string Constraint_database::DUM_NAME = "???";
-const std::string Constraint_database::OBJ_NAME = "\xC2\xBFobj";
+// The driver's objective constant: an internal name, so no user's constant is taken for it.
+const std::string Constraint_database::OBJ_NAME = sindral::internalName("obj");
 
 Constraint_database::Constraint_database() {
     add_variable(DUM_NAME, REAL);

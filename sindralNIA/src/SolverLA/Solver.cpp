@@ -6,10 +6,15 @@
 #include <sstream>
 
 #include "sindral/SATEngine/SATSolver.hpp"
+#include "support/Fatal.hpp"
 
 namespace LA {
 
 using sindral::Lit;
+
+namespace {
+[[noreturn]] void sindral_fatal_objective() { support::fatalRaw("Objective value exceeds the 64-bit range"); }
+}  // namespace
 
 Solver::Solver(sindral::SATSolver& engine) : sat_solver(engine) {
     assig_btrck.push_back(0);
@@ -118,6 +123,8 @@ void Solver::backtrack(int n) {
     std::size_t to = std::size_t(trail_marks[keep]);
     while (trail.size() > to) {
         TrailEntry& e = trail.back();
+        // The objective's bound literal may have been tightened since: its value is the literal's.
+        if (e.old.present) e.old.value = bound_of_literal[std::size_t(e.old.lit)].value;
         (e.kind == LOWER ? lower : upper)[std::size_t(e.var)] = e.old;
         trail.pop_back();
     }
@@ -419,6 +426,13 @@ void Solver::split(int x) {
 
 int Solver::check_consistency(int internal) {
     if (!initialised) initializeAfterParsing();
+    if (!internal) another_min_solution = false;
+    if (omt && std::size_t(OBJ) < lower.size()) {
+        if (int k = objective_bounds_cross(); k < 0) {
+            status = UNSAT;
+            return k;
+        }
+    }
     bool changed = false, conflict = false;
     while (check_btrck.back() < assig_btrck.back()) {
         Lit l = assignment[std::size_t(check_btrck.back()++)];
@@ -459,9 +473,171 @@ int Solver::check_consistency(int internal) {
         status = SAT;
         return 0;
     }
+    if (omt) {
+        XRational opt;
+        optimize(OBJ, opt);
+    }
     r = enforce_integrality();
-    status = r > 0 ? UNDECIDED : SAT;
+    if (r == 0 && omt) r = store_and_improve();
+    status = r < 0 ? UNSAT : r > 0 ? UNDECIDED : SAT;
+#ifndef NDEBUG
+    check_invariants();
+#endif
     return r;
+}
+
+// ---- Optimisation ------------------------------------------------------------------------------
+
+// How far the non-basic y can move (up or down) before a bound stops it: its own bound, or the
+// bound of a basic variable of its column, which then leaves (smallest number on ties). False
+// when nothing stops it.
+bool Solver::ratio_test(int y, bool up, XRational& step, int& leaving) {
+    bool limited = false;
+    leaving = -1;
+    const BestBound& own = up ? upper[std::size_t(y)] : lower[std::size_t(y)];
+    if (own.present) {
+        step = up ? own.value - sol[std::size_t(y)] : sol[std::size_t(y)] - own.value;
+        limited = true;
+    }
+    tableau.for_each_row_of(y, [&](int r, const Integer& a) {
+        int b = tableau.basic(r);
+        if (b == y) return;
+        // b moves by −a/a_b per unit of y.
+        Rational rate(a, *tableau.coefficient(r, b));
+        rate.negate();
+        if (!up) rate.negate();
+        const BestBound& stop = rate.sign() > 0 ? upper[std::size_t(b)] : lower[std::size_t(b)];
+        if (!stop.present) return;
+        XRational room = rate.sign() > 0 ? stop.value - sol[std::size_t(b)] : sol[std::size_t(b)] - stop.value;
+        Rational inverse(1);
+        inverse /= rate;
+        if (inverse.sign() < 0) inverse.negate();
+        room *= inverse;
+        if (!limited || room < step || (room == step && leaving >= 0 && b < leaving)) {
+            step = room;
+            leaving = b;
+            limited = true;
+        }
+    });
+    return limited;
+}
+
+bool Solver::optimize(int x, XRational& opt) {
+    for (;;) {
+        if (!tableau.is_basic(x)) {
+            XRational step;
+            int leaving;
+            if (!ratio_test(x, false, step, leaving)) return false;
+            update(x, sol[std::size_t(x)] - step);
+            if (leaving < 0) {
+                opt = sol[std::size_t(x)];
+                return true;
+            }
+            tableau.pivot(tableau.row_of_basic(leaving), x);
+            continue;
+        }
+        int r = tableau.row_of_basic(x);
+        const Integer ax = *tableau.coefficient(r, x);
+        // x = −Σ (a_y / a_x)·y: the smallest y that can move to lower x enters.
+        int entering = -1;
+        bool up = false;
+        for (const Entry& e : tableau.row(r)) {
+            int y = e.column;
+            if (y == x) continue;
+            bool raise = (e.coefficient.sign() > 0) == (ax.sign() > 0);   // Raising y lowers x.
+            bool can = raise ? !upper[std::size_t(y)].present || sol[std::size_t(y)] < upper[std::size_t(y)].value
+                             : !lower[std::size_t(y)].present || sol[std::size_t(y)] > lower[std::size_t(y)].value;
+            if (can && (entering < 0 || y < entering)) {
+                entering = y;
+                up = raise;
+            }
+        }
+        if (entering < 0) {
+            opt = sol[std::size_t(x)];
+            return true;
+        }
+        XRational step;
+        int leaving;
+        if (!ratio_test(entering, up, step, leaving)) return false;
+        update(entering, up ? sol[std::size_t(entering)] + step : sol[std::size_t(entering)] - step);
+        if (leaving >= 0) tableau.pivot(tableau.row_of_basic(leaving), entering);
+    }
+}
+
+// A consistent integral leaf in optimisation mode: store the model, then ask for one whose
+// objective is at least 1 lower, again and again, until a conflict proves that none exists under
+// the current assignment or a branching is needed. The objective's upper-bound atom (an input
+// unit) is what tightens, so a model already found is never lost.
+int Solver::store_and_improve() {
+    for (;;) {
+        another_min_solution = solution_found = true;
+        if (epsilon_outdated) compute_epsilon();
+        optimal_sol.assign(std::size_t(num_problem_vars), Rational());
+        for (int i = 1; i < num_problem_vars; ++i) optimal_sol[std::size_t(i)] = model_value(i);
+        const BestBound& lo = lower[OBJ];
+        if (all_min_solutions && lo.present && sol[OBJ] == lo.value) {
+            // Every model of this cost is wanted: block exactly the current bounds.
+            inconsistency_explanation.clear();
+            auto add = [&](Lit l) {
+                if (std::find(inconsistency_explanation.begin(), inconsistency_explanation.end(), l) == inconsistency_explanation.end())
+                    inconsistency_explanation.push_back(l);
+            };
+            for (std::size_t i = 1; i < sol.size(); ++i) {
+                if (lower[i].present) add(lower[i].lit);
+                if (upper[i].present) add(upper[i].lit);
+            }
+            return -int(inconsistency_explanation.size());
+        }
+        // The upper-bound atom asserted at level 0 on the objective.
+        Lit bound_lit = 0;
+        const sindral::Model& model = sat_solver.assignment();
+        for (Lit l : literals_of_var[OBJ])
+            if ((l & 1) && bound_of_literal[std::size_t(l)].kind == UPPER && model.isTrue(l) &&
+                model.varInfo[int32_t(sindral::litVar(l))].level == 0)
+                bound_lit = l;
+        if (bound_lit == 0) return 0;
+        Rational next = optimal_sol[OBJ];
+        next -= 1;
+        XRational val(next);
+        bound_of_literal[std::size_t(bound_lit)].value = val;
+        database.update_objective(bound_lit, next);
+        BestBound& up = upper[OBJ];
+        if (!up.present || up.value > val) up = {true, val, bound_lit};
+        if (int k = objective_bounds_cross(); k < 0) return k;
+        if (!tableau.is_basic(OBJ) && sol[OBJ] > up.value) update(OBJ, up.value);
+        int r = check_consistency_in_reals();
+        if (r < 0) return r;
+        XRational opt;
+        optimize(OBJ, opt);
+        r = enforce_integrality();
+        if (r != 0) return r;
+    }
+}
+
+// The objective's upper bound moved below its lower bound: nothing better exists. Both literals
+// are input units, so the engine ends its search with the stored model.
+int Solver::objective_bounds_cross() {
+    if (!lower[OBJ].present || !upper[OBJ].present || !(upper[OBJ].value < lower[OBJ].value)) return 0;
+    inconsistency_explanation = {lower[OBJ].lit, upper[OBJ].lit};
+    return -2;
+}
+
+bool Solver::objectiveBelow(int64_t bound) {
+    return solution_found && optimal_sol[OBJ] < Rational(Integer(static_cast<long long>(bound)));
+}
+
+int64_t Solver::objectiveValue() {
+    const Integer n = optimal_sol[OBJ].numerator();
+    if (!n.is_small()) sindral_fatal_objective();
+    return n.small_value();
+}
+
+std::string Solver::optimalValue(const std::string& name) {
+    int x = database.variable(name);
+    if (x < 0 || std::size_t(x) >= optimal_sol.size()) return "";
+    std::ostringstream out;
+    out << optimal_sol[std::size_t(x)];
+    return out.str();
 }
 
 // ---- Propagation and explanation ---------------------------------------------------------------
@@ -558,7 +734,10 @@ bool Solver::ok() const {
     for (int x = 0; x < int(sol.size()); ++x) {
         if (tableau.is_basic(x)) continue;
         bool stale = std::find(violated_non_basics.begin(), violated_non_basics.end(), x) != violated_non_basics.end();
-        if (!stale && violates(x)) {
+        // An objective bound tightened below the lower bound is a conflict waiting to be reported.
+        bool crossing = lower[std::size_t(x)].present && upper[std::size_t(x)].present &&
+                        upper[std::size_t(x)].value < lower[std::size_t(x)].value;
+        if (!stale && !crossing && violates(x)) {
             std::cout << "non-basic variable " << x << " outside its bounds\n";
             return false;
         }
@@ -567,7 +746,10 @@ bool Solver::ok() const {
 }
 
 void Solver::check_invariants() const {
-    if (!ok()) std::abort();
+    if (!ok()) {
+        std::cout.flush();
+        std::abort();
+    }
 }
 
 std::ostream& operator<<(std::ostream& out, const Solver& s) {

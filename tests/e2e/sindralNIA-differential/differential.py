@@ -8,6 +8,7 @@ reports for all constants are put into the assertions that are active at that ch
 evaluated here with exact rationals, independently of both solvers.
 
 Kinds:
+  omt    check-omt of a linear objective over integers in a small box, against brute force
   bool   propositional scripts: n-ary connectives, = / distinct / ite over formulas, lets that
          hide names, definitions with Boolean parameters, :named formulas used later
   lia, lra, lira
@@ -383,10 +384,60 @@ def check_one(args, seed, kind):
     return ""
 
 
+def check_omt(args, seed):
+    """Minimises a linear objective over a few integer variables in a small box and compares the
+    answer with brute force over the box; the reported values must hold and reach the optimum."""
+    r = random.Random(seed)
+    g = Gen(r, "lia")
+    g.bools, g.nums = g.bools[:2], g.nums[:3]                   # Brute force stays small.
+    box = 3
+    lines = ["(set-option :print-success false)", "(set-logic QF_LIA)"]
+    for x, _ in g.nums:
+        lines.append("(declare-const %s Int)" % x)
+    for p in g.bools:
+        lines.append("(declare-const %s Bool)" % p)
+    active = []
+    for x, _ in g.nums:
+        active.append(("app", "<=", [("num", Fraction(-box), "(- %d)" % box), ("const", x), ("num", Fraction(box), str(box))]))
+    for _ in range(r.randint(1, 4)):
+        active.append(g.formula(2, g.nums))
+    for f in active:
+        lines.append("(assert %s)" % text(f))
+    objective = g.arith(2, "Int", g.nums)
+    low, high = r.randint(-40, 0), r.randint(0, 40)
+    lines.append("(check-omt %s %s %d)" % (text(objective), "(- %d)" % -low if low < 0 else str(low), high))
+    names = [x for x, _ in g.nums] + g.bools
+    best = None
+    import itertools
+    for values in itertools.product(range(-box, box + 1), repeat=len(g.nums)):
+        for bits in itertools.product([False, True], repeat=len(g.bools)):
+            env = dict(zip([x for x, _ in g.nums], map(Fraction, values)))
+            env.update(zip(g.bools, bits))
+            if all(evaluate(f, env, {}) for f in active):
+                v = evaluate(objective, env, {})
+                if low <= v <= high and (best is None or v < best):
+                    best = v
+    out = run([args.sindral, "-tlimit", "10", "-file"], "\n".join(lines) + "\n").split("\n")
+    want = "unsat" if best is None else "(optimal %d)" % best
+    if not out or out[0] != want:
+        return "seed %d (omt): answered %r, brute force %s" % (seed, out[:1], want)
+    if best is None:
+        return ""
+    lines.append("(get-value (%s))" % " ".join(names))
+    blocks = [e for e in sexprs(run([args.sindral, "-tlimit", "10", "-file"], "\n".join(lines) + "\n")) if isinstance(e, list)]
+    env = {pair[0]: value_of(pair[1]) for pair in blocks[-1] if pair[1] != "unknown"}
+    try:
+        if not all(evaluate(f, env, {}) is True for f in active) or evaluate(objective, env, {}) != best:
+            return "seed %d (omt): the values %s do not reach the optimum %s" % (seed, env, best)
+    except KeyError as e:
+        return "seed %d (omt): no value for %s" % (seed, e)
+    return ""
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--sindral", required=True)
-    ap.add_argument("--kind", choices=["bool", "lia", "lra", "lira"], action="append")
+    ap.add_argument("--kind", choices=["bool", "lia", "lra", "lira", "omt"], action="append")
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--count", type=int, default=500)
     ap.add_argument("--jobs", type=int, default=4)
@@ -400,7 +451,7 @@ def main():
     jobs = [(args.seed * 100003 + i, k) for k in kinds for i in range(args.count)]
     failures = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        for msg in pool.map(lambda j: check_one(args, j[0], j[1]), jobs):
+        for msg in pool.map(lambda j: check_omt(args, j[0]) if j[1] == "omt" else check_one(args, j[0], j[1]), jobs):
             if msg:
                 failures.append(msg)
     for f in failures[:20]:

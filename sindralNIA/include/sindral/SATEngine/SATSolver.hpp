@@ -167,6 +167,8 @@ public:
     void storeModel          ();
     void setAllSATOff        () {}   // All-solutions enumeration is not built; nothing to switch off.
     bool hasModel            () const { return modelFound; }        // The last solve stored a model.
+    bool hasObjectiveModel   () const { return omtOptimumFound; }   // Optimisation mode: a best model exists.
+    int64_t objectiveOptimum () const { return omtOptimum; }
     const Cost& costOfModel  () const { return modelCost; }
     const std::vector<StoredBoolValue>& storedBools() const { return storedBoolValues; }
     std::vector<StoredTermValue>&       storedTerms() { return storedTermValues; }

@@ -20,7 +20,7 @@ inline constexpr int OBJ = 1;   // The objective variable.
 class Constraint_database {
 public:
     static const std::string DUM_NAME;   // "???", variable 0.
-    static const std::string OBJ_NAME;   // "¿obj", variable 1.
+    static const std::string OBJ_NAME;   // The driver's internal objective constant, variable 1.
 
     Constraint_database();
 

@@ -46,6 +46,18 @@ public:
     sindral::Lit ithExplain(int i) override { return implication_explanation[std::size_t(i - 1)]; }
     std::string value(const std::string& name) override;
 
+    // Optimisation of the objective variable (minimised), switched by the SAT engine.
+    void setOptimisation(bool on) override { omt = on; }
+    void allowAllMinSolutions(bool on) override { all_min_solutions = on; }
+    bool solutionEverFound() override { return solution_found; }
+    bool foundAnotherMinSolution() override { return another_min_solution; }
+    bool objectiveBelow(int64_t bound) override;
+    int64_t objectiveValue() override;                      // The stored optimum; a 64-bit integer.
+    std::string optimalValue(const std::string& name) override;
+    // Moves x down as far as every bound allows: true with opt its least value, false when x is
+    // unbounded below. The tableau must be feasible.
+    bool optimize(int x, XRational& opt);
+
     // -k: conflict of k literals; 0 consistent; 1 bounds recorded, not examined; 2 a branching
     // literal waits. internal is 1 at an inner node of the search, 0 at a complete assignment.
     int check_consistency(int internal);
@@ -106,6 +118,8 @@ private:
 
     std::map<std::vector<Block>, int, BlockFormLess> slack_of_form;   // Form -> its slack variable.
     std::vector<std::vector<Block>> slack_form;                       // By slack number - problem variables.
+    bool omt = false, solution_found = false, another_min_solution = false, all_min_solutions = false;
+    std::vector<Rational> optimal_sol;                    // The best model, by problem variable.
     Rational epsilon;
     bool     epsilon_outdated = true;
 
@@ -127,6 +141,9 @@ private:
     int  gcd_test(int row);
     void split(int x);
     void compute_epsilon();
+    int  store_and_improve();                             // After an integral leaf in optimisation mode.
+    int  objective_bounds_cross();
+    bool ratio_test(int y, bool up, XRational& step, int& leaving);
     void check_invariants() const;
 };
 
