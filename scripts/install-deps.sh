@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   z3 libz3-dev timelimit
   python3-z3 cvc5
+  clang-16 libclang-rt-16-dev
 )
 
 missing=()

@@ -1,0 +1,8 @@
+// The reader of a solver's answer (sindral), on any text.
+#include "Fuzz.hpp"
+#include "constraint/Parser/Sindrals/Output/Parser.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::expectAnswerOrFatal([&] { (void)constraint::sindralOParser(fuzz::text(data, size)); });
+    return 0;
+}
