@@ -191,12 +191,13 @@ private:
         return e;
     }
 
-    // x, then operator and operand rounds; nested to the left or to the right.
-    Reply<T> chain(StateBase& s, T x, const Parser<Binary, U>& op, bool leftNested,
+    // x, then operator and operand rounds; nested to the left or to the right. x is taken (moved
+    // from) only once an operator and its operand have been read: until then the next alternative
+    // still needs it, and copying it for each would make deep nesting quadratic.
+    Reply<T> chain(StateBase& s, T& x, const Parser<Binary, U>& op, bool leftNested,
                    const std::optional<Parser<Unit, U>>& amb1, const std::optional<Parser<Unit, U>>& amb2) const {
         std::vector<T> operands;
         std::vector<Binary> joiners;
-        operands.push_back(std::move(x));
         Progress acc;
         bool first = true;
         ErrorStore::Mark mark = s.errors.mark();
@@ -211,6 +212,7 @@ private:
                 err = y.consumed ? y.error : joinAfter(s.errors, f.error, y.error);
                 if (y.ok()) {
                     if (!consumed) emptyLoop("buildExpressionParser");
+                    if (first) operands.push_back(std::move(x));
                     if (leftNested) {
                         operands.back() = (*f.value)(std::move(operands.back()), std::move(*y.value));
                     } else {
@@ -235,7 +237,7 @@ private:
         }
     }
 
-    Reply<T> nonAssociative(StateBase& s, T x) const {
+    Reply<T> nonAssociative(StateBase& s, T& x) const {  // Takes x only on success, as chain does.
         Reply<Binary> f = none_->runBase(s);
         if (!f.ok()) return failure<T>(f.consumed, f.error);
         Progress acc{f.consumed, f.error};
