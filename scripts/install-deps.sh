@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config make
-  libgmp-dev zlib1g-dev libicu-dev
+  libgmp-dev zlib1g-dev libicu-dev libbdd-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   z3 libz3-dev timelimit
   python3-z3 cvc5

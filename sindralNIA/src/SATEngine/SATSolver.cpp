@@ -115,6 +115,10 @@ void SATSolver::reset(int n) {
     stopLess = 0;
     omtOn = false;
     omtOptimumFound = false;
+    if (allSATOn) {
+        modelsBDD.start(un);
+        allSATOn = false;
+    }
 }
 
 void SATSolver::addNewVar() {
@@ -226,8 +230,24 @@ void SATSolver::setTrueDueToReason(Lit l, Reason r) {
 
 // ---- Theory link -------------------------------------------------------------------------------
 
+TheorySolver* SATSolver::activeTheory() {
+    switch (theoryType) {
+        case LARational: case LAInteger: return laSolver.get();
+        case DLInteger: case DLReal:     return &dlSolver;
+        case DLPrecInteger: case DLPrecReal: return &dlPrecSolver;
+        default:                         return nullptr;
+    }
+}
+
+void SATSolver::notifyDLArtificialZero(const std::string& name) {
+    if (theoryType == DLInteger || theoryType == DLReal) dlSolver.setArtificialZero(name);
+    else dlPrecSolver.setArtificialZero(name);
+}
+
 void SATSolver::selectSolver(TypeSolver t) {
     theoryType = t;
+    if (t == DLInteger || t == DLReal) dlSolver.setInteger(t == DLInteger);
+    if (t == DLPrecInteger || t == DLPrecReal) dlPrecSolver.setInteger(t == DLPrecInteger);
     if (t == LARational || t == LAInteger) {
         selectedParams = std::make_unique<SearchParameters>();
         selectedParams->solver = this;
@@ -255,6 +275,9 @@ void SATSolver::tSolverReset() {
     weightTrail.clear();
     costConflict.clear();
     modelFound = false;
+    allSATModelCount = 0;
+    dlSolver.reset();
+    dlPrecSolver.reset();
 }
 
 void SATSolver::setVarTheoryType(unsigned v, int32_t t) {
@@ -273,7 +296,7 @@ void SATSolver::initializeTSolverAfterParsing(int n) {
     weightValue.growTo(n + 1, 255);
     weightTrail.clear();
     costConflict.clear();
-    if (hasTheory()) laSolver->initializeAfterParsing();
+    if (TheorySolver* t = activeTheory()) t->initializeAfterParsing();
 }
 
 int SATSolver::newSplitVariable(TypeSolver t) {
@@ -289,12 +312,12 @@ void SATSolver::tSolverSetTrue(Lit l) {
     int32_t t = varTheoryType.data[v];
     if (t == 0) return;
     if (t == WeightVariable) weightSetTrue(l);
-    else if (hasTheory()) laSolver->setTrue(l);
+    else if (TheorySolver* th = activeTheory()) th->setTrue(l);
 }
 
 void SATSolver::tSolverSetBTPoint() {
     weightTrail.push(0);
-    if (hasTheory()) laSolver->setBTPoint();
+    if (TheorySolver* t = activeTheory()) t->setBTPoint();
 }
 
 void SATSolver::tSolverBacktrack(int n) {
@@ -311,12 +334,14 @@ void SATSolver::tSolverBacktrack(int n) {
             else currentCost.formulaCost += w;
         }
     }
-    if (hasTheory()) laSolver->backtrack(n);
+    if (TheorySolver* t = activeTheory()) t->backtrack(n);
 }
 
 Lit SATSolver::ithInconsist(int i) {
     if (inconsistencySource == LARational || inconsistencySource == LAInteger)
         return laSolver ? laSolver->ithInconsist(i) : 0;
+    if (inconsistencySource == DLInteger || inconsistencySource == DLReal) return dlSolver.ithInconsist(i);
+    if (inconsistencySource == DLPrecInteger || inconsistencySource == DLPrecReal) return dlPrecSolver.ithInconsist(i);
     if (inconsistencySource == WeightVariable)
         return i >= 1 && i <= costConflict.size ? costConflict[i - 1] : 0;
     return 0;
@@ -357,8 +382,9 @@ int SATSolver::checkConsistency(bool atLeaf) {
         }
         return -costConflict.size;
     }
-    if (!hasTheory()) return 0;
-    int r = laSolver->checkConsistency(atLeaf);
+    TheorySolver* theory = activeTheory();
+    if (!theory) return 0;
+    int r = theory->checkConsistency(atLeaf);
     if (r < 0) inconsistencySource = theoryType;
     return r;
 }
@@ -431,11 +457,13 @@ void SATSolver::setStoreIntermediateModelsOn(const std::vector<unsigned>& vars, 
 }
 
 std::string SATSolver::LAValue(const std::string& name) {
-    return hasTheory() ? laSolver->value(name) : std::string();
+    TheorySolver* t = activeTheory();
+    return t ? t->value(name) : std::string();
 }
 
 Lit SATSolver::abstractLiteral(TermsDB& db, Term atom, int freshVar) {
-    Lit l = hasTheory() ? laSolver->abstractLiteral(db, atom, freshVar) : 0;
+    TheorySolver* t = activeTheory();
+    Lit l = t ? t->abstractLiteral(db, atom, freshVar) : 0;
     if (l != 0 && static_cast<int>(litVar(l)) == freshVar) setVarTheoryType(static_cast<unsigned>(freshVar), theoryType);
     return l;
 }

@@ -274,6 +274,7 @@ Lit SATSolver::nextConflictLiteral() {
     switch (currentUsage) {
         case FromClause:      return cl->lits()[nextIdxToGive++];
         case FromExplanation: return negLit(ithExplain(nextIdxToGive++));
+        case FromBlockingClause: return blockingClause[nextIdxToGive++];
         default:              return negLit(ithInconsist(nextIdxToGive++));
     }
 }
@@ -611,6 +612,13 @@ bool SATSolver::solve(unsigned seed, double timeLimit) {
         if (r >= theorySplitPending) {
             prioritiseSplit(r);
             if (Lit d = getNextDecisionLiteral()) setTrueDueToDecision(d);
+            continue;
+        }
+        if (allSATOn) {
+            stats.solvingTime = secondsSince(clock0, time0);
+            blockModel();
+            if (model.decisionLevel == 0) return endUnsatisfiable();
+            conflictAnalysis();
             continue;
         }
         recordModel();

@@ -3,6 +3,8 @@
 // activity heap, Luby restarts, lemma clean-up and shortening; a link to one theory solver;
 // weights and lexicographic costs; the stored model; proof traces for unsat cores; statistics.
 
+#include "sindral/SATEngine/AllSolutions.hpp"
+#include "sindral/SATEngine/DifferenceLogic.hpp"
 #include "sindral/SATEngine/SATSolverBasics.hpp"
 #include "sindral/SATEngine/SATSolverClauses.hpp"
 #include "sindral/SATEngine/SATSolverHeap.hpp"
@@ -146,6 +148,7 @@ public:
     Lit  abstractLiteral     (TermsDB& db, Term atom, int freshVar);
     int  checkConsistency    (bool atLeaf);
     Lit  ithInconsist        (int i);
+    void notifyDLArtificialZero(const std::string& name);   // The variable that reads as 0 in models.
 
     // Weights and costs:
     void setFormulaWeight    (int v, int64_t w);
@@ -165,13 +168,20 @@ public:
     void setStoreIntermediateModelsOn(const std::vector<unsigned>& vars, const std::vector<Term>& terms = {});
     std::string LAValue      (const std::string& name);   // Value text of an arithmetic variable.
     void storeModel          ();
-    void setAllSATOff        () {}   // All-solutions enumeration is not built; nothing to switch off.
     bool hasModel            () const { return modelFound; }        // The last solve stored a model.
     bool hasObjectiveModel   () const { return omtOptimumFound; }   // Optimisation mode: a best model exists.
     int64_t objectiveOptimum () const { return omtOptimum; }
     const Cost& costOfModel  () const { return modelCost; }
     const std::vector<StoredBoolValue>& storedBools() const { return storedBoolValues; }
     std::vector<StoredTermValue>&       storedTerms() { return storedTermValues; }
+
+    // All-solutions mode: every model projected on the chosen variables, collected in a decision
+    // diagram and blocked, until no model is left (the search then ends unsatisfiable).
+    void setAllSATOn         (const std::vector<unsigned>& vars);
+    void setAllSATOff        () { allSATOn = false; }
+    void addModelToBDD       (vec<Lit>& model);
+    void obtainModelsAsDNF   (std::vector<std::vector<Lit>>& out);   // Appends the models as cubes.
+    int  allSATModels        () const { return allSATModelCount; }   // Models found by the last search.
 
     // Proof traces:
     void setProofModeOn      (const std::string& base);
@@ -244,7 +254,7 @@ private:
     int32_t                      levelZeroTheoryConflictSize = 0;
 
     // Conflict analysis sources.
-    enum Source : int { FromClause = 5, FromExplanation = 6, FromInconsistency = 7 };
+    enum Source : int { FromClause = 5, FromExplanation = 6, FromInconsistency = 7, FromBlockingClause = 8 };
     void startOnClause(ClauseObject* c, bool countUsage);
     void startOnTheoryConflict(int n);
     void startOnTheoryConflictAnywhere(int n);   // Also records a conflict at level 0 for the trace.
@@ -265,12 +275,16 @@ private:
     void tSolverSetTrue(Lit l);
     void tSolverSetBTPoint();
     void tSolverBacktrack(int n);
-    int  theoryPropagate(int k) { return laSolver ? laSolver->theoryPropagate(k) : 0; }
-    Lit  ithConseq(int i) { return laSolver ? laSolver->ithConseq(i) : 0; }
-    int  explain(Lit l) { return laSolver ? laSolver->explain(l) : 0; }
-    Lit  ithExplain(int i) { return laSolver ? laSolver->ithExplain(i) : 0; }
-    Lit  ithSplit() { return laSolver ? laSolver->ithSplit() : 0; }
-    bool hasTheory() const { return laSolver && (theoryType == LARational || theoryType == LAInteger); }
+    // The theory solver of the selected type: the simplex solver, or one of the two
+    // difference-logic solvers; none for other types.
+    TheorySolver* activeTheory();
+    int  theoryPropagate(int k) { TheorySolver* t = activeTheory(); return t ? t->theoryPropagate(k) : 0; }
+    Lit  ithConseq(int i) { TheorySolver* t = activeTheory(); return t ? t->ithConseq(i) : 0; }
+    int  explain(Lit l) { TheorySolver* t = activeTheory(); return t ? t->explain(l) : 0; }
+    Lit  ithExplain(int i) { TheorySolver* t = activeTheory(); return t ? t->ithExplain(i) : 0; }
+    Lit  ithSplit() { TheorySolver* t = activeTheory(); return t ? t->ithSplit() : 0; }
+    bool hasTheory() { return activeTheory() != nullptr; }
+    void blockModel();                           // All-solutions mode: record the leaf, block it.
     void weightSetTrue(Lit l);
     bool nextCostBound(const Cost& c, Cost& next) const;
 
@@ -294,6 +308,14 @@ private:
 
     std::unique_ptr<TheorySolver> laSolver;
     TheoryFactory                 theoryFactory;
+    solver_DL<NumberDL>           dlSolver;
+    solver_DL<NumberDLPrec>       dlPrecSolver;
+
+    bool                          allSATOn = false;
+    vec<uint8_t>                  allSATVars;
+    ModelsDiagram                 modelsBDD;
+    vec<Lit>                      blockingClause;
+    int32_t                       allSATModelCount = 0;
     TermsDB*                      termsDB = nullptr;
     uint32_t                      clauseStartId = 0;   // Trace id of the input clause being read.
     std::minstd_rand              random{1};
