@@ -94,6 +94,8 @@ struct ArithmeticSolver::Impl {
     Answer solveLinearWithCores(TermsDB& db, const std::vector<std::pair<Term, std::string>>& formulas, double timeLimit);
     Answer solveLinearOMT(TermsDB& db, const std::vector<Term>& formulas, Term objective, Term lower, Term upper,
                           double timeLimit);
+    std::pair<bool, Term> solveLinearAllSAT(TermsDB& db, const std::vector<Term>& formulas,
+                                            const std::vector<Term>& projection, double timeLimit);
 
     // Evaluation in the best model.
     int  evaluateFormula(Term t);
@@ -565,6 +567,105 @@ Answer ArithmeticSolver::Impl::solveLinearWithCores(TermsDB& db, const std::vect
 
 // ---- The public face ---------------------------------------------------------------------------
 
+// ---- All solutions ----------------------------------------------------------------------------
+
+// Unlike the other requests this one sets no backtracking point: the formula it returns is made
+// of terms of the store. The model of the last request is left as it was.
+std::pair<bool, Term> ArithmeticSolver::Impl::solveLinearAllSAT(TermsDB& db, const std::vector<Term>& formulas,
+                                                                const std::vector<Term>& projection, double timeLimit) {
+    if (firstSolve) firstSolve = false;
+    else {
+        satSolver.reset(1);
+        satSolver.tSolverReset();
+    }
+    clock0 = static_cast<long>(std::clock());
+    time0 = static_cast<long>(std::time(nullptr));
+    atomOfVar.clear();
+    litOfTerm.clear();
+    termsDB = &db;
+    varOfName.clear();
+    numVars = 0;
+    formulaEntries.clear();
+    emptyClauseEntry = -1;
+    std::vector<WeightedFormula> hard;
+    for (Term f : formulas) hard.push_back({f, 0});
+    bool decidable = constructCNFAbstraction(db, satSolver, hard, numVars, atomOfVar, litOfTerm, varOfName,
+                                             formulaEntries);
+    if (atomOfVar.size() < 2) atomOfVar.assign({NOTERM, db.addTrue()});
+    if (numVars < 1) numVars = 1;
+
+    // The term that is true exactly when a projection variable is.
+    std::vector<unsigned> vars;
+    std::map<unsigned, Term> termOfVar;
+    for (Term p : projection) {
+        unsigned v = 0;
+        if (db.arity(p) > 0) {
+            int fresh = static_cast<int>(atomOfVar.size());
+            Lit l = satSolver.abstractLiteral(db, p, fresh);
+            if (l == 0) {
+                decidable = false;
+                continue;
+            }
+            v = litVar(l);
+            if (static_cast<int>(v) == fresh) {
+                atomOfVar.push_back(litSign(l) ? p : db.addNot(p));
+                numVars = v;
+            }
+            termOfVar[v] = litSign(l) ? p : db.addNot(p);
+        } else {
+            // A constant the formulas do not mention is free: both of its values are models.
+            int& known = varOfName[db.topSymbol(p)];
+            if (known == 0) {
+                known = static_cast<int>(atomOfVar.size());
+                atomOfVar.push_back(p);
+                numVars = static_cast<unsigned>(known);
+            }
+            v = static_cast<unsigned>(known);
+            termOfVar[v] = p;
+        }
+        vars.push_back(v);
+    }
+    if (projection.empty()) {
+        // Every variable of the abstraction, read through the term it stands for.
+        for (unsigned v = 2; v <= numVars; ++v) {
+            vars.push_back(v);
+            termOfVar[v] = atomOfVar[v];
+        }
+    }
+
+    satSolver.notifyTermsDataBase(&db);
+    satSolver.initializeTSolverAfterParsing(static_cast<int>(numVars));
+    satSolver.setStoreIntermediateModelsOn({});
+    satSolver.setInitialMaxLexiCost();
+    satSolver.setMaxFormulaCost(satSolver.sumOfAllFormulaCosts());
+    satSolver.setProofModeOff();
+    satSolver.addNewVars(static_cast<int>(numVars) - 1);
+    satSolver.setAllSATOn(vars);
+    int count = 0;
+    satSolver.setStatus(addFormulaToEngine(formulaEntries, count));
+
+    if (!decidable) return {false, db.addFalse()};
+    if (satSolver.isSatisfiable()) return {true, db.addTrue()};
+    if (timeLimit > 0 && elapsed() > timeLimit) return {false, db.addFalse()};
+    double remaining = timeLimit > 0 ? timeLimit - elapsed() : 0;
+    if (!satSolver.solve(randomSeed, remaining)) return {false, db.addFalse()};
+
+    std::vector<std::vector<Lit>> cubes;
+    satSolver.obtainModelsAsDNF(cubes);
+    if (cubes.size() == 1 && cubes[0].empty()) return {true, db.addTrue()};
+    auto negation = [&](Term t) { return db.codeTopSymbol(t) == sym::Not ? db.ithChild(t, 0) : db.addNot(t); };
+    std::vector<Term> disjuncts;
+    for (const std::vector<Lit>& cube : cubes) {
+        std::vector<Term> conjuncts;
+        for (Lit l : cube) {
+            Term t = termOfVar.at(litVar(l));
+            conjuncts.push_back(litSign(l) ? t : negation(t));
+        }
+        disjuncts.push_back(db.addAnd(conjuncts));
+    }
+    return {true, db.addOr(disjuncts)};
+}
+
 ArithmeticSolver::ArithmeticSolver() : impl_(std::make_unique<Impl>()) { srandom(93749); }
 ArithmeticSolver::~ArithmeticSolver() = default;
 
@@ -573,6 +674,15 @@ void ArithmeticSolver::setRandomSeed(int seed) { impl_->randomSeed = static_cast
 Answer ArithmeticSolver::solveLinear(TermsDB& db, const std::vector<WeightedFormula>& formulas, double timeLimit,
                                      int stopLess) {
     return onLargeStack([&] { return impl_->solveLinear(db, formulas, timeLimit, stopLess); });
+}
+
+std::pair<bool, Term> ArithmeticSolver::solveLinearAllSAT(TermsDB& db, const std::vector<Term>& formulas,
+                                                          const std::vector<Term>& projection, double timeLimit) {
+    return onLargeStack([&] { return impl_->solveLinearAllSAT(db, formulas, projection, timeLimit); });
+}
+
+std::pair<bool, Term> ArithmeticSolver::solveLinearAllSAT(TermsDB& db, const std::vector<Term>& formulas, double timeLimit) {
+    return solveLinearAllSAT(db, formulas, {}, timeLimit);
 }
 
 Answer ArithmeticSolver::solveLinearWithCores(TermsDB& db, const std::vector<std::pair<Term, std::string>>& formulas,

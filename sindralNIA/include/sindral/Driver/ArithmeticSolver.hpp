@@ -76,6 +76,15 @@ public:
                           Term upper, double timeLimit);
     Answer solveNonLinear(TermsDB& db, const std::vector<WeightedFormula>& formulas, double timeLimit);
 
+    // All models of hard linear formulas, projected on atoms and Boolean constants, as one
+    // formula: the disjunction of one conjunction of projection literals per projected model. The
+    // first field is false when the time ran out (the formula is then "false"). Without a
+    // projection list every variable of the abstraction is projected on. The terms built here stay
+    // in the store.
+    std::pair<bool, Term> solveLinearAllSAT(TermsDB& db, const std::vector<Term>& formulas,
+                                            const std::vector<Term>& projection, double timeLimit);
+    std::pair<bool, Term> solveLinearAllSAT(TermsDB& db, const std::vector<Term>& formulas, double timeLimit);
+
     // Values in the model of the last solve call that stored one:
     std::string evaluateFormula(Term t);                         // "true", "false" or "unknown".
     std::string evaluateNumericTerm(Term t);                     // "-3", "1/2", or "unknown".
