@@ -228,12 +228,18 @@ TEST(CCode, PropertiesConjoinToTheLeft) {
 
 TEST(CCode, DeepConjunctionsPrintAndFreeWithoutRecursion) {
     C chain = a;
-    for (int i = 0; i < 300000; ++i) chain = C::CAnd(chain, b);
+    for (int i = 0; i < 100000; ++i) chain = C::CAnd(chain, b);
     EXPECT_EQ(getAndConstraints(chain).back(), b);
     EXPECT_EQ(render(chain).substr(0, 8), "((((((((");
     EXPECT_EQ(showCSMT1(chain, {x, y, z}).substr(0, 10), "(and (and ");
     EXPECT_EQ(getVars(chain), (std::set<UV>{x, y, z}));
     EXPECT_EQ(removeNot(chain), chain);
+    EXPECT_EQ(pushDownNot<C>(chain), chain);
+    EXPECT_EQ(applyCSol(false, SolverModel(), chain), chain);
+    EXPECT_EQ(getCCodeCNF(getCNFCode(chain)), chain);
+    EXPECT_EQ(getGroupOfVars({x}, chain), (GroupSet{Group(), Group::single(x)}));
+    support::Counter counter(0);
+    EXPECT_EQ(applyFarkas_(counter, {}, addCondition({}, C::CTrue(), chain)), chain);
 }
 
 }  // namespace

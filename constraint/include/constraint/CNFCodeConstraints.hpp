@@ -130,7 +130,13 @@ ClauseForm<P> getCNFCode(const CCode<P>& c) {
             [](const CCode<P>& x) {
                 return x.is(K::CAnd) ? Ops::and_(getCNFCode(x.left()), getCNFCode(x.right())) : getCNFCode(x);
             },
-            [](const ClauseForm<P>& a, const ClauseForm<P>& b) { return Ops::and_(a, b); });
+            // The and_ of the clause form, appending in place: a long chain stays linear.
+            [](ClauseForm<P> a, ClauseForm<P> b) {
+                if (a == Ops::true_()) return b;
+                if (b == Ops::true_()) return a;
+                a.insert(a.end(), std::make_move_iterator(b.begin()), std::make_move_iterator(b.end()));
+                return a;
+            });
     case K::COr: return Ops::or_(getCNFCode(c.left()), getCNFCode(c.right()));
     case K::CNot: return Ops::not_(getCNFCode(c.operand()));
     case K::CForAll:

@@ -105,7 +105,8 @@ GroupSet     getGroupOfVars(const std::set<UV>& quantified, const Poly& p);  // 
 Poly applySubstitution   (const Substitution<Poly>& s, const Poly& p);
 Poly applySolution       (bool keep, const SolverModel& m, const Poly& p);  // applyPSol of Poly.
 
-// Farkas rows: the row with one side of l >= r added (L for l, R for r); see Constraint/Farkas.
+// Farkas rows: the row (b first, then one entry per group) with one side of l >= r added, L for
+// l (constants into b negated, coefficients into their group) and R for r (the mirror image).
 std::vector<Poly> extractvbmARowPolL(const std::set<UV>& quantified, const GroupSet& groups,
                                      std::vector<Poly> row, const Poly& side);
 std::vector<Poly> extractvbmARowPolR(const std::set<UV>& quantified, const GroupSet& groups,
