@@ -112,6 +112,7 @@ TEST(Goal, IllSortedGoalsEndTheRunWithTheirTexts) {
         {&t, Formula::Rewrite(F(t.nil), N(0)),
          "Error (Constraint.Interpretations): Expression nil of sort List and expression 0 of sort Nat have not a common sort."},
         {&t, Formula::Pred(N(5)), "Error (Interpretations): Term 5 must be a predicate."},
+        {&t, Formula::GreaterEq(F(t.succ, {F(t.nil)}), V(t.x)), "Error (Terms): Term s(nil) has no least sort."},
         {&t, Formula::Pred(V(t.x)), "Error (Interpretations): Term x must be a predicate."},
         {&t, Formula::Needed(V(t.x), V(t.y)),
          "Error (Constraint.Interpretations): genGoalConstraint has no translation for atoms of the form t ->N u."},
