@@ -86,17 +86,73 @@ private:
     std::vector<PTerm> anyRoot_;
 };
 
-PRules rawDependencyPairs(const OSPlainTRS& r, DPClass cls) {
+std::string_view DPPolicy::heading() const { return "\n\nDependency Pairs Processor:"; }
+bool DPPolicy::fires(const PTerm&) const { return true; }
+trs::Sort DPPolicy::pairSort(const trs::Sort& m) const {
+    support::Counter sortCounter(m.tid + 1);
+    return createDPSorts(sortCounter, {trs::Sort{m.tid, "P", m.tprops}}).front();
+}
+bool DPPolicy::toPairSort(const trs::Sort& s) const { return s.tname != "Bool"; }
+bool DPPolicy::keepsSubsorts() const { return false; }
+
+namespace {
+
+// Full rewriting: candidates made linear.
+class PlainPolicy : public DPPolicy {
+public:
+    explicit PlainPolicy(const OSPlainTRS& r) : narrowability_(r, true) {}
+    bool startsChain(const PTerm& t) const override { return narrowability_.narrows(t); }
+    trs::Sort pairSort(const trs::Sort& m) const override { return trs::Sort{m.tid + 1, "PSharp", m.tprops}; }
+
+private:
+    Narrowability narrowability_;
+};
+
+// Innermost rewriting: a rule whose arguments hold a redex never fires, and equal variables
+// of a candidate stay equal.
+class InnermostPolicy : public DPPolicy {
+public:
+    explicit InnermostPolicy(const OSPlainTRS& r) : finder_(r), narrowability_(r, false) {}
+    bool fires(const PTerm& left) const override { return finder_.noRedexAsProperSubterm(left); }
+    bool startsChain(const PTerm& t) const override { return narrowability_.narrows(t); }
+
+private:
+    RedexFinder<OSPlainTRS> finder_;
+    Narrowability narrowability_;
+};
+
+// Order-sorted rewriting: candidates narrowed in the order-sorted sense, every sort ("Bool"
+// included) sent to the pair sort, the subsort edges kept, a heading of its own.
+class OrderSortedPolicy : public DPPolicy {
+public:
+    explicit OrderSortedPolicy(const OSPlainTRS& r) : r_(r) {}
+    std::string_view heading() const override { return "\n\nOrder-Sorted Dependency Pairs Processor:"; }
+    bool startsChain(const PTerm& t) const override { return trs::osnarrows(r_, t); }
+    bool toPairSort(const trs::Sort&) const override { return true; }
+    bool keepsSubsorts() const override { return true; }
+
+private:
+    const OSPlainTRS& r_;
+};
+
+}  // namespace
+
+std::unique_ptr<const DPPolicy> dpPolicy(const OSPlainTRS& r, DPClass cls) {
+    switch (cls) {
+    case DPClass::Plain: return std::make_unique<PlainPolicy>(r);
+    case DPClass::Innermost: return std::make_unique<InnermostPolicy>(r);
+    case DPClass::OrderSorted: return std::make_unique<OrderSortedPolicy>(r);
+    }
+    support::fatal("DPProcessor", "unknown problem class");
+}
+
+PRules rawDependencyPairs(const OSPlainTRS& r, const DPPolicy& policy) {
     const auto& defined = getTRSDSymbols(r);
-    std::optional<RedexFinder<OSPlainTRS>> finder;
-    if (cls == DPClass::Innermost) finder.emplace(r);
-    std::optional<Narrowability> narrowability;
-    if (cls != DPClass::OrderSorted) narrowability.emplace(r, cls == DPClass::Plain);
     PRules raw;
     for (const auto& rule : getTRSRules(r)) {
         if (!rule.left.isF())
             support::fatal("DPProcessor", "The rule " + support::render(pPrint(rule)) + " has a variable left-hand side.");
-        if (finder && !finder->noRedexAsProperSubterm(rule.left)) continue;
+        if (!policy.fires(rule.left)) continue;
         // Hashed, not ordered: ordering the subterms of a deep side costs time quadratic in
         // its depth, and the raw pairs are ordered as a set anyway.
         std::unordered_set<PTerm> below;
@@ -106,31 +162,24 @@ PRules rawDependencyPairs(const OSPlainTRS& r, DPClass cls) {
         std::unordered_set<PTerm> tried;
         forEachDefinedSubterm(defined, rule.right, [&](const PTerm& t) {
             if (below.contains(t) || !tried.insert(t).second) return;
-            bool narrowable = narrowability ? narrowability->narrows(t) : trs::osnarrows(r, t);
-            if (narrowable) raw.insert(PRule{rule.left, t});
+            if (policy.startsChain(t)) raw.insert(PRule{rule.left, t});
         });
     }
     return raw;
 }
 
-OSPlainTRS dependencyPairSystem(const OSPlainTRS& r, DPClass cls) {
-    PRules raw = rawDependencyPairs(r, cls);
+OSPlainTRS dependencyPairSystem(const OSPlainTRS& r, DPClass cls) { return dependencyPairSystem(r, *dpPolicy(r, cls)); }
+
+OSPlainTRS dependencyPairSystem(const OSPlainTRS& r, const DPPolicy& policy) {
+    PRules raw = rawDependencyPairs(r, policy);
 
     // The pair sort follows the greatest sort and takes its properties.
     const auto& sorts = getOSSorts(r);
     trs::Sort pairSort{0, "PSharp", {}};
-    if (!sorts.empty()) {
-        const trs::Sort& m = *sorts.rbegin();
-        if (cls == DPClass::Plain) {
-            pairSort = trs::Sort{m.tid + 1, "PSharp", m.tprops};
-        } else {
-            support::Counter sortCounter(m.tid + 1);
-            pairSort = createDPSorts(sortCounter, {trs::Sort{m.tid, "P", m.tprops}}).front();
-        }
-    }
+    if (!sorts.empty()) pairSort = policy.pairSort(*sorts.rbegin());
     SortMap sortMap;
     for (const auto& s : sorts)
-        if (cls == DPClass::OrderSorted || s.tname != "Bool") sortMap.emplace(s, pairSort);
+        if (policy.toPairSort(s)) sortMap.emplace(s, pairSort);
 
     // Symbols are numbered after every symbol of R.
     std::optional<std::int64_t> top;
@@ -167,7 +216,7 @@ OSPlainTRS dependencyPairSystem(const OSPlainTRS& r, DPClass cls) {
     int vertices = static_cast<int>(pairSorts.size());
     for (const auto& s : pairSorts) vertices = std::max<std::int64_t>(vertices, s.tid + 1);
     std::vector<support::Edge> edges;
-    if (cls == DPClass::OrderSorted) {
+    if (policy.keepsSubsorts()) {
         edges = getOSPrec(r).edges();
         vertices = std::max(vertices, getOSPrec(r).vertexCount());
     }
@@ -182,10 +231,9 @@ OSPlainTRS dependencyPairSystem(const OSPlainTRS& r, DPClass cls) {
     return out;
 }
 
-support::Doc pPrintDPStep(const OSPlainTRS& r, const OSPlainTRS& pairs, DPClass cls) {
+support::Doc pPrintDPStep(const OSPlainTRS& r, const OSPlainTRS& pairs, std::string_view heading) {
     using support::text;
-    return text(cls == DPClass::OrderSorted ? "\n\nOrder-Sorted Dependency Pairs Processor:"
-                                            : "\n\nDependency Pairs Processor:") +
+    return text(std::string(heading)) +
            text("\n-> Pairs:\n ") + framework::pPrintSet(getTRSRules(pairs)) + text("\n-> Rules:\n ") +
            framework::pPrintSet(getTRSRules(r));
 }
@@ -194,9 +242,5 @@ support::Doc pPrintDPStep(const OSPlainTRS& r, const OSPlainTRS& pairs, DPClass 
 
 framework::Proof<corvane::DPProblem> framework::Processor<corvane::DPProcessor, corvane::RewProblem>::apply(
     const corvane::DPProcessor&, const corvane::RewProblem& p) {
-    using namespace corvane;
-    DPProblem out{p.scheme, p.R, dependencyPairSystem(p.R, DPClass::Plain)};
-    SomeInfo info(DPProcInfo<DPProblem>{out},
-                  [](const DPProcInfo<DPProblem>& i) { return pPrintDPStep(i.outProblem.R, i.outProblem.P, DPClass::Plain); });
-    return singleP(std::move(info), p, std::move(out));
+    return corvane::dpStep<corvane::DPProblem>(p, corvane::DPClass::Plain);
 }

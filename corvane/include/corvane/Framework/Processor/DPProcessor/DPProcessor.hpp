@@ -8,8 +8,10 @@
 
 #include <cctype>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -116,13 +118,40 @@ trs::Term<F, V> applyToHead(const std::map<F, F>& marking, const trs::Term<F, V>
 
 enum class DPClass { Plain, Innermost, OrderSorted };
 
+// What a problem class decides for itself in the construction: the classes differ by their
+// policy alone (the context-sensitive, conditional and A-or-C classes will add theirs).
+class DPPolicy {
+public:
+    virtual ~DPPolicy() = default;
+    virtual std::string_view heading() const;                   // Of the proof step.
+    virtual bool fires(const PTerm& left) const;                // Whether a rule with this left-hand side gives pairs.
+    virtual bool startsChain(const PTerm& candidate) const = 0; // Whether a candidate of a right-hand side is kept.
+    virtual trs::Sort pairSort(const trs::Sort& greatest) const; // The pair sort after the greatest sort of R.
+    virtual bool toPairSort(const trs::Sort& s) const;          // Whether the sort map sends s to the pair sort.
+    virtual bool keepsSubsorts() const;                         // Whether R's subsort edges stay.
+};
+// The policy of a class for the system R, which must outlive it.
+std::unique_ptr<const DPPolicy> dpPolicy(const OSPlainTRS& r, DPClass cls);
+
 // The raw pairs l -> t of R (sides unmarked), in rule order.
-PRules rawDependencyPairs(const OSPlainTRS& r, DPClass cls);
+PRules rawDependencyPairs(const OSPlainTRS& r, const DPPolicy& policy);
 // The pair system of R: R with the marked pairs as rules and the pair signature.
+OSPlainTRS dependencyPairSystem(const OSPlainTRS& r, const DPPolicy& policy);
 OSPlainTRS dependencyPairSystem(const OSPlainTRS& r, DPClass cls);
 
-// "Dependency Pairs Processor:" (or "Order-Sorted ..."), the pairs and the rules.
-support::Doc pPrintDPStep(const OSPlainTRS& r, const OSPlainTRS& pairs, DPClass cls);
+// The heading ("Dependency Pairs Processor:" or "Order-Sorted ..."), the pairs and the rules.
+support::Doc pPrintDPStep(const OSPlainTRS& r, const OSPlainTRS& pairs, std::string_view heading);
+
+// The step of the class on problem p (whose R is read), producing Out.
+template <class Out, class In>
+framework::Proof<Out> dpStep(const In& p, DPClass cls) {
+    auto policy = dpPolicy(p.R, cls);
+    Out out{p.scheme, p.R, dependencyPairSystem(p.R, *policy)};
+    framework::SomeInfo info(DPProcInfo<Out>{out}, [heading = std::string(policy->heading())](const DPProcInfo<Out>& i) {
+        return pPrintDPStep(i.outProblem.R, i.outProblem.P, heading);
+    });
+    return framework::singleP(std::move(info), p, std::move(out));
+}
 
 }  // namespace corvane
 
@@ -133,10 +162,6 @@ struct framework::Processor<corvane::DPProcessor, corvane::RewProblem> {
 };
 
 // ---------------------------------------------------------------------------------------------
-
-// Order-sorted dependency pairs: candidates are kept when the system narrows them in the
-// order-sorted sense, and every sort, "Bool" included, is sent to the pair sort.
-
 
 template <>
 struct framework::Processor<corvane::DPProcessor, corvane::OSRewProblem> {
