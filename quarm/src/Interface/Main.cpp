@@ -16,6 +16,7 @@
 #include "quarm/Parser/PROP/TRS/Parser.hpp"
 #include "support/Doc.hpp"
 #include "support/Fatal.hpp"
+#include "support/Process.hpp"
 
 namespace quarm {
 
@@ -144,6 +145,8 @@ int run(int argc, char** argv) {
 
 int runQuarm(int argc, char** argv) {
     capHeap();
+    // A run ended by a signal still ends its solver and removes the solver's files.
+    support::installTerminationCleanup();
     try {
         return run(argc, argv);
     } catch (const cli::RunEnd& e) {
