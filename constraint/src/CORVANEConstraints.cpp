@@ -1,4 +1,5 @@
 #include "constraint/CORVANEConstraints.hpp"
+#include "constraint/TreeRelease.hpp"
 
 #include <string_view>
 #include <variant>
@@ -6,19 +7,7 @@
 namespace constraint::rp {
 
 Constraint::Node::~Node() {
-    std::vector<std::shared_ptr<const Node>> pending;
-    auto take = [&pending](Constraint& c) {
-        if (c.node_ && c.node_.use_count() == 1) pending.push_back(std::move(c.node_));
-    };
-    take(a);
-    take(b);
-    while (!pending.empty()) {
-        std::shared_ptr<const Node> n = std::move(pending.back());
-        pending.pop_back();
-        auto& m = const_cast<Node&>(*n);  // Ours alone and about to die.
-        take(m.a);
-        take(m.b);
-    }
+    releaseOperands(a, b, &Constraint::node_);
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #include "constraint/PCodePolynomials.hpp"
+#include "constraint/TreeRelease.hpp"
 
 #include <string_view>
 #include <variant>
@@ -12,19 +13,7 @@ namespace {
 PCode::Node::~Node() {
     // A long chain of sums must not be freed by recursion: detach the operands this node alone
     // holds and free them from a list.
-    std::vector<std::shared_ptr<const Node>> pending;
-    auto take = [&pending](PCode& p) {
-        if (p.node_ && p.node_.use_count() == 1) pending.push_back(std::move(p.node_));
-    };
-    take(a);
-    take(b);
-    while (!pending.empty()) {
-        std::shared_ptr<const Node> n = std::move(pending.back());
-        pending.pop_back();
-        auto& m = const_cast<Node&>(*n);  // Ours alone and about to die.
-        take(m.a);
-        take(m.b);
-    }
+    releaseOperands(a, b, &PCode::node_);
 }
 
 PCode PCode::PVar(UV x) {

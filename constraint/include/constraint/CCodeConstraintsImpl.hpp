@@ -4,6 +4,7 @@
 #include <string_view>
 #include <variant>
 
+#include "constraint/TreeRelease.hpp"
 #include "support/Fatal.hpp"
 
 namespace constraint {
@@ -22,19 +23,7 @@ struct CCode<P>::Node {
     Node& operator=(const Node&) = delete;
     ~Node() {
         // Chains of any length are freed from a list, not by recursion.
-        std::vector<std::shared_ptr<const Node>> pending;
-        auto take = [&pending](CCode& c) {
-            if (c.node_ && c.node_.use_count() == 1) pending.push_back(std::move(c.node_));
-        };
-        take(a);
-        take(b);
-        while (!pending.empty()) {
-            std::shared_ptr<const Node> n = std::move(pending.back());
-            pending.pop_back();
-            auto& m = const_cast<Node&>(*n);  // Ours alone and about to die.
-            take(m.a);
-            take(m.b);
-        }
+        releaseOperands(a, b, &CCode::node_);
     }
 };
 
