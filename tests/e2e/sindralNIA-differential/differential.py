@@ -291,13 +291,22 @@ def make_script(seed, kind):
 # ---- running -----------------------------------------------------------------------------------
 
 
+WALL_CLOCK_GUARD = 120   # seconds (--guard); the solvers' own limits count processor time only
+
+
+class GuardExpired(Exception):
+    """A run outlived the wall-clock guard (a starved machine, or a solver that hangs)."""
+
+
 def run(cmd, script):
     with tempfile.NamedTemporaryFile("w", suffix=".smt2", prefix="sindral-diff-", delete=False) as f:
         f.write(script)
         path = f.name
     try:
-        p = subprocess.run(cmd + [path], capture_output=True, text=True, timeout=120)
+        p = subprocess.run(cmd + [path], capture_output=True, text=True, timeout=WALL_CLOCK_GUARD)
         return p.stdout
+    except subprocess.TimeoutExpired:
+        raise GuardExpired("%s ran over the %d s wall-clock guard" % (os.path.basename(cmd[0]), WALL_CLOCK_GUARD))
     finally:
         os.unlink(path)
 
@@ -443,15 +452,25 @@ def main():
     ap.add_argument("--jobs", type=int, default=4)
     ap.add_argument("--arith-unknown-ok", action="store_true")
     ap.add_argument("--show", type=int, help="print the script of this seed and stop")
+    ap.add_argument("--guard", type=int, default=WALL_CLOCK_GUARD, help="wall-clock limit of one run, seconds")
     args = ap.parse_args()
+    globals()["WALL_CLOCK_GUARD"] = args.guard
     kinds = args.kind or ["bool"]
     if args.show is not None:
         print("\n".join(make_script(args.show, kinds[0])[1]))
         return 0
     jobs = [(args.seed * 100003 + i, k) for k in kinds for i in range(args.count)]
+
+    def check(job):
+        seed, kind = job
+        try:
+            return check_omt(args, seed) if kind == "omt" else check_one(args, seed, kind)
+        except GuardExpired as e:
+            return "seed %d (%s): %s" % (seed, kind, e)
+
     failures = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        for msg in pool.map(lambda j: check_omt(args, j[0]) if j[1] == "omt" else check_one(args, j[0], j[1]), jobs):
+        for msg in pool.map(check, jobs):
             if msg:
                 failures.append(msg)
     for f in failures[:20]:
