@@ -173,14 +173,16 @@ struct Problem {
 }  // namespace
 
 TEST(SimplexSolver, AnswersOnSmallProblems) {
-    struct Case { const char* name; int logicCode; int status; };
+    struct Case { const char* name; int logicCode; int status; bool cuts; };
     // Each case builds its atoms from the two or three variables below, all asserted as units.
     const Case cases[] = {
-        {"2x + 2y = 3 has no integer solution (gcd)", logic::QF_LIA, 0},
-        {"2x + 2y = 3 over the reals", logic::QF_LRA, 1},
-        {"3x + 5y = 7, 0 <= x, y <= 10 needs branching", logic::QF_LIA, 1},
-        {"x + y > 1, x - y < 0, y < 1/2 over the integers", logic::QF_LIA, 0},
-        {"strict cycle x < y < z < x", logic::QF_LRA, 0},
+        {"2x + 2y = 3 has no integer solution (gcd)", logic::QF_LIA, 0, false},
+        {"2x + 2y = 3 over the reals", logic::QF_LRA, 1, false},
+        {"3x + 5y = 7, 0 <= x, y <= 10 needs cuts", logic::QF_LIA, 1, true},
+        {"x + y > 1, x - y < 0, y < 1/2 over the integers", logic::QF_LIA, 0, false},
+        {"strict cycle x < y < z < x", logic::QF_LRA, 0, false},
+        {"2x - y = 0 with y fixed at 3: a cut without variables", logic::QF_LIA, 0, true},
+        {"3x + 5y >= 2, 5x + 3y <= 4, 0 <= x, y <= 3 needs cuts", logic::QF_LIA, 1, true},
     };
     for (const Case& c : cases) {
         Problem p(c.logicCode);
@@ -194,6 +196,13 @@ TEST(SimplexSolver, AnswersOnSmallProblems) {
         } else if (name.rfind("3x + 5y", 0) == 0) {
             p.atoms = {db.addLe(sum(3, x, 5, y), p.store.num(7)), db.addGe(sum(3, x, 5, y), p.store.num(7)),
                        db.addGe(x, p.store.num(0)), db.addGe(y, p.store.num(-10)), db.addLe(y, p.store.num(10))};
+        } else if (name.rfind("2x - y", 0) == 0) {
+            p.atoms = {db.addLe(sum(2, x, -1, y), p.store.num(0)), db.addGe(sum(2, x, -1, y), p.store.num(0)),
+                       db.addGe(y, p.store.num(3)), db.addLe(y, p.store.num(3))};
+        } else if (name.rfind("3x + 5y >= 2", 0) == 0) {
+            p.atoms = {db.addGe(sum(3, x, 5, y), p.store.num(2)), db.addLe(sum(5, x, 3, y), p.store.num(4)),
+                       db.addGe(x, p.store.num(0)), db.addGe(y, p.store.num(0)), db.addLe(x, p.store.num(3)),
+                       db.addLe(y, p.store.num(3))};
         } else if (name.rfind("x + y > 1", 0) == 0) {
             p.atoms = {db.addTerm(sym::Gt, sum(1, x, 1, y), p.store.num(1)), db.addLt(sum(1, x, -1, y), p.store.num(0)),
                        db.addLt(db.addTimes(p.store.num(2), y), p.store.num(1))};
@@ -203,6 +212,7 @@ TEST(SimplexSolver, AnswersOnSmallProblems) {
         std::vector<std::vector<int>> units;
         for (size_t i = 1; i <= p.atoms.size(); ++i) units.push_back({int(i)});
         EXPECT_EQ(p.solve(units, c.logicCode != logic::QF_LRA), c.status) << c.name;
+        EXPECT_EQ(p.simplex->cuts_made() > 0, c.cuts) << c.name;
     }
 }
 
@@ -210,6 +220,7 @@ TEST(SimplexSolver, AnswersOnSmallProblems) {
 // agrees with an exhaustive search over the box, and every model holds.
 TEST(SimplexSolver, RandomIntegerSystemsAgreeWithEnumeration) {
     std::mt19937 rng(20);
+    long cuts = 0;
     for (int round = 0; round < 60; ++round) {
         Problem p(logic::QF_LIA);
         TermsDB& db = p.store.db;
@@ -252,6 +263,7 @@ TEST(SimplexSolver, RandomIntegerSystemsAgreeWithEnumeration) {
                     expected = all;
                 }
         int status = p.solve(clauses, true);
+        cuts += p.simplex->cuts_made();
         ASSERT_EQ(status, expected ? 1 : 0) << "round " << round;
         if (!expected) continue;
         int x[3];
@@ -264,5 +276,7 @@ TEST(SimplexSolver, RandomIntegerSystemsAgreeWithEnumeration) {
             for (int d : c) any = any || (d > 6 || holds(x, d));
             EXPECT_TRUE(any) << "round " << round;
         }
-    }
+    }    // The answers above rest on cuts as well as on branching (debug builds check the tableau
+    // after every check and backtrack, cuts made and deleted included).
+    EXPECT_GT(cuts, 0);
 }

@@ -101,6 +101,7 @@ void Solver::initializeAfterParsing() {
     upper.resize(n);
     literals_of_var.resize(n);
     split_direction.resize(n, -1);
+    N = int(n);
     initialised = true;
 }
 
@@ -131,6 +132,8 @@ void Solver::backtrack(int n) {
     trail_marks.resize(keep);
     assig_btrck.resize(assig_btrck.size() - std::size_t(n));
     check_btrck.resize(check_btrck.size() - std::size_t(n));
+    // A cut made after more literals had been processed than now may rest on bounds that are gone.
+    while (!cut_prt.empty() && cut_prt.back() >= check_btrck.back()) delete_last_cut();
     assignment.resize(std::size_t(assig_btrck.back()));
     propagation_queue.clear();
 #ifndef NDEBUG
@@ -212,16 +215,42 @@ void Solver::pivot_and_update(int r, int leaving, int entering, const XRational&
 int Solver::row_conflict(int r, bool below) {
     int b = tableau.basic(r);
     const Integer& ab = *tableau.coefficient(r, b);
-    inconsistency_explanation.clear();
-    inconsistency_explanation.push_back(below ? lower[std::size_t(b)].lit : upper[std::size_t(b)].lit);
+    start_explanation();
+    explain_bound(b, below ? LOWER : UPPER);
     for (const Entry& e : tableau.row(r)) {
         if (e.column == b) continue;
         // x_b = −Σ (a_j / a_b)·x_j: with c_j > 0 x_j raises x_b.
         bool positive = (e.coefficient.sign() > 0) != (ab.sign() > 0);
         bool raise = positive == below;
-        inconsistency_explanation.push_back(raise ? upper[std::size_t(e.column)].lit : lower[std::size_t(e.column)].lit);
+        explain_bound(e.column, raise ? UPPER : LOWER);
     }
     return -int(inconsistency_explanation.size());
+}
+
+void Solver::start_explanation() {
+    inconsistency_explanation.clear();
+    if (++explanation_stamp == 0) {
+        std::fill(literal_mark.begin(), literal_mark.end(), 0u);
+        std::fill(cut_mark.begin(), cut_mark.end(), 0u);
+        explanation_stamp = 1;
+    }
+}
+
+void Solver::explain_bound(int x, Kind k) {
+    if (x < N) {
+        Lit l = (k == LOWER ? lower : upper)[std::size_t(x)].lit;
+        if (std::size_t(l) >= literal_mark.size()) literal_mark.resize(std::size_t(l) + 64, 0u);
+        if (literal_mark[std::size_t(l)] == explanation_stamp) return;
+        literal_mark[std::size_t(l)] = explanation_stamp;
+        inconsistency_explanation.push_back(l);
+        return;
+    }
+    // A cut stands for the bounds it was derived from (some of them older cuts).
+    std::size_t c = std::size_t(x - N);
+    if (cut_mark.size() <= c) cut_mark.resize(c + 1, 0u);
+    if (cut_mark[c] == explanation_stamp) return;
+    cut_mark[c] = explanation_stamp;
+    for (const CutBound& b : cut_explanations[c]) explain_bound(b.var, b.kind);
 }
 
 int Solver::check_consistency_in_reals() {
@@ -357,12 +386,11 @@ int Solver::gcd_test(int r) {
     if (g.is_zero() || !rhs.is_integer()) return 0;
     Rational quotient = rhs / Rational(g);
     if (quotient.is_integer()) return 0;
-    inconsistency_explanation.clear();
+    start_explanation();
     for (const Entry& e : tableau.row(r)) {
         if (!is_fixed(e.column)) continue;
-        inconsistency_explanation.push_back(lower[std::size_t(e.column)].lit);
-        if (upper[std::size_t(e.column)].lit != lower[std::size_t(e.column)].lit)
-            inconsistency_explanation.push_back(upper[std::size_t(e.column)].lit);
+        explain_bound(e.column, LOWER);
+        explain_bound(e.column, UPPER);
     }
     return -int(inconsistency_explanation.size());
 }
@@ -370,14 +398,39 @@ int Solver::gcd_test(int r) {
 int Solver::enforce_integrality() {
     std::vector<int> rows = non_integer_rows();
     if (!rows.empty() && repair_non_integral_values(rows)) rows = non_integer_rows();
+    // Passes of cuts while rows admit them, within a budget: every pass cuts the current point
+    // off and restores feasibility, which moves the values.
+    int passes = 0, total = 0;
+    while (!rows.empty()) {
+        int admitted = 0;
+        for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+            if (!is_row_ok_for_cut(*it) && !is_row_ok_for_cut2(*it)) continue;
+            ++admitted;
+            // A cut without variables is a row that cannot hold on its own.
+            if (compute_cut(*it))
+                if (int k = row_conflict(tableau.rows() - 1, false); k < 0) return k;
+        }
+        if (admitted == 0) break;
+        if (int k = check_consistency_in_reals(); k < 0) return k;
+        if (omt) {
+            XRational opt;
+            optimize(OBJ, opt);
+        }
+        total += admitted;
+        ++passes;
+        rows = non_integer_rows();
+        if (total > 20 || passes > 8) break;
+    }
     for (auto it = rows.rbegin(); it != rows.rend(); ++it)
         if (int k = gcd_test(*it); k < 0) return k;
     // The basic variable farthest from an integer; among equals, the row with fewer free entries.
+    // While optimising, the objective's own row is branched on only when it is the last one left.
     int best = -1;
     XRational best_distance;
     std::size_t best_free = 0;
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
         int x = tableau.basic(*it);
+        if (omt && x == OBJ) continue;
         XRational f = floorOf(sol[std::size_t(x)]);
         XRational dlow = sol[std::size_t(x)] - f;
         XRational dupp = XRational(1) - dlow;
@@ -390,12 +443,146 @@ int Solver::enforce_integrality() {
             best_free = free;
         }
     }
+    if (best < 0 && !rows.empty()) best = OBJ;
     if (best < 0)
         for (int x = 1; x < num_problem_vars && best < 0; ++x)
             if (is_integer_var(x) && !isIntegral(sol[std::size_t(x)])) best = x;
     if (best < 0) return 0;
     split(best);
     return 2;
+}
+
+// ---- Cuts --------------------------------------------------------------------------------------
+
+bool Solver::at_lower(int y) const {
+    return y < N && lower[std::size_t(y)].present && sol[std::size_t(y)] == lower[std::size_t(y)].value;
+}
+
+bool Solver::at_upper(int y) const {
+    return upper[std::size_t(y)].present && sol[std::size_t(y)] == upper[std::size_t(y)].value;
+}
+
+// The basic variable is an integer variable at a fractional value and every other entry sits at
+// a bound; the first test also wants no infinitesimal anywhere.
+bool Solver::is_row_ok_for_cut(int r) const {
+    int x = tableau.basic(r);
+    const XRational& v = sol[std::size_t(x)];
+    if (!is_integer_var(x) || !v.delta().is_zero() || v.standard().is_integer()) return false;
+    for (const Entry& e : tableau.row(r)) {
+        int y = e.column;
+        if (y == x) continue;
+        if (!sol[std::size_t(y)].delta().is_zero() || !(at_lower(y) || at_upper(y))) return false;
+    }
+    return true;
+}
+
+bool Solver::is_row_ok_for_cut2(int r) const {
+    int x = tableau.basic(r);
+    if (!is_integer_var(x) || sol[std::size_t(x)].standard().is_integer()) return false;
+    for (const Entry& e : tableau.row(r))
+        if (e.column != x && !at_lower(e.column) && !at_upper(e.column)) return false;
+    return true;
+}
+
+// The mixed-integer cut of row r: with x = x0 + Σ f_j·t_j, t_j ≥ 0 the distance of y_j from the
+// rational part of the bound it sits at, and f0 the fractional part of x0, every point with x
+// integral has Σ g_j·t_j ≥ 1; the current point has every t_j infinitesimal. Written over the
+// variables it reads Σ c_j·y_j ≤ acc − 1, acc being Σ c_j·y_j now. Bounds carry infinitesimals
+// only as δ of strict bounds, lower ones upwards and upper ones downwards, so each t_j ≥ 0 holds
+// for every solution.
+bool Solver::compute_cut(int r) {
+    int x = tableau.basic(r);
+    const Integer ax = *tableau.coefficient(r, x);
+    Rational f0 = sol[std::size_t(x)].standard();
+    f0.fractional_part();
+    Rational m0 = Rational(1) - f0;
+    std::vector<CutBound> why;
+    Constraint cut;
+    XRational acc;
+    for (const Entry& e : tableau.row(r)) {
+        int y = e.column;
+        if (y == x) continue;
+        Rational fj(e.coefficient, ax);
+        fj.negate();
+        bool up = at_upper(y);
+        // The integral formula needs t_j integral: an integer variable at an integral bound.
+        bool integral = is_integer_var(y) && sol[std::size_t(y)].is_integer();
+        if (integral) fj.fractional_part();
+        if (up) {
+            why.push_back({y, UPPER});
+            if (at_lower(y)) {                 // Fixed: t_j is 0 in every solution.
+                why.push_back({y, LOWER});
+                continue;
+            }
+        } else {
+            why.push_back({y, LOWER});
+        }
+        if (fj.is_zero()) continue;
+        Rational c;
+        if (!up) {
+            if (integral) c = fj > m0 ? (fj - Rational(1)) / f0 : -fj / m0;
+            else c = fj.sign() > 0 ? -fj / m0 : fj / f0;
+        } else {
+            if (integral) c = fj > f0 ? (Rational(1) - fj) / m0 : fj / f0;
+            else c = fj.sign() > 0 ? fj / f0 : -fj / m0;
+        }
+        XRational t = sol[std::size_t(y)];
+        t *= c;
+        acc += t;
+        cut.coefficients.push_back({std::move(c), y});
+    }
+    cut.relation = LE;
+    cut.constant = acc.standard() - Rational(1);
+    if (!cut.coefficients.empty()) {
+        Integer den(1), num(1);
+        cut.normalize(den, num);
+        acc *= Rational(den, num);
+        if (cut.takes_integer_values(database.sorts)) cut.strengthen();
+    }
+    int s = tableau.add_column();
+    XRational rhs(cut.constant);
+    sol.push_back(acc);
+    lower.emplace_back();
+    upper.push_back({true, rhs, 0});
+    split_direction.push_back(-1);
+    Tableau::Row row;
+    for (const Block& b : cut.coefficients) row.push_back({b.variable, b.coefficient.numerator()});
+    row.push_back({s, Integer(-1)});
+    tableau.add_row(std::move(row), s);
+    cut_rhs.push_back(rhs);
+    cut_prt.push_back(check_btrck.back() - 1);
+    cut_explanations.push_back(std::move(why));
+    ++cuts_made_;
+    epsilon_outdated = true;
+    return cut.coefficients.empty();
+}
+
+// Removes the newest cut: its variable is made basic (if a pivot took it out, it goes back in,
+// the leaving variable put on a bound it breaks), its row moves to the end and goes.
+void Solver::delete_last_cut() {
+    int s = int(sol.size()) - 1;
+    if (!tableau.is_basic(s)) {
+        int q = -1;
+        tableau.for_each_row_of(s, [&](int r, const Integer&) { if (q < 0) q = r; });
+        int b = tableau.basic(q);
+        if (lower[std::size_t(b)].present && sol[std::size_t(b)] < lower[std::size_t(b)].value)
+            pivot_and_update(q, b, s, lower[std::size_t(b)].value);
+        else if (upper[std::size_t(b)].present && sol[std::size_t(b)] > upper[std::size_t(b)].value)
+            pivot_and_update(q, b, s, upper[std::size_t(b)].value);
+        else
+            tableau.pivot(q, s);
+    }
+    tableau.swap_rows(tableau.row_of_basic(s), tableau.rows() - 1);
+    tableau.remove_last_row();
+    tableau.remove_last_column();
+    sol.pop_back();
+    lower.pop_back();
+    upper.pop_back();
+    split_direction.pop_back();
+    cut_rhs.pop_back();
+    cut_prt.pop_back();
+    cut_explanations.pop_back();
+    epsilon_outdated = true;
 }
 
 // A fresh SAT variable for x <= floor(value); its phase picks the side tried first: the nearer
@@ -582,7 +769,7 @@ int Solver::store_and_improve() {
                 if (std::find(inconsistency_explanation.begin(), inconsistency_explanation.end(), l) == inconsistency_explanation.end())
                     inconsistency_explanation.push_back(l);
             };
-            for (std::size_t i = 1; i < sol.size(); ++i) {
+            for (std::size_t i = 1; i < std::size_t(N); ++i) {
                 if (lower[i].present) add(lower[i].lit);
                 if (upper[i].present) add(upper[i].lit);
             }
@@ -706,6 +893,17 @@ std::string Solver::value(const std::string& name) {
 // ---- Self-checks -------------------------------------------------------------------------------
 
 bool Solver::ok() const {
+    std::size_t cuts = cut_rhs.size();
+    if (sol.size() != std::size_t(N) + cuts || cut_prt.size() != cuts || cut_explanations.size() != cuts ||
+        std::size_t(tableau.columns()) != sol.size()) {
+        std::cout << "cuts: sizes of the cut records, values and columns disagree\n";
+        return false;
+    }
+    for (std::size_t k = 1; k < cuts; ++k)
+        if (cut_prt[k] < cut_prt[k - 1]) {
+            std::cout << "cuts: cut " << k << " made before cut " << k - 1 << "\n";
+            return false;
+        }
     for (int r = 0; r < tableau.rows(); ++r) {
         int b = tableau.basic(r);
         if (tableau.coefficient(r, b) == nullptr) {

@@ -90,4 +90,30 @@ void Tableau::pivot(int r, int entering) {
     basic_of[std::size_t(r)] = entering;
 }
 
+void Tableau::swap_rows(int a, int b) {
+    if (a == b) return;
+    std::swap(rows_[std::size_t(a)], rows_[std::size_t(b)]);
+    std::swap(basic_of[std::size_t(a)], basic_of[std::size_t(b)]);
+    row_of[std::size_t(basic_of[std::size_t(a)])] = a;
+    row_of[std::size_t(basic_of[std::size_t(b)])] = b;
+    // The old list entries now name the wrong row for some columns; they are filtered out when
+    // read, and the right ones are added here.
+    for (int r : {a, b})
+        for (const Entry& e : rows_[std::size_t(r)]) column_rows[std::size_t(e.column)].push_back(r);
+}
+
+void Tableau::remove_last_row() {
+    row_of[std::size_t(basic_of.back())] = -1;
+    rows_.pop_back();
+    basic_of.pop_back();
+    row_stamp.pop_back();
+}
+
+void Tableau::remove_last_column() {
+    row_of.pop_back();
+    column_rows.pop_back();
+    work.pop_back();
+    in_old_row.pop_back();
+}
+
 }  // namespace LA

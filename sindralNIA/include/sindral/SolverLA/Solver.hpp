@@ -7,8 +7,15 @@
 // Values and bounds carry an infinitesimal so that strict bounds are exact. The SAT engine hands
 // over every theory literal it sets true; a check asserts their bounds, repairs the basic variables
 // by pivoting (smallest-index rule, so it always ends), explains a conflict by the bounds of a row,
-// and at a complete assignment branches on an integer variable with a fractional value. Bounds
-// implied by asserted bounds on the same variable are propagated with a one-literal explanation.
+// and at a complete assignment makes integer variables integral: by moving non-basic variables, by
+// cutting planes (new rows that cut the fractional point off), by a divisibility test, and at last
+// by branching on an integer variable with a fractional value. Bounds implied by asserted bounds
+// on the same variable are propagated with a one-literal explanation.
+//
+// A cut is a row Σ c_j·y_j − s = 0 with a new variable s whose only bound is an upper one. It
+// holds while the bounds it was derived from hold, so it remembers them (as variable and kind,
+// read as literals when a conflict uses the cut) and how many assigned literals had been
+// processed when it was made; backtracking below that count deletes it, newest first.
 
 #include <cstdint>
 #include <iosfwd>
@@ -72,6 +79,8 @@ public:
 
     const Constraint_database& constraints() const { return database; }
     int num_tableau_variables() const { return int(sol.size()); }
+    int num_cuts() const { return int(cut_rhs.size()); }          // Cuts in the tableau now.
+    long cuts_made() const { return cuts_made_; }                  // Cuts made so far, deleted or not.
 
 private:
     struct BoundInfo {
@@ -89,12 +98,17 @@ private:
         Kind      kind;
         BestBound old;
     };
+    struct CutBound {                 // A bound a cut was derived from.
+        int  var;                     // Below N a bound of the problem; from N on an older cut.
+        Kind kind;
+    };
 
     sindral::SATSolver& sat_solver;
     Constraint_database database;
     Tableau             tableau;
     int                 num_checks = 0;
     int                 num_problem_vars = 0;
+    int                 N = 0;                              // Variables with bound literals; cuts follow.
     Status              status = UNDECIDED;
     bool                initialised = false;
 
@@ -123,6 +137,13 @@ private:
     Rational epsilon;
     bool     epsilon_outdated = true;
 
+    std::vector<XRational>             cut_rhs;           // By cut: the upper bound of its variable.
+    std::vector<int>                   cut_prt;           // By cut: processed literals when made, less 1.
+    std::vector<std::vector<CutBound>> cut_explanations;  // By cut.
+    std::vector<unsigned> literal_mark, cut_mark;          // Members of the explanation being built.
+    unsigned              explanation_stamp = 0;
+    long                  cuts_made_ = 0;
+
     void register_bound(sindral::Lit l);
     BoundInfo bound_from_constraint(const Constraint& c);
     int  slack_of(const std::vector<Block>& form, bool& flipped);
@@ -132,6 +153,16 @@ private:
     void update(int x, const XRational& v);                 // A non-basic variable moves to v.
     void pivot_and_update(int row, int leaving, int entering, const XRational& target);
     int  row_conflict(int row, bool below);                 // Fills the explanation; -k.
+    // Adds the literal of x's best bound of kind k, or for a cut variable the literals behind
+    // the cut, to the explanation unless they are in it.
+    void explain_bound(int x, Kind k);
+    void start_explanation();                               // Empties the conflict explanation.
+    bool at_lower(int y) const;
+    bool at_upper(int y) const;
+    bool is_row_ok_for_cut(int r) const;
+    bool is_row_ok_for_cut2(int r) const;
+    bool compute_cut(int r);                                // True when the cut has no variables.
+    void delete_last_cut();
     int  enforce_integrality();
     bool is_integer_var(int x) const;
     bool is_fixed(int x) const;

@@ -42,8 +42,9 @@ public:
         std::size_t kept = 0;
         for (std::size_t i = 0; i < list.size(); ++i) {
             int r = list[i];
-            // Stale entries (the row lost x) and repeats (it lost x and got it back) go.
-            if (row_stamp[std::size_t(r)] == stamp) continue;
+            // Stale entries (the row lost x, or was removed) and repeats (it lost x and got it
+            // back) go.
+            if (r >= rows() || row_stamp[std::size_t(r)] == stamp) continue;
             const Integer* c = coefficient(r, x);
             if (c == nullptr) continue;
             row_stamp[std::size_t(r)] = stamp;
@@ -56,6 +57,13 @@ public:
     // Makes entering basic in row r in place of its basic variable, which becomes non-basic; every
     // other row loses entering.
     void pivot(int r, int entering);
+
+    // Rows a and b exchange their places (entries and basic variables).
+    void swap_rows(int a, int b);
+    // Removes the last row; its basic variable becomes non-basic.
+    void remove_last_row();
+    // Removes the last column, which no row may hold any more.
+    void remove_last_column();
 
 private:
     std::vector<Row>              rows_;
