@@ -43,6 +43,47 @@ TEST(OSTyping, TopSortsSpecialisationsAndLeastSorts) {
     EXPECT_EQ(fatalMessage([&] { getLS(sys, none, Sorted::V(x)); }), "Error (TRS): Variable without sort");
 }
 
+// leastSort and getLS run one walk under two rules; where the rules differ, so do the answers.
+TEST(OSTyping, TheTwoLeastSortRules) {
+    Sorted o;  // Int above Nat; Bool apart.
+    auto sys = o.system();
+    Sort loose{7, "Loose", {}};  // No vertex of the subsort graph.
+    auto xn = Sorted::V(o.x(o.nat)), xl = Sorted::V(o.x(loose));
+    Sorted::Sym wide{{40, "w", 1}, {Sorted::decl({o.nat, o.nat}, o.nat)}};                        // More argument sorts than arguments.
+    Sorted::Sym narrow{{41, "n", 1}, {Sorted::decl({}, o.nat)}};                                  // Fewer.
+    Sorted::Sym twoWays{{42, "t", 1}, {Sorted::decl({o.intS}, o.intS), Sorted::decl({o.nat}, o.boolS)}};
+    Sorted::Sym same{{43, "s2", 1}, {Sorted::decl({o.nat}, o.nat), Sorted::decl({o.intS}, o.intS)}};
+    Sorted::Sym onLoose{{44, "l", 1}, {Sorted::decl({loose}, o.nat)}};
+    struct Case {
+        T term;
+        std::string leastSort, getLS;  // A sort's name or the error text.
+    };
+    const Case cases[] = {
+        {Sorted::F(same, {xn}), "Nat", "Nat"},
+        {Sorted::F(wide, {xn}), "Error (Terms): Term w(x) has no least sort.", "Nat"},
+        {Sorted::F(narrow, {xn}), "Error (Terms): Term n(x) has no least sort.",
+         "Error (TRS): A sort declaration has fewer argument sorts than the term n(x) has arguments"},
+        // leastSort keeps the declaration with the least argument sorts, getLS the least result.
+        {Sorted::F(twoWays, {xn}), "Bool", "Int"},
+        {Sorted::F(onLoose, {xl}), "Error (Terms): Term l(x) has no least sort.",
+         "Error (TRS): Term l(x) has no compatible sort declaration"},
+        // getLS never asks an argument for a declared sort outside the graph.
+        {Sorted::F(onLoose, {Sorted::F(narrow, {xn})}), "Error (Terms): Term n(x) has no least sort.",
+         "Error (TRS): Term l(n(x)) has no compatible sort declaration"},
+    };
+    auto answer = [](auto&& f) {
+        std::string sort;
+        std::string error = fatalMessage([&] { sort = f().tname; });
+        return error == "<no error>" ? sort : error;
+    };
+    for (const auto& c : cases) {
+        SortAssignment<Sorted::Var> own;
+        for (const auto& x : vars(c.term)) own.emplace_back(x, x.vsort);
+        EXPECT_EQ(answer([&] { return leastSort(o.prec, c.term); }), c.leastSort) << text(c.term);
+        EXPECT_EQ(answer([&] { return getLS(sys, own, c.term); }), c.getLS) << text(c.term);
+    }
+}
+
 TEST(OSTyping, SortDecreasing) {
     Sorted o;
     Sorted::Sym p{{30, "p", 1}, {Sorted::decl({o.intS}, o.intS), Sorted::decl({o.nat}, o.nat)}};

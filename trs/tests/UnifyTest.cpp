@@ -152,6 +152,86 @@ TEST(Matching, EdgeCases) {
               "Error (Terms): Substitution is cyclic: variable x is bound through itself.");
 }
 
+// The two matchers side by side. match reads the bindings it makes as a substitution whose
+// variables may be bound in turn (right for a subject renamed apart from the pattern);
+// matchRigid holds the subject's variables fixed, whatever their names.
+TEST(Matching, RigidMatchingNeverBindsTheSubjectsVariables) {
+    Plain p;
+    PTerm x = p.X(), y = p.Y(), z = p.Z(), a = p.A(), b = p.B();
+    IdFTRS k{9, "k", 3};
+    auto k_ = [&](PTerm s, PTerm t, PTerm u) { return Plain::F(k, {std::move(s), std::move(t), std::move(u)}); };
+    using Text = std::optional<std::string>;
+    struct Case {
+        PTerm pattern, subject;
+        Text match, rigid;
+    };
+    const Case cases[] = {
+        {p.f_(x, x), p.f_(p.g_(y), p.g_(a)), "[(x, g(y)), (y, a)]", std::nullopt},  // match binds the subject's y.
+        {k_(x, y, x), k_(y, a, a), "[(x, a), (y, a)]", std::nullopt},              // x -> y, then y -> a reads x as a.
+        {p.f_(x, y), p.f_(y, a), "[(x, y), (y, a)]", "[(x, y), (y, a)]"},          // Same bindings; only rigid means f(y,a).
+        {x, x, "[]", "[(x, x)]"},                                                  // match leaves x to itself, rigid binds it.
+        {p.f_(x, x), p.f_(y, y), "[(x, y)]", "[(x, y)]"},
+        {p.f_(x, x), p.f_(y, z), std::nullopt, std::nullopt},
+        {p.f_(x, x), p.f_(a, b), std::nullopt, std::nullopt},
+        {p.g_(x), x, std::nullopt, std::nullopt},
+        {PTerm::IN(3), PTerm::IN(3), std::nullopt, "[]"},                          // Only rigid matches equal numbers.
+        {x, PTerm::IN(3), "[(x, 3)]", "[(x, 3)]"},
+        {p.f_(a, b), Plain::F(p.f, {a}), "[]", std::nullopt},                      // Rigid needs equal argument counts.
+    };
+    auto shown = [](const std::optional<PSubst>& s) { return s ? Text(text(*s)) : std::nullopt; };
+    for (const auto& c : cases) {
+        EXPECT_EQ(shown(matchSubstitution(c.pattern, c.subject)), c.match) << text(c.pattern) << " <= " << text(c.subject);
+        EXPECT_EQ(shown(matchRigid(c.pattern, c.subject)), c.rigid) << text(c.pattern) << " <= " << text(c.subject);
+    }
+}
+
+// Each variable of the pattern replaced once by its binding.
+PTerm applyOnce(const PSubst& s, const PTerm& t) {
+    if (t.isV()) {
+        auto it = s.unSubst.find(t.var());
+        return it == s.unSubst.end() ? t : it->second;
+    }
+    if (!t.isF()) return t;
+    std::vector<PTerm> args;
+    for (const auto& a : t.args()) args.push_back(applyOnce(s, a));
+    return PTerm::F(t.symbol(), std::move(args));
+}
+
+// Oracle: rigid matching agrees with unification against the subject whose variables were
+// frozen into fresh constants (the unifier, its constants thawed back, is the matcher), and
+// its matcher, applied once, gives the subject.
+TEST(Matching, RigidMatchingIsUnificationWithTheSubjectFrozen) {
+    RandomTerms r;
+    constexpr std::int64_t frozenBase = 100;  // Symbol ids of the frozen variables.
+    auto freeze = [](auto&& self, const PTerm& t, bool thaw) -> PTerm {
+        if (!thaw && t.isV()) return Plain::F(IdFTRS{frozenBase + t.var().vid, "c" + std::to_string(t.var().vid), 0});
+        if (!t.isF()) return t;
+        if (thaw && t.symbol().fid >= frozenBase) return Plain::V(IdVTRS{t.symbol().fid - frozenBase, std::nullopt});
+        std::vector<PTerm> args;
+        for (const auto& a : t.args()) args.push_back(self(self, a, thaw));
+        return PTerm::F(t.symbol(), std::move(args));
+    };
+    for (int i = 0; i < 3000; ++i) {
+        PTerm pattern = r.term(3, 1, 3);
+        // Subjects over the pattern's own variables: half of them instances of the pattern.
+        PTerm subject = r.term(3, 1, 3);
+        if (i % 2 == 0) {
+            PSubst theta;
+            for (const auto& x : vars(pattern)) theta.unSubst.emplace(x, r.term(1, 1, 3));
+            subject = applyOnce(theta, pattern);
+        }
+        auto rigid = matchRigid(pattern, subject);
+        auto unifier = mgu(pattern, freeze(freeze, subject, false));
+        ASSERT_EQ(rigid.has_value(), unifier.has_value()) << text(pattern) << " <= " << text(subject);
+        EXPECT_TRUE(i % 2 == 1 || rigid) << "an instance: " << text(pattern) << " <= " << text(subject);
+        if (!rigid) continue;
+        EXPECT_EQ(applyOnce(*rigid, pattern), subject) << text(pattern) << " <= " << text(subject);
+        PSubst thawed;
+        for (const auto& [x, u] : unifier->unSubst) thawed.unSubst.emplace(x, freeze(freeze, u, true));
+        EXPECT_EQ(text(*rigid), text(thawed)) << text(pattern) << " <= " << text(subject);
+    }
+}
+
 TEST(Unification, RunsChainStepsOverOneSubstitution) {
     Plain p;
     PTerm x = p.X(), y = p.Y(), a = p.A();

@@ -70,96 +70,50 @@ using SortAssignment = std::vector<std::pair<V, Sort>>;
 
 namespace rulesdetail {
 
-// The least sort of t, variables sorted by leaf(variable term). Each argument's least sort is
-// worked out when a declaration's test first reaches its position, and at most once; with a
-// memo, least sorts of applications found by earlier calls are taken from it.
-template <class Sys, class S, class V, class Leaf>
-Sort leastSortUnder(const Sys& sys, const Term<S, V>& t, Leaf&& leaf, std::unordered_map<Term<S, V>, Sort>* memo) {
-    using T = Term<S, V>;
-    const support::Graph& g = getOSPrec(sys);
-    if (!t.isF()) return leaf(t);
-    if (memo)
-        if (auto it = memo->find(t); it != memo->end()) return it->second;
-    struct Frame {
-        const T* t;
-        const std::vector<FSort<Sort>>* decls;  // The symbol's own, inside the term.
-        std::vector<std::optional<Sort>> argSorts;
-        std::size_t d = 0, pos = 0;
+// The rule of getLS: a declaration is a candidate when each argument's least sort lies at or
+// below its declared sort (a declared sort that is no vertex of the graph fails without asking
+// the argument); a declaration with fewer argument sorts than the term has arguments is an
+// error once reached, and argument sorts beyond the term's arguments are not looked at. The
+// candidates' result sorts, without repeats, are arranged from the last to the first, each
+// inserted before the first one at or below it; the least sort is the last of the
+// arrangement. No candidate is the error "no candidate sort".
+struct OSTypingRule {
+    template <class T>
+    detail::DeclStep step(const FSort<Sort>& decl, std::size_t pos, std::size_t arity, const T& t) const {
+        if (pos >= arity) return detail::DeclStep::Accept;
+        if (pos >= decl.finsorts.size()) fewerArgumentSortsError(detail::termText(t));
+        return graph.isVertex(detail::sortVertex(decl.finsorts[pos].tid)) ? detail::DeclStep::Compare
+                                                                          : detail::DeclStep::Reject;
+    }
+    template <class T>
+    Sort choose(const support::Graph& g, const std::vector<FSort<Sort>>& decls, const std::vector<std::size_t>& accepted,
+                const T& t) const {
         std::vector<Sort> candidates;
-    };
-    auto open = [](const T& a) {
-        Frame f{&a, &getFSorts(a.symbol()), {}, 0, 0, {}};
-        f.argSorts.resize(a.args().size());
-        return f;
-    };
-    std::vector<Frame> stack;
-    stack.push_back(open(t));
-    std::optional<Sort> delivered;  // The sort of the argument the top frame waits for.
-    while (true) {
-        Frame& f = stack.back();
-        if (delivered) {
-            f.argSorts[f.pos] = std::move(*delivered);
-            delivered.reset();
-        }
-        const auto& args = f.t->args();
-        bool waiting = false;
-        while (f.d < f.decls->size()) {
-            const auto& decl = (*f.decls)[f.d];
-            if (f.pos < args.size()) {
-                if (f.pos >= decl.finsorts.size()) fewerArgumentSortsError(detail::termText(*f.t));
-                const Sort& declared = decl.finsorts[f.pos];
-                bool fits = g.isVertex(detail::sortVertex(declared.tid));
-                if (fits) {
-                    if (!f.argSorts[f.pos]) {
-                        const T& a = args[f.pos];
-                        const Sort* known = nullptr;
-                        if (memo && a.isF())
-                            if (auto it = memo->find(a); it != memo->end()) known = &it->second;
-                        if (!a.isF()) {
-                            f.argSorts[f.pos] = leaf(a);
-                        } else if (known) {
-                            f.argSorts[f.pos] = *known;
-                        } else {
-                            waiting = true;
-                            break;
-                        }
-                    }
-                    fits = atOrBelow(g, *f.argSorts[f.pos], declared);
-                }
-                if (fits) {
-                    ++f.pos;
-                } else {
-                    ++f.d;
-                    f.pos = 0;
-                }
-                continue;
-            }
+        for (std::size_t d : accepted) {
+            const Sort& out = decls[d].foutsort;
             bool seen = false;
-            for (const auto& c : f.candidates) seen = seen || c == decl.foutsort;
-            if (!seen) f.candidates.push_back(decl.foutsort);
-            ++f.d;
-            f.pos = 0;
+            for (const auto& c : candidates) seen = seen || c == out;
+            if (!seen) candidates.push_back(out);
         }
-        if (waiting) {
-            stack.push_back(open(args[f.pos]));
-            continue;
-        }
-        if (f.candidates.empty()) noCandidateSortError(detail::termText(*f.t));
-        // Insert from the last candidate to the first, each before the first element at or
-        // below it; the least sort is the last element.
+        if (candidates.empty()) noCandidateSortError(detail::termText(t));
         std::vector<Sort> arranged;
-        for (std::size_t i = f.candidates.size(); i-- > 0;) {
-            const Sort& c = f.candidates[i];
+        for (std::size_t i = candidates.size(); i-- > 0;) {
+            const Sort& c = candidates[i];
             auto it = arranged.begin();
             while (it != arranged.end() && !atOrBelow(g, *it, c)) ++it;
             arranged.insert(it, c);
         }
-        Sort result = arranged.back();
-        if (memo) memo->emplace(*f.t, result);
-        stack.pop_back();
-        if (stack.empty()) return result;
-        delivered = std::move(result);
+        return arranged.back();
     }
+    const support::Graph& graph;
+};
+
+// The least sort of t by the rule above, variables sorted by leaf(variable term); with a memo,
+// least sorts of applications found by earlier calls are taken from it.
+template <class Sys, class S, class V, class Leaf>
+Sort leastSortUnder(const Sys& sys, const Term<S, V>& t, Leaf&& leaf, std::unordered_map<Term<S, V>, Sort>* memo) {
+    const support::Graph& g = getOSPrec(sys);
+    return detail::leastSortWalk(g, t, leaf, OSTypingRule{g}, memo);
 }
 
 }  // namespace rulesdetail

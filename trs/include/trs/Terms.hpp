@@ -1,6 +1,7 @@
 #pragma once
 // Terms over a symbol type and a variable type, substitutions, and the operations on them:
-// symbols and variables of a term, positions and subterms, unification and matching,
+// symbols and variables of a term, positions and subterms, unification and matching (match,
+// whose bindings chain, and matchRigid, which never binds the subject's variables),
 // replacement maps and argument filterings, substitution application and renaming, and the
 // least sort of order-sorted terms.
 //
@@ -221,6 +222,7 @@ struct TermOps {
     static void flatSubst(State& st);                                                   // Every binding flattened against the substitution.
     static bool matches (const T& p, const T& s);                                       // match from the empty substitution succeeds.
     static std::optional<Subst> matchSubstitution(const T& p, const T& s);              // The matcher as built, not flattened.
+    static std::optional<Subst> matchRigid(const T& p, const T& s);                     // Matching with s's variables held rigid (below).
     static bool unifies (const T& a, const T& b);                                       // unify from the empty substitution succeeds.
     static std::optional<Subst> mgu(const T& a, const T& b);                            // The flattened, idempotent most general unifier.
     static T    flatten (const Subst& s, const T& t);                                   // Same as applySigma.
@@ -298,6 +300,16 @@ template <class Sym, class Var>
 bool matches(const Term<Sym, Var>& p, const Term<Sym, Var>& s) { return TermOps<Sym, Var>::matches(p, s); }
 template <class Sym, class Var>
 std::optional<Substitution<Sym, Var>> matchSubstitution(const Term<Sym, Var>& p, const Term<Sym, Var>& s) { return TermOps<Sym, Var>::matchSubstitution(p, s); }
+// Matching with the subject held rigid: the substitution sigma with sigma(p) == s, each
+// variable of p replaced once, or none. Unlike match, which reads a binding's variables as
+// bindable in turn (so it expects p and s to share no variable, and matchSubstitution's result
+// is meant for applySigma, which follows chains of bindings), the variables of s are never
+// bound nor looked up: they stand for themselves, whatever their names. So f(x,x) does not
+// match f(g(y),g(a)), where match binds x to g(y) and then y to a. Also unlike match, an
+// application needs as many arguments as the pattern's, and a number matches an equal number.
+// Iterative, so deep terms are safe.
+template <class Sym, class Var>
+std::optional<Substitution<Sym, Var>> matchRigid(const Term<Sym, Var>& p, const Term<Sym, Var>& s) { return TermOps<Sym, Var>::matchRigid(p, s); }
 template <class Sym, class Var>
 bool unifies(const Term<Sym, Var>& a, const Term<Sym, Var>& b) { return TermOps<Sym, Var>::unifies(a, b); }
 template <class Sym, class Var>

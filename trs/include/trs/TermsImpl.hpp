@@ -646,6 +646,31 @@ auto TermOps<Sym, Var>::matchSubstitution(const T& p, const T& s) -> std::option
 }
 
 template <class Sym, class Var>
+auto TermOps<Sym, Var>::matchRigid(const T& p0, const T& s0) -> std::optional<Subst> {
+    Subst sigma;
+    std::vector<std::pair<const T*, const T*>> work{{&p0, &s0}};
+    while (!work.empty()) {
+        auto [p, s] = work.back();
+        work.pop_back();
+        switch (p->kind()) {
+        case TermKind::V: {
+            auto [it, fresh] = sigma.unSubst.emplace(p->var(), *s);
+            if (!fresh && !(it->second == *s)) return std::nullopt;
+            break;
+        }
+        case TermKind::IN:
+            if (!s->isIN() || s->number() != p->number()) return std::nullopt;
+            break;
+        case TermKind::F:
+            if (!s->isF() || !(s->symbol() == p->symbol()) || s->args().size() != p->args().size()) return std::nullopt;
+            for (std::size_t i = p->args().size(); i-- > 0;) work.emplace_back(&p->args()[i], &s->args()[i]);
+            break;
+        }
+    }
+    return sigma;
+}
+
+template <class Sym, class Var>
 bool TermOps<Sym, Var>::unifies(const T& a, const T& b) {
     State st;
     return unify(st, a, b);

@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <deque>
+#include <optional>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace trs {
 
@@ -371,20 +375,38 @@ inline bool isProperTyping(const support::Graph& g, const std::vector<Sort>& a, 
     return a.size() == b.size();
 }
 
-// The least sort, without recursion. An argument's least sort is worked out only when a
-// declaration's test first reaches its position, so the error names the innermost term whose
-// sort was needed and has none.
-template <class Sym, class Var, class NumberSort>
-Sort leastSortWith(const support::Graph& g, const Term<Sym, Var>& t, NumberSort&& numberSort) {
+// What a least-sort rule tells the walk about a declaration at argument position pos: compare
+// that argument's least sort with the declared sort there (going on at pos + 1 when it lies at
+// or below, dropping the declaration otherwise), accept the declaration as a candidate, or
+// drop it.
+enum class DeclStep : std::uint8_t { Compare, Accept, Reject };
+
+// The least-sort walk, the one both least-sort rules of the library run on (leastSort here,
+// getLS in OSTyping.hpp). Without recursion, for deep terms. The declarations of each
+// application are tried in order, each from position 0, as rule.step(decl, pos, arity, term)
+// says; an argument's least sort is worked out only when a declaration's test first reaches
+// its position, and at most once, so a failure names the innermost term whose sort was
+// needed. rule.choose(g, decls, accepted, term) picks the sort from the accepted
+// declarations (their indices, ascending) or fails. leaf(t) gives the sort of a variable or
+// number. With a memo, the sorts of applications found before are taken from it, and new
+// ones added.
+template <class Sym, class Var, class Leaf, class Rule>
+Sort leastSortWalk(const support::Graph& g, const Term<Sym, Var>& t, Leaf&& leaf, Rule&& rule,
+                   std::unordered_map<Term<Sym, Var>, Sort>* memo) {
     using T = Term<Sym, Var>;
-    auto leaf = [&](const T& l) -> Sort { return l.isV() ? Sort(getOutSort(l.var())) : numberSort(l.number()); };
     if (!t.isF()) return leaf(t);
+    auto remembered = [memo](const T& a) -> const Sort* {
+        if (!memo) return nullptr;
+        auto it = memo->find(a);
+        return it == memo->end() ? nullptr : &it->second;
+    };
+    if (const Sort* known = remembered(t)) return *known;
     struct Frame {
         const T* t;
         const std::vector<FSort<Sort>>* decls;  // The symbol's own, inside the term.
         std::vector<std::optional<Sort>> argSorts;
         std::size_t d = 0, pos = 0;
-        std::deque<std::size_t> candidates;
+        std::vector<std::size_t> accepted;
     };
     auto open = [](const T& a) {
         Frame f{&a, &getFSorts(a.symbol()), {}, 0, 0, {}};
@@ -400,40 +422,64 @@ Sort leastSortWith(const support::Graph& g, const Term<Sym, Var>& t, NumberSort&
             f.argSorts[f.pos] = std::move(*delivered);
             delivered.reset();
         }
+        const auto& args = f.t->args();
         bool waiting = false;
-        while (f.d < f.decls->size()) {
-            const auto& ins = (*f.decls)[f.d].finsorts;
-            const auto& args = f.t->args();
-            if (f.pos < ins.size() && f.pos < args.size()) {
-                if (!f.argSorts[f.pos]) {
-                    const T& a = args[f.pos];
-                    if (a.isF()) {
-                        waiting = true;
-                        break;
-                    }
-                    f.argSorts[f.pos] = leaf(a);
-                }
-                if (atOrBelow(g, *f.argSorts[f.pos], ins[f.pos])) {
-                    ++f.pos;
-                } else {
-                    ++f.d;
-                    f.pos = 0;
-                }
-                continue;
-            }
-            if (ins.size() == args.size()) f.candidates.push_back(f.d);
+        auto nextDeclaration = [&f] {
             ++f.d;
             f.pos = 0;
+        };
+        while (f.d < f.decls->size()) {
+            const auto& decl = (*f.decls)[f.d];
+            const DeclStep step = rule.step(decl, f.pos, args.size(), *f.t);
+            if (step != DeclStep::Compare) {
+                if (step == DeclStep::Accept) f.accepted.push_back(f.d);
+                nextDeclaration();
+                continue;
+            }
+            if (!f.argSorts[f.pos]) {
+                const T& a = args[f.pos];
+                if (!a.isF()) {
+                    f.argSorts[f.pos] = leaf(a);
+                } else if (const Sort* known = remembered(a)) {
+                    f.argSorts[f.pos] = *known;
+                } else {
+                    waiting = true;
+                    break;
+                }
+            }
+            if (atOrBelow(g, *f.argSorts[f.pos], decl.finsorts[f.pos])) ++f.pos;
+            else nextDeclaration();
         }
         if (waiting) {
-            const T& a = f.t->args()[f.pos];
-            stack.push_back(open(a));
+            stack.push_back(open(args[f.pos]));
             continue;
         }
-        auto& c = f.candidates;
+        Sort result = rule.choose(g, *f.decls, f.accepted, *f.t);
+        if (memo) memo->emplace(*f.t, result);
+        stack.pop_back();
+        if (stack.empty()) return result;
+        delivered = std::move(result);
+    }
+}
+
+// The rule of leastSort: a declaration is a candidate when it has as many argument sorts as the
+// term has arguments and each argument's least sort lies at or below its declared sort. Of
+// the candidates, taken in order, the first two are compared: one whose argument sorts lie
+// at or below the other's, position by position, stays and the other goes; when neither does,
+// both go. The one left is the least; none left is the error "has no least sort".
+struct EveryArgumentRule {
+    template <class T>
+    DeclStep step(const FSort<Sort>& decl, std::size_t pos, std::size_t arity, const T&) const {
+        if (pos < decl.finsorts.size() && pos < arity) return DeclStep::Compare;
+        return decl.finsorts.size() == arity ? DeclStep::Accept : DeclStep::Reject;
+    }
+    template <class T>
+    Sort choose(const support::Graph& g, const std::vector<FSort<Sort>>& decls, const std::vector<std::size_t>& accepted,
+                const T& t) const {
+        std::deque<std::size_t> c(accepted.begin(), accepted.end());
         while (c.size() >= 2) {
-            const auto& d1 = (*f.decls)[c[0]].finsorts;
-            const auto& d2 = (*f.decls)[c[1]].finsorts;
+            const auto& d1 = decls[c[0]].finsorts;
+            const auto& d2 = decls[c[1]].finsorts;
             if (isProperTyping(g, d1, d2)) {
                 c.erase(c.begin() + 1);
             } else if (isProperTyping(g, d2, d1)) {
@@ -443,12 +489,16 @@ Sort leastSortWith(const support::Graph& g, const Term<Sym, Var>& t, NumberSort&
                 c.pop_front();
             }
         }
-        if (c.empty()) noLeastSortError(termText(*f.t));
-        Sort result = (*f.decls)[c.front()].foutsort;
-        stack.pop_back();
-        if (stack.empty()) return result;
-        delivered = std::move(result);
+        if (c.empty()) noLeastSortError(termText(t));
+        return decls[c.front()].foutsort;
     }
+};
+
+// The least sort by the rule above; variables have their own sorts, numbers numberSort(n).
+template <class Sym, class Var, class NumberSort>
+Sort leastSortWith(const support::Graph& g, const Term<Sym, Var>& t, NumberSort&& numberSort) {
+    auto leaf = [&](const Term<Sym, Var>& l) -> Sort { return l.isV() ? Sort(getOutSort(l.var())) : numberSort(l.number()); };
+    return leastSortWalk(g, t, leaf, EveryArgumentRule{}, static_cast<std::unordered_map<Term<Sym, Var>, Sort>*>(nullptr));
 }
 
 }  // namespace detail

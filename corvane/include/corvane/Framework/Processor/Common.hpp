@@ -41,32 +41,6 @@ using PRule  = trs::Rule<PTerm>;
 using PRules = std::set<PRule>;
 using PSubst = trs::Substitution<OSSym, OSVar>;
 
-// One-way matching of pattern onto term from the empty substitution: binds variables of the
-// pattern only, a repeated pattern variable must meet equal terms, and the term's variables are
-// never bound nor looked up, whatever their names. Iterative, so deep terms are safe.
-template <class S, class V>
-std::optional<trs::Substitution<S, V>> matchPattern(const trs::Term<S, V>& pattern, const trs::Term<S, V>& term) {
-    using T = trs::Term<S, V>;
-    trs::Substitution<S, V> sigma;
-    std::vector<std::pair<const T*, const T*>> work{{&pattern, &term}};
-    while (!work.empty()) {
-        auto [p, t] = work.back();
-        work.pop_back();
-        if (p->isV()) {
-            auto [it, fresh] = sigma.unSubst.emplace(p->var(), *t);
-            if (!fresh && !(it->second == *t)) return std::nullopt;
-            continue;
-        }
-        if (p->isIN()) {
-            if (!t->isIN() || t->number() != p->number()) return std::nullopt;
-            continue;
-        }
-        if (!t->isF() || !(t->symbol() == p->symbol()) || t->args().size() != p->args().size()) return std::nullopt;
-        for (std::size_t i = p->args().size(); i-- > 0;) work.emplace_back(&p->args()[i], &t->args()[i]);
-    }
-    return sigma;
-}
-
 // True when the term has no variable.
 template <class S, class V>
 bool isGround(const trs::Term<S, V>& t) {

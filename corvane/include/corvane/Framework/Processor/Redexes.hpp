@@ -11,6 +11,7 @@
 
 #include "corvane/Framework/Processor/Common.hpp"
 #include "framework/Processor.hpp"
+#include "trs/RootIndex.hpp"
 
 namespace corvane {
 
@@ -18,50 +19,30 @@ namespace corvane {
 template <class R>
 using RedexReport = std::optional<std::pair<trs::Position, std::vector<R>>>;
 
-// The rules of a system indexed by the root of their left-hand sides, so that one search asks
-// only the rules that can match. Build it once per system when asking many terms.
+// The rules of a system, indexed by the roots of their left-hand sides (trs::RootIndex), so
+// that one search asks only the rules that can match. Build it once per system when asking
+// many terms. A rule matches at the root when its left-hand side matches the term with the
+// term's variables held rigid (trs::matchRigid).
 template <class Sys>
 class RedexFinder {
 public:
     using Rule = typename std::decay_t<decltype(getTRSRules(std::declval<const Sys&>()))>::value_type;
     using T = std::decay_t<decltype(std::declval<Rule>().left)>;
-    using Sym = typename T::Symbol;
 
-    explicit RedexFinder(const Sys& r) {
-        std::size_t i = 0;
-        for (const auto& rule : getTRSRules(r)) {
-            if (rule.left.isF()) byRoot_[rule.left.symbol()].push_back({i, rule});
-            else anyRoot_.push_back({i, rule});
-            ++i;
-        }
-    }
+    explicit RedexFinder(const Sys& r) : index_(trs::indexByLeftRoot(getTRSRules(r))) {}
 
     // Every rule whose left-hand side matches t at the root, in ascending rule order.
     std::vector<Rule> rootRewritings(const T& t) const {
-        std::vector<std::pair<std::size_t, Rule>> found;
-        auto test = [&](const std::vector<std::pair<std::size_t, Rule>>& rules) {
-            for (const auto& e : rules)
-                if (matchPattern(e.second.left, t)) found.push_back(e);
-        };
-        if (t.isF())
-            if (auto it = byRoot_.find(t.symbol()); it != byRoot_.end()) test(it->second);
-        if (!anyRoot_.empty()) {
-            test(anyRoot_);
-            std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        }
         std::vector<Rule> out;
-        for (auto& e : found) out.push_back(std::move(e.second));
+        index_.forEachCandidate(t, [&](const Rule& rule) {
+            if (trs::matchRigid(rule.left, t)) out.push_back(rule);
+        });
         return out;
     }
+    // Whether some rule matches t at the root; never for a variable.
     bool isRootRedex(const T& t) const {
-        if (t.isF())
-            if (auto it = byRoot_.find(t.symbol()); it != byRoot_.end())
-                for (const auto& e : it->second)
-                    if (matchPattern(e.second.left, t)) return true;
-        if (!t.isV())
-            for (const auto& e : anyRoot_)
-                if (matchPattern(e.second.left, t)) return true;
-        return false;
+        if (t.isV()) return false;
+        return index_.anyCandidate(t, [&](const Rule& rule) { return trs::matchRigid(rule.left, t).has_value(); });
     }
 
     // The leftmost-outermost redex of t: the root first, then each argument in turn, depth first.
@@ -99,8 +80,7 @@ public:
     }
 
 private:
-    std::map<Sym, std::vector<std::pair<std::size_t, Rule>>> byRoot_;
-    std::vector<std::pair<std::size_t, Rule>> anyRoot_;  // Rules with a variable left-hand side.
+    trs::RootIndex<T, Rule> index_;
 };
 
 // The same questions for one term; each builds the index anew.

@@ -18,6 +18,6 @@ framework::Proof<corvane::DPProblem> framework::Processor<corvane::BasicProcesso
     PRules looping;
     if (p.scheme.second == Minimality::A)
         for (const auto& pair : getTRSRules(p.P))
-            if (matchPattern(pair.left, renamedApart(pair))) looping.insert(pair);
+            if (trs::matchRigid(pair.left, renamedApart(pair))) looping.insert(pair);
     return loopStep(p, std::move(looping));
 }

@@ -10,7 +10,7 @@ using namespace corvane;
 // or below the sort of x (the variables of u at their own sorts). A repeated variable must meet
 // equal terms, whatever the terms' own variables are called.
 bool osMatches(const OSPlainTRS& r, const PTerm& pattern, const PTerm& term) {
-    auto sigma = matchPattern(pattern, term);
+    auto sigma = trs::matchRigid(pattern, term);
     if (!sigma) return false;
     for (const auto& [x, u] : sigma->unSubst) {
         trs::SortAssignment<OSVar> own;

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "trs/Narrowing.hpp"
+#include "trs/RootIndex.hpp"
 
 namespace corvane {
 
@@ -32,7 +33,7 @@ void forEachDefinedSubterm(const std::set<OSSym>& defined, const PTerm& t, Fn&& 
 
 // Whether R narrows t: some subterm of t rooted by a defined symbol unifies with the left-hand
 // side of a rule renamed apart (fresh variables above every variable of R). The renamed
-// left-hand sides are made once and looked up by root.
+// left-hand sides are made once and looked up by root (trs::RootIndex).
 //
 // Under full rewriting two occurrences of one variable can be instantiated by one term and
 // then rewritten apart, so t is first made linear (every occurrence a fresh variable, above
@@ -49,8 +50,7 @@ public:
         support::Counter counter(start);
         for (const auto& rule : getTRSRules(r)) {
             PTerm l = trs::fresh(counter, rule.left);
-            if (l.isF()) byRoot_[l.symbol()].push_back(l);
-            else anyRoot_.push_back(l);
+            lefts_.add(l, l);
         }
         next_ = counter.peek();
     }
@@ -66,13 +66,8 @@ public:
             const PTerm* u = stack.back();
             stack.pop_back();
             if (!u->isF()) continue;
-            if (defined_.contains(u->symbol())) {
-                for (const auto& l : anyRoot_)
-                    if (trs::unifies(*u, l)) return true;
-                if (auto it = byRoot_.find(u->symbol()); it != byRoot_.end())
-                    for (const auto& l : it->second)
-                        if (trs::unifies(*u, l)) return true;
-            }
+            if (defined_.contains(u->symbol()) && lefts_.anyCandidate(*u, [u](const PTerm& l) { return trs::unifies(*u, l); }))
+                return true;
             for (const auto& a : u->args()) stack.push_back(&a);
         }
         return false;
@@ -82,8 +77,7 @@ private:
     const std::set<OSSym>& defined_;
     bool linear_;
     std::int64_t next_ = 0;
-    std::map<OSSym, std::vector<PTerm>> byRoot_;
-    std::vector<PTerm> anyRoot_;
+    trs::RootIndex<PTerm, PTerm> lefts_;  // The renamed left-hand sides.
 };
 
 std::string_view DPPolicy::heading() const { return "\n\nDependency Pairs Processor:"; }

@@ -21,7 +21,7 @@ std::optional<PRules> findLoop(const DPProblem& p) {
     for (const auto& pair : pairs) {
         for (const auto& [u, pos] : trs::posNVSubterms(pair.left, trs::Position{})) {
             for (const auto& rule : groundRules) {
-                if (!matchPattern(u, rule.right)) continue;
+                if (!trs::matchRigid(u, rule.right)) continue;
                 PRule q{trs::replace(rule.left, pos, pair.left), trs::replace(rule.right, pos, pair.left)};
                 if (!isGround(q.right)) continue;
                 std::vector<PRule> withStep{q};

@@ -38,23 +38,23 @@ support::Graph innermostGraph(const OSPlainTRS& r, const OSPlainTRS& pairs) {
     auto top = greatestId(getTRSVariables(pairs));
     DeferredCounter counter(top ? std::optional<std::int64_t>(*top + 1) : std::nullopt, sccInnermostModule,
                             emptyVariablesMessage);
-    std::vector<PRule> ps(getTRSRules(pairs).begin(), getTRSRules(pairs).end());
+    const auto lefts = sccdetail::pairLeftIndex(pairs);
     std::vector<support::Edge> edges;
-    for (std::size_t i = 0; i < ps.size(); ++i) {
-        PTerm c = icapWith(context, counter, subtermsOf(ps[i].left), ps[i].right);
-        PRule capped{ps[i].left, c};
+    int i = 0;
+    for (const auto& pair : getTRSRules(pairs)) {
+        PTerm c = icapWith(context, counter, subtermsOf(pair.left), pair.right);
+        PRule capped{pair.left, c};
         // A ground pair needs no fresh number, so a counter without a start is no error here.
         PRule renamed = trs::ruleVars(capped).empty() ? capped : trs::freshRule(counter.counter(), capped);
-        for (std::size_t j = 0; j < ps.size(); ++j) {
-            const PTerm& l = ps[j].left;
-            if (renamed.right.isF() && l.isF() && !(renamed.right.symbol() == l.symbol())) continue;
-            auto sigma = trs::mgu(renamed.right, l);
-            if (!sigma) continue;
-            if (finder.isNormalForm(trs::applySigma(*sigma, renamed.left)) && finder.isNormalForm(trs::applySigma(*sigma, l)))
-                edges.emplace_back(static_cast<int>(i), static_cast<int>(j));
-        }
+        lefts.forEachCandidate(renamed.right, [&](const std::pair<int, PTerm>& l) {
+            auto sigma = trs::mgu(renamed.right, l.second);
+            if (!sigma) return;
+            if (finder.isNormalForm(trs::applySigma(*sigma, renamed.left)) && finder.isNormalForm(trs::applySigma(*sigma, l.second)))
+                edges.emplace_back(i, l.first);
+        });
+        ++i;
     }
-    return support::Graph(static_cast<int>(ps.size()), edges);
+    return support::Graph(i, edges);
 }
 
 }  // namespace corvane

@@ -5,10 +5,7 @@ namespace corvane {
 namespace sccdetail {
 
 CapContext::CapContext(const OSPlainTRS& r, std::string_view m) : system(r), module(m) {
-    for (const auto& rule : getTRSRules(r)) {
-        if (rule.left.isF()) byRoot[rule.left.symbol()].push_back(rule.left);
-        else anyRoot.push_back(rule.left);
-    }
+    for (const auto& rule : getTRSRules(r)) lefts.add(rule.left, rule.left);
     if (!getTRSVariables(r).empty()) greatest = *getTRSVariables(r).rbegin();
 }
 
@@ -29,14 +26,14 @@ PTerm CapContext::renamed(const PTerm& u, std::optional<std::int64_t> start) con
 }
 
 bool CapContext::unifiesWithLeft(const PTerm& u) const {
-    for (const auto& l : anyRoot)
-        if (trs::unifies(u, l)) return true;
-    if (!u.isF()) return false;
-    auto it = byRoot.find(u.symbol());
-    if (it == byRoot.end()) return false;
-    for (const auto& l : it->second)
-        if (trs::unifies(u, l)) return true;
-    return false;
+    return lefts.anyCandidate(u, [&u](const PTerm& l) { return trs::unifies(u, l); });
+}
+
+trs::RootIndex<PTerm, std::pair<int, PTerm>> pairLeftIndex(const OSPlainTRS& pairs) {
+    trs::RootIndex<PTerm, std::pair<int, PTerm>> index;
+    int j = 0;
+    for (const auto& pair : getTRSRules(pairs)) index.add(pair.left, {j++, pair.left});
+    return index;
 }
 
 }  // namespace sccdetail
@@ -65,29 +62,18 @@ support::Graph termGraph(const OSPlainTRS& r, const OSPlainTRS& pairs) {
     auto top = greatestId(getTRSVariables(pairs));
     DeferredCounter counter(top ? std::optional<std::int64_t>(*top + 1) : std::nullopt, sccTerminationModule,
                             emptyVariablesMessage);
-    std::vector<PRule> ps(getTRSRules(pairs).begin(), getTRSRules(pairs).end());
-    // Only left-hand sides with the capped term's root (or any, for a variable) can unify.
-    std::map<OSSym, std::vector<int>> byRoot;
-    std::vector<int> all, variableLeft;
-    for (std::size_t j = 0; j < ps.size(); ++j) {
-        all.push_back(static_cast<int>(j));
-        if (ps[j].left.isF()) byRoot[ps[j].left.symbol()].push_back(static_cast<int>(j));
-        else variableLeft.push_back(static_cast<int>(j));
-    }
+    // Only left-hand sides that may meet the capped term at the root can unify with it.
+    const auto lefts = sccdetail::pairLeftIndex(pairs);
     std::vector<support::Edge> edges;
-    for (std::size_t i = 0; i < ps.size(); ++i) {
-        PTerm c = tcap(context, counter, ps[i].right);
-        static const std::vector<int> none;
-        const std::vector<int>* candidates = &all;
-        if (c.isF()) {
-            auto it = byRoot.find(c.symbol());
-            candidates = it == byRoot.end() ? &none : &it->second;
-        }
-        for (const auto* list : {candidates, c.isF() ? &variableLeft : &none})
-            for (int j : *list)
-                if (trs::unifies(c, ps[static_cast<std::size_t>(j)].left)) edges.emplace_back(static_cast<int>(i), j);
+    int i = 0;
+    for (const auto& pair : getTRSRules(pairs)) {
+        PTerm c = tcap(context, counter, pair.right);
+        lefts.forEachCandidate(c, [&](const std::pair<int, PTerm>& l) {
+            if (trs::unifies(c, l.second)) edges.emplace_back(i, l.first);
+        });
+        ++i;
     }
-    return support::Graph(static_cast<int>(ps.size()), edges);
+    return support::Graph(i, edges);
 }
 
 }  // namespace corvane

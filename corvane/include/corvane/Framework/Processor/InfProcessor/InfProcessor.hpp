@@ -41,7 +41,7 @@ public:
             while (f.next < pairs_.size()) {
                 std::size_t i = f.next++;
                 if (used_[i]) continue;
-                auto sigma = matchPattern(pairs_[i].left, f.term);
+                auto sigma = trs::matchRigid(pairs_[i].left, f.term);
                 if (!sigma) continue;
                 f.matched = true;
                 R step{trs::applySigma(*sigma, pairs_[i].left), trs::applySigma(*sigma, pairs_[i].right)};

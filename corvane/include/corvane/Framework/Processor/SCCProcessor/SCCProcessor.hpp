@@ -17,6 +17,7 @@
 #include "framework/Pretty.hpp"
 #include "framework/Processor.hpp"
 #include "support/Graph.hpp"
+#include "trs/RootIndex.hpp"
 
 namespace corvane {
 
@@ -81,8 +82,7 @@ namespace sccdetail {
 struct CapContext {
     CapContext(const OSPlainTRS& r, std::string_view module);
     const OSPlainTRS& system;
-    std::vector<PTerm> anyRoot;                        // Variable left-hand sides.
-    std::map<OSSym, std::vector<PTerm>> byRoot;
+    trs::RootIndex<PTerm, PTerm> lefts;                // The left-hand sides.
     std::optional<OSVar> greatest;
     std::string_view module;
 
@@ -93,8 +93,11 @@ struct CapContext {
     // Whether some left-hand side has u's root or is a variable. Without one u unifies with no
     // left-hand side, and the cappings skip the renaming, whose cost grows with u: over a deep
     // side it would make the capping quadratic.
-    bool mayUnify(const PTerm& u) const { return !anyRoot.empty() || (u.isF() && byRoot.contains(u.symbol())); }
+    bool mayUnify(const PTerm& u) const { return lefts.mayMeet(u); }
 };
+
+// The left-hand sides of the pairs, each with its place in rule order, indexed by root.
+trs::RootIndex<PTerm, std::pair<int, PTerm>> pairLeftIndex(const OSPlainTRS& pairs);
 
 // Post-order capping of a term: leaf(x) for a variable, node(t, u) for an application t whose
 // arguments were capped to give u; arguments left to right. Iterative for deep terms.
