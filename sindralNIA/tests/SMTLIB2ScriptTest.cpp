@@ -191,8 +191,9 @@ TEST(SMTLIB2Script, ChecksThatNeedNoSolver) {
          liaOk + error("Statistics only available in sat, unsat or unknown mode"), 10},
         {"reason outside unknown mode", lia + "(get-info :reason-unknown)",
          liaOk + error("Reason unknown only available in sat mode after an unknown answer"), 10},
-        {"pop 0 after a check returns to assert mode", "(set-logic EA_NIA)(check-sat)(pop 0)(get-info :reason-unknown)",
-         "success\nunknown\nsuccess\n" + error("Reason unknown only available in sat mode after an unknown answer"), 10},
+        {"pop 0 after a check returns to assert mode",
+         "(set-logic EA_NIA)(declare-fun p () Bool)(assert (forall ((p Bool)) p))(check-sat)(pop 0)(get-info :reason-unknown)",
+         "success\nsuccess\nsuccess\nunknown\nsuccess\n" + error("Reason unknown only available in sat mode after an unknown answer"), 10},
         {"assuming without a solve repeats no earlier answer",
          "(set-logic QF_LIA)(declare-fun p () Bool)(assert false)(check-sat)(reset)(set-logic EA_NIA)"
          "(check-sat-assuming (p))(get-info :reason-unknown)",

@@ -1,5 +1,7 @@
 #include "sindral/FrontEnd/SMTLIBSolver.hpp"
 
+#include "sindral/ExistsForall/ExistsForallCheck.hpp"
+
 #include <cctype>
 #include <cstdlib>
 #include <ostream>
@@ -320,9 +322,15 @@ void SMTLIBSolver::checkSat() {
             a = solver_->solveLinear(terms_, assertions_, timeLimit_, stopLess_);
     } else if (l == logic::QF_NIA || l == logic::QF_NIRA) {
         a = solver_->solveNonLinear(terms_, assertions_, timeLimit_);
+    } else if (l == logic::EA_NIA) {
+        ExistsForallAnswer e = solveExistsForall(terms_, *solver_, assertions_, equationsRoute_, timeLimit_);
+        answer_ = e.answer;
+        printCheckAnswer(softCount_ > 0);
+        if (!e.reasonUnknown.empty() && mode_ == UnknownMode) reasonUnknown_ = e.reasonUnknown;
+        lastCheckHadAssumptions_ = false;
+        return;
     }
-    // EA_NIA checks go through the exists-forall route, which this build does not have yet; such
-    // a check, like one made before set-logic, answers "unknown".
+    // A check made before set-logic answers "unknown".
     answer_ = a;
     printCheckAnswer(softCount_ > 0);
     lastCheckHadAssumptions_ = false;

@@ -327,7 +327,7 @@ bool TermsDB::checkSort(int code, const Term* ch, int n) const {
         return n == 3 && sortOf(0) == sort::Bool && sortOf(1) == sort::Bool && sortOf(2) == sort::Bool;
     case sym::Ite: return n == 3 && sortOf(0) == sort::Bool;
     case sym::Eq: return n == 2 && allNumeric();
-    case sym::ForAll: return n >= 2;
+    case sym::ForAll: return n >= 1;                              // No variables: Skolemised.
     case sym::FunctionCall: return n == 1;
     default: break;
     }

@@ -93,6 +93,7 @@ public:
     void setTypeCheckOff() { terms_.setTypeCheckOff(); }
 
     int      getMode() const { return mode_; }
+    const std::vector<WeightedFormula>& assertions() const { return assertions_; }
     TermsDB& terms() { return terms_; }
     ArithmeticSolver& solver() { return *solver_; }
 
