@@ -273,6 +273,17 @@ std::string usageInfo(std::string_view header, std::span<const OptDescr> table) 
     return cat({header, "\n", usageRows(rows)});
 }
 
+std::string refusalText(const GetOptResult& result, std::string_view usage) {
+    std::string out;
+    for (const auto& e : result.errors) out += e + "\n";
+    return out.append(usage);
+}
+
+OptDescr helpOption() { return {"help", "h", {"help"}, ArgDescr::none(), "Show usage info"}; }
+OptDescr inputOption() { return {"input", "i", {"input"}, ArgDescr::required("FILE"), "Input file"}; }
+OptDescr versionOption() { return {"version", "v", {"version"}, ArgDescr::none(), "Print version"}; }
+OptDescr timeoutOption() { return {"timeout", "t", {"timeout"}, ArgDescr::required("SECONDS"), "Specify a timeout in seconds"}; }
+
 std::string invocationName(std::string_view argv0) {
     std::size_t slash = argv0.rfind('/');
     return std::string(slash == std::string_view::npos ? argv0 : argv0.substr(slash + 1));

@@ -123,6 +123,31 @@ TEST(GetOpt, GroupRestIsAlwaysLetters) {
     }
 }
 
+// The rows the programs share, and the answer to a refused command line: each error, an empty
+// line, then the usage text.
+TEST(GetOpt, SharedRowsAndRefusal) {
+    const std::vector<OptDescr> shared{support::helpOption(), support::inputOption(), support::versionOption(),
+                                       support::timeoutOption()};
+    const std::string usage = support::usageInfo("prog", shared);
+    EXPECT_EQ(usage,
+              "prog\n"
+              "  -h          --help             Show usage info\n"
+              "  -i FILE     --input=FILE       Input file\n"
+              "  -v          --version          Print version\n"
+              "  -t SECONDS  --timeout=SECONDS  Specify a timeout in seconds\n");
+    struct Case {
+        std::vector<std::string> argv;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {{"-i"}, "option `-i' requires an argument FILE\n\n" + usage},
+        {{"-q", "--timeout"}, "option `--timeout' requires an argument SECONDS\n\nunrecognized option `-q'\n\n" + usage},
+        {{"-h", "-i", "a", "-t", "3"}, usage},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(support::refusalText(support::getOpt(ArgOrder::Stop, shared, c.argv), usage), c.refusal) << c.argv[0];
+}
+
 TEST(GetOpt, ArgvFormSkipsTheProgramName) {
     const char* argv[] = {"/usr/bin/corvane", "-i", "a.trs", "rest"};
     auto result = support::getOpt(ArgOrder::Stop, tableA, 4, argv);

@@ -20,14 +20,14 @@ using support::OptDescr;
 
 const std::vector<OptDescr>& options() {
     static const std::vector<OptDescr> table{
-        {"help", "h", {"help"}, ArgDescr::none(), "Show usage info"},
-        {"input", "i", {"input"}, ArgDescr::required("FILE"), "Input file"},
+        support::helpOption(),
+        support::inputOption(),
         {"html", "", {"html"}, ArgDescr::none(), "Output in HTML format"},
         {"xml", "", {"xml"}, ArgDescr::none(), "Output in XML format"},
         {"canonical", "c", {"canonical"}, ArgDescr::none(), "Return the input system adding the canonical replacement map"},
         {"cops", "", {"cops"}, ArgDescr::none(), "Return the input system in COPS format"},
-        {"version", "v", {"version"}, ArgDescr::none(), "Print version"},
-        {"timeout", "t", {"timeout"}, ArgDescr::required("SECONDS"), "Specify a timeout in seconds"},
+        support::versionOption(),
+        support::timeoutOption(),
     };
     return table;
 }
@@ -147,11 +147,7 @@ void plainOutput(Output, const framework::SomeInfo&, const Answer& answer) {
 ParsedOptions parseOptions(std::string_view invocationName, std::span<const std::string> args,
                            const std::function<void(std::int64_t)>& armTimeLimit) {
     support::GetOptResult got = support::getOpt(support::ArgOrder::Stop, options(), args);
-    if (!got.ok()) {
-        std::string text;
-        for (const auto& e : got.errors) text += e + "\n";
-        throw RunEnd{1, text + usageText(invocationName), ""};
-    }
+    if (!got.ok()) throw RunEnd{1, support::refusalText(got, usageText(invocationName)), ""};
     ParsedOptions out;
     Opt& opt = out.opt;
     std::string name(invocationName);

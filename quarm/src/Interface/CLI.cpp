@@ -14,8 +14,8 @@ using support::OptDescr;
 
 const std::vector<OptDescr>& options() {
     static const std::vector<OptDescr> table{
-        {"help", "h", {"help"}, ArgDescr::none(), "Show usage info"},
-        {"input", "i", {"input"}, ArgDescr::required("FILE"), "Input file"},
+        support::helpOption(),
+        support::inputOption(),
         {"ns", "", {"ns"}, ArgDescr::required("n_s"), "Global n for sorts"},
         {"ms", "", {"ms"}, ArgDescr::required("m_s"), "Global m for sorts"},
         {"Nf", "", {"Nf"}, ArgDescr::required("N_f"), "Global N for functions"},
@@ -25,8 +25,8 @@ const std::vector<OptDescr>& options() {
         {"inter1", "x", {"inter1"}, ArgDescr::required("GR/GRE/EQU/AUTO"), "Interpretation of the -> predicate [GR]"},
         {"inter2", "y", {"inter2"}, ArgDescr::required("GR/GRE/EQU/AUTO"), "Interpretation of the ->* predicate [GRE]"},
         {"property", "p", {"property"}, ArgDescr::required("FILE"), "Properties to test"},
-        {"version", "v", {"version"}, ArgDescr::none(), "Print version"},
-        {"timeout", "t", {"timeout"}, ArgDescr::required("SECONDS"), "Specify a timeout in seconds"},
+        support::versionOption(),
+        support::timeoutOption(),
         {"bound", "b", {"bound"}, ArgDescr::required("Value greater than 0"), "Specify a positive bound b (integers from [-b,b]) "},
         {"nRefl", "", {"nRefl"}, ArgDescr::none(), "Deactivate Reflexivity inference rule constraints"},
         {"nTran", "", {"nTran"}, ArgDescr::none(), "Deactivate Transitivity inference rule constraints"},
@@ -96,11 +96,7 @@ std::string readFile(const std::string& name) {
 std::pair<Opt, std::vector<std::string>> parseOptions(std::string_view invocationName, std::span<const std::string> args) {
     support::GetOptResult got = support::getOpt(support::ArgOrder::Stop, options(), args);
     std::string usage = usageText(invocationName);
-    if (!got.ok()) {
-        std::string text;
-        for (const auto& e : got.errors) text += e + "\n";
-        throw RunEnd{1, text + usage};
-    }
+    if (!got.ok()) throw RunEnd{1, support::refusalText(got, usage)};
     Opt o;
     o.optInput = [usage]() -> std::string { throw RunEnd{1, "use -i option to set input\n\n" + usage}; };
     o.optPropInput = [usage]() -> std::string { throw RunEnd{1, "use -p option to set property\n\n" + usage}; };

@@ -72,4 +72,14 @@ GetOptResult getOpt(ArgOrder order, std::span<const OptDescr> table,      // Ski
 std::string usageInfo     (std::string_view header, std::span<const OptDescr> table);  // Header line, then the rows.
 std::string invocationName(std::string_view argv0);                                     // Last path component of argv0.
 
+// What a program answers to a command line with errors: each error text followed by an empty
+// line, then the usage text.
+std::string refusalText(const GetOptResult& result, std::string_view usage);
+
+// The rows every program of the suite has, with the same letters, names and help texts:
+OptDescr helpOption   ();  // -h, --help: "Show usage info".
+OptDescr inputOption  ();  // -i FILE, --input=FILE: "Input file".
+OptDescr versionOption();  // -v, --version: "Print version".
+OptDescr timeoutOption();  // -t SECONDS, --timeout=SECONDS: "Specify a timeout in seconds".
+
 }  // namespace support
