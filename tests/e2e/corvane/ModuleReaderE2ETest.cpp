@@ -50,7 +50,7 @@ TEST(CorvaneModuleReader, EdgeCases) {
          "declared arity\n",
          1},
         {".maude", "fmod N is sort S . endm", {}, "", "corvane: Error (CLI): (line 1, column 20):\nunexpected \"n\"\nexpecting \"eq\"\n", 1},
-        // Mixfix precedence as specified: "s X + Y" is s(X + Y), so the second equation loops.
+        // Mixfix precedence: "s X + Y" is s(X + Y), so the second equation loops.
         {".maude", nat + "  op _+_ : Nat Nat -> Nat .\n  vars X Y : Nat .\n  eq 0 + Y = Y .\n  eq s X + Y = s (X + Y) .\nendfm\n", {},
          "NO", "", 0},
         // The modules' kinds are none that -c or --cops print.
