@@ -131,4 +131,22 @@ TEST(Examples, TarvikSolvesTheProductsInEveryMode) {
     EXPECT_EQ(help.code, 255);
 }
 
+// quarm's example: the report names the module and the property and gives a model (quarm's own
+// tests check the models it prints against the property).
+TEST(Examples, QuarmFindsAModelOfThePeanoSum) {
+    const std::string command =
+        "build/release/bin/quarm -i examples/quarm/peano.maude -p examples/quarm/right-zero.prop -s Z3 --nCong -b 8";
+    EXPECT_NE(usage.find("    " + command + "\n"), std::string::npos);
+    EXPECT_NE(readme.find("    " + command + "\n"), std::string::npos);
+    Outcome r = runDocumented(command, suite::sourceDir());
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string frame = "\n\n\nModel Results\n\n\nSystem:\n\n" +
+                              readFile(suite::sourceDir() / "examples" / "quarm" / "peano.maude") + "\n\nProperty:\n\n" +
+                              readFile(suite::sourceDir() / "examples" / "quarm" / "right-zero.prop") +
+                              "\n\nResults:\n\n\nDomains:\n\nN: |N\n\nFunction Interpretations:\n\n";
+    EXPECT_TRUE(r.out.starts_with(frame)) << r.out;
+    EXPECT_NE(r.out.find("\nPredicate Interpretations:\n\n"), std::string::npos) << r.out;
+}
+
 }  // namespace
