@@ -12,6 +12,16 @@
 
 #include "support/Fatal.hpp"
 
+// The readers descend one call per level of nesting. AddressSanitizer's fake stack, which looks
+// for returns into dead frames, searches its slots on every call once the calls outnumber them, so
+// a term nested 32,000 deep took 9 s to read instead of 1 s (and inputs near the length limit ran
+// into the time limit under load). The targets therefore do without that one check; the asan
+// preset's tests keep it. ASAN_OPTIONS still overrides this.
+// Defined here, in the one file of each target that includes this header.
+extern "C" __attribute__((used, visibility("default"))) const char* __asan_default_options() {
+    return "detect_stack_use_after_return=0";
+}
+
 namespace fuzz {
 
 inline std::string_view text(const std::uint8_t* data, std::size_t size) {

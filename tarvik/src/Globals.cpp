@@ -17,10 +17,10 @@ Int llegirEnter(std::string_view text) {
         value = value * 10 + (text[i] - '0');
         // One past INT_MAX is allowed for the magnitude of INT_MIN.
         if (value > Int{INT_MAX} + 1)
-            support::fatalRaw("number out of range: " + std::string(text));
+            support::fatalRaw("number out of range: " + quoted(text));
     }
     if (negative) value = -value;
-    if (value > INT_MAX) support::fatalRaw("number out of range: " + std::string(text));
+    if (value > INT_MAX) support::fatalRaw("number out of range: " + quoted(text));
     return value;
 }
 
@@ -34,6 +34,15 @@ Int addChecked(Int a, Int b, std::string_view what) {
     Int r;
     if (__builtin_add_overflow(a, b, &r)) support::fatalRaw(std::string(what) + " too large");
     return r;
+}
+
+// A line may hold hundreds of kilobytes; its message shows enough of it to find it (the reader
+// puts the line number before the message) and stays one screen line long.
+std::string quoted(std::string_view text) {
+    constexpr std::size_t whole = 80, end = 36;
+    if (text.size() <= whole) return "\"" + std::string(text) + "\"";
+    return "\"" + std::string(text.substr(0, end)) + " ... " + std::string(text.substr(text.size() - end)) + "\" (" +
+           std::to_string(text.size()) + " characters)";
 }
 
 int exp_max(Int b) {

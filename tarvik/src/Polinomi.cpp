@@ -28,7 +28,7 @@ Polinomi::Polinomi(std::string_view line, const LineContext& context, Problema& 
     std::size_t cur = 0;
     for (;;) {
         std::size_t stop = text.find_first_of("+><=", cur);
-        if (stop == std::string::npos) support::fatalRaw("no relation in \"" + std::string(line) + "\"");
+        if (stop == std::string::npos) support::fatalRaw("no relation in " + quoted(line));
         keep(Monomi(std::string_view(text).substr(cur, stop - cur), true, context.boolean));
         cur = stop;
         if (text[cur] != '+') break;
@@ -38,20 +38,20 @@ Polinomi::Polinomi(std::string_view line, const LineContext& context, Problema& 
     std::size_t len = (cur + 1 < text.size() && text[cur + 1] == '=') ? 2 : 1;
     relacio = text.substr(cur, len);
     if (relacio != ">=" && relacio != "<=" && relacio != "=" && relacio != ">" && relacio != "<")
-        support::fatalRaw("bad relation \"" + relacio + "\" in \"" + std::string(line) + "\"");
+        support::fatalRaw("bad relation \"" + relacio + "\" in " + quoted(line));
     cur += len;
 
     for (;;) {
         std::size_t stop = text.find_first_of("+;", cur);  // The final ";" is always there.
         if (text.find_first_of("<>=", cur) < stop)
-            support::fatalRaw("second relation in \"" + std::string(line) + "\"");
+            support::fatalRaw("second relation in " + quoted(line));
         keep(Monomi(std::string_view(text).substr(cur, stop - cur), false, context.boolean));
         cur = stop + 1;
         if (text[stop] != '+') break;
     }
     // Text after the terminating ";" would be a second constraint silently dropped.
     if (text.find_first_not_of(';', cur) != std::string::npos)
-        support::fatalRaw("text after \";\" in \"" + std::string(line) + "\"");
+        support::fatalRaw("text after \";\" in " + quoted(line));
 
     if (list.empty() && (relacio == ">=" || relacio == "=" || relacio == "<=")) {
         trivial = true;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +30,9 @@ struct Fraction {
 Int llegirEnter(std::string_view text);                 // Prefix rule: blanks, sign, digits; no digits reads 0. Throws when out of int range.
 Int mulChecked (Int a, Int b, std::string_view what);   // a·b, or a FatalError naming what overflowed.
 Int addChecked (Int a, Int b, std::string_view what);   // a+b, likewise.
+
+// Error messages:
+std::string quoted(std::string_view text);  // In quotes; a long text as its two ends around " ... " and its length.
 
 // Powers as lists of int-sized factors (their product is b^k):
 int              exp_max          (Int b);                                // The largest exponent whose power of b fits an int.

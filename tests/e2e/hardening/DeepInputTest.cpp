@@ -138,7 +138,7 @@ std::string guarded(const Reader& read, const std::string& text) {
     try {
         return read(text);
     } catch (const support::FatalError& e) {
-        return std::string("fatal: ") + std::string(e.what()).substr(0, 100);
+        return std::string("fatal: ") + std::string(e.what()).substr(0, 300);
     }
 }
 
@@ -219,8 +219,12 @@ TEST(DeepInput, ReadersAnswerOrRefuse) {
         {"tarvik answer: a hundred thousand values", answer(constraint::tarvikOParser),
          "+SOLUTION:\n" + repeat("+x = 1\n", depth) + "-\n", "answer with 100001 items"},
         {"tarvik constraints: a hundred thousand monomials", tarvik, "x" + repeat("+x.y", depth) + ">=1\n", "written"},
+        // The message quotes the ends of the monomial, not all 200,000 characters of it.
         {"tarvik constraints: a product of a hundred thousand factors", tarvik, "x" + repeat(".y", depth) + ">=1\n",
-         "fatal: Error (tarvik): line 1: degree above the limit of 1000"},
+         "fatal: Error (tarvik): line 1: degree above the limit of 1000 in \"x" + repeat(".y", 17) + ". ... " +
+             repeat(".y", 18) + "\" (200001 characters)"},
+        // Each factor once: a message text built per factor made this quadratic.
+        {"tarvik constraints: a product of a hundred thousand numbers", tarvik, repeat("1.", depth) + "x>=1\n", "written"},
         {"tarvik constraints: a hundred thousand lines", tarvik, repeat("x.y>=0\n", depth), "written"},
     };
     for (const auto& c : cases) {
