@@ -67,6 +67,8 @@ public:
 private:
     struct Node;
     explicit CCode(std::shared_ptr<const Node> n) : node_(std::move(n)) {}
+    static CCode connective(Kind k, CCode a, CCode b);                 // CAnd, COr.
+    static CCode comparison(Kind k, P p, P q);                         // CGeq, CGr, CEq.
     std::shared_ptr<const Node> node_;
 };
 

@@ -48,42 +48,29 @@ template <class P> CCode<P> CCode<P>::CNot(CCode c) {
     n->a = std::move(c);
     return CCode(std::move(n));
 }
-template <class P> CCode<P> CCode<P>::CAnd(CCode a, CCode b) {
-    auto n = std::make_shared<Node>(Kind::CAnd);
+template <class P> CCode<P> CCode<P>::connective(Kind k, CCode a, CCode b) {
+    auto n = std::make_shared<Node>(k);
     n->a = std::move(a);
     n->b = std::move(b);
     return CCode(std::move(n));
 }
-template <class P> CCode<P> CCode<P>::COr(CCode a, CCode b) {
-    auto n = std::make_shared<Node>(Kind::COr);
-    n->a = std::move(a);
-    n->b = std::move(b);
+template <class P> CCode<P> CCode<P>::comparison(Kind k, P p, P q) {
+    auto n = std::make_shared<Node>(k);
+    n->p = std::move(p);
+    n->q = std::move(q);
     return CCode(std::move(n));
 }
+template <class P> CCode<P> CCode<P>::CAnd(CCode a, CCode b) { return connective(Kind::CAnd, std::move(a), std::move(b)); }
+template <class P> CCode<P> CCode<P>::COr(CCode a, CCode b) { return connective(Kind::COr, std::move(a), std::move(b)); }
 template <class P> CCode<P> CCode<P>::CForAll(std::set<UV> vs, CCode body) {
     auto n = std::make_shared<Node>(Kind::CForAll);
     n->vs = std::move(vs);
     n->a = std::move(body);
     return CCode(std::move(n));
 }
-template <class P> CCode<P> CCode<P>::CGeq(P p, P q) {
-    auto n = std::make_shared<Node>(Kind::CGeq);
-    n->p = std::move(p);
-    n->q = std::move(q);
-    return CCode(std::move(n));
-}
-template <class P> CCode<P> CCode<P>::CGr(P p, P q) {
-    auto n = std::make_shared<Node>(Kind::CGr);
-    n->p = std::move(p);
-    n->q = std::move(q);
-    return CCode(std::move(n));
-}
-template <class P> CCode<P> CCode<P>::CEq(P p, P q) {
-    auto n = std::make_shared<Node>(Kind::CEq);
-    n->p = std::move(p);
-    n->q = std::move(q);
-    return CCode(std::move(n));
-}
+template <class P> CCode<P> CCode<P>::CGeq(P p, P q) { return comparison(Kind::CGeq, std::move(p), std::move(q)); }
+template <class P> CCode<P> CCode<P>::CGr(P p, P q) { return comparison(Kind::CGr, std::move(p), std::move(q)); }
+template <class P> CCode<P> CCode<P>::CEq(P p, P q) { return comparison(Kind::CEq, std::move(p), std::move(q)); }
 
 template <class P>
 std::weak_ordering operator<=>(const CCode<P>& x, const CCode<P>& y) {
@@ -192,6 +179,48 @@ R foldAndSpine(const CCode<P>& c, F f, Combine combine) {
     return r;
 }
 
+// c with its connectives (true, false, not, and, or) rebuilt in C2 over one(operand) for each
+// operand, chains of conjunctions without recursion along the chain; any other node x (a
+// quantifier, a comparison) becomes other(x).
+template <class C2, class P, class One, class Other>
+C2 mapConnectives(const CCode<P>& c, One one, Other other) {
+    using K = typename CCode<P>::Kind;
+    switch (c.kind()) {
+    case K::CTrue: return C2::CTrue();
+    case K::CFalse: return C2::CFalse();
+    case K::CNot: return C2::CNot(one(c.operand()));
+    case K::CAnd:
+        return foldAndSpine<C2>(
+            c, [&](const CCode<P>& x) { return x.is(K::CAnd) ? C2::CAnd(one(x.left()), one(x.right())) : one(x); },
+            [](C2 a, C2 b) { return C2::CAnd(std::move(a), std::move(b)); });
+    case K::COr: return C2::COr(one(c.left()), one(c.right()));
+    default: return other(c);
+    }
+}
+
+// visit(x) for every node x of c, the root first, then the operands left to right (a
+// quantifier's body after the quantifier), without recursion.
+template <class P, class Visit>
+void forEachNode(const CCode<P>& c, Visit visit) {
+    using K = typename CCode<P>::Kind;
+    std::vector<const CCode<P>*> todo{&c};
+    while (!todo.empty()) {
+        const CCode<P>* x = todo.back();
+        todo.pop_back();
+        visit(*x);
+        switch (x->kind()) {
+        case K::CNot: todo.push_back(&x->operand()); break;
+        case K::CAnd:
+        case K::COr:
+            todo.push_back(&x->right());
+            todo.push_back(&x->left());
+            break;
+        case K::CForAll: todo.push_back(&x->body()); break;
+        default: break;
+        }
+    }
+}
+
 }  // namespace detail
 
 template <class P2, class P, class F>
@@ -199,74 +228,43 @@ CCode<P2> mapPolynomials(F f, const CCode<P>& c) {
     using K = typename CCode<P>::Kind;
     using C2 = CCode<P2>;
     auto one = [&f](const CCode<P>& x) -> C2 { return mapPolynomials<P2>(f, x); };
-    switch (c.kind()) {
-    case K::CTrue: return C2::CTrue();
-    case K::CFalse: return C2::CFalse();
-    case K::CNot: return C2::CNot(one(c.operand()));
-    case K::CAnd:
-        return detail::foldAndSpine<C2>(
-            c, [&](const CCode<P>& x) { return x.is(K::CAnd) ? C2::CAnd(one(x.left()), one(x.right())) : one(x); },
-            [](C2 a, C2 b) { return C2::CAnd(std::move(a), std::move(b)); });
-    case K::COr: return C2::COr(one(c.left()), one(c.right()));
-    case K::CForAll: return C2::CForAll(c.vars(), one(c.body()));
-    case K::CGeq: return C2::CGeq(f(c.lhs()), f(c.rhs()));
-    case K::CGr: return C2::CGr(f(c.lhs()), f(c.rhs()));
-    case K::CEq: return C2::CEq(f(c.lhs()), f(c.rhs()));
-    }
-    return C2::CTrue();
+    return detail::mapConnectives<C2>(c, one, [&](const CCode<P>& x) {
+        switch (x.kind()) {
+        case K::CForAll: return C2::CForAll(x.vars(), one(x.body()));
+        case K::CGeq: return C2::CGeq(f(x.lhs()), f(x.rhs()));
+        case K::CGr: return C2::CGr(f(x.lhs()), f(x.rhs()));
+        default: return C2::CEq(f(x.lhs()), f(x.rhs()));
+        }
+    });
 }
 
 template <class P> std::set<UV> getVars(const CCode<P>& c) {
     using K = typename CCode<P>::Kind;
     std::set<UV> vs;
-    std::vector<const CCode<P>*> todo{&c};
-    while (!todo.empty()) {
-        const CCode<P>* x = todo.back();
-        todo.pop_back();
-        switch (x->kind()) {
-        case K::CTrue:
-        case K::CFalse: break;
-        case K::CNot: todo.push_back(&x->operand()); break;
-        case K::CAnd:
-        case K::COr:
-            todo.push_back(&x->right());
-            todo.push_back(&x->left());
-            break;
-        case K::CForAll:
-            vs.insert(x->vars().begin(), x->vars().end());
-            todo.push_back(&x->body());
-            break;
-        default:
-            vs.merge(getVars(x->lhs()));
-            vs.merge(getVars(x->rhs()));
+    detail::forEachNode(c, [&](const CCode<P>& x) {
+        if (x.is(K::CForAll)) {
+            vs.insert(x.vars().begin(), x.vars().end());
+        } else if (x.isComparison()) {
+            vs.merge(getVars(x.lhs()));
+            vs.merge(getVars(x.rhs()));
         }
-    }
+    });
     return vs;
 }
 
 template <class P> GroupSet getGroupOfVars(const std::set<UV>& quantified, const CCode<P>& c) {
     using K = typename CCode<P>::Kind;
     GroupSet gs;
-    std::vector<const CCode<P>*> todo{&c};
-    while (!todo.empty()) {
-        const CCode<P>* x = todo.back();
-        todo.pop_back();
-        switch (x->kind()) {
-        case K::CTrue:
-        case K::CFalse: gs.insert(Group()); break;
-        case K::CNot: todo.push_back(&x->operand()); break;
-        case K::CAnd:
-        case K::COr:
-            todo.push_back(&x->right());
-            todo.push_back(&x->left());
-            break;
-        case K::CForAll:
-            support::fatalRaw(std::string(ccodeError) + "getGroupOfVars of a quantified constraint " + render(*x));
-        default:
-            gs.merge(getGroupOfVars(quantified, x->lhs()));
-            gs.merge(getGroupOfVars(quantified, x->rhs()));
+    detail::forEachNode(c, [&](const CCode<P>& x) {
+        if (x.is(K::CTrue) || x.is(K::CFalse)) {
+            gs.insert(Group());
+        } else if (x.is(K::CForAll)) {
+            support::fatalRaw(std::string(ccodeError) + "getGroupOfVars of a quantified constraint " + render(x));
+        } else if (x.isComparison()) {
+            gs.merge(getGroupOfVars(quantified, x.lhs()));
+            gs.merge(getGroupOfVars(quantified, x.rhs()));
         }
-    }
+    });
     return gs;
 }
 
@@ -274,22 +272,15 @@ template <class P> CCode<P> applySubstitution(const Substitution<P>& s, const CC
     using K = typename CCode<P>::Kind;
     using C = CCode<P>;
     auto one = [&s](const C& x) { return applySubstitution(s, x); };
-    switch (c.kind()) {
-    case K::CTrue:
-    case K::CFalse: return c;
-    case K::CNot: return C::CNot(one(c.operand()));
-    case K::CAnd:
-        return detail::foldAndSpine<C>(
-            c, [&](const C& x) { return x.is(K::CAnd) ? C::CAnd(one(x.left()), one(x.right())) : one(x); },
-            [](C a, C b) { return C::CAnd(std::move(a), std::move(b)); });
-    case K::COr: return C::COr(one(c.left()), one(c.right()));
-    case K::CForAll:
-        support::fatalRaw(std::string(ccodeError) + "applySubstitution to a quantified constraint " + render(c));
-    case K::CGeq: return C::CGeq(applySubstitution(s, c.lhs()), applySubstitution(s, c.rhs()));
-    case K::CGr: return C::CGr(applySubstitution(s, c.lhs()), applySubstitution(s, c.rhs()));
-    case K::CEq: return C::CEq(applySubstitution(s, c.lhs()), applySubstitution(s, c.rhs()));
-    }
-    return c;
+    return detail::mapConnectives<C>(c, one, [&](const C& x) -> C {
+        switch (x.kind()) {
+        case K::CForAll:
+            support::fatalRaw(std::string(ccodeError) + "applySubstitution to a quantified constraint " + render(x));
+        case K::CGeq: return C::CGeq(applySubstitution(s, x.lhs()), applySubstitution(s, x.rhs()));
+        case K::CGr: return C::CGr(applySubstitution(s, x.lhs()), applySubstitution(s, x.rhs()));
+        default: return C::CEq(applySubstitution(s, x.lhs()), applySubstitution(s, x.rhs()));
+        }
+    });
 }
 
 template <class P> std::pair<std::vector<CCode<P>>, std::vector<CCode<P>>> splitCond(const CCode<P>& c) {
@@ -410,53 +401,44 @@ template <class P> CCode<P> applyCSol(bool keep, const SolverModel& m, const CCo
     using C = CCode<P>;
     using Ops = PolynomialOps<P>;
     auto one = [&](const C& x) { return applyCSol(keep, m, x); };
-    switch (c.kind()) {
-    case K::CTrue:
-    case K::CFalse: return c;
-    case K::CNot: return C::CNot(one(c.operand()));
-    case K::CAnd:
-        return detail::foldAndSpine<C>(
-            c, [&](const C& x) { return x.is(K::CAnd) ? C::CAnd(one(x.left()), one(x.right())) : one(x); },
-            [](C a, C b) { return C::CAnd(std::move(a), std::move(b)); });
-    case K::COr: return C::COr(one(c.left()), one(c.right()));
-    case K::CForAll: {
-        // A quantified variable keeps no model value below its quantifier; entries are matched
-        // by the rendered user form of their variables.
-        std::set<std::string> bound;
-        for (const auto& x : c.vars()) bound.insert(render(x));
-        return C::CForAll(c.vars(), applyCSol(keep, m.withoutRendered(bound), c.body()));
-    }
-    case K::CGeq: return C::CGeq(Ops::applyPSol(keep, m, c.lhs()), Ops::applyPSol(keep, m, c.rhs()));
-    case K::CGr: return C::CGr(Ops::applyPSol(keep, m, c.lhs()), Ops::applyPSol(keep, m, c.rhs()));
-    case K::CEq: return C::CEq(Ops::applyPSol(keep, m, c.lhs()), Ops::applyPSol(keep, m, c.rhs()));
-    }
-    return c;
+    return detail::mapConnectives<C>(c, one, [&](const C& x) {
+        switch (x.kind()) {
+        case K::CForAll: {
+            // A quantified variable keeps no model value below its quantifier; entries are
+            // matched by the rendered user form of their variables.
+            std::set<std::string> bound;
+            for (const auto& v : x.vars()) bound.insert(render(v));
+            return C::CForAll(x.vars(), applyCSol(keep, m.withoutRendered(bound), x.body()));
+        }
+        case K::CGeq: return C::CGeq(Ops::applyPSol(keep, m, x.lhs()), Ops::applyPSol(keep, m, x.rhs()));
+        case K::CGr: return C::CGr(Ops::applyPSol(keep, m, x.lhs()), Ops::applyPSol(keep, m, x.rhs()));
+        default: return C::CEq(Ops::applyPSol(keep, m, x.lhs()), Ops::applyPSol(keep, m, x.rhs()));
+        }
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
 // Printing: an explicit stack of pending pieces, so deep trees print without recursion.
 
-template <class P>
-std::string renderCCode(const CCode<P>& c, const std::function<std::string(const UV&)>& var,
-                        const PolyPrinter<P>& poly) {
+namespace detail {
+
+// How a notation spells the connectives: not as notOpen c close, and as andOpen a andBetween b
+// close, likewise or.
+struct Connectives {
+    std::string_view notOpen, andOpen, andBetween, orOpen, orBetween, close;
+};
+
+// The text of c in a notation, written into out without recursion: true and false as themselves,
+// the connectives as spelled, a quantifier as head(x) (which writes its opening), its body and
+// close, and a comparison x as comparison(x).
+template <class P, class Head, class Comparison>
+void writeCCode(std::string& out, const CCode<P>& c, const Connectives& spelled, Head head, Comparison comparison) {
     using K = typename CCode<P>::Kind;
-    std::string out;
-    std::vector<std::variant<const CCode<P>*, std::string>> todo{&c};
-    // A blank between two parts, left out next to a part that prints as nothing.
-    auto comparison = [&](const CCode<P>& x, std::string_view op) {
-        std::string l = poly(x.lhs()), r = poly(x.rhs());
-        out += '(';
-        out += l;
-        if (!l.empty()) out += ' ';
-        out += op;
-        if (!r.empty()) out += ' ';
-        out += r;
-        out += ')';
-    };
+    std::vector<std::variant<const CCode<P>*, std::string_view>> todo{&c};
     while (!todo.empty()) {
-        auto item = std::move(todo.back());
+        auto item = todo.back();
         todo.pop_back();
-        if (auto* s = std::get_if<std::string>(&item)) {
+        if (auto* s = std::get_if<std::string_view>(&item)) {
             out += *s;
             continue;
         }
@@ -465,36 +447,57 @@ std::string renderCCode(const CCode<P>& c, const std::function<std::string(const
         case K::CTrue: out += "true"; break;
         case K::CFalse: out += "false"; break;
         case K::CNot:
-            out += "not(";
-            todo.emplace_back(std::string(")"));
+            out += spelled.notOpen;
+            todo.emplace_back(spelled.close);
             todo.emplace_back(&x.operand());
             break;
         case K::CAnd:
         case K::COr:
-            out += '(';
-            todo.emplace_back(std::string(")"));
+            out += x.is(K::CAnd) ? spelled.andOpen : spelled.orOpen;
+            todo.emplace_back(spelled.close);
             todo.emplace_back(&x.right());
-            todo.emplace_back(std::string(x.is(K::CAnd) ? " /\\ " : " \\/ "));
+            todo.emplace_back(x.is(K::CAnd) ? spelled.andBetween : spelled.orBetween);
             todo.emplace_back(&x.left());
             break;
-        case K::CForAll: {
-            out += "(forall.(";
-            bool first = true;
-            for (const auto& v : x.vars()) {
-                if (!first) out += ',';
-                first = false;
-                out += var(v);
-            }
-            out += ") ";
-            todo.emplace_back(std::string(")"));
+        case K::CForAll:
+            head(x);
+            todo.emplace_back(spelled.close);
             todo.emplace_back(&x.body());
             break;
-        }
-        case K::CGeq: comparison(x, ">="); break;
-        case K::CGr: comparison(x, ">"); break;
-        case K::CEq: comparison(x, "="); break;
+        default: comparison(x);
         }
     }
+}
+
+}  // namespace detail
+
+template <class P>
+std::string renderCCode(const CCode<P>& c, const std::function<std::string(const UV&)>& var,
+                        const PolyPrinter<P>& poly) {
+    using K = typename CCode<P>::Kind;
+    std::string out;
+    auto head = [&](const CCode<P>& x) {
+        out += "(forall.(";
+        bool first = true;
+        for (const auto& v : x.vars()) {
+            if (!first) out += ',';
+            first = false;
+            out += var(v);
+        }
+        out += ") ";
+    };
+    // A blank between two parts, left out next to a part that prints as nothing.
+    auto comparison = [&](const CCode<P>& x) {
+        std::string l = poly(x.lhs()), r = poly(x.rhs());
+        out += '(';
+        out += l;
+        if (!l.empty()) out += ' ';
+        out += x.is(K::CGeq) ? ">=" : x.is(K::CGr) ? ">" : "=";
+        if (!r.empty()) out += ' ';
+        out += r;
+        out += ')';
+    };
+    detail::writeCCode(out, c, {"not(", "(", " /\\ ", "(", " \\/ ", ")"}, head, comparison);
     return out;
 }
 
@@ -556,58 +559,27 @@ template <class P> void showsPrec(support::ShowWriter& w, int prec, const CCode<
 
 template <class P> void showCSMT1(std::string& out, const CCode<P>& c, const VarNumbering& vars) {
     using K = typename CCode<P>::Kind;
-    std::vector<std::variant<const CCode<P>*, std::string_view>> todo{&c};
-    auto comparison = [&](const CCode<P>& x, std::string_view op) {
-        out += op;
+    auto head = [&](const CCode<P>& x) {
+        out += "(forall (";
+        for (const auto& v : x.vars()) {
+            auto i = vars.find(v);
+            if (!i) {
+                std::string all;
+                for (std::size_t k = 0; k < vars.vars().size(); ++k) all += (k ? "," : "") + render(vars.vars()[k]);
+                support::fatalRaw(std::string(ccodeError) + "Variable " + render(v) + " not in " + all);
+            }
+            out += "(v" + std::to_string(*i) + " Int) ";
+        }
+        out += ") ";
+    };
+    auto comparison = [&](const CCode<P>& x) {
+        out += x.is(K::CGeq) ? "(>= " : x.is(K::CGr) ? "(> " : "(= ";
         showPSMT1(out, x.lhs(), vars);
         out += ' ';
         showPSMT1(out, x.rhs(), vars);
         out += ')';
     };
-    while (!todo.empty()) {
-        auto item = todo.back();
-        todo.pop_back();
-        if (auto* s = std::get_if<std::string_view>(&item)) {
-            out += *s;
-            continue;
-        }
-        const CCode<P>& x = *std::get<const CCode<P>*>(item);
-        switch (x.kind()) {
-        case K::CTrue: out += "true"; break;
-        case K::CFalse: out += "false"; break;
-        case K::CNot:
-            out += "(not ";
-            todo.emplace_back(std::string_view(")"));
-            todo.emplace_back(&x.operand());
-            break;
-        case K::CAnd:
-        case K::COr:
-            out += x.is(K::CAnd) ? "(and " : "(or ";
-            todo.emplace_back(std::string_view(")"));
-            todo.emplace_back(&x.right());
-            todo.emplace_back(std::string_view(" "));
-            todo.emplace_back(&x.left());
-            break;
-        case K::CForAll:
-            out += "(forall (";
-            for (const auto& v : x.vars()) {
-                auto i = vars.find(v);
-                if (!i) {
-                    std::string all;
-                    for (std::size_t k = 0; k < vars.vars().size(); ++k) all += (k ? "," : "") + render(vars.vars()[k]);
-                    support::fatalRaw(std::string(ccodeError) + "Variable " + render(v) + " not in " + all);
-                }
-                out += "(v" + std::to_string(*i) + " Int) ";
-            }
-            out += ") ";
-            todo.emplace_back(std::string_view(")"));
-            todo.emplace_back(&x.body());
-            break;
-        case K::CGeq: comparison(x, "(>= "); break;
-        case K::CGr: comparison(x, "(> "); break;
-        case K::CEq: comparison(x, "(= "); break;
-        }
-    }
+    detail::writeCCode(out, c, {"(not ", "(and ", " ", "(or ", " ", ")"}, head, comparison);
 }
 
 template <class P> std::string showCSMT1(const CCode<P>& c, const std::vector<UV>& vars) {
