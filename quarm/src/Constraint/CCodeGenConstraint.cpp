@@ -1,9 +1,9 @@
 #include "quarm/Constraint/CCodeGenConstraint.hpp"
 
 #include "constraint/CNFCodeConstraints.hpp"
+#include "quarm/Constraint/Assembly.hpp"
 #include "support/Counter.hpp"
 #include "support/Fatal.hpp"
-#include "support/Stack.hpp"
 
 namespace quarm {
 
@@ -149,45 +149,13 @@ namespace {
 
 using L = PCodeLang;
 using E = Entry<L>;
-
-// Everything the groups read, shared by the record's lazy fields.
-struct Inputs {
-    GenSystem system;
-    Interpretation settings;
-    GenFormula property;
-    SortDomainTable sortDomain;
-    ConvexDomainMap<L> convexDomain;
-    FunTable<L, GenSymbol> funs;
-    PredTable<L, GenSymbol> preds;
-    std::set<trs::Sort> sorts, top;
-    std::set<GenSymbol> predicates, interpreted;
-
-    GoalContext<L, GenSymbol> ctx() const {
-        return {funs, top, sorts, getOSPrec(system), sortDomain, convexDomain, preds};
-    }
-    std::vector<trs::Sort> domainSorts() const {
-        std::vector<trs::Sort> out;
-        for (const auto& s : sorts)
-            if (s.tname != "Bool" && s.tname != "Int" && s.tname != "Nat") out.push_back(s);
-        return out;
-    }
-};
+using Inputs = GroupInputs<L>;
 
 PCons distributed(const PCons& c) {
     return constraint::mapPolynomials<PCode>([](const PCode& p) { return constraint::applyDistributiveLawInPCode<PCode>(p); }, c);
 }
 PCons clausal(const PCons& c) {
     return distributed(constraint::getCCodeCNF(constraint::getCNFCode(constraint::pushDownNot<PCons>(c))));
-}
-
-// Every entry made conditional over the union of all their variables, conjoined from CTrue.
-PCons conjoinConditional(const std::vector<E>& entries, PCons (*normalise)(const PCons&) = nullptr) {
-    VarSet<L> all;
-    for (const auto& e : entries) all.insert(e.first.begin(), e.first.end());
-    PCons out = PCons::CTrue();
-    for (const auto& [vs, pc] : entries)
-        out = constraint::and_(out, constraint::addCondition(all, pc.first, normalise ? normalise(pc.second) : pc.second));
-    return out;
 }
 
 // Each entry normalised, made conditional over its own variables and eliminated on the running
@@ -199,13 +167,6 @@ PCons eliminateEntries(const std::vector<E>& entries, support::Counter& counter)
     PCons out = PCons::CTrue();
     for (auto it = results.rbegin(); it != results.rend(); ++it) out = constraint::and_(*it, out);
     return out;
-}
-
-template <class T, class F>
-T onLargeStack(F&& f) {
-    std::optional<T> out;
-    support::runOnLargeStack([&] { out.emplace(f()); });
-    return std::move(*out);
 }
 
 // The members of genCs in their order, still over PCode, with the groups after elimination.
@@ -220,65 +181,11 @@ CCodeGenConstraint initConstraint(const GenSystem& system, const std::vector<Gen
                                   const Interpretation& settings, SortDomainTable sortDomain,
                                   ConvexDomainMap<PCodeLang> convexDomain, FunTable<PCodeLang, GenSymbol> polyIntF,
                                   PredTable<PCodeLang, GenSymbol> polyIntP) {
-    if (property.empty()) support::fatal("Constraint.CCodeGenConstraint", "The property has no formula.");
-    GenFormula joined = property.front();
-    for (std::size_t i = 1; i < property.size(); ++i) joined = GenFormula::And(joined, property[i]);
-
-    auto in = std::make_shared<Inputs>(Inputs{system, settings, joined, sortDomain, convexDomain, polyIntF, polyIntP,
-                                              getOSSorts(system), getOSTopSorts(system), predicateSymbols(system),
-                                              interpretedSymbols(system, settings)});
-    // Term values and formula translations recurse on the depth of the theory's terms: every
-    // group is computed on the large stack.
-    auto lazy = [](auto thunk) {
-        return support::Lazy<PCons>(std::function<PCons()>([thunk] { return onLargeStack<PCons>(thunk); }));
-    };
-
+    const GenFormula joined = joinedProperty(property, "Constraint.CCodeGenConstraint");
+    const auto in = Inputs::make(system, settings, joined, sortDomain, convexDomain, polyIntF, polyIntP);
     CCodeGenConstraint r{system, joined, std::move(sortDomain), std::move(convexDomain), std::move(polyIntF),
                          std::move(polyIntP), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
-    r.nonEmptynessCs = lazy([in] {
-        PCons out = PCons::CTrue();
-        for (const auto& s : in->domainSorts()) out = constraint::and_(out, genNonEmptyness<L>(in->convexDomain, s));
-        return out;
-    });
-    r.boundedfromBelowCs = lazy([in] {
-        std::vector<E> entries;
-        for (const auto& s : in->domainSorts())
-            if (trs::isBoundedFromBelow(s)) entries.push_back(genBoundedFromBelow<L>(in->convexDomain, s));
-        return conjoinConditional(entries);
-    });
-    r.subsortCompatibilityCs = lazy([in] {
-        std::vector<E> entries;
-        for (const auto& s : in->sorts)
-            for (auto& e : genSubsortCompatibilities<L>(in->system, in->convexDomain, s)) entries.push_back(std::move(e));
-        return conjoinConditional(entries);
-    });
-    r.algebraicityCs = lazy([in] {
-        std::vector<E> entries;
-        for (const auto& f : in->interpreted)
-            for (auto& e : applyAlgebraicity<L>(in->funs, in->convexDomain, f)) entries.push_back(std::move(e));
-        return conjoinConditional(entries, clausal);
-    });
-    r.reflexivityCs = lazy([in] {
-        if (!in->settings.reflRules) return PCons::CTrue();
-        std::vector<E> entries;
-        for (const auto& s : in->top) entries.push_back(genReflexivity<L>(in->convexDomain, in->preds, s));
-        return conjoinConditional(entries, distributed);
-    });
-    r.transitivityCs = lazy([in] {
-        if (!in->settings.tranRules) return PCons::CTrue();
-        std::vector<E> entries;
-        for (const auto& s : in->top) entries.push_back(genTransitivity<L>(in->convexDomain, in->preds, s));
-        return conjoinConditional(entries, distributed);
-    });
-    r.congruenceCs = lazy([in] {
-        if (!in->settings.congRules) return PCons::CTrue();
-        std::vector<E> entries;
-        for (const auto& f : in->interpreted)
-            for (auto& e : genCongruence<L>(in->funs, in->top, getOSPrec(in->system), in->sortDomain, in->convexDomain,
-                                            in->preds, f))
-                entries.push_back(std::move(e));
-        return conjoinConditional(entries, clausal);
-    });
+    assembleGroups<L>(r, in, {false, clausal, distributed, clausal});
     r.wellFoundedCs = support::Lazy<PCons>::ready(PCons::CTrue());
 
     // The elimination runs once, in its fixed order, on one counter from 1.
@@ -304,7 +211,7 @@ CCodeGenConstraint initConstraint(const GenSystem& system, const std::vector<Gen
                 wfEntries.insert(wfEntries.end(), bounds.begin(), bounds.end());
                 for (const auto& c : plain) strict = constraint::and_(strict, c);
             }
-            out.members.push_back(constraint::applyFarkas_(counter, {}, conjoinConditional(wfEntries)));
+            out.members.push_back(constraint::applyFarkas_(counter, {}, conjoinConditional<L>(wfEntries)));
             out.members.push_back(strict);
             std::vector<PCons> perSymbol;
             for (const auto& p : in->predicates)
@@ -318,8 +225,8 @@ CCodeGenConstraint initConstraint(const GenSystem& system, const std::vector<Gen
             return out;
         });
     }));
-    r.replacementCs = lazy([eliminated] { return eliminated.get().replacement; });
-    r.goalCs = lazy([eliminated] { return eliminated.get().goal; });
+    r.replacementCs = lazyOnLargeStack<PCons>([eliminated] { return eliminated.get().replacement; });
+    r.goalCs = lazyOnLargeStack<PCons>([eliminated] { return eliminated.get().goal; });
     r.genCs = support::Lazy<PolyCons>(std::function<PolyCons()>([eliminated] {
         PolyCons out = deltaCs<PolyLang>();
         for (const auto& m : eliminated.get().members) out = constraint::and_(out, toPrintableConstraint(m));

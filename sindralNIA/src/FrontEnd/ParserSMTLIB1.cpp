@@ -2,12 +2,12 @@
 // parsed with an explicit stack.
 
 #include <cctype>
-#include <cstdio>
 #include <istream>
 #include <ostream>
 #include <string_view>
 
 #include "sindral/FrontEnd/Exit.hpp"
+#include "sindral/FrontEnd/Lookahead.hpp"
 #include "sindral/FrontEnd/String2IntCodifier.hpp"
 #include "sindral/FrontEnd/Parser.hpp"
 
@@ -97,15 +97,8 @@ private:
     }
     // A character that starts no token: the benchmark is malformed and is not answered.
     [[noreturn]] void lexicalError(int c) const {
-        std::string text = "Lexical error at line " + std::to_string(line_) + ", column " + std::to_string(column_ + 1) + ": ";
-        if (c >= 33 && c <= 126 && c != '"' && c != '\\') {
-            text += std::string("unexpected character '") + char(c) + "'";
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "0x%02X", unsigned(c) & 0xFFu);
-            text += std::string("unexpected byte ") + hex;
-        }
-        throw LexicalStop1{text};
+        throw LexicalStop1{"Lexical error at line " + std::to_string(line_) + ", column " + std::to_string(column_ + 1) +
+                           ": " + unexpectedCharacter(c)};
     }
     Token1 token(T1 kind, std::string text) {
         column_ += int(text.size());
@@ -215,11 +208,11 @@ Token1 Scanner1::next() {
 
 struct SyntaxStop1 {};
 
-class Parser1 {
+class Parser1 : Lookahead<Scanner1, Token1> {
 public:
     Parser1(std::istream& in, std::ostream& out, TermsDB& db, std::vector<Term>& formulas,
             InfoSMTLIB& info)
-        : scanner_(in), out_(out), db_(db), formulas_(formulas), info_(info) {}
+        : Lookahead(in), out_(out), db_(db), formulas_(formulas), info_(info) {}
 
     int run() {
         try {
@@ -237,46 +230,19 @@ public:
     }
 
 private:
-    Scanner1 scanner_;
     std::ostream& out_;
     TermsDB& db_;
     std::vector<Term>& formulas_;
     InfoSMTLIB& info_;
-    Token1 lookahead_;
-    bool hasLookahead_ = false;
-    std::vector<Token1> pushed_;                                  // Tokens after the lookahead.
     String2IntCodifier variables_;
     std::vector<Term> bindings_;                                  // By variable code.
     int skipping_ = 0;                                            // Open quantifiers.
 
-    Token1& peek() {
-        if (!hasLookahead_ && !pushed_.empty()) {
-            lookahead_ = std::move(pushed_.back());
-            pushed_.pop_back();
-            hasLookahead_ = true;
-        }
-        if (!hasLookahead_) {
-            lookahead_ = scanner_.next();
-            hasLookahead_ = true;
-        }
-        return lookahead_;
-    }
-    Token1 take() {
-        peek();
-        hasLookahead_ = false;
-        return std::move(lookahead_);
-    }
     [[noreturn]] void syntaxError(const Token1& t) {
         out_ << "\nSyntax error:: token '" << t.text << "' not expected at line " << t.line << ", column "
              << t.column << " !\n";
         out_.flush();
         throw SyntaxStop1{};
-    }
-    // Puts a token back in front of the lookahead.
-    void untake(Token1 t) {
-        if (hasLookahead_) pushed_.push_back(std::move(lookahead_));
-        lookahead_ = std::move(t);
-        hasLookahead_ = true;
     }
     Token1 expect(T1 kind) {
         Token1 t = take();

@@ -2,7 +2,6 @@
 // parenthesis is read. Terms, sorts and s-expressions are parsed with explicit stacks.
 
 #include <cctype>
-#include <cstdio>
 #include <istream>
 #include <memory>
 #include <ostream>
@@ -10,6 +9,7 @@
 #include <unordered_map>
 
 #include "sindral/FrontEnd/Exit.hpp"
+#include "sindral/FrontEnd/Lookahead.hpp"
 #include "sindral/FrontEnd/Parser.hpp"
 
 namespace sindral {
@@ -117,12 +117,8 @@ private:
         std::string text = "Lexical error at line " + std::to_string(at > 0 ? at : line_) + ": ";
         if (what != nullptr) {
             text += what;
-        } else if (c >= 33 && c <= 126 && c != '"' && c != '\\') {
-            text += std::string("unexpected character '") + char(c) + "'";
         } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "0x%02X", unsigned(c) & 0xFFu);
-            text += std::string("unexpected byte ") + hex;
+            text += unexpectedCharacter(c);
         }
         throw LexicalStop{text};
     }
@@ -221,9 +217,9 @@ Token Scanner::next() {
 
 struct SyntaxStop {};
 
-class Parser {
+class Parser : Lookahead<Scanner, Token> {
 public:
-    Parser(std::istream& in, SMTLIBSolver& s) : scanner_(in), s_(s) {}
+    Parser(std::istream& in, SMTLIBSolver& s) : Lookahead(in), s_(s) {}
 
     void run() {
         try {
@@ -235,31 +231,16 @@ public:
     }
 
 private:
-    Scanner scanner_;
     SMTLIBSolver& s_;
-    Token lookahead_;
-    bool hasLookahead_ = false;
     // Set by a construct that has no value ("exists", a parametric sort): the rest of the
     // command is read, but nothing of it is built or carried out.
     bool poisoned_ = false;
     // The ":named" written around the whole of the last term read (the outermost one wins).
     std::string outerName_;
 
-    Token& peek() {
-        if (!hasLookahead_) {
-            lookahead_ = scanner_.next();
-            hasLookahead_ = true;
-        }
-        return lookahead_;
-    }
-    Token take() {
-        peek();
-        hasLookahead_ = false;
-        return std::move(lookahead_);
-    }
     [[noreturn]] void syntaxError(const Token& t) {
         std::ostream& out = s_.standardOutput();
-        out << "\nSyntax error:: token '" << t.text << "' not expected at line " << scanner_.line() << "!\n";
+        out << "\nSyntax error:: token '" << t.text << "' not expected at line " << scanner().line() << "!\n";
         out.flush();
         throw SyntaxStop{};
     }
