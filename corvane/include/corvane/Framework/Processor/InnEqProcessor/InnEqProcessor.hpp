@@ -4,6 +4,7 @@
 // the plain rewriting problem may be replaced by the innermost one over the same rules.
 
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "corvane/Framework/Processor/Tag.hpp"
 #include "framework/Pretty.hpp"
 #include "framework/Processor.hpp"
+#include "trs/RootIndex.hpp"
 
 namespace corvane {
 
@@ -43,23 +45,32 @@ support::Doc pPrint(const InnEqDontKnow<P>&) {
 template <class R>
 using RuleEntry = std::pair<R, R>;
 
+// Entries indexed by the root of their copy's left-hand side.
+template <class R>
+using RuleEntryIndex = trs::RootIndex<std::decay_t<decltype(std::declval<R>().left)>, RuleEntry<R>>;
+
+template <class R>
+RuleEntryIndex<R> indexEntries(const std::vector<RuleEntry<R>>& entries) {
+    RuleEntryIndex<R> index;
+    for (const auto& e : entries) index.add(e.second.left, e);
+    return index;
+}
+
 // For every non-variable position of t in pre-order, the entries (in input order) whose copy's
 // left-hand side unifies with the subterm there, handed to visit(at, found) with the position
 // as an index of the trail; positions without any are left out. The walk stops when visit
 // returns false.
 template <class R, class T, class Visit>
-void forEachUnification(const std::vector<RuleEntry<R>>& entries, const T& t, PositionTrail& trail, Visit&& visit) {
+void forEachUnification(const RuleEntryIndex<R>& entries, const T& t, PositionTrail& trail, Visit&& visit) {
     std::vector<std::pair<const T*, std::size_t>> stack{{&t, PositionTrail::root}};
     while (!stack.empty()) {
         auto [term, at] = stack.back();
         stack.pop_back();
         if (!term->isF()) continue;
         std::vector<RuleEntry<R>> found;
-        for (const auto& e : entries) {
-            const T& l = e.second.left;
-            if (l.isF() && !(l.symbol() == term->symbol())) continue;  // Cannot unify.
-            if (trs::unifies(*term, l)) found.push_back(e);
-        }
+        entries.forEachCandidate(*term, [&](const RuleEntry<R>& e) {
+            if (trs::unifies(*term, e.second.left)) found.push_back(e);
+        });
         const auto& args = term->args();
         for (std::size_t i = args.size(); i-- > 0;)
             stack.emplace_back(&args[i], trail.child(at, static_cast<std::int64_t>(i + 1)));
@@ -73,7 +84,7 @@ std::vector<std::pair<trs::Position, std::vector<RuleEntry<R>>>> getUnifications
                                                                                  const T& t) {
     std::vector<std::pair<trs::Position, std::vector<RuleEntry<R>>>> out;
     PositionTrail trail;
-    forEachUnification(entries, t, trail, [&](std::size_t at, std::vector<RuleEntry<R>> found) {
+    forEachUnification(indexEntries(entries), t, trail, [&](std::size_t at, std::vector<RuleEntry<R>> found) {
         out.emplace_back(trail.position(at), std::move(found));
         return true;
     });
