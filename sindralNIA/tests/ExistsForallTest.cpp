@@ -5,55 +5,17 @@
 #include "sindral/ExistsForall/ExistsForallCheck.hpp"
 #include "sindral/ExistsForall/FarkasGenerator.hpp"
 #include "sindral/ExistsForall/LinearExpression.hpp"
-#include "sindral/FrontEnd/Parser.hpp"
+#include "ExistsForallSupport.hpp"
 
 #include <gtest/gtest.h>
 
-#include <regex>
-#include <sstream>
 
 using namespace sindral;
 
 namespace {
 
-// A script's declarations and assertions read into a store.
-struct Script {
-    std::ostringstream out, err;
-    SMTLIBSolver solver{out, err};
-    explicit Script(const std::string& text) {
-        std::istringstream in("(set-option :print-success false)(set-logic EA_NIA)"
-                              "(declare-fun a () Int)(declare-fun b () Int)(declare-fun x () Int)"
-                              "(declare-fun y () Int)(declare-fun r () Real)(declare-fun q () Bool)"
-                              "(declare-fun A () Bool)(declare-fun B () Bool)(declare-fun C () Bool)"
-                              "(declare-fun D () Bool)" + text);
-        smtlib2_parse(in, solver);
-    }
-    TermsDB& db() { return solver.terms(); }
-    Term assertion(std::size_t i = 0) { return solver.assertions().at(i).first; }
-    Term term(const std::string& text) {
-        std::istringstream in("(assert (= 0 (ite " + text + " 0 0)))");
-        smtlib2_parse(in, solver);
-        return db().ithChild(db().ithChild(solver.assertions().back().first, 1), 0);
-    }
-    Term constant(const std::string& name) { return db().addTerm(name); }
-    Term num(const std::string& text) {
-        std::istringstream in("(assert (= 0 " + text + "))");
-        smtlib2_parse(in, solver);
-        return db().ithChild(solver.assertions().back().first, 1);
-    }
-};
-
-// The printed form without the blanks inside parentheses, fresh counters as "#".
-std::string print(const TermsDB& db, Term t) {
-    std::string out;
-    for (char ch : db.term2string(t)) {
-        if (ch == ' ' && !out.empty() && out.back() == '(') continue;
-        if (ch == ')' && !out.empty() && out.back() == ' ') out.pop_back();
-        out += ch;
-    }
-    static const std::regex fresh(R"(\b(p_|x|y|lam\d+n\d+_)\d+\b)");
-    return std::regex_replace(out, fresh, "$1#");
-}
+using eatest::Script;
+using eatest::print;
 
 std::string print(const TermsDB& db, const EA::ClauseList& clauses) {
     std::string out;

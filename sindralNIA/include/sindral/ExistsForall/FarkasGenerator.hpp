@@ -12,10 +12,12 @@
 // 5); a name the problem has declared already is passed over for a fresh one.
 
 #include "sindral/ExistsForall/LinearExpression.hpp"
+#include "sindral/ExistsForall/Literal.hpp"
 #include "sindral/FrontEnd/TermsDB.hpp"
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace sindral {
@@ -46,13 +48,33 @@ public:
     // One table per call (tableCount advances; the multipliers are appended to the list):
     Term createTable(const std::vector<GLiteral>& rows, std::vector<Term>& multipliers);
 
+    // Tables stating that literal rows (each e <= 0 or e = 0) imply a target literal:
+    Term createTable        (std::vector<Literal> rows, Literal target, std::vector<Term>& multipliers);  // Real multipliers.
+    Term createTableInts    (std::vector<Literal> rows, Literal target, std::vector<Term>& multipliers);  // Int multipliers.
+    Term createTableRounding(std::vector<Literal> rows, Literal target, bool extra,                       // Against 1 - e <= 0;
+                             std::vector<Term>& multipliers);                                             // extra: N gets a multiplier.
+    Term createTableMod2    (std::vector<Literal> rows, Literal target, std::vector<Term>& multipliers);  // The combination modulo 2.
+    Term createForAllTerm   (std::vector<Literal> rows, Literal target);      // "¿forall" vars. (not (and atoms)).
+    void addLiteralMod2     (Literal& row, Term multiplier, std::vector<Term>& conditions, Columns& columns);
+    void addLiteralMod2     (Literal& target, std::vector<Term>& conditions, Columns& columns);
+    Term addTermBoolVersion (Term t);                                         // Holds exactly when t is odd.
+
     TermsDB*             termsDB;
     std::uint32_t        tableCount = 0;
     bool                 keepForAllTerms = false;
     std::map<Term, Term> forAllTerms;         // Table -> its quantified formula (literal tables only).
 
 private:
+    std::map<std::string, Term> booleanVersions_;      // "BOOL_" names made here, by the name they extend.
+
     Term multiplier(std::uint32_t row, int sortCode);     // Declared lam<table>n<row>.
+    Term booleanConstant(const std::string& name);     // "BOOL_" + name, declared once; never a user symbol.
+    void addLiteralRows(std::vector<Literal>& rows, int sortCode, std::vector<Term>& multipliers,
+                        std::vector<Term>& conditions, Columns& columns);
+    Literal negatedTarget(const Literal& target, Term independentTerm);
+    void    addWithMultiplier(const Literal& l, Term multiplier, std::vector<Term>& conditions, Columns& columns);
+    Term    finish(std::vector<Term>& conditions, Columns& columns, int constantRelation,
+                   std::vector<Literal>& rows, Literal& negated);
 };
 
 }  // namespace sindral
