@@ -10,6 +10,8 @@
 #include "support/TempFile.hpp"
 
 #include <stdexcept>
+#include <string>
+#include <unistd.h>
 
 namespace sindral {
 
@@ -199,7 +201,7 @@ ExistsForallAnswer check(TermsDB& db, ArithmeticSolver& solver, const std::vecto
     if (!translation.unsupported.empty()) return unknown("incomplete");
     // The script of the solved problem, for whoever debugs a run: in a folder of this check
     // alone, gone when the check ends, whichever way it ends.
-    support::TempDir folder("sindralNIA-ea-");
+    support::TempDir folder("sindralNIA-ea-" + std::to_string(::getpid()) + "-");
     db.writeWeightedFormulaToSMTLIB2File(translation.formulas, folder.file("output.smt2"), "", "", "");
     ExistsForallAnswer result{solver.solveNonLinear(db, translation.formulas, timeLimit), ""};
     if (result.answer.isUnsat() && !translation.exact) return unknown("incomplete");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <future>
 #include <string>
@@ -13,6 +14,9 @@
 #include "suite/ExistsForallProblems.hpp"
 #include "support/Process.hpp"
 #include "support/TempFile.hpp"
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -100,6 +104,46 @@ TEST(SindralExistsForall, WorkingFolderUntouched) {
         EXPECT_TRUE(r.out == "sat\n" || r.out == "unknown\n") << r.out;
     }
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
+// The script of a Farkas-route check lives in a folder of its own, named with the process number,
+// while the check runs; a signal that ends the run removes it.
+TEST(SindralExistsForall, SignalsRemoveTheScriptFolder) {
+    // Eleven integers in 1..10, pairwise distinct: a search that outlasts the test.
+    std::string script = header;
+    const int n = 11;
+    for (int i = 0; i < n; ++i) {
+        std::string v = "v" + std::to_string(i);
+        script += "(declare-fun " + v + " () Int)(assert (and (<= 1 " + v + ") (<= " + v + " 10)))";
+    }
+    script += "(assert (distinct";
+    for (int i = 0; i < n; ++i) script += " v" + std::to_string(i);
+    script += "))(check-sat)\n";
+    support::TempFile in("sindral-ea-e2e", ".smt2");
+    in.write(script);
+    in.close();
+    for (int sig : {SIGTERM, SIGINT}) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            execl(exe.c_str(), exe.c_str(), "-file", in.path().c_str(), "-tlimit", "100", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        const std::string prefix = "sindralNIA-ea-" + std::to_string(pid) + "-";
+        std::string folder;
+        for (int tries = 0; tries < 1000 && folder.empty(); ++tries) {
+            for (const auto& entry : std::filesystem::directory_iterator("/tmp"))
+                if (entry.path().filename().string().rfind(prefix, 0) == 0) folder = entry.path().string();
+            if (folder.empty()) usleep(10000);
+        }
+        ASSERT_FALSE(folder.empty()) << "no script folder";
+        EXPECT_TRUE(std::filesystem::exists(folder + "/output.smt2"));
+        kill(pid, sig);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+        EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
+    }
 }
 
 TEST(SindralExistsForall, RandomProblemsAgainstZ3) {
