@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include "sindral/SATEngine/SATSolver.hpp"
@@ -146,6 +148,13 @@ struct Problem {
     }
     // Clauses of atoms (by index into atoms, negative for the negation, 1-based).
     int solve(const std::vector<std::vector<int>>& clauses, bool integers) {
+        prepare(clauses, integers);
+        EXPECT_TRUE(sat.solve(1, 0));
+        EXPECT_TRUE(simplex->ok());
+        return sat.status();
+    }
+    // The engine and the solver with every atom known and no search yet; the atoms' literals.
+    std::vector<Lit> prepare(const std::vector<std::vector<int>>& clauses, bool integers) {
         sat.reset(1);
         sat.tSolverReset();
         sat.notifyTermsDataBase(&store.db);
@@ -164,9 +173,7 @@ struct Problem {
             sat.addInputLiteral(0);
         }
         sat.initAfterFormulaRead();
-        EXPECT_TRUE(sat.solve(1, 0));
-        EXPECT_TRUE(simplex->ok());
-        return sat.status();
+        return lit;
     }
 };
 
@@ -213,6 +220,62 @@ TEST(SimplexSolver, AnswersOnSmallProblems) {
         for (size_t i = 1; i <= p.atoms.size(); ++i) units.push_back({int(i)});
         EXPECT_EQ(p.solve(units, c.logicCode != logic::QF_LRA), c.status) << c.name;
         EXPECT_EQ(p.simplex->cuts_made() > 0, c.cuts) << c.name;
+    }
+}
+
+// Bound propagation after a consistent check: the literals implied by the asserted atoms, each with
+// the asserted atoms that explain it (atoms by their index; "!" marks a negated atom).
+TEST(SimplexSolver, PropagatesImpliedBoundsWithExplanations) {
+    struct Case {
+        const char*       name;
+        std::vector<int>  asserted;      // Atoms set true, in order.
+        std::map<std::string, std::set<std::string>> implied;   // Atom -> its explanation.
+    };
+    // Atoms over the integers x, y: the index in this list names them.
+    const std::vector<std::string> names = {"x >= 3", "x + y <= 10", "y <= 7", "y <= 8", "y <= 6", "x >= 5",
+                                            "x >= 2", "x >= 4", "x >= 7", "x <= 3", "y >= 1", "x <= 9"};
+    const Case cases[] = {
+        {"a row with one entry free bounds it", {0, 1},
+         {{"y <= 7", {"x >= 3", "x + y <= 10"}}, {"y <= 8", {"x >= 3", "x + y <= 10"}}, {"x >= 2", {"x >= 3"}}}},
+        // Over the integers x >= 4 is the negation of x <= 3: one literal for both.
+        {"a new bound implies the weaker ones of its variable", {5},
+         {{"x >= 2", {"x >= 5"}}, {"x >= 3", {"x >= 5"}}, {"x >= 4", {"x >= 5"}}}},
+        {"a row without a free entry bounds every entry", {0, 10, 1},
+         {{"x <= 9", {"y >= 1", "x + y <= 10"}}, {"y <= 7", {"x >= 3", "x + y <= 10"}},
+          {"y <= 8", {"x >= 3", "x + y <= 10"}}, {"x >= 2", {"x >= 3"}}}},
+        {"a bound weaker than the asserted one implies nothing new", {5, 8},
+         {{"x >= 2", {"x >= 7"}}, {"x >= 3", {"x >= 7"}}, {"x >= 4", {"x >= 7"}}}},
+    };
+    for (const Case& c : cases) {
+        Problem p(logic::QF_LIA);
+        TermsDB& db = p.store.db;
+        Term x = p.store.var("x", sort::Int), y = p.store.var("y", sort::Int);
+        auto n = [&](int k) { return p.store.num(k); };
+        p.atoms = {db.addGe(x, n(3)), db.addLe(db.addPlus(x, y), n(10)), db.addLe(y, n(7)), db.addLe(y, n(8)),
+                   db.addLe(y, n(6)), db.addGe(x, n(5)), db.addGe(x, n(2)), db.addGe(x, n(4)), db.addGe(x, n(7)),
+                   db.addLe(x, n(3)), db.addGe(y, n(1)), db.addLe(x, n(9))};
+        std::vector<Lit> lit = p.prepare({}, true);
+        auto name = [&](Lit l) {
+            for (std::size_t i = 0; i < lit.size(); ++i) {
+                if (lit[i] == l) return names[i];
+                if (negLit(lit[i]) == l) return "!" + names[i];
+            }
+            return std::string("?");
+        };
+        for (int a : c.asserted) p.simplex->setTrue(lit[std::size_t(a)]);
+        ASSERT_EQ(p.simplex->checkConsistency(true), 0) << c.name;
+        int k = p.simplex->theoryPropagate(1);
+        std::map<std::string, std::set<std::string>> got;
+        for (int i = 1; i <= k; ++i) {
+            Lit l = p.simplex->ithConseq(i);
+            std::set<std::string>& why = got[name(l)];
+            for (int j = 1, m = p.simplex->explain(l); j <= m; ++j) why.insert(name(p.simplex->ithExplain(j)));
+        }
+        // The engine has not assigned the asserted atoms here; it passes over consequences it
+        // has already assigned, so they are left out.
+        for (int a : c.asserted) got.erase(names[std::size_t(a)]);
+        EXPECT_EQ(got, c.implied) << c.name;
+        EXPECT_TRUE(p.simplex->ok()) << c.name;
     }
 }
 

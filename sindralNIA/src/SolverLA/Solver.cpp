@@ -81,6 +81,7 @@ void Solver::register_bound(Lit positive) {
         std::size_t need = std::size_t(tableau.columns());
         if (literals_of_var.size() < need) literals_of_var.resize(need);
         literals_of_var[std::size_t(b.var)].push_back(l);
+        if (initialised) insert_bound_lit(b.var, b.kind, b.value, l);
     }
     std::size_t n = std::size_t(tableau.columns());
     if (sol.size() < n) {
@@ -102,7 +103,78 @@ void Solver::initializeAfterParsing() {
     literals_of_var.resize(n);
     split_direction.resize(n, -1);
     N = int(n);
+    for (auto& lists : bound_list) lists.resize(n);
+    for (std::size_t x = 0; x < n; ++x)
+        for (Lit l : literals_of_var[x]) {
+            const BoundInfo& b = bound_of_literal[std::size_t(l)];
+            bound_list[b.kind][x].push_back({b.value, l});
+        }
+    for (int k : {0, 1})
+        for (auto& list : bound_list[k])
+            std::stable_sort(list.begin(), list.end(), [k](const BoundLit& a, const BoundLit& b) {
+                return k == LOWER ? a.value < b.value : a.value > b.value;
+            });
+    make_idle_rows();
+    // The first propagation looks at every row.
+    tableau.take_touched();
+    for (int r = 0; r < tableau.rows(); ++r)
+        if (!tableau.is_idle(r)) changed_rows.push_back(r);
+    row_changed.assign(std::size_t(tableau.rows()), 1);
     initialised = true;
+}
+
+// A split adds a bound literal after the lists were sorted: into its place, behind equal bounds.
+void Solver::insert_bound_lit(int x, Kind k, const XRational& v, Lit l) {
+    std::vector<BoundLit>& list = bound_list[k][std::size_t(x)];
+    auto at = std::upper_bound(list.begin(), list.end(), v, [k](const XRational& a, const BoundLit& b) {
+        return k == LOWER ? a < b.value : a > b.value;
+    });
+    list.insert(at, {v, l});
+}
+
+// Every problem variable without a bound literal is pivoted into the shortest row that can take
+// it (for an integer variable: coefficient ±1 and integer variables only, so its value stays
+// integral) and that row goes idle.
+void Solver::make_idle_rows() {
+    for (int k = 1; k < num_problem_vars; ++k) {
+        if (!literals_of_var[std::size_t(k)].empty()) continue;
+        bool integer = is_integer_var(k);
+        int best = -1;
+        std::size_t best_size = std::size_t(tableau.columns()) + 1;
+        tableau.for_each_row_of(k, [&](int r, const Integer& a) {
+            const Tableau::Row& row = tableau.row(r);
+            if (row.size() >= best_size) return;
+            if (integer) {
+                if (!(a.is_one() || (-a).is_one())) return;
+                for (const Entry& e : row)
+                    if (!is_integer_var(e.column)) return;
+            }
+            best = r;
+            best_size = row.size();
+        });
+        if (best < 0) continue;
+        tableau.pivot(best, k);
+        tableau.set_idle(best);
+        idle_rows.push_back(best);
+    }
+}
+
+// Idle basic variables get their values from their rows; a row made idle later may occur in an
+// earlier one, never the other way round.
+void Solver::refresh_idle_values() {
+    for (auto it = idle_rows.rbegin(); it != idle_rows.rend(); ++it) {
+        int r = *it;
+        int x = tableau.basic(r);
+        XRational v;
+        for (const Entry& e : tableau.row(r)) {
+            if (e.column == x) continue;
+            XRational t = sol[std::size_t(e.column)];
+            t *= Rational(e.coefficient);
+            v -= t;
+        }
+        v *= Rational(Integer(1), *tableau.coefficient(r, x));
+        sol[std::size_t(x)] = v;
+    }
 }
 
 // ---- Assignment and levels ---------------------------------------------------------------------
@@ -129,13 +201,13 @@ void Solver::backtrack(int n) {
         (e.kind == LOWER ? lower : upper)[std::size_t(e.var)] = e.old;
         trail.pop_back();
     }
+    unate_done = std::min(unate_done, trail.size());
     trail_marks.resize(keep);
     assig_btrck.resize(assig_btrck.size() - std::size_t(n));
     check_btrck.resize(check_btrck.size() - std::size_t(n));
     // A cut made after more literals had been processed than now may rest on bounds that are gone.
     while (!cut_prt.empty() && cut_prt.back() >= check_btrck.back()) delete_last_cut();
     assignment.resize(std::size_t(assig_btrck.back()));
-    propagation_queue.clear();
 #ifndef NDEBUG
     check_invariants();
 #endif
@@ -145,7 +217,25 @@ void Solver::set_best(int x, Kind k, const XRational& v, Lit l) {
     BestBound& b = (k == LOWER ? lower : upper)[std::size_t(x)];
     trail.push_back({x, k, b});
     b = {true, v, l};
-    propagation_queue.push_back(x);
+    if (tableau.is_basic(x)) note_candidate(tableau.row_of_basic(x));
+}
+
+void Solver::note_candidate(int r) {
+    if (candidate_mark.size() <= std::size_t(r)) candidate_mark.resize(std::size_t(r) + 1, 0);
+    if (candidate_mark[std::size_t(r)]) return;
+    candidate_mark[std::size_t(r)] = 1;
+    violated_candidates.push_back(r);
+}
+
+void Solver::pivot(int r, int entering) {
+    tableau.pivot(r, entering);
+    if (row_changed.size() < std::size_t(tableau.rows())) row_changed.resize(std::size_t(tableau.rows()), 0);
+    for (int t : tableau.take_touched())
+        if (!row_changed[std::size_t(t)]) {
+            row_changed[std::size_t(t)] = 1;
+            changed_rows.push_back(t);
+        }
+    note_candidate(r);
 }
 
 bool Solver::violates(int x) const {
@@ -197,6 +287,7 @@ void Solver::update(int x, const XRational& v) {
         XRational change = delta;
         change *= factor;
         sol[std::size_t(b)] += change;
+        note_candidate(r);
     });
     epsilon_outdated = true;
 }
@@ -209,7 +300,7 @@ void Solver::pivot_and_update(int r, int leaving, int entering, const XRational&
     step *= factor;
     update(entering, sol[std::size_t(entering)] + step);
     sol[std::size_t(leaving)] = target;
-    tableau.pivot(r, entering);
+    pivot(r, entering);
 }
 
 int Solver::row_conflict(int r, bool below) {
@@ -253,30 +344,73 @@ void Solver::explain_bound(int x, Kind k) {
     for (const CutBound& b : cut_explanations[c]) explain_bound(b.var, b.kind);
 }
 
+// Pivots until no basic variable breaks a bound, or a row shows that none can be repaired. While
+// few bounds are active the shortest violated row leaves and its first movable variable enters;
+// with many, integer basic variables leave first and real variables enter first. After 24 choices
+// in one call the largest-index rule decides both, which cannot cycle.
 int Solver::check_consistency_in_reals() {
+    int selections = 0;
+    bool bland = false;
+    const bool cheap = long(database.constraints.size()) * 4 / 10 > long(trail.size());
+    std::vector<int> violated;
     for (;;) {
-        // Smallest-index rule for both choices: the search cannot cycle.
-        int leaving = -1, row = -1;
-        for (int r = 0; r < tableau.rows(); ++r) {
-            int b = tableau.basic(r);
-            if (violates(b) && (leaving < 0 || b < leaving)) {
-                leaving = b;
-                row = r;
+        ++selections;
+        // The candidates still violated, in the order they were noted.
+        violated.clear();
+        std::size_t kept = 0;
+        for (int r : violated_candidates) {
+            if (r < tableau.rows() && !tableau.is_idle(r) && violates(tableau.basic(r))) {
+                violated_candidates[kept++] = r;
+                violated.push_back(r);
+            } else {
+                candidate_mark[std::size_t(r)] = 0;
             }
         }
-        if (leaving < 0) return 0;
+        violated_candidates.resize(kept);
+        if (violated.empty()) return 0;
+        int row = -1;
+        if (selections > 24 || bland) {
+            bland = true;
+            for (int r : violated)
+                if (row < 0 || tableau.basic(r) > tableau.basic(row)) row = r;
+        } else if (cheap) {
+            std::size_t best = 0;
+            for (auto it = violated.rbegin(); it != violated.rend(); ++it) {
+                std::size_t size = tableau.row(*it).size();
+                if (row < 0 || size < best) {
+                    row = *it;
+                    best = size;
+                    if (best <= 3) break;
+                }
+            }
+        } else {
+            for (auto it = violated.rbegin(); it != violated.rend() && row < 0; ++it)
+                if (is_integer_var(tableau.basic(*it))) row = *it;
+            if (row < 0) row = violated.front();
+        }
+        int leaving = tableau.basic(row);
         bool below = lower[std::size_t(leaving)].present && sol[std::size_t(leaving)] < lower[std::size_t(leaving)].value;
         const Integer& ab = *tableau.coefficient(row, leaving);
-        int entering = -1;
-        for (const Entry& e : tableau.row(row)) {
-            if (e.column == leaving) continue;
-            bool positive = (e.coefficient.sign() > 0) != (ab.sign() > 0);
+        int entering = -1, last_integer = -1;
+        const Tableau::Row& entries = tableau.row(row);
+        for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
+            int x = e->column;
+            if (x == leaving) continue;
+            bool positive = (e->coefficient.sign() > 0) != (ab.sign() > 0);
             bool raise = positive == below;
-            int x = e.column;
             bool can = raise ? !upper[std::size_t(x)].present || sol[std::size_t(x)] < upper[std::size_t(x)].value
                              : !lower[std::size_t(x)].present || sol[std::size_t(x)] > lower[std::size_t(x)].value;
-            if (can && (entering < 0 || x < entering)) entering = x;
+            if (!can) continue;
+            if (bland) {
+                if (x > entering) entering = x;
+            } else if (cheap || !is_integer_var(x)) {
+                entering = x;
+                break;
+            } else {
+                last_integer = x;
+            }
         }
+        if (entering < 0) entering = last_integer;
         if (entering < 0) return row_conflict(row, below);
         const XRational target = below ? lower[std::size_t(leaving)].value : upper[std::size_t(leaving)].value;
         pivot_and_update(row, leaving, entering, target);
@@ -330,7 +464,7 @@ std::vector<int> Solver::non_integer_rows() const {
     std::vector<int> rows;
     for (int r = 0; r < tableau.rows(); ++r) {
         int x = tableau.basic(r);
-        if (is_integer_var(x) && !isIntegral(sol[std::size_t(x)])) rows.push_back(r);
+        if (!tableau.is_idle(r) && is_integer_var(x) && !isIntegral(sol[std::size_t(x)])) rows.push_back(r);
     }
     return rows;
 }
@@ -548,7 +682,7 @@ bool Solver::compute_cut(int r) {
     Tableau::Row row;
     for (const Block& b : cut.coefficients) row.push_back({b.variable, b.coefficient.numerator()});
     row.push_back({s, Integer(-1)});
-    tableau.add_row(std::move(row), s);
+    note_candidate(tableau.add_row(std::move(row), s));
     cut_rhs.push_back(rhs);
     cut_prt.push_back(check_btrck.back() - 1);
     cut_explanations.push_back(std::move(why));
@@ -570,9 +704,17 @@ void Solver::delete_last_cut() {
         else if (upper[std::size_t(b)].present && sol[std::size_t(b)] > upper[std::size_t(b)].value)
             pivot_and_update(q, b, s, upper[std::size_t(b)].value);
         else
-            tableau.pivot(q, s);
+            pivot(q, s);
     }
-    tableau.swap_rows(tableau.row_of_basic(s), tableau.rows() - 1);
+    int q = tableau.row_of_basic(s);
+    tableau.swap_rows(q, tableau.rows() - 1);
+    if (q != tableau.rows() - 1) {
+        note_candidate(q);
+        if (!row_changed[std::size_t(q)]) {
+            row_changed[std::size_t(q)] = 1;
+            changed_rows.push_back(q);
+        }
+    }
     tableau.remove_last_row();
     tableau.remove_last_column();
     sol.pop_back();
@@ -720,7 +862,7 @@ bool Solver::optimize(int x, XRational& opt) {
                 opt = sol[std::size_t(x)];
                 return true;
             }
-            tableau.pivot(tableau.row_of_basic(leaving), x);
+            pivot(tableau.row_of_basic(leaving), x);
             continue;
         }
         int r = tableau.row_of_basic(x);
@@ -747,7 +889,7 @@ bool Solver::optimize(int x, XRational& opt) {
         int leaving;
         if (!ratio_test(entering, up, step, leaving)) return false;
         update(entering, up ? sol[std::size_t(entering)] + step : sol[std::size_t(entering)] - step);
-        if (leaving >= 0) tableau.pivot(tableau.row_of_basic(leaving), entering);
+        if (leaving >= 0) pivot(tableau.row_of_basic(leaving), entering);
     }
 }
 
@@ -791,7 +933,8 @@ int Solver::store_and_improve() {
         BestBound& up = upper[OBJ];
         if (!up.present || up.value > val) up = {true, val, bound_lit};
         if (int k = objective_bounds_cross(); k < 0) return k;
-        if (!tableau.is_basic(OBJ) && sol[OBJ] > up.value) update(OBJ, up.value);
+        if (tableau.is_basic(OBJ)) note_candidate(tableau.row_of_basic(OBJ));
+        else if (sol[OBJ] > up.value) update(OBJ, up.value);
         int r = check_consistency_in_reals();
         if (r < 0) return r;
         XRational opt;
@@ -832,35 +975,127 @@ std::string Solver::optimalValue(const std::string& name) {
 int Solver::theoryPropagate(int) {
     consequences.clear();
     if (status != SAT) return 0;
-    const sindral::Model& model = sat_solver.assignment();
-    for (int x : propagation_queue) {
-        if (std::size_t(x) >= literals_of_var.size()) continue;
-        const BestBound& lo = lower[std::size_t(x)];
-        const BestBound& up = upper[std::size_t(x)];
-        for (Lit l : literals_of_var[std::size_t(x)]) {
-            if (sindral::litVar(l) > model.numVars || !model.isUndef(l)) continue;
-            const BoundInfo& b = bound_of_literal[std::size_t(l)];
-            Lit because = 0;
-            if (b.kind == LOWER && lo.present && lo.value >= b.value) because = lo.lit;
-            else if (b.kind == UPPER && up.present && up.value <= b.value) because = up.lit;
-            if (because == 0) continue;
-            if (std::size_t(l) >= explanation_of.size()) explanation_of.resize(std::size_t(l) + 2, 0);
-            explanation_of[std::size_t(l)] = because;
-            consequences.push_back(l);
+    if (++consequence_stamp == 0) {
+        std::fill(consequence_mark.begin(), consequence_mark.end(), 0u);
+        consequence_stamp = 1;
+    }
+    std::vector<Lit> why(1);
+    if (row_queued.size() < 2 * std::size_t(tableau.rows())) row_queued.resize(2 * std::size_t(tableau.rows()), 0);
+    for (; unate_done < trail.size(); ++unate_done) {
+        int x = trail[unate_done].var;
+        Kind k = trail[unate_done].kind;
+        const BestBound& best = (k == LOWER ? lower : upper)[std::size_t(x)];
+        if (!best.present) continue;
+        why[0] = best.lit;
+        propagate_bound(x, k, best.value, why, -1);
+        tableau.for_each_row_of(x, [&](int r, const Integer& a) {
+            if (tableau.row(r).size() > 12) return;
+            // The sense in which the new bound is the one x needs.
+            int e = 2 * r + ((a.sign() > 0) == (k == UPPER) ? 1 : 0);
+            if (!row_queued[std::size_t(e)]) {
+                row_queued[std::size_t(e)] = 1;
+                rows_to_propagate.push_back(e);
+            }
+        });
+    }
+    for (auto it = changed_rows.rbegin(); it != changed_rows.rend(); ++it) {
+        int r = *it;
+        row_changed[std::size_t(r)] = 0;
+        if (r >= tableau.rows() || tableau.is_idle(r)) continue;
+        for (int sense : {0, 1}) {
+            row_propagate(r, sense);
+            if (std::size_t(2 * r + sense) < row_queued.size()) row_queued[std::size_t(2 * r + sense)] = 0;
         }
     }
-    propagation_queue.clear();
+    changed_rows.clear();
+    for (auto it = rows_to_propagate.rbegin(); it != rows_to_propagate.rend(); ++it) {
+        int e = *it;
+        if (!row_queued[std::size_t(e)]) continue;
+        row_queued[std::size_t(e)] = 0;
+        if (e / 2 < tableau.rows()) row_propagate(e / 2, e % 2);
+    }
+    rows_to_propagate.clear();
     return int(consequences.size());
 }
 
+void Solver::propagate_bound(int x, Kind k, const XRational& d, const std::vector<Lit>& why, int skip) {
+    const sindral::Model& model = sat_solver.assignment();
+    for (const BoundLit& b : bound_list[k][std::size_t(x)]) {
+        if (k == LOWER ? !(d >= b.value) : !(b.value >= d)) break;
+        Lit l = b.lit;
+        if (sindral::litVar(l) > model.numVars || !model.isUndef(l)) continue;
+        if (consequence_mark.size() <= std::size_t(l)) consequence_mark.resize(std::size_t(l) + 64, 0u);
+        if (consequence_mark[std::size_t(l)] == consequence_stamp) continue;
+        consequence_mark[std::size_t(l)] = consequence_stamp;
+        consequences.push_back(l);
+        if (prop_expl.size() <= std::size_t(l)) prop_expl.resize(std::size_t(l) + 64);
+        std::vector<Lit>& e = prop_expl[std::size_t(l)];
+        e.clear();
+        for (std::size_t i = 0; i < why.size(); ++i)
+            if (int(i) != skip) e.push_back(why[i]);
+    }
+}
+
+// Row r reads Σ a_j·x_j = 0. In sense 0 each entry is held by the bound that makes a_j·x_j
+// smallest (lower for a > 0, upper for a < 0), in sense 1 by the other one; those bounds give
+// Σ a_j·x_j ≥ S (sense 0) or ≤ S (sense 1), which bounds the one entry without such a bound, or
+// every entry when all have one.
+void Solver::row_propagate(int r, int sense) {
+    const Tableau::Row& row = tableau.row(r);
+    auto needed = [sense](const Integer& a) { return (a.sign() > 0) == (sense == 1) ? UPPER : LOWER; };
+    int free_entry = -1;
+    for (int i = int(row.size()) - 1; i >= 0; --i) {
+        int y = row[std::size_t(i)].column;
+        if (y >= N) return;                                   // A cut: nothing to derive.
+        Kind k = needed(row[std::size_t(i)].coefficient);
+        if ((k == LOWER ? lower : upper)[std::size_t(y)].present) continue;
+        if (free_entry >= 0) return;
+        free_entry = i;
+    }
+    XRational S;
+    std::vector<Lit> why;
+    for (int i = int(row.size()) - 1; i >= 0; --i) {
+        if (i == free_entry) continue;
+        const Entry& e = row[std::size_t(i)];
+        const BestBound& b = (needed(e.coefficient) == LOWER ? lower : upper)[std::size_t(e.column)];
+        XRational t = b.value;
+        t *= Rational(e.coefficient);
+        S += t;
+        why.push_back(b.lit);
+    }
+    if (free_entry >= 0) {
+        const Entry& f = row[std::size_t(free_entry)];
+        Kind K = needed(f.coefficient) == LOWER ? UPPER : LOWER;
+        const std::vector<BoundLit>& list = bound_list[K][std::size_t(f.column)];
+        if (list.empty() || sat_solver.assignment().isTrue(list.back().lit)) return;
+        XRational d = S;
+        d *= Rational(Integer(-1), f.coefficient);
+        propagate_bound(f.column, K, d, why, -1);
+        return;
+    }
+    int position = 0;
+    for (int i = int(row.size()) - 1; i >= 0; --i, ++position) {
+        const Entry& e = row[std::size_t(i)];
+        Kind need = needed(e.coefficient);
+        Kind K = need == LOWER ? UPPER : LOWER;
+        if (bound_list[K][std::size_t(e.column)].empty()) continue;
+        // d = −(S − a·b) / a.
+        XRational d = S;
+        d *= Rational(Integer(-1), e.coefficient);
+        d += (need == LOWER ? lower : upper)[std::size_t(e.column)].value;
+        propagate_bound(e.column, K, d, why, position);
+    }
+}
+
 int Solver::explain(Lit l) {
-    implication_explanation.assign(1, explanation_of[std::size_t(l)]);
-    return 1;
+    implication_explanation = prop_expl[std::size_t(l)];
+    return int(implication_explanation.size());
 }
 
 // ---- Models ------------------------------------------------------------------------------------
 
 void Solver::compute_epsilon() {
+    refresh_idle_values();
     epsilon = 1;
     auto limit = [&](const XRational& small, const XRational& big) {
         // small ≤ big lexicographically; keep small.r + small.e·ε ≤ big.r + big.e·ε.
@@ -908,6 +1143,19 @@ bool Solver::ok() const {
         int b = tableau.basic(r);
         if (tableau.coefficient(r, b) == nullptr) {
             std::cout << "row " << r << ": its basic variable " << b << " has coefficient 0\n";
+            return false;
+        }
+        if (tableau.is_idle(r)) {
+            // Its basic variable has no bounds and no active row holds it; the row may name
+            // variables made basic since, so it is not checked against the values.
+            if (!literals_of_var[std::size_t(b)].empty()) {
+                std::cout << "idle row " << r << ": its basic variable " << b << " has bound literals\n";
+                return false;
+            }
+            continue;
+        }
+        if (violates(b) && (candidate_mark.size() <= std::size_t(r) || !candidate_mark[std::size_t(r)])) {
+            std::cout << "row " << r << ": its basic variable breaks a bound unnoticed\n";
             return false;
         }
         XRational sum;

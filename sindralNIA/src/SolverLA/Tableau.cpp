@@ -8,6 +8,8 @@ void Tableau::reset(int columns) {
     rows_.clear();
     basic_of.clear();
     row_stamp.clear();
+    idle_.clear();
+    touched_.clear();
     row_of.assign(std::size_t(columns), -1);
     column_rows.assign(std::size_t(columns), {});
     work.assign(std::size_t(columns), Integer());
@@ -29,6 +31,7 @@ int Tableau::add_row(Row row, int basic) {
     for (const Entry& e : row) column_rows[std::size_t(e.column)].push_back(r);
     rows_.push_back(std::move(row));
     row_stamp.push_back(0);
+    idle_.push_back(0);
     basic_of.push_back(basic);
     row_of[std::size_t(basic)] = r;
     return r;
@@ -84,7 +87,9 @@ void Tableau::pivot(int r, int entering) {
     for (int i : others) {
         Integer c = *coefficient(i, entering);
         combine(i, a, c, r);
+        touched_.push_back(i);
     }
+    touched_.push_back(r);
     row_of[std::size_t(leaving)] = -1;
     row_of[std::size_t(entering)] = r;
     basic_of[std::size_t(r)] = entering;
@@ -94,6 +99,7 @@ void Tableau::swap_rows(int a, int b) {
     if (a == b) return;
     std::swap(rows_[std::size_t(a)], rows_[std::size_t(b)]);
     std::swap(basic_of[std::size_t(a)], basic_of[std::size_t(b)]);
+    std::swap(idle_[std::size_t(a)], idle_[std::size_t(b)]);
     row_of[std::size_t(basic_of[std::size_t(a)])] = a;
     row_of[std::size_t(basic_of[std::size_t(b)])] = b;
     // The old list entries now name the wrong row for some columns; they are filtered out when
@@ -107,6 +113,7 @@ void Tableau::remove_last_row() {
     rows_.pop_back();
     basic_of.pop_back();
     row_stamp.pop_back();
+    idle_.pop_back();
 }
 
 void Tableau::remove_last_column() {

@@ -6,11 +6,21 @@
 // the tableau are equations with coprime integer coefficients, kept fraction-free through pivots.
 // Values and bounds carry an infinitesimal so that strict bounds are exact. The SAT engine hands
 // over every theory literal it sets true; a check asserts their bounds, repairs the basic variables
-// by pivoting (smallest-index rule, so it always ends), explains a conflict by the bounds of a row,
+// by pivoting (cheap choices while few bounds are active, integer variables first when many are;
+// after 24 choices in one check the largest-index rule, so it always ends), explains a conflict by
+// the bounds of a row,
 // and at a complete assignment makes integer variables integral: by moving non-basic variables, by
 // cutting planes (new rows that cut the fractional point off), by a divisibility test, and at last
-// by branching on an integer variable with a fractional value. Bounds implied by asserted bounds
-// on the same variable are propagated with a one-literal explanation.
+// by branching on an integer variable with a fractional value.
+//
+// Propagation: a new best bound implies the weaker bound literals of its variable (explained by
+// itself), and a row Σ a_j·x_j = 0 whose entries but one have the bound that limits the sum on one
+// side bounds the remaining entry (explained by those bounds); with no such entry left it bounds
+// every entry. Rows are looked at when a pivot rewrote them, or when a bound of one of their
+// variables changed and they have at most 12 entries.
+//
+// Problem variables without any bound literal are pivoted once, at the start, into rows of their
+// own that are then idle: never repaired, out of every column, their values computed for models.
 //
 // A cut is a row Σ c_j·y_j − s = 0 with a new variable s whose only bound is an upper one. It
 // holds while the bounds it was derived from hold, so it remembers them (as variable and kind,
@@ -125,8 +135,21 @@ private:
     std::vector<sindral::Lit> inconsistency_explanation;
     std::vector<sindral::Lit> implication_explanation;
     std::vector<sindral::Lit> consequences;
-    std::vector<int>          propagation_queue;            // Variables whose best bound changed.
-    std::vector<sindral::Lit> explanation_of;               // By literal: the bound that implied it.
+    struct BoundLit {
+        XRational    value;
+        sindral::Lit lit;
+    };
+    std::vector<std::vector<BoundLit>> bound_list[2];       // By kind, variable: weakest first.
+    std::size_t               unate_done = 0;               // Trail entries already propagated.
+    std::vector<int>          changed_rows;                 // Rewritten by pivots since the last propagation.
+    std::vector<int>          rows_to_propagate;            // 2·row + sense, from bound changes.
+    std::vector<char>         row_changed, row_queued;      // Memberships of the two lists.
+    std::vector<std::vector<sindral::Lit>> prop_expl;       // By literal: why it was propagated.
+    std::vector<unsigned>     consequence_mark;
+    unsigned                  consequence_stamp = 0;
+    std::vector<int>          violated_candidates;          // Rows whose basic variable may break a bound.
+    std::vector<char>         candidate_mark;
+    std::vector<int>          idle_rows;                    // In the order they became idle.
     sindral::Lit              split_literal = 0;
     std::vector<int>          split_direction;              // By variable: -1 none, 0 down, 1 up.
 
@@ -151,6 +174,15 @@ private:
     void set_best(int x, Kind k, const XRational& v, sindral::Lit l);
     bool violates(int x) const;
     void update(int x, const XRational& v);                 // A non-basic variable moves to v.
+    void pivot(int r, int entering);                        // Tableau pivot; notes the rewritten rows.
+    void note_candidate(int r);
+    void make_idle_rows();
+    void refresh_idle_values();
+    void insert_bound_lit(int x, Kind k, const XRational& v, sindral::Lit l);
+    void row_propagate(int r, int sense);
+    // Propagates the literals of x's list of kind k that the bound d implies, explained by why
+    // without its element skip (-1: all of it).
+    void propagate_bound(int x, Kind k, const XRational& d, const std::vector<sindral::Lit>& why, int skip);
     void pivot_and_update(int row, int leaving, int entering, const XRational& target);
     int  row_conflict(int row, bool below);                 // Fills the explanation; -k.
     // Adds the literal of x's best bound of kind k, or for a cut variable the literals behind

@@ -4,6 +4,9 @@
 // coefficient is not zero. A pivot combines rows fraction-free (a·row_i − c·row_p, then divided by
 // the gcd) through a dense working vector, so a row costs time in proportion to its entries. Column
 // lists tell which rows hold a variable; entries of rows that lost the variable are dropped lazily.
+// A row can be set idle: its basic variable has no bounds, so the row never needs repair; it leaves
+// the column lists for good, so pivots and value updates pass it by, and its basic variable's value
+// is computed from it only when a model is read.
 
 #include <cstddef>
 #include <utility>
@@ -44,7 +47,7 @@ public:
             int r = list[i];
             // Stale entries (the row lost x, or was removed) and repeats (it lost x and got it
             // back) go.
-            if (r >= rows() || row_stamp[std::size_t(r)] == stamp) continue;
+            if (r >= rows() || row_stamp[std::size_t(r)] == stamp || idle_[std::size_t(r)]) continue;
             const Integer* c = coefficient(r, x);
             if (c == nullptr) continue;
             row_stamp[std::size_t(r)] = stamp;
@@ -57,6 +60,11 @@ public:
     // Makes entering basic in row r in place of its basic variable, which becomes non-basic; every
     // other row loses entering.
     void pivot(int r, int entering);
+    // The rows that pivots rewrote since the last call (the pivot row included; repeats possible).
+    std::vector<int> take_touched() { std::vector<int> t; t.swap(touched_); return t; }
+
+    void set_idle(int r) { idle_[std::size_t(r)] = 1; }
+    bool is_idle(int r) const { return idle_[std::size_t(r)] != 0; }
 
     // Rows a and b exchange their places (entries and basic variables).
     void swap_rows(int a, int b);
@@ -74,6 +82,8 @@ private:
     std::vector<int>              work_columns;
     std::vector<char>             in_old_row;
     std::vector<unsigned>         row_stamp;     // By row: the last visit of for_each_row_of.
+    std::vector<char>             idle_;         // By row.
+    std::vector<int>              touched_;
     unsigned                      stamp = 0;
 
     void combine(int target, const Integer& a, const Integer& c, int source);
