@@ -3,7 +3,7 @@
 // as exact numbers by constant name, and answers. Model evaluation reads that model until the next
 // request that stores one.
 
-#include "sindral/Driver/ArithmeticSolver.hpp"
+#include "ArithmeticSolverImpl.hpp"
 
 #include "sindral/SATEngine/SATSolver.hpp"
 #include "sindral/Driver/Preprocessing.hpp"
@@ -40,81 +40,8 @@ auto onLargeStack(F&& work) -> decltype(work()) {
 
 }  // namespace
 
-struct ArithmeticSolver::Impl {
-    SATSolver                            satSolver{536870912};
-    bool                                 firstSolve = true;
-    TermsDB*                             termsDB = nullptr;
-    std::vector<Term>                    atomOfVar;
-    std::vector<Lit>                     litOfTerm;
-    std::map<std::string, int>           varOfName;
-    unsigned                             numVars = 0;
-    unsigned                             randomSeed = 93749;
-    std::vector<FormulaEntry>            formulaEntries;
-    std::vector<std::pair<Term, Term>>   bestModel;
-    std::map<std::string, mpq_class>     bestModelValues;
-    std::vector<std::pair<bool, mpq_class>> evaluationCache;
-    long                                 clock0 = 0, time0 = 0;
-    int                                  emptyClauseEntry = -1;   // Entry whose clause became empty.
-    std::vector<uint8_t>                 seenLits;                // Scratch of checkCorrectClause.
-
-    double elapsed() const { return secondsSince(clock0, time0); }
-
-    void setUp(TermsDB& db) {
-        if (firstSolve) firstSolve = false;
-        else {
-            satSolver.reset(1);
-            satSolver.tSolverReset();
-        }
-        clock0 = static_cast<long>(std::clock());
-        time0 = static_cast<long>(std::time(nullptr));
-        bestModelValues.clear();
-        bestModel.clear();
-        termsDB = &db;
-        db.setBTPoint();
-        atomOfVar.clear();
-        litOfTerm.clear();
-        varOfName.clear();
-        formulaEntries.clear();
-        numVars = 0;
-        emptyClauseEntry = -1;
-    }
-
-    int addFormulaToEngine(const std::vector<FormulaEntry>& entries, int& count);
-    void collectSymbolCodes(Term t, std::vector<unsigned>& codes, std::vector<Term>& terms,
-                            std::vector<bool>& visited, std::vector<bool>& varSeen, std::vector<bool>& termSeen);
-    void prepareEngine(TermsDB& db, const std::vector<Term>& outputTerms);
-    void collectSymbolCodesToOutputInModel(const std::vector<Term>& ts, std::vector<unsigned>& codes,
-                                           std::vector<Term>& terms);
-    void storeBestModelAsVector();
-    void computeBestModelAsMap();
-    void resetCache() {
-        evaluationCache.assign(termsDB->lastId() + 1, {false, mpq_class(0)});
-    }
-    Answer solveLinear(TermsDB& db, const std::vector<WeightedFormula>& formulas, double timeLimit, int stopLess);
-    Answer solveLinearWithCores(TermsDB& db, const std::vector<std::pair<Term, std::string>>& formulas, double timeLimit);
-    Answer solveLinearOMT(TermsDB& db, const std::vector<Term>& formulas, Term objective, Term lower, Term upper,
-                          double timeLimit);
-    std::pair<bool, Term> solveLinearAllSAT(TermsDB& db, const std::vector<Term>& formulas,
-                                            const std::vector<Term>& projection, double timeLimit);
-
-    // Evaluation in the best model.
-    int  evaluateFormula(Term t);
-    int  evaluateAtom(Term t);
-    bool evaluateNumber(Term t, mpq_class& out);
-    // Terms removed by backtracking the store give their ids to new terms: their entries go.
-    void dropRemovedTerms() {
-        if (evaluationCache.size() > termsDB->lastId() + 1) evaluationCache.resize(termsDB->lastId() + 1);
-    }
-    std::pair<bool, mpq_class>& cacheEntry(Term t) {
-        if (t.id() >= evaluationCache.size()) evaluationCache.resize(t.id() + 1, {false, mpq_class(0)});
-        return evaluationCache[t.id()];
-    }
-    Term LAValueToTerm(std::string& text);
-};
-
 // ---- Feeding the engine ------------------------------------------------------------------------
 
-namespace {
 // Removes repeated literals, keeping first occurrences in order; false when the clause holds a
 // literal and its negation. Linear: seen is indexed by literal and all 0 between calls.
 bool checkCorrectClause(std::vector<Lit>& clause, std::vector<uint8_t>& seen) {
@@ -134,30 +61,7 @@ bool checkCorrectClause(std::vector<Lit>& clause, std::vector<uint8_t>& seen) {
     return true;
 }
 
-// Calls visit(e, clause) for every clause of the entries that goes to the engine, in the order
-// it goes there, so that the engine's clause numbers can be traced back to entries: a 0 ends a
-// clause, a 3 makes it true (it is left out), a 2 is a false literal (dropped), and a clause
-// that checkCorrectClause rejects is left out. Stops when visit returns false.
-template <class Visit>
-void forEachEngineClause(const std::vector<FormulaEntry>& entries, std::vector<uint8_t>& seen, Visit&& visit) {
-    std::vector<Lit> clause;
-    for (size_t e = 0; e < entries.size(); ++e) {
-        const std::vector<Lit>& lits = entries[e].second;
-        size_t i = 0;
-        while (i < lits.size()) {
-            if (lits[i] == 0) { ++i; continue; }
-            clause.clear();
-            bool satisfied = false;
-            for (; i < lits.size() && lits[i] != 0; ++i) {
-                if (lits[i] == 3) satisfied = true;
-                else if (lits[i] != 2) clause.push_back(lits[i]);
-            }
-            if (satisfied || !checkCorrectClause(clause, seen)) continue;
-            if (!visit(e, clause)) return;
-        }
-    }
-}
-}  // namespace
+
 
 int ArithmeticSolver::Impl::addFormulaToEngine(const std::vector<FormulaEntry>& entries, int& count) {
     count = 0;
@@ -393,16 +297,25 @@ bool ArithmeticSolver::Impl::evaluateNumber(Term t, mpq_class& out) {
             }
             break;
         case sym::Minus:
-            ok = evaluateNumber(db.ithChild(t, 0), a) && evaluateNumber(db.ithChild(t, 1), b);
-            if (ok) out = a - b;
+            // (- a) negates; (- a b c) is a - b - c.
+            ok = evaluateNumber(db.ithChild(t, 0), a);
+            out = n == 1 ? mpq_class(-a) : a;
+            for (int i = 1; i < n && ok; ++i) {
+                ok = evaluateNumber(db.ithChild(t, i), b);
+                out -= b;
+            }
             break;
         case sym::UMinus:
             ok = evaluateNumber(db.ithChild(t, 0), a);
             if (ok) out = -a;
             break;
         case sym::Times:
-            ok = evaluateNumber(db.ithChild(t, 0), a) && evaluateNumber(db.ithChild(t, 1), b);
-            if (ok) out = a * b;
+            // Products of the mixed logics keep all their factors in one term.
+            out = 1;
+            for (int i = 0; i < n && ok; ++i) {
+                ok = evaluateNumber(db.ithChild(t, i), a);
+                out *= a;
+            }
             break;
         case sym::Div:
             ok = evaluateNumber(db.ithChild(t, 0), a) && evaluateNumber(db.ithChild(t, 1), b) && b != 0;
@@ -748,41 +661,8 @@ Answer ArithmeticSolver::Impl::solveLinearOMT(TermsDB& db, const std::vector<Ter
     return answer;
 }
 
-namespace {
-// A product of two non-constant factors somewhere in the formulas.
-bool hasNonlinearProduct(const TermsDB& db, const std::vector<WeightedFormula>& formulas) {
-    std::vector<Term> stack;
-    std::vector<bool> seen(db.lastId() + 1, false);
-    for (const WeightedFormula& f : formulas) stack.push_back(f.first);
-    auto ground = [&db](Term t) { LA::Rational q; return LA::parse_number(db, t, q); };
-    while (!stack.empty()) {
-        Term t = stack.back();
-        stack.pop_back();
-        if (t.id() < seen.size()) {
-            if (seen[t.id()]) continue;
-            seen[t.id()] = true;
-        }
-        if (db.codeTopSymbol(t) == sym::Times) {
-            int nonConstant = 0;
-            for (int i = 0; i < db.arity(t); ++i) nonConstant += ground(db.ithChild(t, i)) ? 0 : 1;
-            if (nonConstant >= 2) return true;
-        }
-        for (int i = 0; i < db.arity(t); ++i) stack.push_back(db.ithChild(t, i));
-    }
-    return false;
-}
-}  // namespace
-
 Answer ArithmeticSolver::solveNonLinear(TermsDB& db, const std::vector<WeightedFormula>& formulas, double timeLimit) {
-    if (!hasNonlinearProduct(db, formulas)) return solveLinear(db, formulas, timeLimit, 0);
-    // The linearisation needs the simplex solver.
-    impl_->termsDB = &db;
-    db.setBTPoint();
-    db.backtrack();
-    Answer a;
-    a.status = Answer::NoSolutionFound;
-    a.timeLimitReached = false;
-    return a;
+    return onLargeStack([&] { return impl_->solveNonLinear(db, formulas, timeLimit); });
 }
 
 std::string ArithmeticSolver::evaluateFormula(Term t) {

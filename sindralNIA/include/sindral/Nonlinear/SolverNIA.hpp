@@ -1,0 +1,177 @@
+#pragma once
+// Linearisation of one nonlinear request. Every product of two or more variable occurrences
+// becomes the fresh variable of its monomial; in each monomial one integer variable x is
+// case-split: for every value k of x's current window a pair of clauses says that the monomial's
+// variable equals k^n times the co-factor (a linear term). Soft bound literals (x <= hi) and
+// (x >= lo) keep x inside its window; a model that violates none of them is exact. Between
+// searches the windows grow: from the model (stepwise, or by jumping next to the model value) or
+// from the bound literals of an unsat core. Sign and monotonicity clauses stay true outside the
+// windows and guide the search.
+//
+// All numbers are exact (GMP). Every walk over a map keyed by terms goes in term id order.
+
+#include "sindral/FrontEnd/TermsDB.hpp"
+#include "sindral/Nonlinear/Monomial.hpp"
+
+#include <gmpxx.h>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace sindral::nia {
+
+using Integer = mpz_class;
+using BoundLiterals = std::vector<WeightedFormula>;        // Atoms (x <= b) or (x >= a), with weights.
+using ModelValues = std::map<std::string, mpq_class>;      // Constant name -> value.
+
+// What is known about one variable: the declared range read from the formulas and the window.
+struct Domain {
+    bool    hasLowerBound = false, hasUpperBound = false;
+    Integer lowerBound = 0, upperBound = 0;
+    Integer boundSize = -1;                                // Values in the declared range; -1 when open.
+    Integer currentLow = 0, currentHigh = 0;               // The window.
+    Integer lowestLow = 0, highestHigh = 0;                // Extremes the window ever reached.
+    std::map<Integer, int> modelValueCount;                // Value -> number of models that gave it.
+
+    bool getBestInterval(Integer& lo, Integer& hi) const;  // Densest run of model values; false below 2 values.
+};
+
+// productVar = x^exponent * cofactor, cofactor NOTERM for a pure power of x.
+struct CaseSplit {
+    Term productVar;
+    int  exponent = 1;
+    Term cofactor;
+};
+
+// One added bound literal: variable <= bound (upper) or variable >= bound (lower).
+struct AddedBound {
+    Term    variable;
+    Integer bound;
+    int     weight = 1;
+    int     count = 0;                                     // How often the bound moved.
+};
+
+// The weights of a variable's two bound literals.
+struct BoundWeights {
+    int upWeight = 1, upCount = 0, lowWeight = 1, lowCount = 0;
+};
+
+class SolverNIA {
+public:
+    // Tuning parameters:
+    static constexpr int INIMiddleValue = 0;               // Centre of every first window.
+    static constexpr int INIRADIUS = 1;                    // Radius when the default is asked for.
+    static constexpr int MAXINIRADIUS = 2;                 // Largest first radius.
+    static constexpr int NEXTRADIUS = 2;                   // Radius of a jumped window.
+    static constexpr int maxSIZEDefault = 3;               // Smallest first window.
+    static constexpr int INCB = 10;                        // Step of growing all windows.
+    static constexpr int INC_INI_CORE = 1;                 // Core growth of a small window.
+    static constexpr int INC_NEXT_CORE = 60;               // Core growth of a wide window.
+    static constexpr int SIZE_DOMAIN_TO_CHANGE_INC_CORE = 30;
+    static constexpr int MAXJUMP = 100;                    // Longest step of growth from a model.
+    static constexpr int MAXSIZEBIGDOMAIN = 50;            // Widest big domain of jumping mode.
+    static constexpr int MAXSIZEBIGDOMAINTOABSTRACTINDISTRIBUTION = 100;
+    static constexpr int MAXWEIGTHBIGDOMAIN = NEXTRADIUS;
+    static constexpr int LIMITCLEANNBCONFLICTS = 500;
+    static constexpr int CLEANNBCONFLICTS = 50;            // Jumping iterations between big domains.
+    static constexpr int CLEANCONFLICTS = 100;             // Iterations between weight reductions.
+    static constexpr int WRED = 2;
+    static constexpr int RESETCONFLICTS = 200;             // Modulus of a renewed weight.
+    static constexpr int INIW = 1;
+
+    // Limits against blow-ups:
+    static constexpr int MAXCLOSINGJUMP = 100;             // Farthest jump to a declared bound in one step.
+    static constexpr int MAXBOUNDPROPAGATIONPASSES = 64;   // Passes of declared-bound propagation.
+    static constexpr int MAXEXPANDEDMONOMIALS = 64;        // A product multiplied out beyond this is abstracted.
+
+    SolverNIA(TermsDB& db, int radius, int selectMode, const Integer& sizeLimit);
+
+    // Linearisation, once per request:
+    enum class Outcome { Linear, Nonlinear, RealProduct };
+    Outcome transFormula(const std::vector<WeightedFormula>& in, std::vector<WeightedFormula>& out,
+                         std::vector<Term>& caseClauses, BoundLiterals& up, BoundLiterals& low,
+                         std::vector<Term>& additional);
+    Term    linearisedAtom(Term atom);                     // Products replaced by monomial variables.
+
+    // Growth between searches. model: values of the last model (empty: grow from the core); up,
+    // low: the bound literals the model violates, or those of the core; coreUp, coreLow: the core's
+    // bound literals (jumping mode). Outputs are appended to.
+    void nextBounds(const ModelValues& model, const BoundLiterals& up, const BoundLiterals& low,
+                    const BoundLiterals& coreUp, const BoundLiterals& coreLow, std::vector<Term>& caseOut,
+                    BoundLiterals& newUp, BoundLiterals& newLow, std::vector<Term>& infoOut, bool incremental,
+                    Term& discarded);
+    void nextBoundsAll(std::vector<Term>& caseOut, BoundLiterals& newUp, BoundLiterals& newLow,
+                       std::vector<Term>& infoOut, bool incremental);
+    Term createDiscarded(const BoundLiterals& coreUp, const BoundLiterals& coreLow);
+
+    // Pieces, public for tests:
+    void initialCaseAnalysis(std::vector<Term>& clauses);
+    void computeAdditionalInfo(std::vector<Term>& out);
+    void generateAddedBounds(BoundLiterals& up, BoundLiterals& low);
+    void reduceWeights(int divisor);
+    void setCaseAnalysis(std::vector<Term>& clauses, Term x, const Integer& low, const Integer& high);
+    void setAllCaseAnalysis(std::vector<Term>& clauses);
+    void getBounds(const std::vector<Term>& formulas);     // Declared bounds into domains.
+    bool BOUNDED(Term x) const;
+    bool tooBIGToAbstract(Term x) const;
+
+    // State, read by tests and the driver:
+    const Integer& radius() const { return radius_; }
+    const Integer& initialSize() const { return initialSize_; }
+    std::map<Term, Domain>& domains() { return domains_; }
+    std::map<Term, std::vector<CaseSplit>>& caseAnalyses() { return caseAnalyses_; }
+    std::vector<AddedBound>& upBoundInfos() { return upBoundInfos_; }
+    std::vector<AddedBound>& lowBoundInfos() { return lowBoundInfos_; }
+    std::map<Term, BoundWeights>& boundWeights() { return boundWeights_; }
+    const std::map<Monomial, Term>& nonLinearAbstractions() const { return nonLinearAbstractions_; }
+
+private:
+    TermsDB& db;
+    Integer  radius_, initialSize_, sizeLimit_;
+    int      selectMode_;
+    int      iterationCounter_ = 0, bigDomainCounter_ = 0, jumpIterationCounter_ = 0;
+    bool     resizePending_ = false;
+    std::map<Term, Term>                   abstractionOf_;          // Compound factor -> its variable.
+    std::map<Term, Term>                   linearAbstractions_;     // Variable -> linear term it names.
+    std::map<Monomial, Term>               nonLinearAbstractions_;  // Monomial -> its variable.
+    std::map<Term, Domain>                 domains_;
+    std::map<Term, std::vector<CaseSplit>> caseAnalyses_;
+    std::vector<AddedBound>                upBoundInfos_, lowBoundInfos_;
+    std::map<Term, BoundWeights>           boundWeights_;
+    bool                                   realProduct_ = false;
+
+    // Linearisation steps.
+    Term transFormula1(Term t);
+    Polynomial toPolynomial(Term t);
+    Polynomial multiply(const std::vector<Polynomial>& factors, const std::vector<Term>& terms);
+    Term abstractCompound(Term u);
+    Term addmonomial(const Monomial& m, std::string_view prefix);
+    Term linearTerm(const Polynomial& p);
+    int  countabs(Term t);
+
+    // Growth steps.
+    void incrementalGrowth(const ModelValues& model, const BoundLiterals& up, const BoundLiterals& low,
+                           std::vector<Term>& caseOut, BoundLiterals& newUp, BoundLiterals& newLow,
+                           std::vector<Term>& infoOut);
+    void nextBoundsEmptyModel(const BoundLiterals& coreUp, const BoundLiterals& coreLow, std::vector<Term>& caseOut,
+                              BoundLiterals& newUp, BoundLiterals& newLow, std::vector<Term>& infoOut);
+    void windowGrowth(const ModelValues& model, const BoundLiterals& up, const BoundLiterals& low,
+                      const BoundLiterals& coreUp, const BoundLiterals& coreLow, std::vector<Term>& caseOut,
+                      BoundLiterals& newUp, BoundLiterals& newLow, std::vector<Term>& infoOut, Term& discarded);
+    void saveModelValues(const ModelValues& model);
+    void setBigDomains(const std::set<Term>* U, const std::set<Term>* L);
+    void setBigDomainsWeightNext(const std::set<Term>& U, const std::set<Term>& L);
+    void resizeDomainsNonConflictVariables(const ModelValues& model, const std::set<Term>& U, const std::set<Term>& L);
+    void removeVarsWithRealBounds();
+    void tickIterationCounter();
+    Domain& domainOf(Term x) { return domains_[x]; }
+    Integer valueOf(const ModelValues& model, Term x) const;
+};
+
+// The variables of a list of bound literals (the first argument of each).
+std::set<Term> getVars(const TermsDB& db, const BoundLiterals& literals);
+// b^n for n >= 1.
+Integer power(const Integer& b, int n);
+
+}  // namespace sindral::nia

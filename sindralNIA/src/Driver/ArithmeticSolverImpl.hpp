@@ -1,0 +1,121 @@
+#pragma once
+// The driver's state, shared by the files of the driver: the engine, the tables of the abstraction,
+// the best model and the evaluation cache.
+
+#include "sindral/Driver/ArithmeticSolver.hpp"
+#include "sindral/Driver/Preprocessing.hpp"
+#include "sindral/SATEngine/SATSolver.hpp"
+#include "sindral/Nonlinear/SolverNIA.hpp"
+
+#include <ctime>
+#include <gmpxx.h>
+#include <map>
+#include <memory>
+
+namespace sindral {
+
+struct ArithmeticSolver::Impl {
+    SATSolver                            satSolver{536870912};
+    bool                                 firstSolve = true;
+    TermsDB*                             termsDB = nullptr;
+    std::vector<Term>                    atomOfVar;
+    std::vector<Lit>                     litOfTerm;
+    std::map<std::string, int>           varOfName;
+    unsigned                             numVars = 0;
+    unsigned                             randomSeed = 93749;
+    std::vector<FormulaEntry>            formulaEntries;
+    std::vector<std::pair<Term, Term>>   bestModel;
+    std::map<std::string, mpq_class>     bestModelValues;
+    std::vector<std::pair<bool, mpq_class>> evaluationCache;
+    long                                 clock0 = 0, time0 = 0;
+    int                                  emptyClauseEntry = -1;   // Entry whose clause became empty.
+    std::vector<uint8_t>                 seenLits;                // Scratch of checkCorrectClause.
+
+    double elapsed() const { return secondsSince(clock0, time0); }
+
+    void setUp(TermsDB& db) {
+        if (firstSolve) firstSolve = false;
+        else {
+            satSolver.reset(1);
+            satSolver.tSolverReset();
+        }
+        clock0 = static_cast<long>(std::clock());
+        time0 = static_cast<long>(std::time(nullptr));
+        bestModelValues.clear();
+        bestModel.clear();
+        termsDB = &db;
+        db.setBTPoint();
+        atomOfVar.clear();
+        litOfTerm.clear();
+        varOfName.clear();
+        formulaEntries.clear();
+        numVars = 0;
+        emptyClauseEntry = -1;
+    }
+
+    int addFormulaToEngine(const std::vector<FormulaEntry>& entries, int& count);
+    void collectSymbolCodes(Term t, std::vector<unsigned>& codes, std::vector<Term>& terms,
+                            std::vector<bool>& visited, std::vector<bool>& varSeen, std::vector<bool>& termSeen);
+    void prepareEngine(TermsDB& db, const std::vector<Term>& outputTerms);
+    void collectSymbolCodesToOutputInModel(const std::vector<Term>& ts, std::vector<unsigned>& codes,
+                                           std::vector<Term>& terms);
+    void storeBestModelAsVector();
+    void computeBestModelAsMap();
+    void resetCache() {
+        evaluationCache.assign(termsDB->lastId() + 1, {false, mpq_class(0)});
+    }
+    Answer solveLinear(TermsDB& db, const std::vector<WeightedFormula>& formulas, double timeLimit, int stopLess);
+    Answer solveLinearWithCores(TermsDB& db, const std::vector<std::pair<Term, std::string>>& formulas, double timeLimit);
+    Answer solveLinearOMT(TermsDB& db, const std::vector<Term>& formulas, Term objective, Term lower, Term upper,
+                          double timeLimit);
+    std::pair<bool, Term> solveLinearAllSAT(TermsDB& db, const std::vector<Term>& formulas,
+                                            const std::vector<Term>& projection, double timeLimit);
+
+    // Evaluation in the best model.
+    int  evaluateFormula(Term t);
+    int  evaluateAtom(Term t);
+    bool evaluateNumber(Term t, mpq_class& out);
+    // Terms removed by backtracking the store give their ids to new terms: their entries go.
+    void dropRemovedTerms() {
+        if (evaluationCache.size() > termsDB->lastId() + 1) evaluationCache.resize(termsDB->lastId() + 1);
+    }
+    std::pair<bool, mpq_class>& cacheEntry(Term t) {
+        if (t.id() >= evaluationCache.size()) evaluationCache.resize(t.id() + 1, {false, mpq_class(0)});
+        return evaluationCache[t.id()];
+    }
+    Term LAValueToTerm(std::string& text);
+
+    // Nonlinear requests: the linearisation of the last one lives until the next one begins.
+    std::unique_ptr<nia::SolverNIA> nia;
+    Answer solveNonLinear(TermsDB& db, const std::vector<WeightedFormula>& formulas, double timeLimit);
+};
+
+// Removes repeated literals, keeping first occurrences in order; false when the clause holds a
+// literal and its negation.
+bool checkCorrectClause(std::vector<Lit>& clause, std::vector<uint8_t>& seen);
+
+// Calls visit(e, clause) for every clause of the entries that goes to the engine, in the order
+// it goes there, so that the engine's clause numbers can be traced back to entries: a 0 ends a
+// clause, a 3 makes it true (it is left out), a 2 is a false literal (dropped), and a clause
+// that checkCorrectClause rejects is left out. Stops when visit returns false.
+template <class Visit>
+void forEachEngineClause(const std::vector<FormulaEntry>& entries, std::vector<uint8_t>& seen, Visit&& visit) {
+    std::vector<Lit> clause;
+    for (size_t e = 0; e < entries.size(); ++e) {
+        const std::vector<Lit>& lits = entries[e].second;
+        size_t i = 0;
+        while (i < lits.size()) {
+            if (lits[i] == 0) { ++i; continue; }
+            clause.clear();
+            bool satisfied = false;
+            for (; i < lits.size() && lits[i] != 0; ++i) {
+                if (lits[i] == 3) satisfied = true;
+                else if (lits[i] != 2) clause.push_back(lits[i]);
+            }
+            if (satisfied || !checkCorrectClause(clause, seen)) continue;
+            if (!visit(e, clause)) return;
+        }
+    }
+}
+
+}  // namespace sindral

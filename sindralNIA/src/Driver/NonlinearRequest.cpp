@@ -1,0 +1,444 @@
+// Nonlinear requests. The formulas are linearised once (nia::SolverNIA); then the linear problem,
+// its case analyses, the bound literals of the windows and the clauses that hold outside the
+// windows are handed to the engine, searched, and the windows grown, until a model violates no
+// bound literal (an exact model), the problem is refuted, or the time runs out. With soft formulas
+// cheaper exact models are looked for afterwards. Every model reported is checked exactly against
+// the asserted formulas.
+//
+// The engine has no incremental interface, so every search rebuilds the whole problem; the
+// linearised formulas are converted again each time, which costs far less than the searches.
+
+#include "ArithmeticSolverImpl.hpp"
+
+#include "sindral/SATEngine/TraceAnalyzer.hpp"
+
+#include <iostream>
+
+namespace sindral {
+
+namespace {
+
+using nia::BoundLiterals;
+
+enum PhaseStatus { Refuted = 1, Exact = 2, TimeOutNoModel = 3, TimeOutWithModel = 4, Undecidable = 6 };
+
+class NonlinearRequest {
+public:
+    NonlinearRequest(ArithmeticSolver::Impl& s, TermsDB& db, double seconds) : s(s), db(db), seconds(seconds) {}
+
+    // Linearises; false when the formulas hold a product of two real factors.
+    bool linearise(const std::vector<WeightedFormula>& formulas);
+    // First exact model, or refutation. Status and the formula cost of the model.
+    std::pair<int, int64_t> firstSolution();
+    // An exact model of formula cost at most maxFormulaCost; Refuted when none exists.
+    std::pair<int, int64_t> nextSolution(int64_t maxFormulaCost);
+
+    bool                 solutionFound = false;
+    std::vector<std::pair<Term, Term>> exactModel;   // The best exact model, as the driver stores models.
+
+private:
+    ArithmeticSolver::Impl& s;
+    TermsDB&                db;
+    double                  seconds;
+    std::vector<WeightedFormula> linearised;     // Soft formulas, then the conjunction of the hard ones.
+    std::vector<Term>       caseAnalysis, additional, exclusions;
+    BoundLiterals           upper, lower;
+    std::map<std::string, Term> upperDistances, lowerDistances;
+    size_t                  boundBegin = 0, boundEnd = 0;
+    int                     clauseCount = 0;
+    bool                    decidable = true;
+    bool                    useExclusions = true;
+    bool                    relaxed = false;         // Searching without bound literals or objective.
+    int                     coreRefutations = 0;
+    // The objective of OMT mode needs an upper bound for its optimiser. It starts here and is raised
+    // above the distance of a model whenever no model is found under it, so it never cuts off one.
+    static constexpr long   INITIALOBJECTIVECAP = 4000;
+    mpz_class               objectiveCap = INITIALOBJECTIVECAP;
+
+    double remaining() const { return seconds > 0 ? seconds - s.elapsed() : seconds; }
+    bool   timeLeft() const { return seconds == 0 || remaining() > 0; }
+    bool   search(int64_t maxFormulaCost);       // True when the search finished.
+    int    relaxedCheck(int64_t maxFormulaCost); // Refuted, or 0 when the problem without windows has a model.
+    Term   distanceConstant(std::map<std::string, Term>& table, const std::string& prefix, Term x);
+    bool   modelIsExact();
+    void   violated(BoundLiterals& up, BoundLiterals& low);
+    void   coreBounds(BoundLiterals& up, BoundLiterals& low);
+    bool   grow(bool fromModel);                 // False when nothing could change.
+    int64_t storeExact();
+    std::pair<int, int64_t> widenUntilExact(int64_t maxFormulaCost, bool finished);
+};
+
+bool NonlinearRequest::linearise(const std::vector<WeightedFormula>& formulas) {
+    s.nia = std::make_unique<nia::SolverNIA>(db, 0, 0, nia::Integer(nia::SolverNIA::maxSIZEDefault));
+    std::vector<WeightedFormula> out;
+    auto outcome = s.nia->transFormula(formulas, out, caseAnalysis, upper, lower, additional);
+    if (outcome == nia::SolverNIA::Outcome::RealProduct) return false;
+    std::vector<Term> hard;
+    for (const auto& [t, w] : out) {
+        if (w != 0) linearised.emplace_back(t, w);
+        else hard.push_back(t);
+    }
+    linearised.emplace_back(hard.empty() ? db.addTrue() : hard.size() == 1 ? hard[0] : db.addAnd(hard), 0);
+    return true;
+}
+
+Term NonlinearRequest::distanceConstant(std::map<std::string, Term>& table, const std::string& prefix, Term x) {
+    std::string key = db.term2string(x);
+    auto it = table.find(key);
+    if (it != table.end()) return it->second;
+    std::string name = db.getFreshFunctionSymbol(prefix + key);
+    db.declareConstant(name, db.intSort());
+    return table[key] = db.addTerm(name);
+}
+
+// Builds the whole problem in the engine and searches it.
+bool NonlinearRequest::search(int64_t maxFormulaCost) {
+    SATSolver& sat = s.satSolver;
+    sat.reset(1);
+    sat.tSolverReset();
+    if (OMT && !relaxed) {
+        sat.setOMTOn();
+        sat.allowAllSolutionsWithCostEqualToLowerBound(false);
+    }
+    s.atomOfVar.clear();
+    s.litOfTerm.clear();
+    s.varOfName.clear();
+    s.formulaEntries.clear();
+    s.numVars = 0;
+    s.emptyClauseEntry = -1;
+
+    std::vector<WeightedFormula> input = linearised;
+    if (useExclusions)
+        for (Term d : exclusions) input.emplace_back(d, 0);
+    std::vector<Term> outputTerms;
+    if (OMT && !relaxed) {
+        // The weighted distance of every variable from its window; the engine minimises it, and 0
+        // means an exact model. The objective has no upper cap, so no model is cut off.
+        std::vector<Term> objective;
+        Term zero = db.addNum(0);
+        for (const auto& [lit, w] : lower) {
+            Term x = db.ithChild(lit, 0), d = distanceConstant(lowerDistances, "distLB_", x);
+            input.emplace_back(db.addGe(d, zero), 0);
+            input.emplace_back(db.addGe(d, db.addMinus(db.ithChild(lit, 1), x)), 0);
+            objective.push_back(db.addTimes(db.addNum(w), d));
+        }
+        for (const auto& [lit, w] : upper) {
+            Term x = db.ithChild(lit, 0), d = distanceConstant(upperDistances, "distUB_", x);
+            input.emplace_back(db.addGe(d, zero), 0);
+            input.emplace_back(db.addGe(d, db.addMinus(x, db.ithChild(lit, 1))), 0);
+            objective.push_back(db.addTimes(db.addNum(w), d));
+        }
+        db.declareConstant(objectiveConstantName(), db.intSort());
+        Term o = db.addTerm(objectiveConstantName());
+        Term sum = objective.empty() ? zero : objective.size() == 1 ? objective[0] : db.addPlus(objective);
+        input.emplace_back(db.addLe(o, sum), 0);
+        input.emplace_back(db.addGe(o, sum), 0);
+        input.emplace_back(db.addGe(o, zero), 0);
+        input.emplace_back(db.addLe(o, db.addNum(mpq_class(objectiveCap))), 0);
+    }
+    decidable = constructCNFAbstraction(db, sat, input, s.numVars, s.atomOfVar, s.litOfTerm, s.varOfName,
+                                        s.formulaEntries);
+    for (const WeightedFormula& f : input) outputTerms.push_back(f.first);
+    for (const FormulaEntry& e : s.formulaEntries)
+        if (e.first != 0) outputTerms.push_back(s.atomOfVar[e.first]);
+
+    auto addClauses = [&](const std::vector<Term>& formulas) {
+        std::vector<Term> atoms;
+        collectTheoryAtoms(db, formulas, atoms);
+        decidable = abstractTheoryAtoms(db, sat, atoms, s.atomOfVar, s.litOfTerm, false, "") && decidable;
+        for (Term f : formulas) {
+            s.formulaEntries.emplace_back(0, convertToPropositional(db, f, 0, s.numVars, s.atomOfVar, s.litOfTerm,
+                                                                    s.varOfName));
+            outputTerms.push_back(f);
+        }
+    };
+    addClauses(caseAnalysis);
+
+    boundBegin = s.formulaEntries.size();
+    if (!OMT && !relaxed) {
+        std::vector<Term> atoms;
+        for (const auto& [t, w] : upper) atoms.push_back(t);
+        for (const auto& [t, w] : lower) atoms.push_back(t);
+        decidable = abstractTheoryAtoms(db, sat, atoms, s.atomOfVar, s.litOfTerm, false, "") && decidable;
+        for (const BoundLiterals* side : {&upper, &lower})
+            for (const auto& [t, w] : *side) {
+                Lit a = convertLitToProp(db, t, s.atomOfVar, s.litOfTerm, s.varOfName);
+                s.numVars = std::max(s.numVars, litVar(a));
+                outputTerms.push_back(t);
+                if (cores) {
+                    s.formulaEntries.emplace_back(0, std::vector<Lit>{a, 0});
+                    continue;
+                }
+                // (A or S): the engine may give the bound up at the price of its weight.
+                std::string name = db.getFreshFunctionSymbol("boundWeight");
+                db.declareConstant(name, db.booleanSort());
+                Term indicator = db.addTerm(name);
+                Lit l = convertAtomToProp(db, indicator, s.atomOfVar, s.litOfTerm, s.varOfName);
+                s.numVars = std::max(s.numVars, litVar(l));
+                sat.setBoundWeight(static_cast<int>(litVar(l)), w);
+                s.formulaEntries.emplace_back(litVar(l), std::vector<Lit>{a, l, 0});
+            }
+    }
+    boundEnd = s.formulaEntries.size();
+    addClauses(additional);
+
+    s.prepareEngine(db, outputTerms);
+    if (maxFormulaCost >= 0) sat.setMaxFormulaCost(maxFormulaCost);
+    if (cores || !incremental_nia_solving) sat.setProofModeOn("trace");
+    else sat.setProofModeOff();
+    sat.addNewVars(static_cast<int>(s.numVars) - 1);
+    sat.setAllSATOff();
+    sat.setStatus(s.addFormulaToEngine(s.formulaEntries, clauseCount));
+    if (!decidable || !timeLeft()) return false;
+    return sat.solve(s.randomSeed, seconds > 0 ? remaining() : 0);
+}
+
+bool NonlinearRequest::modelIsExact() {
+    s.storeBestModelAsVector();
+    s.computeBestModelAsMap();
+    s.resetCache();
+    for (const BoundLiterals* side : {&upper, &lower})
+        for (const auto& [t, w] : *side)
+            if (s.evaluateAtom(t) != 1) return false;
+    return true;
+}
+
+// The bound literals that the model read by modelIsExact violates.
+void NonlinearRequest::violated(BoundLiterals& up, BoundLiterals& low) {
+    for (const auto& l : upper)
+        if (s.evaluateAtom(l.first) != 1) up.push_back(l);
+    for (const auto& l : lower)
+        if (s.evaluateAtom(l.first) != 1) low.push_back(l);
+}
+
+// The bound literals among the input clauses of the last refutation.
+void NonlinearRequest::coreBounds(BoundLiterals& up, BoundLiterals& low) {
+    if (s.emptyClauseEntry >= 0) {
+        size_t e = static_cast<size_t>(s.emptyClauseEntry);
+        if (e >= boundBegin && e < boundEnd) {
+            size_t k = e - boundBegin;
+            if (k < upper.size()) up.push_back(upper[k]);
+            else low.push_back(lower[k - upper.size()]);
+        }
+        return;
+    }
+    TraceAnalyzer analyzer(static_cast<unsigned>(clauseCount));
+    analyzer.processTrace(s.satSolver.tracePath());
+    unsigned number = 0;
+    std::vector<bool> inCore(s.formulaEntries.size(), false);
+    forEachEngineClause(s.formulaEntries, s.seenLits, [&](size_t e, const std::vector<Lit>&) {
+        if (analyzer.isInCore(++number)) inCore[e] = true;
+        return true;
+    });
+    for (size_t e = boundBegin; e < boundEnd; ++e) {
+        if (!inCore[e]) continue;
+        size_t k = e - boundBegin;
+        if (k < upper.size()) up.push_back(upper[k]);
+        else low.push_back(lower[k - upper.size()]);
+    }
+}
+
+// One widening step: new bound literals, case analyses and additional clauses.
+bool NonlinearRequest::grow(bool fromModel) {
+    BoundLiterals up, low, coreUp, coreLow, newUp, newLow;
+    std::vector<Term> newCases, info;
+    Term discarded;
+    nia::ModelValues model;
+    if (fromModel && !cores) {
+        violated(up, low);
+        for (const auto& [name, value] : s.bestModelValues) model[name] = value;
+        if (!incremental_nia_solving) coreBounds(coreUp, coreLow);
+    } else {
+        coreBounds(up, low);
+        if (up.empty() && low.empty()) return false;
+    }
+    std::vector<Term> before;
+    for (const BoundLiterals* side : {&upper, &lower})
+        for (const auto& [t, w] : *side) before.push_back(t);
+    s.nia->nextBounds(model, up, low, coreUp, coreLow, newCases, newUp, newLow, info, incremental_nia_solving,
+                      discarded);
+    std::vector<Term> after;
+    for (const BoundLiterals* side : {&newUp, &newLow})
+        for (const auto& [t, w] : *side) after.push_back(t);
+    if (after == before && newCases.empty()) {
+        // Nothing moved (every violated bound was at its end): grow all windows instead.
+        newUp.clear();
+        newLow.clear();
+        info.clear();
+        s.nia->nextBoundsAll(newCases, newUp, newLow, info, incremental_nia_solving);
+        after.clear();
+        for (const BoundLiterals* side : {&newUp, &newLow})
+            for (const auto& [t, w] : *side) after.push_back(t);
+        if (after == before && newCases.empty()) return false;
+    }
+    if (incremental_nia_solving) caseAnalysis.insert(caseAnalysis.end(), newCases.begin(), newCases.end());
+    else caseAnalysis = std::move(newCases);
+    // An empty exclusion would be the clause false: it excludes nothing of the windows.
+    if (discarded != NOTERM && db.codeTopSymbol(discarded) != sym::False && useExclusions)
+        exclusions.push_back(discarded);
+    upper = std::move(newUp);
+    lower = std::move(newLow);
+    additional = std::move(info);
+    return true;
+}
+
+int64_t NonlinearRequest::storeExact() {
+    solutionFound = true;
+    exactModel = s.bestModel;
+    return s.satSolver.costOfModel().formulaCost;
+}
+
+// After a search: widen while the model is not exact.
+std::pair<int, int64_t> NonlinearRequest::widenUntilExact(int64_t maxFormulaCost, bool finished) {
+    for (;;) {
+        if (!decidable) return {Undecidable, 0};
+        bool model = s.satSolver.hasModel();
+        if (model && modelIsExact()) {
+            int64_t cost = storeExact();
+            return {finished ? Exact : TimeOutWithModel, cost};
+        }
+        if (!finished) return {TimeOutNoModel, 0};
+        if (!model && OMT) {
+            // Perhaps only the objective's cap stood in the way.
+            int r = relaxedCheck(maxFormulaCost);
+            if (r != 0) return {r, 0};
+        } else if (!model && !cores) {
+            // Only the soft bound literals could be given up, and no model exists at all. Exclusion
+            // clauses of jumping mode rest on the last refutation's bound literals, which do not
+            // prove that the region they cut off is empty: without them the answer is certain.
+            if (exclusions.empty()) return {Refuted, 0};
+            exclusions.clear();
+            useExclusions = false;
+        } else if (!grow(model)) {
+            // Cores mode: a refutation without bound literals holds for every window.
+            if (!model) return {Refuted, 0};
+            return {TimeOutNoModel, 0};
+        } else if (!model) {
+            // Cores mode: the refutation's trace names bound literals it may not need; now and then
+            // the problem without them settles the question.
+            ++coreRefutations;
+            if ((coreRefutations & (coreRefutations - 1)) == 0) {
+                int r = relaxedCheck(maxFormulaCost);
+                if (r != 0) return {r, 0};
+            }
+        }
+        if (!timeLeft()) return {TimeOutNoModel, 0};
+        finished = search(maxFormulaCost);
+    }
+}
+
+int NonlinearRequest::relaxedCheck(int64_t maxFormulaCost) {
+    relaxed = true;
+    bool finished = search(maxFormulaCost);
+    relaxed = false;
+    if (!decidable) return Undecidable;
+    if (!finished) return TimeOutNoModel;
+    if (!s.satSolver.hasModel()) return Refuted;
+    if (OMT) {
+        // The next cap lies above the weighted distance of this model from the windows.
+        modelIsExact();
+        mpq_class distance = 0, x, b;
+        for (const BoundLiterals* side : {&upper, &lower})
+            for (const auto& [lit, w] : *side)
+                if (s.evaluateNumber(db.ithChild(lit, 0), x) && s.evaluateNumber(db.ithChild(lit, 1), b)) {
+                    mpq_class d = side == &upper ? mpq_class(x - b) : mpq_class(b - x);
+                    if (d > 0) distance += w * d;
+                }
+        mpz_class needed = distance.get_num() / distance.get_den() + 1;
+        objectiveCap = std::max(mpz_class(2 * objectiveCap), needed);
+    }
+    return 0;
+}
+
+std::pair<int, int64_t> NonlinearRequest::firstSolution() {
+    bool finished = search(-1);
+    return widenUntilExact(-1, finished);
+}
+
+std::pair<int, int64_t> NonlinearRequest::nextSolution(int64_t maxFormulaCost) {
+    BoundLiterals newUp, newLow;
+    std::vector<Term> newCases, info;
+    s.nia->nextBoundsAll(newCases, newUp, newLow, info, incremental_nia_solving);
+    if (incremental_nia_solving) caseAnalysis.insert(caseAnalysis.end(), newCases.begin(), newCases.end());
+    else caseAnalysis = std::move(newCases);
+    upper = std::move(newUp);
+    lower = std::move(newLow);
+    additional = std::move(info);
+    if (!timeLeft()) return {TimeOutNoModel, 0};
+    bool finished = search(maxFormulaCost);
+    return widenUntilExact(maxFormulaCost, finished);
+}
+
+}  // namespace
+
+Answer ArithmeticSolver::Impl::solveNonLinear(TermsDB& db, const std::vector<WeightedFormula>& formulas,
+                                              double timeLimit) {
+    setUp(db);
+    Answer answer;
+    auto finish = [&](int status, bool timeLimitReached) {
+        answer.status = status;
+        answer.timeLimitReached = timeLimitReached;
+        answer.seconds = elapsed();
+        db.backtrack();
+        return answer;
+    };
+    if (timeLimit < 0) return finish(Answer::NoSolutionFound, true);
+
+    NonlinearRequest request(*this, db, timeLimit);
+    if (!request.linearise(formulas)) {
+        // No window makes a product of two reals linear.
+        std::cout << "unknownReal" << std::endl;
+        return finish(Answer::NoSolutionFound, false);
+    }
+    auto [status, cost] = request.firstSolution();
+    if (status == Refuted) return finish(Answer::Unsat, false);
+    if (status == Undecidable) return finish(Answer::NoSolutionFound, false);
+    if (status == TimeOutNoModel) return finish(Answer::NoSolutionFound, true);
+
+    // Cheaper exact models while the time lasts. Cores mode keeps its bound literals hard and so
+    // cannot tell that a cheaper model lies outside the windows: its first exact model is its answer.
+    int64_t best = cost;
+    bool optimum = status == Exact && best == 0;
+    bool timeUp = status == TimeOutWithModel;
+    while (!cores && best > 0 && !timeUp && !optimum) {
+        if (timeLimit > 0 && elapsed() >= timeLimit) {
+            timeUp = true;
+            break;
+        }
+        auto [st, c] = request.nextSolution(best - 1);
+        if (st == Refuted) optimum = true;
+        else if (st == Exact || st == TimeOutWithModel) {
+            best = c;
+            timeUp = st == TimeOutWithModel;
+            optimum = st == Exact && best <= 0;
+        } else {
+            // Out of time, or no way left to widen: the best model so far stands.
+            timeUp = st == TimeOutNoModel && timeLimit > 0;
+            break;
+        }
+    }
+
+    // The best exact model, checked against the asserted formulas themselves.
+    bestModel = request.exactModel;
+    computeBestModelAsMap();
+    resetCache();
+    int64_t evaluatedCost = 0;
+    bool sound = true;
+    for (const auto& [f, w] : formulas) {
+        int v = evaluateFormula(f);
+        bool holds = v == 1;
+        answer.contributesToCost.push_back(w != 0 && !holds);
+        if (w != 0 && !holds) evaluatedCost += w;
+        if (w == 0 && !holds) {
+            std::cout << "Problem with " << db.term2string(f) << std::endl;
+            sound = false;
+        }
+    }
+    if (!sound) return finish(Answer::NoSolutionFound, false);
+    answer.solutionCost = evaluatedCost;
+    if (evaluatedCost == 0) return finish(Answer::OptimumFound, false);
+    if (cores || timeUp || !optimum) return finish(Answer::SomeSolutionFound, timeUp);
+    return finish(Answer::OptimumFound, false);
+}
+
+}  // namespace sindral

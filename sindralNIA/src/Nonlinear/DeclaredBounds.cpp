@@ -1,0 +1,211 @@
+// Declared bounds: the integer bounds that the asserted conjunctions of linear atoms fix on a
+// variable, propagated along the atoms that relate two variables. Every bound read here is implied
+// by the hard formulas, so a window may stop at it without losing models.
+
+#include "sindral/Nonlinear/SolverNIA.hpp"
+
+namespace sindral::nia {
+
+namespace {
+
+// a*x >= c*y + k (lower relation of x) or a*x <= c*y + k (upper relation of x), a and c positive:
+// the bound of x follows the same bound of y.
+struct Relation {
+    mpq_class a, c;
+    Term      y;
+    mpq_class k;
+};
+
+// A linear term over integer variables: false for anything else (reals, products of variables).
+bool analyzeTerm(const TermsDB& db, Term t, const mpq_class& factor, std::map<Term, mpq_class>& coefficients,
+                 mpq_class& constant) {
+    int n = db.arity(t);
+    const std::string& name = db.topSymbol(t);
+    if (n == 0) {
+        if (TermsDB::isNumeral(name)) {
+            constant += factor * mpq_class(mpz_class(name, 10));
+            return true;
+        }
+        if (TermsDB::isRational(name)) return false;
+        if (db.sortOfTerm(t) != sort::Int) return false;
+        coefficients[t] += factor;
+        return true;
+    }
+    switch (db.codeTopSymbol(t)) {
+        case sym::Plus:
+            for (int i = 0; i < n; ++i)
+                if (!analyzeTerm(db, db.ithChild(t, i), factor, coefficients, constant)) return false;
+            return true;
+        case sym::Minus:
+            if (!analyzeTerm(db, db.ithChild(t, 0), n == 1 ? -factor : factor, coefficients, constant)) return false;
+            for (int i = 1; i < n; ++i)
+                if (!analyzeTerm(db, db.ithChild(t, i), -factor, coefficients, constant)) return false;
+            return true;
+        case sym::UMinus:
+            return analyzeTerm(db, db.ithChild(t, 0), -factor, coefficients, constant);
+        case sym::Times: {
+            // Numbers times at most one non-numeric factor.
+            mpq_class f = factor;
+            Term rest;
+            for (int i = 0; i < n; ++i) {
+                std::map<Term, mpq_class> none;
+                mpq_class value = 0;
+                Term c = db.ithChild(t, i);
+                if (analyzeTerm(db, c, 1, none, value) && none.empty()) f *= value;
+                else if (rest == NOTERM) rest = c;
+                else return false;
+            }
+            if (rest == NOTERM) {
+                constant += f;
+                return true;
+            }
+            return analyzeTerm(db, rest, f, coefficients, constant);
+        }
+        default:
+            return false;
+    }
+}
+
+mpz_class floorOf(const mpq_class& q) {
+    mpz_class r;
+    mpz_fdiv_q(r.get_mpz_t(), q.get_num_mpz_t(), q.get_den_mpz_t());
+    return r;
+}
+
+mpz_class ceilOf(const mpq_class& q) {
+    mpz_class r;
+    mpz_cdiv_q(r.get_mpz_t(), q.get_num_mpz_t(), q.get_den_mpz_t());
+    return r;
+}
+
+struct BoundTables {
+    std::map<Term, Integer> lower, upper;
+    std::map<Term, std::vector<Relation>> lowerRel, upperRel;
+
+    void raiseLower(Term x, const Integer& b) {
+        auto [it, fresh] = lower.try_emplace(x, b);
+        if (!fresh && b > it->second) it->second = b;
+    }
+    void lowerUpper(Term x, const Integer& b) {
+        auto [it, fresh] = upper.try_emplace(x, b);
+        if (!fresh && b < it->second) it->second = b;
+    }
+};
+
+// sum of coefficients * variables + constant >= 0 over integers, coefficients integral.
+void recordGreaterOrEqual(const std::map<Term, mpq_class>& coefficients, const mpq_class& constant, BoundTables& tables) {
+    if (coefficients.size() == 1) {
+        auto [x, a] = *coefficients.begin();
+        mpq_class t = -constant / a;
+        if (a > 0) tables.raiseLower(x, ceilOf(t));
+        else tables.lowerUpper(x, floorOf(t));
+        return;
+    }
+    auto it = coefficients.begin();
+    Term x1 = it->first, x2 = std::next(it)->first;
+    mpq_class a1 = it->second, a2 = std::next(it)->second;
+    // Only relations between variables of opposite signs carry a bound from one to the other.
+    if (a1 * a2 >= 0) return;
+    if (a1 < 0) {
+        std::swap(x1, x2);
+        std::swap(a1, a2);
+    }
+    mpq_class b = -a2;
+    // a1*x1 >= b*x2 - constant and b*x2 <= a1*x1 + constant.
+    tables.lowerRel[x1].push_back({a1, b, x2, -constant});
+    tables.upperRel[x2].push_back({b, a1, x1, constant});
+}
+
+void getLinInequations(const TermsDB& db, Term f, BoundTables& tables) {
+    int code = db.codeTopSymbol(f);
+    if (code == sym::And) {
+        for (int i = 0; i < db.arity(f); ++i) getLinInequations(db, db.ithChild(f, i), tables);
+        return;
+    }
+    if (!(code == sym::Le || code == sym::Lt || code == sym::Ge || code == sym::Gt || code == sym::Eq) || db.arity(f) != 2)
+        return;
+    if (db.sortOfTerm(db.ithChild(f, 0)) == sort::Bool) return;
+    std::map<Term, mpq_class> coefficients;
+    mpq_class constant = 0;
+    if (!analyzeTerm(db, db.ithChild(f, 0), 1, coefficients, constant) ||
+        !analyzeTerm(db, db.ithChild(f, 1), -1, coefficients, constant))
+        return;
+    for (auto it = coefficients.begin(); it != coefficients.end();) it = it->second == 0 ? coefficients.erase(it) : std::next(it);
+    if (coefficients.empty() || coefficients.size() > 2) return;
+    // Integral coefficients, so that a strict comparison is the non-strict one moved by 1.
+    mpz_class scale = constant.get_den();
+    for (const auto& [x, a] : coefficients) mpz_lcm(scale.get_mpz_t(), scale.get_mpz_t(), a.get_den_mpz_t());
+    for (auto& [x, a] : coefficients) a *= scale;
+    constant *= scale;
+    auto negated = [&]() {
+        std::map<Term, mpq_class> n;
+        for (const auto& [x, a] : coefficients) n[x] = -a;
+        return n;
+    };
+    switch (code) {
+        case sym::Ge: recordGreaterOrEqual(coefficients, constant, tables); break;
+        case sym::Gt: recordGreaterOrEqual(coefficients, constant - 1, tables); break;
+        case sym::Le: recordGreaterOrEqual(negated(), -constant, tables); break;
+        case sym::Lt: recordGreaterOrEqual(negated(), -constant - 1, tables); break;
+        default:
+            recordGreaterOrEqual(coefficients, constant, tables);
+            recordGreaterOrEqual(negated(), -constant, tables);
+            break;
+    }
+}
+
+// Propagation to a fixpoint, or until the pass limit: cyclic relations (x >= y + 1, y >= x + 1)
+// raise each other without end, and every bound reached before stopping is sound.
+void expandBounds(BoundTables& tables, int maxPasses) {
+    for (int pass = 0; pass < maxPasses; ++pass) {
+        bool changed = false;
+        for (const auto& [x, relations] : tables.lowerRel)
+            for (const Relation& r : relations) {
+                auto y = tables.lower.find(r.y);
+                if (y == tables.lower.end()) continue;
+                Integer q = ceilOf((r.c * mpq_class(y->second) + r.k) / r.a);
+                auto [it, fresh] = tables.lower.try_emplace(x, q);
+                if (fresh || q > it->second) {
+                    it->second = q;
+                    changed = true;
+                }
+            }
+        for (const auto& [x, relations] : tables.upperRel)
+            for (const Relation& r : relations) {
+                auto y = tables.upper.find(r.y);
+                if (y == tables.upper.end()) continue;
+                Integer q = floorOf((r.c * mpq_class(y->second) + r.k) / r.a);
+                auto [it, fresh] = tables.upper.try_emplace(x, q);
+                if (fresh || q < it->second) {
+                    it->second = q;
+                    changed = true;
+                }
+            }
+        if (!changed) return;
+    }
+}
+
+}  // namespace
+
+void SolverNIA::getBounds(const std::vector<Term>& formulas) {
+    BoundTables tables;
+    for (Term f : formulas) getLinInequations(db, f, tables);
+    expandBounds(tables, MAXBOUNDPROPAGATIONPASSES);
+    for (const auto& [x, l] : tables.lower) {
+        Domain& d = domains_[x];
+        d.hasLowerBound = true;
+        d.lowerBound = l;
+    }
+    for (const auto& [x, u] : tables.upper) {
+        Domain& d = domains_[x];
+        d.hasUpperBound = true;
+        d.upperBound = u;
+    }
+    for (auto& [x, d] : domains_) {
+        d.boundSize = d.hasLowerBound && d.hasUpperBound ? Integer(d.upperBound - d.lowerBound + 1) : Integer(-1);
+        // An empty declared range: the formulas are unsatisfiable, and the linear search shows it.
+        if (d.boundSize < 0) d.boundSize = d.hasLowerBound && d.hasUpperBound ? Integer(0) : Integer(-1);
+    }
+}
+
+}  // namespace sindral::nia

@@ -1,0 +1,332 @@
+// From nonlinear formulas to linear ones. Every arithmetic atom with a product of non-constant
+// factors is read as a polynomial: sums and numeric factors are taken apart exactly, products of
+// sums are multiplied out unless that is cheap to avoid (one compound factor beside variables of
+// small declared ranges is named by a fresh variable instead) or would grow too large. Each
+// monomial of two or more occurrences becomes the fresh variable of that monomial.
+
+#include "sindral/Nonlinear/SolverNIA.hpp"
+
+#include <algorithm>
+
+namespace sindral::nia {
+
+namespace {
+
+bool isComparison(int code) {
+    return code == sym::Lt || code == sym::Le || code == sym::Gt || code == sym::Ge || code == sym::Eq;
+}
+
+bool isConnective(int code) {
+    return code == sym::Not || code == sym::And || code == sym::Or || code == sym::Implies || code == sym::Iff ||
+           code == sym::Xor || code == sym::IfThenElse;
+}
+
+// The exact value of a ground arithmetic term; products and sums of any arity.
+bool numericValue(const TermsDB& db, Term t, mpq_class& out) {
+    int code = db.codeTopSymbol(t);
+    int n = db.arity(t);
+    if (n == 0) {
+        const std::string& name = db.topSymbol(t);
+        if (TermsDB::isNumeral(name)) return out.set_str(name, 10) == 0;
+        if (TermsDB::isRational(name)) {
+            size_t p = name.find('.');
+            std::string digits = name.substr(0, p) + name.substr(p + 1);
+            mpz_class den = 1;
+            for (size_t i = p + 1; i < name.size(); ++i) den *= 10;
+            out = mpq_class(mpz_class(digits.empty() ? "0" : digits, 10), den);
+            out.canonicalize();
+            return true;
+        }
+        return false;
+    }
+    mpq_class a;
+    switch (code) {
+        case sym::Plus: case sym::Times:
+            out = code == sym::Plus ? 0 : 1;
+            for (int i = 0; i < n; ++i) {
+                if (!numericValue(db, db.ithChild(t, i), a)) return false;
+                if (code == sym::Plus) out += a;
+                else out *= a;
+            }
+            return true;
+        case sym::Minus:
+            if (!numericValue(db, db.ithChild(t, 0), out)) return false;
+            if (n == 1) { out = -out; return true; }
+            for (int i = 1; i < n; ++i) {
+                if (!numericValue(db, db.ithChild(t, i), a)) return false;
+                out -= a;
+            }
+            return true;
+        case sym::UMinus:
+            if (!numericValue(db, db.ithChild(t, 0), out)) return false;
+            out = -out;
+            return true;
+        case sym::Div:
+            if (!numericValue(db, db.ithChild(t, 0), out)) return false;
+            for (int i = 1; i < n; ++i) {
+                if (!numericValue(db, db.ithChild(t, i), a) || a == 0) return false;
+                out /= a;
+            }
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Some product of two non-constant factors inside t.
+bool hasProduct(const TermsDB& db, Term t) {
+    if (db.codeTopSymbol(t) == sym::Times) {
+        int nonConstant = 0;
+        mpq_class q;
+        for (int i = 0; i < db.arity(t); ++i) nonConstant += numericValue(db, db.ithChild(t, i), q) ? 0 : 1;
+        if (nonConstant >= 2) return true;
+    }
+    for (int i = 0; i < db.arity(t); ++i)
+        if (hasProduct(db, db.ithChild(t, i))) return true;
+    return false;
+}
+
+}  // namespace
+
+bool SolverNIA::BOUNDED(Term x) const {
+    auto it = domains_.find(x);
+    return it != domains_.end() && it->second.hasLowerBound && it->second.hasUpperBound;
+}
+
+bool SolverNIA::tooBIGToAbstract(Term x) const {
+    auto it = domains_.find(x);
+    return it == domains_.end() || it->second.boundSize < 0 ||
+           it->second.boundSize >= MAXSIZEBIGDOMAINTOABSTRACTINDISTRIBUTION;
+}
+
+// 0 for numbers and integer variables of a small declared range, 2 for other variables, the sum
+// over the factors of a product, 1 for any other compound term.
+int SolverNIA::countabs(Term t) {
+    mpq_class q;
+    if (numericValue(db, t, q)) return 0;
+    if (db.arity(t) == 0) return db.sortOfTerm(t) == sort::Int && BOUNDED(t) && !tooBIGToAbstract(t) ? 0 : 2;
+    if (db.codeTopSymbol(t) == sym::Times) {
+        int s = 0;
+        for (int i = 0; i < db.arity(t); ++i) s += countabs(db.ithChild(t, i));
+        return s;
+    }
+    return 1;
+}
+
+Term SolverNIA::addmonomial(const Monomial& m, std::string_view prefix) {
+    auto it = nonLinearAbstractions_.find(m);
+    if (it != nonLinearAbstractions_.end()) return it->second;
+    int reals = 0;
+    for (Term t : m) reals += db.sortOfTerm(t) == sort::Real ? 1 : 0;
+    if (reals >= 2) realProduct_ = true;
+    Term v = db.addVar(prefix, reals > 0 ? sort::Real : sort::Int);
+    nonLinearAbstractions_.emplace(m, v);
+    return v;
+}
+
+Term SolverNIA::linearTerm(const Polynomial& p) {
+    std::vector<Term> summands;
+    Term constant;
+    for (const auto& [m, c] : p) {
+        if (m.empty()) {
+            constant = db.addNum(c);
+            continue;
+        }
+        Term v = m.size() == 1 ? m[0] : addmonomial(m, "niavar");
+        summands.push_back(c == 1 ? v : db.addTimes(db.addNum(c), v));
+    }
+    if (constant != NOTERM) summands.push_back(constant);
+    if (summands.empty()) return db.addNum(0);
+    if (summands.size() == 1) return summands[0];
+    return db.addPlus(summands);
+}
+
+// A compound term named by a fresh variable, tied to it by an equation added to the problem.
+Term SolverNIA::abstractCompound(Term u) {
+    auto it = abstractionOf_.find(u);
+    if (it != abstractionOf_.end()) return it->second;
+    Term named = u;
+    int code = db.codeTopSymbol(u);
+    if (code == sym::Ite) {
+        named = db.addIteTerm(transFormula1(db.ithChild(u, 0)), linearTerm(toPolynomial(db.ithChild(u, 1))),
+                              linearTerm(toPolynomial(db.ithChild(u, 2))));
+    } else if (code == sym::Plus || code == sym::Minus || code == sym::UMinus || code == sym::Times) {
+        named = linearTerm(toPolynomial(u));
+    } else if (code == sym::Div) {
+        // A quotient by a non-constant stays a quotient of linear terms, which no solver here reads.
+        std::vector<Term> children;
+        for (int i = 0; i < db.arity(u); ++i) children.push_back(linearTerm(toPolynomial(db.ithChild(u, i))));
+        named = db.addTerm(code, children);
+    }
+    int sortCode = db.sortOfTerm(u) == sort::Real ? sort::Real : sort::Int;
+    Term v = db.addVar("niavar", sortCode);
+    abstractionOf_[u] = v;
+    linearAbstractions_[v] = named;
+    return v;
+}
+
+Polynomial SolverNIA::toPolynomial(Term t) {
+    mpq_class q;
+    if (numericValue(db, t, q)) return q == 0 ? Polynomial{} : Polynomial{{Monomial{}, q}};
+    int n = db.arity(t);
+    if (n == 0) return Polynomial{{Monomial{t}, mpq_class(1)}};
+    Polynomial p;
+    switch (db.codeTopSymbol(t)) {
+        case sym::Plus:
+            for (int i = 0; i < n; ++i) addTo(p, toPolynomial(db.ithChild(t, i)), 1);
+            return p;
+        case sym::Minus:
+            p = toPolynomial(db.ithChild(t, 0));
+            if (n == 1) {
+                Polynomial r;
+                addTo(r, p, -1);
+                return r;
+            }
+            for (int i = 1; i < n; ++i) addTo(p, toPolynomial(db.ithChild(t, i)), -1);
+            return p;
+        case sym::UMinus:
+            addTo(p, toPolynomial(db.ithChild(t, 0)), -1);
+            return p;
+        case sym::Div: {
+            mpq_class d = 1, a;
+            for (int i = 1; i < n; ++i) {
+                if (!numericValue(db, db.ithChild(t, i), a) || a == 0) return Polynomial{{Monomial{abstractCompound(t)}, 1}};
+                d *= a;
+            }
+            addTo(p, toPolynomial(db.ithChild(t, 0)), 1 / d);
+            return p;
+        }
+        case sym::Times: {
+            std::vector<Term> children;
+            for (int i = 0; i < n; ++i) children.push_back(db.ithChild(t, i));
+            int s = 0;
+            for (Term c : children) s += countabs(c);
+            std::vector<Polynomial> factors;
+            for (Term c : children) {
+                int code = db.codeTopSymbol(c);
+                // One compound factor beside numbers and small-range variables: named, not multiplied out.
+                if (s == 1 && db.arity(c) > 0 && code != sym::Times && !numericValue(db, c, q))
+                    factors.push_back(Polynomial{{Monomial{abstractCompound(c)}, 1}});
+                else
+                    factors.push_back(toPolynomial(c));
+            }
+            return multiply(factors, children);
+        }
+        case sym::Ite:
+            return Polynomial{{Monomial{abstractCompound(t)}, 1}};
+        default:
+            // Nothing else is arithmetic the linear solver reads: the term stays a variable of its own.
+            return Polynomial{{Monomial{abstractCompound(t)}, 1}};
+    }
+}
+
+// The product of the factors, multiplied out while the result stays small; a factor (or the
+// product so far) that would make it too large is named by a fresh variable first.
+Polynomial SolverNIA::multiply(const std::vector<Polynomial>& factors, const std::vector<Term>&) {
+    Polynomial r{{Monomial{}, 1}};
+    auto name = [&](const Polynomial& p) {
+        Term v;
+        // The sort is Real when a real variable or a fraction occurs.
+        bool real = false;
+        for (const auto& [m, c] : p) {
+            if (c.get_den() != 1) real = true;
+            for (Term x : m) real = real || db.sortOfTerm(x) == sort::Real;
+        }
+        v = db.addVar("niavar", real ? sort::Real : sort::Int);
+        linearAbstractions_[v] = linearTerm(p);
+        return Polynomial{{Monomial{v}, 1}};
+    };
+    for (Polynomial f : factors) {
+        if (f.empty()) return Polynomial{};
+        if (r.size() * f.size() > static_cast<size_t>(MAXEXPANDEDMONOMIALS)) {
+            if (f.size() > 1) f = name(f);
+            if (r.size() * f.size() > static_cast<size_t>(MAXEXPANDEDMONOMIALS)) r = name(r);
+        }
+        r = multiplyPolynomials(r, f);
+    }
+    return r;
+}
+
+Term SolverNIA::linearisedAtom(Term atom) {
+    int code = db.codeTopSymbol(atom);
+    if (code == sym::Eq && db.arity(atom) > 2) {
+        std::vector<Term> parts;
+        for (int i = 0; i + 1 < db.arity(atom); ++i)
+            parts.push_back(linearisedAtom(db.addEq(db.ithChild(atom, i), db.ithChild(atom, i + 1))));
+        return db.addAnd(parts);
+    }
+    Polynomial p = toPolynomial(db.ithChild(atom, 0));
+    addTo(p, toPolynomial(db.ithChild(atom, 1)), -1);
+    mpq_class k = 0;
+    if (auto it = p.find(Monomial{}); it != p.end()) {
+        k = -it->second;
+        p.erase(it);
+    }
+    if (p.empty()) {
+        bool holds = code == sym::Lt ? 0 < k : code == sym::Le ? 0 <= k : code == sym::Gt ? 0 > k
+                   : code == sym::Ge ? 0 >= k : k == 0;
+        return holds ? db.addTrue() : db.addFalse();
+    }
+    return db.addTerm(code, linearTerm(p), db.addNum(k));
+}
+
+Term SolverNIA::transFormula1(Term t) {
+    int code = db.codeTopSymbol(t);
+    int n = db.arity(t);
+    if (n == 0) return t;
+    bool booleanEq = code == sym::Eq && db.sortOfTerm(db.ithChild(t, 0)) == sort::Bool;
+    if (isConnective(code) || booleanEq) {
+        std::vector<Term> children;
+        for (int i = 0; i < n; ++i) children.push_back(transFormula1(db.ithChild(t, i)));
+        return db.addTerm(code, children);
+    }
+    if (isComparison(code) && hasProduct(db, t)) return linearisedAtom(t);
+    return t;
+}
+
+SolverNIA::Outcome SolverNIA::transFormula(const std::vector<WeightedFormula>& in, std::vector<WeightedFormula>& out,
+                                           std::vector<Term>& caseClauses, BoundLiterals& up, BoundLiterals& low,
+                                           std::vector<Term>& additional) {
+    // Declared bounds first: they decide which products are multiplied out.
+    std::vector<Term> hardInput;
+    for (const auto& [t, w] : in)
+        if (w == 0) hardInput.push_back(t);
+    getBounds(hardInput);
+
+    std::vector<Term> hard;
+    for (const auto& [t, w] : in) {
+        Term f = transFormula1(t);
+        if (w != 0) out.emplace_back(f, w);
+        else hard.push_back(f);
+    }
+    for (Term f : hard) out.emplace_back(f, 0);
+    // Naming may name further terms: the map grows while it is walked in creation order.
+    for (auto it = linearAbstractions_.begin(); it != linearAbstractions_.end(); ++it)
+        out.emplace_back(db.addEq(it->first, it->second), 0);
+    if (realProduct_) return Outcome::RealProduct;
+    if (nonLinearAbstractions_.empty()) return Outcome::Linear;
+
+    std::vector<std::pair<Monomial, Term>> monomials(nonLinearAbstractions_.begin(), nonLinearAbstractions_.end());
+    std::sort(monomials.begin(), monomials.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    auto facts = [&](Term x) {
+        VariableFacts f;
+        f.isInt = db.sortOfTerm(x) == sort::Int;
+        auto it = domains_.find(x);
+        if (it != domains_.end() && it->second.boundSize >= 0 && it->second.boundSize.fits_slong_p())
+            f.domainSize = it->second.boundSize.get_si();
+        return f;
+    };
+    auto addMonomial = [&](const Monomial& m) { return addmonomial(m, "yNIA"); };
+    for (const SplitChoice& c : chooseCaseSplits(monomials, facts, addMonomial))
+        caseAnalyses_[c.x].push_back({c.productVar, c.exponent, c.cofactor});
+    if (realProduct_) return Outcome::RealProduct;
+    for (const auto& [x, entries] : caseAnalyses_) domains_.try_emplace(x);
+
+    initialCaseAnalysis(caseClauses);
+    for (const AddedBound& r : upBoundInfos_) up.emplace_back(db.addLe(r.variable, db.addNum(mpq_class(r.bound))), r.weight);
+    for (const AddedBound& r : lowBoundInfos_) low.emplace_back(db.addGe(r.variable, db.addNum(mpq_class(r.bound))), r.weight);
+    computeAdditionalInfo(additional);
+    return Outcome::Nonlinear;
+}
+
+}  // namespace sindral::nia
