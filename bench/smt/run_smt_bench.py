@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Linear arithmetic benchmark: sindralNIA, z3 and cvc5 on the QF_LIA and QF_LRA files of the
-shared SMT-LIB collection.
+"""Arithmetic benchmark: sindralNIA, z3 and cvc5 on the QF_LIA, QF_LRA and QF_NIA files of the
+shared SMT-LIB collection. On QF_NIA each nonlinear method of sindralNIA (-nia_maxsmt, the
+default; -nia_maxsmt_jumping; -nia_cores; -nia_omt) is a row of its own.
 
 One process per file and solver under a wall-clock limit (20 s by default). Reports per logic and
 solver the number of files solved and the PAR-2 score (the run time of a solved file, twice the
@@ -11,6 +12,7 @@ find them satisfiable. Wrong answers and refuted models make the exit status 1.
 
 Not part of the tests: run it by hand, e.g.
     bench/smt/run_smt_bench.py --sindral build/release/bin/sindralNIA --collection ../shared/data
+    bench/smt/run_smt_bench.py --sindral build/release/bin/sindralNIA --logic QF_NIA
 """
 
 import argparse
@@ -24,6 +26,13 @@ import tempfile
 import time
 
 ANSWERS = ("sat", "unsat")
+# The rows of sindralNIA: its name in the table and its extra options.
+NONLINEAR_METHODS = [("sindralNIA", []), ("sindral-jumping", ["-nia_maxsmt_jumping"]),
+                     ("sindral-cores", ["-nia_cores"]), ("sindral-omt", ["-nia_omt"])]
+
+
+def sindral_rows(logic):
+    return NONLINEAR_METHODS if logic == "QF_NIA" else NONLINEAR_METHODS[:1]
 
 
 def first_answer(text):
@@ -92,15 +101,17 @@ def model_holds(path, model_path):
 def one_file(args, entry):
     logic, path, expected = entry
     results = {}
-    with tempfile.TemporaryDirectory(prefix="sindral-bench-") as d:
-        model = os.path.join(d, "model.txt")
-        a, t, _ = run_solver([args.sindral, "-tlimit", str(args.limit), "-model", model, "-file", path], args.limit)
-        checked = None
-        with open(path) as f:
-            single = f.read().count("(check-sat)") <= 1
-        if a == "sat" and single:
-            checked = model_holds(path, model)
-        results["sindralNIA"] = (a, t, checked)
+    for row, options in sindral_rows(logic):
+        with tempfile.TemporaryDirectory(prefix="sindral-bench-") as d:
+            model = os.path.join(d, "model.txt")
+            a, t, _ = run_solver([args.sindral] + options + ["-tlimit", str(args.limit), "-model", model, "-file", path],
+                                 args.limit)
+            checked = None
+            with open(path) as f:
+                single = f.read().count("(check-sat)") <= 1
+            if a == "sat" and single:
+                checked = model_holds(path, model)
+            results[row] = (a, t, checked)
     a, t, _ = run_solver(["z3", "-T:%d" % args.limit, path], args.limit)
     results["z3"] = (a, t, None)
     if shutil.which("cvc5"):
@@ -115,9 +126,9 @@ def main():
     ap.add_argument("--collection", default=os.environ.get("SUITE_COLLECTION", "../shared/data"))
     ap.add_argument("--limit", type=int, default=20)
     ap.add_argument("--jobs", type=int, default=4)
-    ap.add_argument("--logic", action="append", help="QF_LIA, QF_LRA (default both)")
+    ap.add_argument("--logic", action="append", help="QF_LIA, QF_LRA, QF_NIA (default all three)")
     args = ap.parse_args()
-    logics = args.logic or ["QF_LIA", "QF_LRA"]
+    logics = args.logic or ["QF_LIA", "QF_LRA", "QF_NIA"]
     smt = os.path.join(args.collection, "smt")
     entries = []
     with open(os.path.join(smt, "MANIFEST.tsv")) as f:
@@ -126,14 +137,15 @@ def main():
             fields = line.rstrip("\n").split("\t")
             if len(fields) >= 6 and fields[0] in logics:
                 entries.append((fields[0], os.path.join(smt, fields[0], fields[1]), fields[5]))
-    solvers = ["sindralNIA", "z3"] + (["cvc5"] if shutil.which("cvc5") else [])
-    table = {(l, s): [0, 0.0] for l in logics for s in solvers}
+    others = ["z3"] + (["cvc5"] if shutil.which("cvc5") else [])
+    solvers_of = {l: [row for row, _ in sindral_rows(l)] + others for l in logics}
+    table = {(l, s): [0, 0.0] for l in logics for s in solvers_of[l]}
     bad = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
         for logic, path, expected, results in pool.map(lambda e: one_file(args, e), entries):
             known = expected.split("(")[0] if expected.split("(")[0] in ANSWERS else None
             answers = {r[0] for r in results.values() if r[0] in ANSWERS}
-            for s in solvers:
+            for s in solvers_of[logic]:
                 a, t, checked = results[s]
                 table[(logic, s)][1] += t
                 if a in ANSWERS:
@@ -142,12 +154,12 @@ def main():
                         bad.append("%s: %s answered %s (expected %s, answers %s)" % (path, s, a, expected, sorted(answers)))
                 if checked is False:
                     bad.append("%s: the model of %s does not hold" % (path, s))
-    print("%-8s %-11s %7s %10s" % ("logic", "solver", "solved", "PAR-2"))
+    print("%-8s %-15s %7s %10s" % ("logic", "solver", "solved", "PAR-2"))
     for l in logics:
         n = sum(1 for e in entries if e[0] == l)
-        for s in solvers:
+        for s in solvers_of[l]:
             solved, par2 = table[(l, s)]
-            print("%-8s %-11s %3d/%-3d %10.1f" % (l, s, solved, n, par2))
+            print("%-8s %-15s %3d/%-3d %10.1f" % (l, s, solved, n, par2))
     for b in bad:
         print("WRONG", b)
     return 1 if bad else 0

@@ -14,6 +14,13 @@ Kinds:
   lia, lra, lira
          linear arithmetic over Int, Real or both: ite terms, = and distinct (n-ary), strict and
          non-strict atoms, chained comparisons, n-ary + and -, products with constants
+  nia    nonlinear integer arithmetic: the lia scripts with products of unknowns (squares, x*y,
+         x*(y+1)) and, in half of the scripts, boxes on some constants; run with the method of
+         --method (an "unknown" is accepted: a satisfiable problem may lie beyond the windows
+         reached in the time limit, an unsatisfiable one may need infinitely many)
+  planted
+         a fixed table of nonlinear problems with known answers (factorisations, powers, a real
+         co-factor, declared bounds, sign arguments), each answered by every nonlinear method
 
 With --arith-unknown-ok an "unknown" of sindralNIA is accepted for arithmetic scripts (never for
 bool). Exit status 0 when every answer agrees and every model holds, 1 otherwise.
@@ -135,7 +142,7 @@ class Gen:
             self.nums = []
         else:
             n = rnd.randint(1, 4)
-            sorts = {"lia": ["Int"], "lra": ["Real"], "lira": ["Int", "Real"]}[kind]
+            sorts = {"lia": ["Int"], "lra": ["Real"], "lira": ["Int", "Real"], "nia": ["Int"]}[kind]
             self.nums = [("x%d" % i, rnd.choice(sorts)) for i in range(n)]
         self.defs = {}                                           # name -> (params, body)
         self.def_order = []
@@ -168,6 +175,11 @@ class Gen:
             return ("app", "+", [self.arith(depth - 1, sort, env_nums) for _ in range(r.randint(2, 4))])
         if c < 0.5:
             return ("app", "-", [self.arith(depth - 1, sort, env_nums) for _ in range(r.randint(1, 3))])
+        if self.kind == "nia" and r.random() < 0.45:
+            # A product of unknowns: a square, two constants, or a constant times a sum.
+            a = self.arith(depth - 1, sort, env_nums)
+            b = a if r.random() < 0.25 else self.arith(depth - 1, sort, env_nums)
+            return ("app", "*", [a, b])
         if c < 0.75:
             k = self.number(sort)
             t = self.arith(depth - 1, sort, env_nums)
@@ -177,10 +189,11 @@ class Gen:
 
     def atom(self, depth, env_nums):
         r = self.r
-        sort = r.choice(["Int", "Real"]) if self.kind == "lira" else ("Int" if self.kind == "lia" else "Real")
+        sort = r.choice(["Int", "Real"]) if self.kind == "lira" else ("Int" if self.kind in ("lia", "nia") else "Real")
         op = r.choice(["<", "<=", ">", ">=", "=", "distinct", "<=", "="])
         n = 2 if r.random() < 0.8 else 3
-        args = [self.arith(depth - 1, sort, env_nums) for _ in range(n)]
+        d = max(depth - 1, 2) if self.kind == "nia" else depth - 1
+        args = [self.arith(d, sort, env_nums) for _ in range(n)]
         if self.kind == "lira" and r.random() < 0.5:
             args[-1] = self.arith(depth - 1, "Int" if sort == "Real" else "Real", env_nums)
         return ("app", op, args)
@@ -249,7 +262,7 @@ def make_script(seed, kind):
     check-sat, the index of its line and the assertions active there."""
     r = random.Random(seed)
     g = Gen(r, kind)
-    logic = {"bool": "QF_LIA", "lia": "QF_LIA", "lra": "QF_LRA", "lira": "QF_LIRA"}[kind]
+    logic = {"bool": "QF_LIA", "lia": "QF_LIA", "lra": "QF_LRA", "lira": "QF_LIRA", "nia": "QF_NIA"}[kind]
     lines = ["(set-option :print-success false)", "(set-logic %s)" % logic]
     for p in g.bools:
         lines.append("(declare-const %s Bool)" % p)
@@ -261,8 +274,20 @@ def make_script(seed, kind):
     levels = [[]]
     checks = []
     depth = 3 if kind == "bool" else 2
+    if kind == "nia" and r.random() < 0.5:
+        # Declared bounds: a box on some constants, which the windows must respect.
+        def num(v):
+            return ("num", Fraction(v), str(v) if v >= 0 else "(- %d)" % -v)
+        for x, _ in g.nums:
+            if r.random() < 0.6:
+                lo = r.randint(-8, 3)
+                box = ("app", "<=", [num(lo), ("const", x), num(lo + r.randint(0, 12))])
+                levels[-1].append(box)
+                lines.append("(assert %s)" % text(box))
     for step in range(r.randint(2, 7)):
-        c = r.random()
+        # Nonlinear scripts check once, at the end: the second run that reads the values may stop
+        # at another point of the search, and only its own answers say where values were printed.
+        c = r.random() if kind != "nia" else 0
         if c < 0.5 or step == 0:
             f = g.formula(depth, g.nums)
             if kind == "bool" and len(levels) == 1 and r.random() < 0.2:
@@ -345,7 +370,8 @@ def check_one(args, seed, kind):
     logic, lines, checks, g = make_script(seed, kind)
     script = "\n".join(lines) + "\n"
     z3 = [w for w in run(["z3", "-smt2"], script).split() if w in ("sat", "unsat", "unknown")]
-    answers = [w for w in run([args.sindral, "-tlimit", "10", "-file"], script).split()]
+    solver = [args.sindral] + args.method + ["-tlimit", str(args.tlimit), "-file"]
+    answers = [w for w in run(solver, script).split()]
     names = g.bools + [x for x, _ in g.nums]
     if len(answers) != len(checks) or len(z3) != len(checks):
         return "seed %d (%s): %d checks, sindralNIA printed %r, z3 %r" % (seed, kind, len(checks), answers, z3)
@@ -354,8 +380,10 @@ def check_one(args, seed, kind):
     for i, (at, _) in reversed(list(enumerate(checks))):
         if answers[i] == "sat":
             queried.insert(at + 1, "(get-value (%s))" % " ".join(names))
-    values_text = run([args.sindral, "-tlimit", "10", "-file"], "\n".join(queried) + "\n")
+    values_text = run(solver, "\n".join(queried) + "\n")
     blocks = [e for e in sexprs(values_text) if isinstance(e, list)]
+    if kind == "nia" and values_text.split()[:1] != ["sat"]:
+        blocks = None   # The second run stopped before a model: the answers are still compared.
     b = 0
     arith = kind != "bool"
     for i, (at, active) in enumerate(checks):
@@ -366,7 +394,7 @@ def check_one(args, seed, kind):
             return "seed %d (%s): check %d answered %r (z3: %s)" % (seed, kind, i + 1, a, ref)
         if ref in ("sat", "unsat") and a != ref:
             return "seed %d (%s): check %d answered %s, z3 %s" % (seed, kind, i + 1, a, ref)
-        if a != "sat":
+        if a != "sat" or blocks is None:
             continue
         if b >= len(blocks):
             return "seed %d (%s): check %d: no values printed" % (seed, kind, i + 1)
@@ -443,10 +471,74 @@ def check_omt(args, seed):
     return ""
 
 
+# ---- planted problems --------------------------------------------------------------------------
+# (name, expected answer, declarations and assertions). The sat ones need windows far beyond the
+# first ones; the unsat ones are refuted by the sign and growth clauses outside the windows, or by
+# windows that reach declared bounds.
+PLANTED = [
+    ("x*y = 391 with x, y >= 2", "sat",
+     "(declare-const x Int)(declare-const y Int)(assert (= (* x y) 391))(assert (>= x 2))(assert (>= y 2))"),
+    ("x^3 * y^2 = 1152", "sat",
+     "(declare-const x Int)(declare-const y Int)(assert (= (* x x x y y) 1152))(assert (> x 1))(assert (> y 1))"),
+    ("a square far out: x*x = 1369", "sat",
+     "(declare-const x Int)(assert (= (* x x) 1369))"),
+    ("a negative factor: x*y = -221, x < -1, y > 1", "sat",
+     "(declare-const x Int)(declare-const y Int)(assert (= (* x y) (- 221)))(assert (< x (- 1)))(assert (> y 1))"),
+    ("declared bounds hold the windows: x*y = 84 in [5, 20]", "sat",
+     "(declare-const x Int)(declare-const y Int)(assert (<= 5 x 20))(assert (<= 5 y 20))(assert (= (* x y) 84))(assert (< x y))"),
+    ("declared bounds refute: x*y = 83 in [2, 40]", "unsat",
+     "(declare-const x Int)(declare-const y Int)(assert (<= 2 x 40))(assert (<= 2 y 40))(assert (= (* x y) 83))"),
+    ("x*x < 0", "unsat", "(declare-const x Int)(assert (< (* x x) 0))"),
+    ("x*y > 0 with x > 0 and y < 0", "unsat",
+     "(declare-const x Int)(declare-const y Int)(assert (> (* x y) 0))(assert (> x 0))(assert (< y 0))"),
+    ("x*x*x < 0 with x >= 0", "unsat", "(declare-const x Int)(assert (< (* x x x) 0))(assert (>= x 0))"),
+    ("x*x = 2", "unsat", "(declare-const x Int)(assert (= (* x x) 2))"),
+]
+
+PLANTED_MIXED = [
+    ("a real co-factor: n*r = 7/2 with n >= 5", "sat",
+     "(declare-const n Int)(declare-const r Real)(assert (= (* n r) (/ 7 2)))(assert (>= n 5))(assert (<= r 1))"),
+    ("a real co-factor that must be negative", "unsat",
+     "(declare-const n Int)(declare-const r Real)(assert (> (* n r) 0))(assert (> n 0))(assert (< r 0))"),
+]
+
+
+def check_planted(args):
+    failures = []
+    cases = [("QF_NIA", c) for c in PLANTED] + [("QF_NIRA", c) for c in PLANTED_MIXED]
+    for logic, (name, expected, body) in cases:
+        script = "(set-option :print-success false)(set-logic %s)%s(check-sat)" % (logic, body)
+        ref = run(["z3", "-smt2"], script).split()[:1]
+        if ref != [expected]:
+            failures.append("planted %r: z3 says %s, the table %s" % (name, ref, expected))
+            continue
+        names = [w.split()[0] for w in body.split("(declare-const ")[1:]]
+        out = run([args.sindral] + args.method + ["-tlimit", str(args.tlimit), "-file"],
+                  script + "(get-value (%s))" % " ".join(names)).split("\n")
+        if out[0] != expected:
+            failures.append("planted %r: answered %r, expected %s" % (name, out[0], expected))
+            continue
+        if expected != "sat":
+            continue
+        # The values, put back into the problem, must satisfy it: z3 decides the ground problem.
+        pairs = [e for e in sexprs("\n".join(out[1:])) if isinstance(e, list)][0]
+        fixed = script.replace("(check-sat)", "".join(
+            "(assert (= %s %s))" % (pair[0], render(pair[1])) for pair in pairs) + "(check-sat)")
+        if run(["z3", "-smt2"], fixed).split()[:1] != ["sat"]:
+            failures.append("planted %r: the values %s do not satisfy it" % (name, pairs))
+    return failures
+
+
+def render(e):
+    return e if isinstance(e, str) else "(" + " ".join(render(x) for x in e) + ")"
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--sindral", required=True)
-    ap.add_argument("--kind", choices=["bool", "lia", "lra", "lira", "omt"], action="append")
+    ap.add_argument("--kind", choices=["bool", "lia", "lra", "lira", "nia", "omt", "planted"], action="append")
+    ap.add_argument("--method", action="append", default=[], help="a nonlinear method option of sindralNIA")
+    ap.add_argument("--tlimit", type=int, default=10, help="sindralNIA's time limit, seconds")
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--count", type=int, default=500)
     ap.add_argument("--jobs", type=int, default=4)
@@ -459,6 +551,12 @@ def main():
     if args.show is not None:
         print("\n".join(make_script(args.show, kinds[0])[1]))
         return 0
+    if kinds == ["planted"]:
+        failures = check_planted(args)
+        for f in failures:
+            print(f)
+        print("%d planted problems, %d failures" % (len(PLANTED) + len(PLANTED_MIXED), len(failures)))
+        return 1 if failures else 0
     jobs = [(args.seed * 100003 + i, k) for k in kinds for i in range(args.count)]
 
     def check(job):

@@ -1,0 +1,304 @@
+// The linearisation of nonlinear requests: first windows, declared bounds, case analyses, the
+// choice of the case-split variables, and whole requests in the four methods, every model
+// evaluated against the formulas.
+
+#include "sindral/Driver/ArithmeticSolver.hpp"
+#include "sindral/Nonlinear/SolverNIA.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace sindral;
+using nia::Integer;
+using nia::SolverNIA;
+
+namespace {
+
+struct Store {
+    TermsDB db;
+    explicit Store(int logic = logic::QF_NIRA) {
+        db.setLogic(logic);
+        db.declareSort(sort::Bool);
+        db.declareSort(sort::Int);
+        db.declareSort(sort::Real);
+    }
+    Term var(const char* name, int s = sort::Int) {
+        db.declareConstant(name, s);
+        return db.addTerm(name);
+    }
+    Term num(long v) { return db.addNum(mpq_class(v)); }
+    // The printed form without the blanks inside parentheses.
+    std::string compact(Term t) {
+        std::string out;
+        for (char ch : db.term2string(t)) {
+            if (ch == ' ' && !out.empty() && out.back() == '(') continue;
+            if (ch == ')' && !out.empty() && out.back() == ' ') out.pop_back();
+            out += ch;
+        }
+        return out;
+    }
+};
+
+// The methods of the command line, set for one scope.
+struct Method {
+    const char* name;
+    bool cores, omt, incremental;
+};
+constexpr Method methods[] = {
+    {"maxsmt", false, false, true}, {"jumping", false, false, false}, {"cores", true, false, true}, {"omt", false, true, true}};
+
+struct MethodScope {
+    explicit MethodScope(const Method& m) {
+        cores = m.cores;
+        OMT = m.omt;
+        incremental_nia_solving = m.incremental;
+    }
+    ~MethodScope() {
+        cores = false;
+        OMT = false;
+        incremental_nia_solving = true;
+    }
+};
+
+}  // namespace
+
+TEST(NonlinearState, RadiusAndFirstWindowSize) {
+    Store s;
+    struct Case { int radius; int expectedRadius, size; };
+    const Case cases[] = {{0, 1, 3}, {1, 1, 3}, {2, 2, 5}, {7, 2, 5}};
+    for (const Case& c : cases) {
+        SolverNIA n(s.db, c.radius, 0, SolverNIA::maxSIZEDefault);
+        EXPECT_EQ(n.radius(), c.expectedRadius) << c.radius;
+        EXPECT_EQ(n.initialSize(), c.size) << c.radius;
+    }
+}
+
+// First windows inside the declared ranges, and the bound literals they need.
+TEST(NonlinearState, FirstWindowsFollowDeclaredBounds) {
+    Store s;
+    Term x = s.var("x"), z = s.var("z");
+    struct Case {
+        const char* name;
+        std::optional<long> lower, upper;
+        long low, high;
+        std::vector<long> upRecords, lowRecords;
+    };
+    const Case cases[] = {
+        {"open", {}, {}, -1, 1, {1}, {-1}},
+        {"[0, 10]", 0, 10, 0, 1, {1}, {}},
+        {"[5, 100]", 5, 100, 5, 7, {7}, {5}},
+        {"[-100, -50]", -100, -50, -100, -98, {-98}, {-100}},
+        {"[2, 4] whole", 2, 4, 2, 4, {}, {}},
+        {">= 3", 3, {}, 3, 5, {5}, {}},
+        {"<= 7", {}, 7, -1, 1, {1}, {-1}},
+        {"<= -4", {}, -4, -6, -4, {}, {-6}},
+    };
+    for (const Case& c : cases) {
+        SolverNIA n(s.db, 0, 0, SolverNIA::maxSIZEDefault);
+        nia::Domain& d = n.domains()[x];
+        d.hasLowerBound = c.lower.has_value();
+        d.hasUpperBound = c.upper.has_value();
+        if (c.lower) d.lowerBound = *c.lower;
+        if (c.upper) d.upperBound = *c.upper;
+        if (c.lower && c.upper) d.boundSize = *c.upper - *c.lower + 1;
+        n.caseAnalyses()[x].push_back({z, 2, NOTERM});
+        std::vector<Term> clauses;
+        n.initialCaseAnalysis(clauses);
+        EXPECT_EQ(d.currentLow, c.low) << c.name;
+        EXPECT_EQ(d.currentHigh, c.high) << c.name;
+        EXPECT_EQ(clauses.size(), size_t(2 * (c.high - c.low + 1))) << c.name;
+        std::vector<long> up, low;
+        for (const auto& r : n.upBoundInfos()) up.push_back(r.bound.get_si());
+        for (const auto& r : n.lowBoundInfos()) low.push_back(r.bound.get_si());
+        EXPECT_EQ(up, c.upRecords) << c.name;
+        EXPECT_EQ(low, c.lowRecords) << c.name;
+        EXPECT_EQ(n.boundWeights().count(x), c.upRecords.empty() && c.lowRecords.empty() ? 0u : 1u) << c.name;
+    }
+}
+
+TEST(NonlinearState, CaseAnalysisOfAPowerAndAProduct) {
+    Store s;
+    Term x = s.var("x"), y = s.var("y"), z = s.var("z"), w = s.var("w");
+    SolverNIA n(s.db, 0, 0, SolverNIA::maxSIZEDefault);
+    n.caseAnalyses()[x] = {{z, 2, NOTERM}, {w, 3, y}};
+    std::vector<Term> clauses;
+    n.setCaseAnalysis(clauses, x, -1, 1);
+    std::vector<std::string> texts;
+    for (Term c : clauses) texts.push_back(s.compact(c));
+    const std::vector<std::string> expected = {
+        "(or (< x (~ 1)) (> x (~ 1)) (<= z 1))", "(or (< x (~ 1)) (> x (~ 1)) (>= z 1))",
+        "(or (< x 0) (> x 0) (<= z 0))",         "(or (< x 0) (> x 0) (>= z 0))",
+        "(or (< x 1) (> x 1) (<= z 1))",         "(or (< x 1) (> x 1) (>= z 1))",
+        "(or (< x (~ 1)) (> x (~ 1)) (<= w (* (~ 1) y)))", "(or (< x (~ 1)) (> x (~ 1)) (>= w (* (~ 1) y)))",
+        "(or (< x 0) (> x 0) (<= w (* 0 y)))",   "(or (< x 0) (> x 0) (>= w (* 0 y)))",
+        "(or (< x 1) (> x 1) (<= w (* 1 y)))",   "(or (< x 1) (> x 1) (>= w (* 1 y)))",
+    };
+    EXPECT_EQ(texts, expected);
+    clauses.clear();
+    n.setCaseAnalysis(clauses, x, 2, 1);
+    EXPECT_TRUE(clauses.empty());
+}
+
+// Bounds read from the hard atoms, exact for integers, propagated along two-variable atoms; a
+// cycle of relations that raise each other stops.
+TEST(NonlinearState, DeclaredBounds) {
+    Store s;
+    TermsDB& db = s.db;
+    Term x = s.var("x"), y = s.var("y"), r = s.var("r", sort::Real);
+    struct Case {
+        const char* name;
+        std::vector<Term> formulas;
+        std::optional<long> xLow, xHigh, yLow, yHigh;
+    };
+    const Case cases[] = {
+        {"conjunction", {db.addAnd({db.addGe(x, s.num(3)), db.addGe(x, s.num(5)), db.addLe(x, s.num(9))})}, 5, 9, {}, {}},
+        {"strict", {db.addGt(x, s.num(3)), db.addLt(y, s.num(3))}, 4, {}, {}, 2},
+        {"equation", {db.addEq(x, s.num(4))}, 4, 4, {}, {}},
+        {"scaled", {db.addGe(db.addTimes(s.num(2), x), s.num(3)), db.addLe(db.addTimes(s.num(2), y), s.num(-3))},
+         2, {}, {}, -2},
+        {"propagated", {db.addGe(x, s.num(0)), db.addGe(y, db.addPlus(x, s.num(3)))}, 0, {}, 3, {}},
+        {"propagated upwards", {db.addLe(db.addTimes(s.num(2), y), db.addPlus(x, s.num(1))), db.addLe(x, s.num(2))},
+         {}, 2, {}, 1},
+        {"same signs carry nothing", {db.addGe(db.addPlus(x, y), s.num(4)), db.addGe(x, s.num(1))}, 1, {}, {}, {}},
+        {"under a disjunction", {db.addOr(db.addGe(x, s.num(1)), db.addGe(y, s.num(1)))}, {}, {}, {}, {}},
+        {"a real", {db.addGe(r, s.num(1)), db.addGe(x, r)}, {}, {}, {}, {}},
+        {"a cycle", {db.addGe(x, s.num(0)), db.addGe(x, db.addPlus(y, s.num(1))), db.addGe(y, db.addPlus(x, s.num(1)))},
+         {}, {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SolverNIA n(db, 0, 0, SolverNIA::maxSIZEDefault);
+        n.getBounds(c.formulas);
+        auto check = [&](Term v, std::optional<long> low, std::optional<long> high, const char* which) {
+            nia::Domain d = n.domains()[v];
+            if (std::string(c.name) == "a cycle") return;   // Only termination matters.
+            EXPECT_EQ(d.hasLowerBound, low.has_value()) << c.name << " " << which;
+            EXPECT_EQ(d.hasUpperBound, high.has_value()) << c.name << " " << which;
+            if (low && d.hasLowerBound) {
+                EXPECT_EQ(d.lowerBound, *low) << c.name << " " << which;
+            }
+            if (high && d.hasUpperBound) {
+                EXPECT_EQ(d.upperBound, *high) << c.name << " " << which;
+            }
+        };
+        check(x, c.xLow, c.xHigh, "x");
+        check(y, c.yLow, c.yHigh, "y");
+    }
+}
+
+// Which variable is split in each monomial, and with which co-factor.
+TEST(NonlinearState, ChoiceOfTheCaseSplitVariables) {
+    Store s;
+    Term x = s.var("x"), y = s.var("y"), z = s.var("z"), r = s.var("r", sort::Real);
+    Term m1 = s.var("m1"), m2 = s.var("m2"), m3 = s.var("m3");
+    auto open = [&](Term v) { return nia::VariableFacts{s.db.sortOfTerm(v) == sort::Int, -1}; };
+    int fresh = 0;
+    std::vector<Term> made;
+    auto add = [&](const nia::Monomial&) {
+        made.push_back(s.var(("sub" + std::to_string(++fresh)).c_str()));
+        return made.back();
+    };
+    auto text = [&](const std::vector<nia::SplitChoice>& cs) {
+        std::string out;
+        for (const auto& c : cs)
+            out += s.db.term2string(c.productVar) + "=" + s.db.term2string(c.x) + "^" + std::to_string(c.exponent) + "*" +
+                   (c.cofactor == NOTERM ? std::string("1") : s.db.term2string(c.cofactor)) + " ";
+        return out;
+    };
+    // x occurs in both products: split once.
+    EXPECT_EQ(text(nia::chooseCaseSplits({{{x, y}, m1}, {{x, z}, m2}}, open, add)), "m1=x^1*y m2=x^1*z ");
+    // The smaller declared range wins.
+    auto sized = [&](Term v) { return nia::VariableFacts{true, v == x ? 5 : v == y ? 3 : -1}; };
+    EXPECT_EQ(text(nia::chooseCaseSplits({{{x, y}, m1}}, sized, add)), "m1=y^1*x ");
+    // x^3 * y^2: x split with the co-factor y^2, itself split on y.
+    EXPECT_EQ(text(nia::chooseCaseSplits({{{x, x, x, y, y}, m3}}, open, add)), "m3=x^3*sub1 sub1=y^2*1 ");
+    // A real factor is never split.
+    EXPECT_EQ(text(nia::chooseCaseSplits({{{x, r}, m1}}, open, add)), "m1=x^1*r ");
+}
+
+// Whole requests in each method: the answer, and every formula true in the model.
+TEST(NonlinearRequests, PlantedProblemsInEveryMethod) {
+    for (const Method& m : methods) {
+        MethodScope scope(m);
+        Store s(logic::QF_NIRA);
+        TermsDB& db = s.db;
+        Term x = s.var("x"), y = s.var("y"), n = s.var("n"), r = s.var("r", sort::Real);
+        auto times = [&](std::vector<Term> fs) {
+            Term t = fs[0];
+            for (size_t i = 1; i < fs.size(); ++i) t = db.addTimes(t, fs[i]);
+            return t;
+        };
+        struct Case { const char* name; std::vector<Term> formulas; int status; };
+        const Case cases[] = {
+            {"x*y = 391", {db.addEq(times({x, y}), s.num(391)), db.addGe(x, s.num(2)), db.addGe(y, s.num(2))},
+             Answer::OptimumFound},
+            {"x^3*y^2 = 1152", {db.addEq(times({x, x, x, y, y}), s.num(1152)), db.addGt(x, s.num(1)), db.addGt(y, s.num(1))},
+             Answer::OptimumFound},
+            {"real co-factor", {db.addEq(times({n, r}), db.addNum(mpq_class(7, 2))), db.addGe(n, s.num(5))},
+             Answer::OptimumFound},
+            {"declared bounds", {db.addLe(s.num(5), x), db.addLe(x, s.num(20)), db.addLe(s.num(5), y),
+                                 db.addLe(y, s.num(20)), db.addEq(times({x, y}), s.num(84))}, Answer::OptimumFound},
+            {"x*x < 0", {db.addLt(times({x, x}), s.num(0))}, Answer::Unsat},
+            {"signs", {db.addGt(times({x, y}), s.num(0)), db.addGt(x, s.num(0)), db.addLt(y, s.num(0))}, Answer::Unsat},
+            {"bounded refutation", {db.addLe(s.num(2), x), db.addLe(x, s.num(40)), db.addLe(s.num(2), y),
+                                    db.addLe(y, s.num(40)), db.addEq(times({x, y}), s.num(83))}, Answer::Unsat},
+        };
+        for (const Case& c : cases) {
+            ArithmeticSolver solver;
+            std::vector<WeightedFormula> formulas;
+            for (Term f : c.formulas) formulas.emplace_back(f, 0);
+            Answer a = solver.solveNonLinear(db, formulas, 60);
+            EXPECT_EQ(a.status, c.status) << m.name << ": " << c.name;
+            if (!a.isSat()) continue;
+            for (Term f : c.formulas) EXPECT_EQ(solver.evaluateFormula(f), "true") << m.name << ": " << c.name;
+        }
+    }
+}
+
+// Soft formulas: the cost is what the model violates, as evaluated; cores mode claims no optimum
+// above 0 (its windows are hard, so a cheaper model outside them is never ruled out).
+TEST(NonlinearRequests, SoftFormulasAndHonestCosts) {
+    for (const Method& m : methods) {
+        MethodScope scope(m);
+        Store s;
+        TermsDB& db = s.db;
+        Term x = s.var("x"), y = s.var("y");
+        std::vector<WeightedFormula> formulas{{db.addEq(db.addTimes(x, y), s.num(6)), 0},
+                                              {db.addGe(x, s.num(2)), 0},
+                                              {db.addGe(y, s.num(2)), 0},
+                                              {db.addEq(db.addTimes(x, y), s.num(7)), 5},
+                                              {db.addGt(x, y), 1}};
+        ArithmeticSolver solver;
+        Answer a = solver.solveNonLinear(db, formulas, 60);
+        ASSERT_TRUE(a.isSat()) << m.name;
+        EXPECT_EQ(a.solutionCost, 5) << m.name;
+        EXPECT_EQ(a.contributesToCost, (std::vector<bool>{false, false, false, true, false})) << m.name;
+        EXPECT_EQ(a.status, m.cores ? Answer::SomeSolutionFound : Answer::OptimumFound) << m.name;
+        EXPECT_EQ(solver.evaluateNumericTerm(x), "3") << m.name;
+    }
+}
+
+TEST(NonlinearRequests, EdgesOfTheRequest) {
+    Store s(logic::QF_NIRA);
+    TermsDB& db = s.db;
+    Term x = s.var("x"), r = s.var("r", sort::Real), q = s.var("q", sort::Real);
+    ArithmeticSolver solver;
+    // A negative limit: no search.
+    Answer a = solver.solveNonLinear(db, {{db.addEq(db.addTimes(x, x), s.num(4)), 0}}, -1);
+    EXPECT_EQ(a.status, Answer::NoSolutionFound);
+    EXPECT_TRUE(a.timeLimitReached);
+    // Products with numbers only: the linear answer.
+    a = solver.solveNonLinear(db, {{db.addEq(db.addTimes(s.num(3), x), s.num(12)), 0}}, 0);
+    EXPECT_EQ(a.status, Answer::OptimumFound);
+    EXPECT_EQ(solver.evaluateNumericTerm(x), "4");
+    // A product that cancels out is linear after all.
+    a = solver.solveNonLinear(db, {{db.addEq(db.addMinus(db.addTimes(x, x), db.addTimes(x, x)), x), 0}}, 0);
+    EXPECT_EQ(a.status, Answer::OptimumFound);
+    EXPECT_EQ(solver.evaluateNumericTerm(x), "0");
+    // Two real factors: no window makes them linear; the answer is unknown, the run goes on.
+    testing::internal::CaptureStdout();
+    a = solver.solveNonLinear(db, {{db.addEq(db.addTimes(r, q), s.num(2)), 0}}, 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "unknownReal\n");
+    EXPECT_EQ(a.status, Answer::NoSolutionFound);
+    EXPECT_FALSE(a.timeLimitReached);
+}
