@@ -215,16 +215,36 @@ Term pushNotDown(TermsDB& db, Term t, bool outsideForAll) {
     return pushNotDown(db, t, outsideForAll, memo);
 }
 
-Term replaceForAll(TermsDB& db, Term t, QuantifierMap& names) {
+namespace {
+bool containsForAll(const TermsDB& db, Term t, std::unordered_map<Term, bool>& memo) {
+    if (db.arity(t) == 0) return false;
+    if (auto it = memo.find(t); it != memo.end()) return it->second;
+    bool r = is(db, t, sym::ForAll);
+    for (int i = 0; i < db.arity(t) && !r; ++i) r = containsForAll(db, db.ithChild(t, i), memo);
+    memo.emplace(t, r);
+    return r;
+}
+
+// Every occurrence of a quantifier gets a name of its own; subterms without one are kept as they
+// are, so shared quantifier-free parts are walked once.
+Term replaceForAll(TermsDB& db, Term t, QuantifierMap& names, std::unordered_map<Term, bool>& hasForAll) {
     if (db.arity(t) == 0) return t;
     if (is(db, t, sym::ForAll)) {
+        if (names.size() >= maxDistributedClauses) throw DistributionLimitExceeded();
         Term p = freshConstant(db, "p_", db.booleanSort());
         names.emplace(p, t);
         return p;
     }
+    if (!containsForAll(db, t, hasForAll)) return t;
     std::vector<Term> c;
-    for (int i = 0; i < db.arity(t); ++i) c.push_back(replaceForAll(db, db.ithChild(t, i), names));
+    for (int i = 0; i < db.arity(t); ++i) c.push_back(replaceForAll(db, db.ithChild(t, i), names, hasForAll));
     return db.addTerm(db.codeTopSymbol(t), c);
+}
+}  // namespace
+
+Term replaceForAll(TermsDB& db, Term t, QuantifierMap& names) {
+    std::unordered_map<Term, bool> hasForAll;
+    return replaceForAll(db, t, names, hasForAll);
 }
 
 namespace {
@@ -296,19 +316,27 @@ void convertNaiveToCNF(TermsDB& db, Term t, ClauseList& clauses) {
         clauses.push_back({t});
         return;
     }
+    // Nested conjunctions and disjunctions are taken as one: the same clauses in the same order,
+    // without copying the clauses of a long chain once per level.
+    std::vector<Term> children;
+    if (is(db, t, sym::And) || is(db, t, sym::Or)) {
+        for (int i = 0; i < db.arity(t); ++i) collectChildrenForFlattening(db, db.ithChild(t, i), db.codeTopSymbol(t), children);
+    } else {
+        children = childrenOf(db, t);
+    }
     if (is(db, t, sym::And)) {
-        for (int i = 0; i < db.arity(t); ++i) {
-            convertNaiveToCNF(db, db.ithChild(t, i), clauses);
+        for (Term c : children) {
+            convertNaiveToCNF(db, c, clauses);
             if (clauses.size() > maxDistributedClauses) throw DistributionLimitExceeded();
         }
         return;
     }
-    int m = db.arity(t);
+    int m = static_cast<int>(children.size());
     std::vector<ClauseList> parts(static_cast<std::size_t>(m));
     std::vector<int> bounds;
     std::size_t product = 1;
     for (int i = 0; i < m; ++i) {
-        convertNaiveToCNF(db, db.ithChild(t, i), parts[static_cast<std::size_t>(i)]);
+        convertNaiveToCNF(db, children[static_cast<std::size_t>(i)], parts[static_cast<std::size_t>(i)]);
         bounds.push_back(static_cast<int>(parts[static_cast<std::size_t>(i)].size()));
         product = timesWithinLimit(product, parts[static_cast<std::size_t>(i)].size());
     }

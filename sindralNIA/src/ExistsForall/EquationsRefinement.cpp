@@ -4,7 +4,7 @@
 
 #include "sindral/ExistsForall/EAPreprocessing.hpp"
 
-#include <ctime>
+#include <chrono>
 #include <gmpxx.h>
 
 namespace sindral {
@@ -22,14 +22,18 @@ bool valueOf(const TermsDB& db, Term t, mpq_class& out) {
     return true;
 }
 
-// The remaining budget of a limited run; a run without limit keeps 0 (none) throughout.
+// The remaining budget of a limited run, by the wall clock from the start of the route: the work
+// between the solves (instances of long clauses) counts as well. A run without limit gives every
+// solve 0 (none).
 struct Budget {
     double limit;
-    double left;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     bool   limited() const { return limit > 0; }
-    bool   exhausted() const { return limited() && left <= 0; }
-    void   spend(double s) { if (limited()) left -= s; }
-    double forSolve(double alsoSpent = 0) const { return limited() ? left - alsoSpent : 0; }
+    double left() const {
+        return limit - std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    bool   exhausted() const { return limited() && left() <= 0; }
+    double forSolve() const { return limited() ? left() : 0; }
 };
 
 }  // namespace
@@ -46,7 +50,7 @@ EquationsRefinement::EquationsRefinement(TermsDB& db, ArithmeticSolver& solver, 
 // ---- The loop ----------------------------------------------------------------------------------
 
 Answer EquationsRefinement::run(double timeLimit) {
-    Budget h{timeLimit, timeLimit};
+    Budget h{timeLimit};
     std::vector<WeightedFormula> W;
     Answer timeOut;
     timeOut.status = Answer::NoSolutionFound;
@@ -56,13 +60,13 @@ Answer EquationsRefinement::run(double timeLimit) {
         Answer a = solver_.solveNonLinear(db_, W, h.forSolve());
         if (a.isUnsat()) return a;
         if (a.noSolutionFound()) return timeOut;
-        h.spend(a.secondsSpent());
         std::map<Term, Term> M = candidate();
         std::size_t index = 0;
         double spent = 0;
+        if (h.exhausted()) return timeOut;
         int result = indexOfClauseWithSatisfiableNegation(M, h.forSolve(), index, spent);
-        h.spend(spent);
         if (result == 3) return timeOut;
+        if (h.exhausted()) return timeOut;
         if (result == 1) return restoreCandidate(M, h.forSolve());
         const std::vector<Term>& C = clauses_[index];
         candidate_ = M;
@@ -97,12 +101,15 @@ std::map<Term, Term> EquationsRefinement::candidate() {
 
 int EquationsRefinement::indexOfClauseWithSatisfiableNegation(const std::map<Term, Term>& M, double budget,
                                                              std::size_t& index, double& spent) {
+    auto start = std::chrono::steady_clock::now();
+    auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
     spent = 0;
     for (std::size_t i = 0; i < clauses_.size(); ++i) {
+        spent = elapsed();
         if (budget > 0 && budget - spent <= 0) return 3;
         Term clause = db_.applyTermSubstitution(db_.addOr(clauses_[i]), M);
         Answer a = solver_.solveNonLinear(db_, {{db_.addNot(clause), 0}}, budget > 0 ? budget - spent : 0);
-        spent += a.secondsSpent();
+        spent = elapsed();
         if (a.isSat()) {
             index = i;
             return 2;

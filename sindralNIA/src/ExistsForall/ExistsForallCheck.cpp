@@ -9,6 +9,7 @@
 #include "support/Stack.hpp"
 #include "support/TempFile.hpp"
 
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -178,6 +179,7 @@ ExistsForallAnswer unknown(std::string reason) {
 
 ExistsForallAnswer check(TermsDB& db, ArithmeticSolver& solver, const std::vector<WeightedFormula>& formulas,
                          bool equationsRoute, double timeLimit) {
+    auto start = std::chrono::steady_clock::now();
     ExistsForallProblem problem;
     try {
         support::runOnLargeStack([&] { problem = prepareExistsForall(db, formulas); });
@@ -203,7 +205,18 @@ ExistsForallAnswer check(TermsDB& db, ArithmeticSolver& solver, const std::vecto
     // alone, gone when the check ends, whichever way it ends.
     support::TempDir folder("sindralNIA-ea-" + std::to_string(::getpid()) + "-");
     db.writeWeightedFormulaToSMTLIB2File(translation.formulas, folder.file("output.smt2"), "", "", "");
-    ExistsForallAnswer result{solver.solveNonLinear(db, translation.formulas, timeLimit), ""};
+    // The time limit counts from the start of the check: the translation has used some of it.
+    double left = timeLimit;
+    if (timeLimit > 0) {
+        left -= std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (left <= 0) {
+            ExistsForallAnswer late;
+            late.answer.status = Answer::NoSolutionFound;
+            late.answer.timeLimitReached = true;
+            return late;
+        }
+    }
+    ExistsForallAnswer result{solver.solveNonLinear(db, translation.formulas, left), ""};
     if (result.answer.isUnsat() && !translation.exact) return unknown("incomplete");
     return result;
 }

@@ -92,6 +92,20 @@ TEST(SindralExistsForall, EquationsRouteAnswersAndModel) {
     EXPECT_TRUE(u.out == "unsat\n" || u.out == "unknown\n") << u.out;
 }
 
+// A universal part nested a hundred thousand disjunctions deep is read, normalised and answered.
+TEST(SindralExistsForall, DeepUniversalPart) {
+    std::string body;
+    for (int i = 0; i < 100000; ++i) body += "(or (> x (+ a " + std::to_string(i % 7) + ")) ";
+    body += "(> x a)" + std::string(100000, ')');
+    std::string script = header + "(declare-fun a () Int)(declare-fun x () Int)(assert (forall ((x Int)) " + body +
+                         "))(check-sat)";
+    for (const char* route : {"true", "false"}) {
+        Result r = sindral(script, {"-tlimit", "2", "-eaFarkas", route});
+        EXPECT_EQ(r.code, 1) << route;
+        EXPECT_TRUE(r.out == "unsat\n" || r.out == "unknown\n") << route << ": " << r.out;
+    }
+}
+
 TEST(SindralExistsForall, WorkingFolderUntouched) {
     support::TempDir folder("sindral-ea-cwd");
     std::string script = header + "(declare-fun a () Int)(declare-fun x () Int)"
