@@ -77,29 +77,49 @@ TEST(SindralExistsForall, ChecksThatDecline) {
     }
 }
 
-TEST(SindralExistsForall, EquationsRouteAnswersAndModel) {
-    // forall x > 0: a + x >= 0, with a < 5: the candidates end at a value in 0..4.
-    std::string script = header +
-                         "(declare-fun a () Int)(declare-fun x () Int)"
-                         "(assert (forall ((x Int)) (=> (> x 0) (>= (+ a x) 1))))(assert (< a 5))"
-                         "(check-sat)(get-value ((>= a 0)))";
-    Result r = sindral(script, {"-tlimit", "20", "-eaFarkas", "false"});
-    EXPECT_EQ(r.out, "sat\n(\n( ( >= a 0 ) true )\n)\n");
-    // forall x: x >= a has no integer a.
+// Both routes on problems whose answers and asked values are fixed; a refutation by Farkas
+// tables over integer universal variables proves nothing and is "unknown".
+TEST(SindralExistsForall, RoutesAnswerExactly) {
+    const std::string shift = "(declare-fun a () Int)(declare-fun x () Int)"
+                              "(assert (forall ((x Int)) (=> (> x 0) (>= (+ a x) 1))))(assert (< a 5))"
+                              "(check-sat)(get-value ((>= a 0)))";
+    auto scale = [](const char* sort, int bound) {
+        return std::string("(declare-fun a () Int)(declare-fun b () Int)(declare-fun x () ") + sort + ")" +
+               "(assert (forall ((x " + sort + ")) (>= (* a x) (* 3 x))))(assert (forall ((x " + sort +
+               ")) (=> (>= x 0) (>= (+ (* b x) a) " + std::to_string(bound) + "))))(check-sat)(get-value (a (>= b 0)))";
+    };
+    const std::string noSat = "( error \"get-value only available in sat mode\" )\n";
+    struct Case { const char* name; std::string script; const char* route; std::string out; };
+    const Case cases[] = {
+        {"shift, tables", shift, "true", "sat\n(\n( ( >= a 0 ) true )\n)\n"},
+        {"shift, equations", shift, "false", "sat\n(\n( ( >= a 0 ) true )\n)\n"},
+        {"scale, tables", scale("Int", 3), "true", "sat\n(\n( a 3 )\n( ( >= b 0 ) true )\n)\n"},
+        {"scale, equations", scale("Int", 3), "false", "sat\n(\n( a 3 )\n( ( >= b 0 ) true )\n)\n"},
+        {"scale too far over the reals, tables", scale("Real", 7), "true", "unsat\n" + noSat},
+        {"scale too far over the integers, tables", scale("Int", 7), "true", "unknown\n" + noSat},
+        {"scale too far over the integers, equations", scale("Int", 7), "false", "unsat\n" + noSat},
+    };
+    for (const Case& c : cases) {
+        Result r = sindral(header + c.script, {"-tlimit", "20", "-eaFarkas", c.route});
+        EXPECT_EQ(r.out, c.out) << c.name;
+        EXPECT_EQ(r.code, c.out.find("error") == std::string::npos ? 1 : 10) << c.name;
+    }
+    // forall x: x >= a or x >= b has no integer a = b; the candidates go on until the time is up.
     Result u = sindral(header + "(declare-fun a () Int)(declare-fun b () Int)(declare-fun x () Int)"
                                 "(assert (forall ((x Int)) (or (>= x a) (>= x b))))(assert (= a b))(check-sat)",
                        {"-tlimit", "2", "-eaFarkas", "false"});
     EXPECT_TRUE(u.out == "unsat\n" || u.out == "unknown\n") << u.out;
 }
 
-// A universal part nested a hundred thousand disjunctions deep is read, normalised and answered.
+// A universal part nested deep is read, normalised and answered: a hundred thousand disjunctions
+// for the route of equations, twenty thousand for the tables (one table of as many rows).
 TEST(SindralExistsForall, DeepUniversalPart) {
-    std::string body;
-    for (int i = 0; i < 100000; ++i) body += "(or (> x (+ a " + std::to_string(i % 7) + ")) ";
-    body += "(> x a)" + std::string(100000, ')');
-    std::string script = header + "(declare-fun a () Int)(declare-fun x () Int)(assert (forall ((x Int)) " + body +
-                         "))(check-sat)";
-    for (const char* route : {"true", "false"}) {
+    for (auto [route, depth] : {std::pair{"true", 20000}, std::pair{"false", 100000}}) {
+        std::string body;
+        for (int i = 0; i < depth; ++i) body += "(or (> x (+ a " + std::to_string(i % 7) + ")) ";
+        body += "(> x a)" + std::string(std::size_t(depth), ')');
+        std::string script = header + "(declare-fun a () Int)(declare-fun x () Int)(assert (forall ((x Int)) " + body +
+                             "))(check-sat)";
         Result r = sindral(script, {"-tlimit", "2", "-eaFarkas", route});
         EXPECT_EQ(r.code, 1) << route;
         EXPECT_TRUE(r.out == "unsat\n" || r.out == "unknown\n") << route << ": " << r.out;
@@ -163,7 +183,7 @@ TEST(SindralExistsForall, SignalsRemoveTheScriptFolder) {
 TEST(SindralExistsForall, RandomProblemsAgainstZ3) {
     suite::ea::Generator generator(77);
     std::vector<suite::ea::Problem> problems;
-    for (int i = 0; i < 40; ++i) problems.push_back(generator.next());
+    for (int i = 0; i < 60; ++i) problems.push_back(generator.next());
     struct Run { std::size_t problem; std::string route, out; };
     std::vector<std::future<Run>> futures;
     for (std::size_t i = 0; i < problems.size(); ++i) {
