@@ -156,6 +156,20 @@ TempFile TempFile::beside(const std::string& target) {
     return TempFile(target + ".XXXXXX", 0);
 }
 
+TempFile TempFile::expected(const std::string& path) {
+    if (path.empty() || path.back() == '/' || path.find('\0') != std::string::npos)
+        throw std::invalid_argument("no file to expect: " + path);
+    if (path.size() >= maxPathLength) throw std::invalid_argument("path too long: " + path);
+    return TempFile(Expected{}, path);
+}
+
+TempFile::TempFile(Expected, std::string path) {
+    SignalGuard guard;
+    slot_ = claimSlot(path, File);
+    if (slot_ < 0) fatal("TempFile", "too many temporary files alive at once");
+    path_ = std::move(path);
+}
+
 TempFile::TempFile(std::string name, std::size_t suffixLength) {
     SignalGuard guard;
     int fd = ::mkostemps(name.data(), static_cast<int>(suffixLength), O_CLOEXEC);

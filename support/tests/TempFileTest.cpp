@@ -151,11 +151,29 @@ TEST(TempFile, LiveTemporariesClearedWithoutTheirOwners) {
     std::string gonePath = gone.path();
     gone.remove();
     TempFile later("later");  // May take the slot the removed file left.
+    // Files another program writes beside a temporary of ours.
+    TempFile written = TempFile::expected(f.path() + ".dec"), unwritten = TempFile::expected(f.path() + ".form");
+    std::ofstream(written.path()) << "written";
 
     support::removeLiveTemporaries();
     EXPECT_FALSE(exists(filePath));
     EXPECT_FALSE(exists(dirPath));
     EXPECT_FALSE(exists(later.path()));
+    EXPECT_FALSE(exists(written.path()));
+}
+
+TEST(TempFile, ExpectedFilesGoWithTheirOwner) {
+    std::string path;
+    {
+        TempFile input("expected", ".in");
+        TempFile beside = TempFile::expected(input.path() + ".dec");
+        path = beside.path();
+        EXPECT_FALSE(exists(path));  // Nothing is created.
+        std::ofstream(path) << "written by another program";
+    }
+    EXPECT_FALSE(exists(path));
+    { TempFile never = TempFile::expected(path); }  // Nothing there: nothing to remove, no error.
+    EXPECT_THROW(TempFile::expected(""), std::invalid_argument);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The tarvik route: its answer, its command line and its run.
 
 #include <algorithm>
-#include <filesystem>
 #include <numeric>
 
 #include "constraint/Solver/CORVANESolverSMTExt.hpp"
@@ -130,31 +129,14 @@ std::vector<std::string> tarvikDomainArgs(const TypeCoef& domain) {
     return args;
 }
 
-namespace {
-
-// Files tarvik writes beside its input; removed with it, also when tarvik was killed.
-class BesideFiles {
-public:
-    explicit BesideFiles(std::string input) : input_(std::move(input)) {}
-    ~BesideFiles() {
-        std::error_code ignored;
-        std::filesystem::remove(input_ + ".dec", ignored);
-        std::filesystem::remove(input_ + ".form", ignored);
-    }
-    BesideFiles(const BesideFiles&) = delete;
-    BesideFiles& operator=(const BesideFiles&) = delete;
-
-private:
-    std::string input_;
-};
-
-}  // namespace
-
 std::string runTarvik(std::string_view inputText, const TypeCoef& domain, std::int64_t seconds) {
     if (domain.kind == TypeCoef::DInt) support::fatal("Solver.CORVANESolverSMTExt", "integer coefficients have no domain for tarvik");
     std::vector<std::string> args = tarvikDomainArgs(domain);
     support::TempFile input("Corvane", ".in");
-    BesideFiles beside(input.path());
+    // The files tarvik writes beside its input go with it, also when tarvik was killed or a
+    // signal ends this run.
+    support::TempFile dec = support::TempFile::expected(input.path() + ".dec");
+    support::TempFile form = support::TempFile::expected(input.path() + ".form");
     input.write(inputText);
     input.close();
     support::TempFile output("Corvane", ".out");

@@ -20,6 +20,10 @@ public:
     // (std::invalid_argument); a file that cannot be created is a FatalError.
     explicit TempFile(std::string_view prefix = "tmp", std::string_view suffix = "");
     static TempFile beside(const std::string& target);  // target + "." + a unique part, in target's folder.
+    // A file another program is to write at path (beside a temporary of ours, say): nothing is
+    // created, but whatever is there is removed like a temporary file of this process, also by
+    // removeLiveTemporaries.
+    static TempFile expected(const std::string& path);
     TempFile(TempFile&& other) noexcept;
     TempFile& operator=(TempFile&& other) noexcept;
     TempFile(const TempFile&) = delete;
@@ -38,6 +42,8 @@ public:
 
 private:
     TempFile(std::string pattern, std::size_t suffixLength);  // pattern: the path with "XXXXXX" before the suffix.
+    struct Expected {};
+    TempFile(Expected, std::string path);                      // Registered only.
 
     std::string path_;
     int fd_ = -1;
