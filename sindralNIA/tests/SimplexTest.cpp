@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <random>
 #include <set>
 #include <sstream>
 
 #include "sindral/SATEngine/SATSolver.hpp"
+#include "sindral/SolverLA/DebugFiles.hpp"
 #include "sindral/SolverLA/Solver.hpp"
+#include "support/Process.hpp"
 
 using namespace sindral;
 using LA::Block;
@@ -191,6 +194,7 @@ TEST(SimplexSolver, AnswersOnSmallProblems) {
         {"2x - y = 0 with y fixed at 3: a cut without variables", logic::QF_LIA, 0, true},
         {"3x + 5y >= 2, 5x + 3y <= 4, 0 <= x, y <= 3 needs cuts", logic::QF_LIA, 1, true},
     };
+    const bool z3 = support::findProgram("z3").has_value();
     for (const Case& c : cases) {
         Problem p(c.logicCode);
         int s = c.logicCode == logic::QF_LRA ? sort::Real : sort::Int;
@@ -220,6 +224,9 @@ TEST(SimplexSolver, AnswersOnSmallProblems) {
         for (size_t i = 1; i <= p.atoms.size(); ++i) units.push_back({int(i)});
         EXPECT_EQ(p.solve(units, c.logicCode != logic::QF_LRA), c.status) << c.name;
         EXPECT_EQ(p.simplex->cuts_made() > 0, c.cuts) << c.name;
+        if (z3) {
+            EXPECT_TRUE(p.simplex->ok_by_outside_solver()) << c.name;
+        }
     }
 }
 
@@ -284,6 +291,7 @@ TEST(SimplexSolver, PropagatesImpliedBoundsWithExplanations) {
 TEST(SimplexSolver, RandomIntegerSystemsAgreeWithEnumeration) {
     std::mt19937 rng(20);
     long cuts = 0;
+    const bool z3 = support::findProgram("z3").has_value();
     for (int round = 0; round < 60; ++round) {
         Problem p(logic::QF_LIA);
         TermsDB& db = p.store.db;
@@ -327,6 +335,10 @@ TEST(SimplexSolver, RandomIntegerSystemsAgreeWithEnumeration) {
                 }
         int status = p.solve(clauses, true);
         cuts += p.simplex->cuts_made();
+        // The last answer (a model's constraints, or the last conflict) against z3.
+        if (round % 4 == 0 && z3) {
+            EXPECT_TRUE(p.simplex->ok_by_outside_solver()) << "round " << round;
+        }
         ASSERT_EQ(status, expected ? 1 : 0) << "round " << round;
         if (!expected) continue;
         int x[3];
@@ -342,4 +354,60 @@ TEST(SimplexSolver, RandomIntegerSystemsAgreeWithEnumeration) {
     }    // The answers above rest on cuts as well as on branching (debug builds check the tableau
     // after every check and backtrack, cuts made and deleted included).
     EXPECT_GT(cuts, 0);
+}
+
+// The cross-check files: the benchmark as written, the outside solver's verdicts, and the end of
+// the program when the outside solver fails.
+TEST(SimplexDebugFiles, BenchmarksAreWrittenAndDecidedOutside) {
+    if (!support::findProgram("z3")) GTEST_SKIP() << "z3 is not installed";
+    const std::vector<std::string> names = {"???", "x", "y", "z"};
+    const std::vector<LA::Sort> sorts = {LA::INT, LA::INT, LA::REAL};   // z: beyond the sorts, real.
+    const std::string root = LA::debug_file_root("table");
+    EXPECT_EQ(root.rfind("/tmp/sindral-check-", 0), 0u) << root;
+    EXPECT_EQ(root.substr(root.rfind('/')), "/tmp_ok_table");
+    struct Case {
+        const char*             name;
+        std::vector<Constraint> constraints;
+        LA::Status              expected;
+    };
+    // x, y integers, z real: 2x - y <= 0, y <= 1/2, 0 < x has no solution, nor has it with z for y;
+    // 4x <= z <= 4, 0 < x has one.
+    const Case cases[] = {
+        {"integers", {make({{2, 1}, {-1, 2}}, LA::LE, 0), make({{1, 2}}, LA::LE, frac(1, 2)), make({{-1, 1}}, LA::LT, 0)}, LA::UNSAT},
+        {"a real", {make({{2, 1}, {-1, 3}}, LA::LE, 0), make({{1, 3}}, LA::LE, frac(1, 2)), make({{-1, 1}}, LA::LT, 0)}, LA::UNSAT},
+        {"a real, 4x <= z <= 4", {make({{4, 1}, {-1, 3}}, LA::LE, 0), make({{1, 3}}, LA::LE, 4), make({{-1, 1}}, LA::LT, 0)}, LA::SAT},
+        {"no constraint", {}, LA::SAT},
+    };
+    for (const Case& c : cases) {
+        std::ofstream* out = LA::write_head_debug_file(root, LA::INT, c.expected, sorts, 4, names);
+        for (const Constraint& k : c.constraints) LA::write_debug_constraint(*out, k, names);
+        LA::write_tail_debug_file(out);
+        EXPECT_EQ(LA::result_debug_file(root), c.expected) << c.name;
+    }
+    std::ofstream* out = LA::write_head_debug_file(root, LA::REAL, LA::SAT, sorts, 3, names);
+    // Blocks by decreasing variable, as normal forms keep them; written by increasing variable.
+    LA::write_debug_constraint(*out, make({{-1, 2}, {2, 1}}, LA::LE, frac(-3, 2)), names);
+    LA::write_tail_debug_file(out);
+    std::ifstream in(root + ".in.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(),
+              "(benchmark debug\n"
+              "  :source     { sindral }\n"
+              "  :notes      \"Should be: sat\"\n"
+              "  :status     unknown\n"
+              "  :category   { check }\n"
+              "  :difficulty { 0 }\n"
+              "  :logic QF_LRA\n"
+              "  :extrafuns ((x Real))\n"
+              "  :extrafuns ((y Real))\n"
+              "  :formula(and\n"
+              "  (<= (+ (* 2 x) (* (~ 1) y)) (~ (/ 3 2)))\n"
+              "  )\n"
+              ")\n");
+    // A benchmark the outside solver cannot read: the program ends.
+    std::ofstream(root + ".in.txt", std::ios::trunc) << "(benchmark debug :extrafuns ((x Int)) :formula(and (<= (f x) 0)))\n";
+    EXPECT_EXIT(LA::result_debug_file(root), testing::ExitedWithCode(1),
+                "Problem in executing SMT solver in call to Status LA::result_debug_file\\(string root\\)\n"
+                "Failed assertion 'false' in file SolverLA/Global, line 82");
 }

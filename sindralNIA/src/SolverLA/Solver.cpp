@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "sindral/SATEngine/SATSolver.hpp"
+#include "sindral/SolverLA/DebugFiles.hpp"
 #include "support/Fatal.hpp"
 
 namespace LA {
@@ -755,6 +756,7 @@ void Solver::split(int x) {
 
 int Solver::check_consistency(int internal) {
     if (!initialised) initializeAfterParsing();
+    last_request_internal = internal != 0;
     if (!internal) another_min_solution = false;
     if (omt && std::size_t(OBJ) < lower.size()) {
         if (int k = objective_bounds_cross(); k < 0) {
@@ -1189,6 +1191,32 @@ bool Solver::ok() const {
         }
     }
     return true;
+}
+
+bool Solver::ok_by_outside_solver() {
+    if (status == UNDECIDED) return true;
+    std::vector<Lit> lits;
+    if (status == SAT) {
+        for (int i = 0; i < check_btrck.back(); ++i) {
+            Lit l = assignment[std::size_t(i)];
+            if (std::size_t(l) < bound_of_literal.size() && bound_of_literal[std::size_t(l)].var >= 0) lits.push_back(l);
+        }
+    } else {
+        lits = inconsistency_explanation;
+    }
+    bool reals = last_request_internal && status == SAT;   // Only the rational relaxation was checked.
+    bool all_real = true;
+    for (int x = 1; x < num_problem_vars; ++x) all_real = all_real && database.sorts[std::size_t(x)] == REAL;
+    const std::string root = debug_file_root(status == SAT ? "solution" : "explanation");
+    std::ofstream* out = write_head_debug_file(root, reals || all_real ? REAL : INT, status, database.sorts,
+                                               num_problem_vars, database.variable_names);
+    for (Lit l : lits) write_debug_constraint(*out, database.constraint_of(l), database.variable_names);
+    write_tail_debug_file(out);
+    Status outside = result_debug_file(root);
+    if (outside == status) return true;
+    std::cout << (status == SAT ? "the asserted constraints are unsatisfiable for the outside solver\n"
+                                : "the conflict's constraints are satisfiable for the outside solver\n");
+    return false;
 }
 
 void Solver::check_invariants() const {

@@ -86,6 +86,11 @@ public:
     // Whether every invariant of the tableau, basis, bounds and values holds; prints the first
     // broken one to standard output. Debug builds run it after every check and backtrack.
     bool ok() const;
+    // Whether an outside solver agrees with the latest answer: after a consistent request the
+    // asserted constraints are satisfiable (over the rationals when the request was internal),
+    // after a conflict the explanation's constraints are not. Writes cross-check files (see
+    // DebugFiles.hpp) and runs z3; prints the disagreement to standard output.
+    bool ok_by_outside_solver();
 
     const Constraint_database& constraints() const { return database; }
     int num_tableau_variables() const { return int(sol.size()); }
@@ -121,6 +126,7 @@ private:
     int                 N = 0;                              // Variables with bound literals; cuts follow.
     Status              status = UNDECIDED;
     bool                initialised = false;
+    bool                last_request_internal = false;
 
     std::vector<BoundInfo>              bound_of_literal;   // By literal.
     std::vector<std::vector<sindral::Lit>> literals_of_var; // Both polarities of every bound literal.
