@@ -584,9 +584,25 @@ ArithmeticSolver::~ArithmeticSolver() = default;
 
 void ArithmeticSolver::setRandomSeed(int seed) { impl_->randomSeed = static_cast<unsigned>(seed); }
 
+namespace {
+void writeFormulaList(std::ostream& out, const TermsDB& db, const std::vector<WeightedFormula>& formulas) {
+    out << formulas.size() << " ";
+    for (const auto& [t, w] : formulas) out << Log::footprintTerm(db, t) << " " << w << " ";
+    out << "\n";
+    out.flush();
+}
+}  // namespace
+
 Answer ArithmeticSolver::solveLinear(TermsDB& db, const std::vector<WeightedFormula>& formulas, double timeLimit,
                                      int stopLess) {
-    return onLargeStack([&] { return impl_->solveLinear(db, formulas, timeLimit, stopLess); });
+    if (impl_->replaying) return impl_->log.solveLinear();
+    if (impl_->recording) {
+        impl_->logOut << 4 << "\n";
+        writeFormulaList(impl_->logOut, db, formulas);
+    }
+    Answer a = onLargeStack([&] { return impl_->solveLinear(db, formulas, timeLimit, stopLess); });
+    if (impl_->recording) writeAnswerToLog(a);
+    return a;
 }
 
 std::pair<bool, Term> ArithmeticSolver::solveLinearAllSAT(TermsDB& db, const std::vector<Term>& formulas,
@@ -600,7 +616,17 @@ std::pair<bool, Term> ArithmeticSolver::solveLinearAllSAT(TermsDB& db, const std
 
 Answer ArithmeticSolver::solveLinearWithCores(TermsDB& db, const std::vector<std::pair<Term, std::string>>& formulas,
                                               double timeLimit) {
-    return onLargeStack([&] { return impl_->solveLinearWithCores(db, formulas, timeLimit); });
+    if (impl_->replaying) return impl_->log.solveLinearWithCores();
+    if (impl_->recording) {
+        std::ostream& out = impl_->logOut;
+        out << 5 << "\n" << formulas.size() << " ";
+        for (const auto& [t, name] : formulas) out << Log::footprintTerm(db, t) << " " << name << " ";
+        out << "\n";
+        out.flush();
+    }
+    Answer a = onLargeStack([&] { return impl_->solveLinearWithCores(db, formulas, timeLimit); });
+    if (impl_->recording) writeAnswerToLog(a);
+    return a;
 }
 
 Answer ArithmeticSolver::solveLinearOMT(TermsDB& db, const std::vector<Term>& formulas, Term objective, Term lower,
@@ -662,25 +688,117 @@ Answer ArithmeticSolver::Impl::solveLinearOMT(TermsDB& db, const std::vector<Ter
 }
 
 Answer ArithmeticSolver::solveNonLinear(TermsDB& db, const std::vector<WeightedFormula>& formulas, double timeLimit) {
-    return onLargeStack([&] { return impl_->solveNonLinear(db, formulas, timeLimit); });
+    if (impl_->replaying) return impl_->log.solveNonLinear();
+    if (impl_->recording) {
+        impl_->logOut << 1 << "\n";
+        writeFormulaList(impl_->logOut, db, formulas);
+    }
+    Answer a = onLargeStack([&] { return impl_->solveNonLinear(db, formulas, timeLimit); });
+    if (impl_->recording) writeAnswerToLog(a);
+    return a;
+}
+
+Answer ArithmeticSolver::solveNonLinearGetFirstSolution(TermsDB& db, const std::vector<WeightedFormula>& formulas,
+                                                        double seconds, int initialRadius) {
+    if (impl_->replaying) return impl_->log.solveNonLinearGetFirstSolution();
+    if (impl_->recording) {
+        impl_->logOut << 2 << "\n";
+        writeFormulaList(impl_->logOut, db, formulas);
+    }
+    Answer a = onLargeStack([&] { return impl_->solveNonLinearGetFirstSolution(db, formulas, seconds, initialRadius); });
+    if (impl_->recording) writeAnswerToLog(a);
+    return a;
+}
+
+Answer ArithmeticSolver::solveNonLinearGetNextSolution(double seconds) {
+    if (impl_->replaying) return impl_->log.solveNonLinearGetNextSolution();
+    if (impl_->recording) {
+        impl_->logOut << 3 << "\n";
+        impl_->logOut.flush();
+    }
+    Answer a = onLargeStack([&] { return impl_->solveNonLinearGetNextSolution(seconds); });
+    if (impl_->recording) writeAnswerToLog(a);
+    return a;
+}
+
+void ArithmeticSolver::solveNonLinearEndInteractiveMode() { impl_->solveNonLinearEndInteractiveMode(); }
+
+// ---- Replay log and dumps ----------------------------------------------------------------------
+
+namespace {
+const std::string& filesFolder(ArithmeticSolver::Impl& s) {
+    if (!s.files) s.files = std::make_unique<support::TempDir>("sindralNIA-log-");
+    return s.files->path();
+}
+}  // namespace
+
+std::string ArithmeticSolver::writeLog(const std::string& name) {
+    filesFolder(*impl_);
+    std::string path = impl_->files->file(name);
+    impl_->recording = true;
+    impl_->logOut.open(path, std::ios::trunc);
+    return path;
+}
+
+void ArithmeticSolver::readLog(const std::string& path) {
+    impl_->replaying = true;
+    impl_->logIn.open(path);
+    impl_->log.readLog(impl_->logIn);
+}
+
+void ArithmeticSolver::writeAnswerToLog(const Answer& a) { Log::writeAnswer(impl_->logOut, a); }
+
+std::string ArithmeticSolver::string2log(const std::string& text) { return Log::string2log(text); }
+
+std::pair<std::string, std::string> ArithmeticSolver::writeFormulaSentToLinearSolverToFile(const std::string& name) {
+    filesFolder(*impl_);
+    std::pair<std::string, std::string> paths{impl_->files->file(name + ".smt1"), impl_->files->file(name + ".smt2")};
+    if (!impl_->termsDB) return paths;
+    TermsDB& db = *impl_->termsDB;
+    Term all = db.addAnd(impl_->formulasSentToLinearSolver());
+    db.writeFormulaToSMTLIBFile(1, all, paths.first, "prova", "", "unknown");
+    db.writeFormulaToSMTLIBFile(2, all, paths.second, "prova", "", "unknown");
+    return paths;
 }
 
 std::string ArithmeticSolver::evaluateFormula(Term t) {
-    if (!impl_->termsDB) return "unknown";
-    impl_->dropRemovedTerms();
-    int v = onLargeStack([&] { return impl_->evaluateFormula(t); });
-    return v == 1 ? "true" : v == 0 ? "false" : "unknown";
+    if (impl_->replaying) return impl_->log.evaluateFormula();
+    if (impl_->recording && impl_->termsDB) {
+        impl_->logOut << 7 << "\n" << Log::footprintTerm(*impl_->termsDB, t) << "\n";
+        impl_->logOut.flush();
+    }
+    std::string result = "unknown";
+    if (impl_->termsDB) {
+        impl_->dropRemovedTerms();
+        int v = onLargeStack([&] { return impl_->evaluateFormula(t); });
+        result = v == 1 ? "true" : v == 0 ? "false" : "unknown";
+    }
+    if (impl_->recording && impl_->termsDB) {
+        impl_->logOut << result << "\n";
+        impl_->logOut.flush();
+    }
+    return result;
 }
 
 std::string ArithmeticSolver::evaluateNumericTerm(Term t) {
+    if (impl_->replaying) return impl_->log.evaluateNumericTerm();
     if (!impl_->termsDB) return "unknown";
+    if (impl_->recording) {
+        impl_->logOut << 8 << "\n" << Log::footprintTerm(*impl_->termsDB, t) << "\n";
+        impl_->logOut.flush();
+    }
     impl_->dropRemovedTerms();
     std::pair<bool, mpq_class> r = onLargeStack([&] {
         mpq_class q;
         bool ok = impl_->evaluateNumber(t, q);
         return std::make_pair(ok, q);
     });
-    return r.first ? r.second.get_str(10) : "unknown";
+    std::string result = r.first ? r.second.get_str(10) : "unknown";
+    if (impl_->recording) {
+        impl_->logOut << string2log(result) << "\n";
+        impl_->logOut.flush();
+    }
+    return result;
 }
 
 std::pair<bool, Term> ArithmeticSolver::evaluateNumericTerm2Term(Term t) {

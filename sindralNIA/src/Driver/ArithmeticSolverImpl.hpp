@@ -6,8 +6,11 @@
 #include "sindral/Driver/Preprocessing.hpp"
 #include "sindral/SATEngine/SATSolver.hpp"
 #include "sindral/Nonlinear/SolverNIA.hpp"
+#include "sindral/Driver/ReplayLog.hpp"
+#include "support/TempFile.hpp"
 
 #include <ctime>
+#include <fstream>
 #include <gmpxx.h>
 #include <map>
 #include <memory>
@@ -88,6 +91,24 @@ struct ArithmeticSolver::Impl {
     // Nonlinear requests: the linearisation of the last one lives until the next one begins.
     std::unique_ptr<nia::SolverNIA> nia;
     Answer solveNonLinear(TermsDB& db, const std::vector<WeightedFormula>& formulas, double timeLimit);
+
+    // The interactive mode keeps one nonlinear request open between calls.
+    struct InteractiveProblem;
+    bool                                 interactiveActive = false;
+    std::vector<WeightedFormula>         interactiveFormulas;
+    std::shared_ptr<InteractiveProblem>  interactive;
+    Answer solveNonLinearGetFirstSolution(TermsDB& db, const std::vector<WeightedFormula>& formulas, double seconds,
+                                          int initialRadius);
+    Answer solveNonLinearGetNextSolution(double seconds);
+    void   solveNonLinearEndInteractiveMode();
+    std::vector<Term> formulasSentToLinearSolver();   // Of the open interactive problem.
+
+    // Replay log.
+    bool                                 recording = false, replaying = false;
+    std::unique_ptr<support::TempDir>    files;       // Where logs and dumps go, made on first use.
+    std::ofstream                        logOut;
+    std::ifstream                        logIn;
+    Log                                  log;
 };
 
 // Removes repeated literals, keeping first occurrences in order; false when the clause holds a

@@ -10,6 +10,7 @@
 
 #include "ArithmeticSolverImpl.hpp"
 
+#include "sindral/FrontEnd/Exit.hpp"
 #include "sindral/SATEngine/TraceAnalyzer.hpp"
 
 #include <iostream>
@@ -27,7 +28,11 @@ public:
     NonlinearRequest(ArithmeticSolver::Impl& s, TermsDB& db, double seconds) : s(s), db(db), seconds(seconds) {}
 
     // Linearises; false when the formulas hold a product of two real factors.
-    bool linearise(const std::vector<WeightedFormula>& formulas);
+    bool linearise(const std::vector<WeightedFormula>& formulas, int initialRadius = 0);
+    // A later call of an open request gets a time limit of its own.
+    void setSeconds(double limit) { seconds = limit; }
+    // What the engine is given: the linearised formulas, the case analyses and the bound literals.
+    std::vector<Term> sentToLinearSolver() const;
     // First exact model, or refutation. Status and the formula cost of the model.
     std::pair<int, int64_t> firstSolution();
     // An exact model of formula cost at most maxFormulaCost; Refuted when none exists.
@@ -68,8 +73,17 @@ private:
     std::pair<int, int64_t> widenUntilExact(int64_t maxFormulaCost, bool finished);
 };
 
-bool NonlinearRequest::linearise(const std::vector<WeightedFormula>& formulas) {
-    s.nia = std::make_unique<nia::SolverNIA>(db, 0, 0, nia::Integer(nia::SolverNIA::maxSIZEDefault));
+std::vector<Term> NonlinearRequest::sentToLinearSolver() const {
+    std::vector<Term> out;
+    for (const auto& [t, w] : linearised) out.push_back(t);
+    out.insert(out.end(), caseAnalysis.begin(), caseAnalysis.end());
+    for (const auto& [t, w] : upper) out.push_back(t);
+    for (const auto& [t, w] : lower) out.push_back(t);
+    return out;
+}
+
+bool NonlinearRequest::linearise(const std::vector<WeightedFormula>& formulas, int initialRadius) {
+    s.nia = std::make_unique<nia::SolverNIA>(db, initialRadius, 0, nia::Integer(nia::SolverNIA::maxSIZEDefault));
     std::vector<WeightedFormula> out;
     auto outcome = s.nia->transFormula(formulas, out, caseAnalysis, upper, lower, additional);
     if (outcome == nia::SolverNIA::Outcome::RealProduct) return false;
@@ -439,6 +453,122 @@ Answer ArithmeticSolver::Impl::solveNonLinear(TermsDB& db, const std::vector<Wei
     if (evaluatedCost == 0) return finish(Answer::OptimumFound, false);
     if (cores || timeUp || !optimum) return finish(Answer::SomeSolutionFound, timeUp);
     return finish(Answer::OptimumFound, false);
+}
+
+// ---- Interactive mode ----------------------------------------------------------------------------
+
+struct ArithmeticSolver::Impl::InteractiveProblem {
+    NonlinearRequest request;
+    bool             linear = false;      // No product to linearise: the model came from solveLinear.
+};
+
+namespace {
+// The answer of an exact model: its cost from the formulas themselves; a model that violates a
+// hard formula is no answer.
+Answer exactAnswer(ArithmeticSolver::Impl& s, const std::vector<WeightedFormula>& formulas,
+                   const std::vector<std::pair<Term, Term>>& model, bool timeLimitReached) {
+    Answer answer;
+    s.bestModel = model;
+    s.computeBestModelAsMap();
+    s.resetCache();
+    int64_t cost = 0;
+    for (const auto& [f, w] : formulas) {
+        bool holds = s.evaluateFormula(f) == 1;
+        if (w == 0 && !holds) {
+            answer.status = Answer::NoSolutionFound;
+            answer.contributesToCost.clear();
+            return answer;
+        }
+        answer.contributesToCost.push_back(w != 0 && !holds);
+        if (w != 0 && !holds) cost += w;
+    }
+    answer.solutionCost = cost;
+    answer.timeLimitReached = timeLimitReached;
+    answer.status = cost == 0 && !timeLimitReached ? Answer::OptimumFound : Answer::SomeSolutionFound;
+    return answer;
+}
+}  // namespace
+
+Answer ArithmeticSolver::Impl::solveNonLinearGetFirstSolution(TermsDB& db, const std::vector<WeightedFormula>& formulas,
+                                                              double seconds, int initialRadius) {
+    if (interactiveActive) {
+        std::cout << "PROBLEM: last interactive was not not finished with a call to solveNonLinearEndInteractiveMode"
+                  << std::endl;
+        throw ProgramExit{1};
+    }
+    setUp(db);
+    interactiveActive = true;
+    interactiveFormulas = formulas;
+    interactive = std::make_shared<InteractiveProblem>(InteractiveProblem{NonlinearRequest(*this, db, seconds)});
+    Answer answer;
+    answer.status = Answer::NoSolutionFound;
+    if (seconds < 0) {
+        answer.timeLimitReached = true;
+        return answer;
+    }
+    NonlinearRequest& request = interactive->request;
+    if (!request.linearise(formulas, initialRadius)) {
+        std::cout << "unknownReal" << std::endl;
+        answer.seconds = elapsed();
+        return answer;
+    }
+    auto [status, cost] = request.firstSolution();
+    answer.seconds = elapsed();
+    if (status == Refuted) answer.status = Answer::Unsat;
+    if (status == TimeOutNoModel) answer.timeLimitReached = true;
+    if (status == Exact || status == TimeOutWithModel) {
+        answer = exactAnswer(*this, formulas, request.exactModel, status == TimeOutWithModel);
+        answer.seconds = elapsed();
+    }
+    return answer;
+}
+
+Answer ArithmeticSolver::Impl::solveNonLinearGetNextSolution(double seconds) {
+    Answer answer;
+    answer.status = Answer::NoSolutionFound;
+    if (!interactiveActive || !interactive) return answer;
+    clock0 = static_cast<long>(std::clock());
+    time0 = static_cast<long>(std::time(nullptr));
+    NonlinearRequest& request = interactive->request;
+    request.setSeconds(seconds);
+    if (seconds < 0) {
+        answer.timeLimitReached = true;
+        return answer;
+    }
+    if (!request.solutionFound) {
+        answer.seconds = elapsed();
+        return answer;
+    }
+    // Only models cheaper than the last answer's.
+    int64_t last = 0;
+    for (std::size_t i = 0; i < interactiveFormulas.size(); ++i)
+        if (evaluateFormula(interactiveFormulas[i].first) != 1) last += interactiveFormulas[i].second;
+    if (last == 0) {
+        answer.status = Answer::Unsat;
+        answer.seconds = elapsed();
+        return answer;
+    }
+    auto [status, cost] = request.nextSolution(last - 1);
+    answer.seconds = elapsed();
+    if (status == Refuted) answer.status = Answer::Unsat;
+    if (status == TimeOutNoModel) answer.timeLimitReached = true;
+    if (status == Exact || status == TimeOutWithModel) {
+        answer = exactAnswer(*this, interactiveFormulas, request.exactModel, status == TimeOutWithModel);
+        answer.seconds = elapsed();
+    }
+    return answer;
+}
+
+void ArithmeticSolver::Impl::solveNonLinearEndInteractiveMode() {
+    if (!interactiveActive) return;
+    interactive.reset();
+    termsDB->backtrack();
+    interactiveActive = false;
+}
+
+std::vector<Term> ArithmeticSolver::Impl::formulasSentToLinearSolver() {
+    if (!interactiveActive || !interactive) return {};
+    return interactive->request.sentToLinearSolver();
 }
 
 }  // namespace sindral

@@ -85,6 +85,25 @@ public:
                                             const std::vector<Term>& projection, double timeLimit);
     std::pair<bool, Term> solveLinearAllSAT(TermsDB& db, const std::vector<Term>& formulas, double timeLimit);
 
+    // Interactive nonlinear mode: one problem opened, its exact models asked for one by one, each
+    // cheaper than the last, then closed (its terms and declarations go). Opening a second problem
+    // before closing the first ends the process (status 1). A next-solution call with no open
+    // problem answers "no solution found".
+    Answer solveNonLinearGetFirstSolution(TermsDB& db, const std::vector<WeightedFormula>& formulas, double seconds,
+                                          int initialRadius);                 // 0: the default radius.
+    Answer solveNonLinearGetNextSolution(double seconds);
+    void   solveNonLinearEndInteractiveMode();
+
+    // Replay log and dumps. Files are written into a folder of this driver under /tmp, removed
+    // with the driver; the names given must not contain '/'. writeLog records every later solve
+    // and evaluation call with its answer; readLog replays a log (any path) instead of solving.
+    std::string writeLog(const std::string& name);                            // The path of the log.
+    void        readLog(const std::string& path);
+    void        writeAnswerToLog(const Answer& a);
+    std::string string2log(const std::string& s);                             // Ends the process on a blank.
+    // The linearised problem of the open interactive problem as name.smt1 and name.smt2; the paths.
+    std::pair<std::string, std::string> writeFormulaSentToLinearSolverToFile(const std::string& name);
+
     // Values in the model of the last solve call that stored one:
     std::string evaluateFormula(Term t);                         // "true", "false" or "unknown".
     std::string evaluateNumericTerm(Term t);                     // "-3", "1/2", or "unknown".
