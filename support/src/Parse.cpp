@@ -98,12 +98,19 @@ std::string showStringLiteral(std::string_view utf8) {
 
 std::vector<ErrorMessage> ErrorStore::flatten(Ref root) const {
     std::vector<ErrorMessage> out;
-    // Depth-first, left before right; below a relabelling the expectations are dropped.
+    // Depth-first, left before right; below a relabelling the expectations are dropped. Merged
+    // errors share nodes, so the tree is a graph whose unfolding may be exponential in its size:
+    // a node met again (with the same dropping) is skipped, as all its items stand in out
+    // already, and a message shows each item once, at its first place.
+    std::vector<std::uint8_t> seen(nodes_.size());  // Bit 1: met keeping expectations; bit 2: dropping them.
     std::vector<std::pair<Ref, bool>> stack;
     if (root != 0) stack.emplace_back(root, false);
     while (!stack.empty()) {
         auto [ref, dropExpect] = stack.back();
         stack.pop_back();
+        const std::uint8_t bit = dropExpect ? 2 : 1;
+        if (seen[ref] & bit) continue;
+        seen[ref] |= bit;
         const Node& n = nodes_[ref];
         auto first = static_cast<Ref>(n.data >> 32), second = static_cast<Ref>(n.data & 0xFFFFFFFFu);
         auto c = static_cast<char32_t>(n.data);

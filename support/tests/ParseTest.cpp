@@ -79,6 +79,18 @@ TEST(Parse, ErrorStoreKeepsWhatALoopStillNeeds) {
     EXPECT_EQ(st.mark().nodes, mark.nodes);
 }
 
+// Merged errors share their parts: an error joined with itself sixty times unfolds into 2^60
+// items, and reading one module with many failing alternatives took half a minute to word its
+// error. Each shared part is read once; the message is the same.
+TEST(Parse, SharedPartsOfAnErrorAreReadOnce) {
+    ErrorStore st;
+    ErrorStore::Ref r = st.join(st.expect("a"), st.relabel(st.expect("hidden"), st.unexpect("u", true)));
+    for (int i = 0; i < 60; ++i) r = st.join(st.join(r, st.expect("b")), r);
+    std::vector<ErrorMessage> items = st.flatten(st.join(r, st.relabel(r, st.expect("label"))));
+    EXPECT_EQ((ParseError{"", Position{0, 1, 1}, items}.show()), "(line 1, column 1):\nunexpected u\nexpecting a, b or label");
+    EXPECT_LT(items.size(), 100u);  // At most one item per node made.
+}
+
 TEST(Parse, PositionsCountCodePointsTabsAndLines) {
     auto p = skipMany(noneOf("!")) >> getPosition();
     auto show = [](Position q) {

@@ -62,7 +62,7 @@ public:
     Ref retain(Mark m, Ref keep);                 // Once many nodes were made since m, drops those
                                                   // that keep does not reach; keep's new number.
 
-    std::vector<ErrorMessage> flatten(Ref r) const;  // The items, in order of occurrence.
+    std::vector<ErrorMessage> flatten(Ref r) const;  // The items in order of occurrence, a shared part once.
 
 private:
     enum class Kind : std::uint8_t {
