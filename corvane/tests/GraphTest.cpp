@@ -122,16 +122,14 @@ TEST(GraphTest, StepTexts) {
 }
 
 TEST(GraphTest, SystemsWithoutVariables) {
+    // No variable in R nor in P: the cappings make fresh variables all the same, and the graph
+    // has the edge of F(b) -> F(a) to itself (a rewrites to b).
     auto b = build({"a -> b", "f(b) -> f(a)"}, {"F(b) -> F(a)"});
     auto r = trs::setTRSVariables(std::set<OSVar>{}, b.r);
     auto p = trs::setTRSVariables(std::set<OSVar>{}, b.p);
-    EXPECT_EQ(dptest::fatalMessage([&] { termGraph(r, p); }),
-              "Error (Framework.Processor.Termination.SCCProcessor): the set of variables cannot be empty");
-    EXPECT_EQ(dptest::fatalMessage([&] { innermostGraph(r, p); }),
-              "Error (Framework.Processor.ITermination.SCCProcessor): the set of variables cannot be empty");
-    EXPECT_EQ(dptest::fatalMessage([&] { orderSortedGraph(r, p); }),
-              "Error (Framework.Processor.OSTermination.SCCProcessor): the set of variables cannot be empty");
-    // Nothing to cap, nothing needed: no error.
+    EXPECT_EQ(termGraph(r, p).edges(), (Edges{{0, 0}}));
+    EXPECT_EQ(innermostGraph(r, p).edges(), (Edges{{0, 0}}));
+    EXPECT_EQ(orderSortedGraph(r, p).edges(), (Edges{{0, 0}}));
     auto ground = build({"a -> b"}, {"F(b) -> F(c)"});
     EXPECT_EQ(termGraph(trs::setTRSVariables(std::set<OSVar>{}, ground.r), ground.p).edges(), Edges{});
 }

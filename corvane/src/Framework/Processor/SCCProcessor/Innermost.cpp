@@ -36,8 +36,7 @@ support::Graph innermostGraph(const OSPlainTRS& r, const OSPlainTRS& pairs) {
     sccdetail::CapContext context(r, sccInnermostModule);
     RedexFinder<OSPlainTRS> finder(r);
     auto top = greatestId(getTRSVariables(pairs));
-    DeferredCounter counter(top ? std::optional<std::int64_t>(*top + 1) : std::nullopt, sccInnermostModule,
-                            emptyVariablesMessage);
+    DeferredCounter counter(top ? *top + 1 : 0, sccInnermostModule, emptyVariablesMessage);
     const auto lefts = sccdetail::pairLeftIndex(pairs);
     std::vector<support::Edge> edges;
     int i = 0;

@@ -10,11 +10,13 @@ CapContext::CapContext(const OSPlainTRS& r, std::string_view m) : system(r), mod
 }
 
 OSVar CapContext::greatestVariable() const {
-    if (!greatest) support::fatal(module, emptyVariablesMessage);
+    // A system without variables still needs fresh ones: they are made from a template that
+    // only lends its shape (the caller gives every copy its own number and no name).
+    if (!greatest) return OSVar{trs::IdVTRS{0, std::nullopt}, trs::Sort{}};
     return *greatest;
 }
 
-std::int64_t CapContext::offset() const { return getId(greatestVariable()) + 1; }
+std::int64_t CapContext::offset() const { return greatest ? getId(*greatest) + 1 : 0; }
 
 PTerm CapContext::renamed(const PTerm& u, std::optional<std::int64_t> start) const {
     auto vs = trs::vars(u);
@@ -60,8 +62,8 @@ PTerm tcap(const OSPlainTRS& r, DeferredCounter& counter, const PTerm& t) {
 support::Graph termGraph(const OSPlainTRS& r, const OSPlainTRS& pairs) {
     sccdetail::CapContext context(r, sccTerminationModule);
     auto top = greatestId(getTRSVariables(pairs));
-    DeferredCounter counter(top ? std::optional<std::int64_t>(*top + 1) : std::nullopt, sccTerminationModule,
-                            emptyVariablesMessage);
+    // Pairs without variables: fresh numbers from 0 clash with nothing.
+    DeferredCounter counter(top ? *top + 1 : 0, sccTerminationModule, emptyVariablesMessage);
     // Only left-hand sides that may meet the capped term at the root can unify with it.
     const auto lefts = sccdetail::pairLeftIndex(pairs);
     std::vector<support::Edge> edges;

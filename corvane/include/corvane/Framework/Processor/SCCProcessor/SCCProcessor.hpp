@@ -86,8 +86,8 @@ struct CapContext {
     std::optional<OSVar> greatest;
     std::string_view module;
 
-    OSVar greatestVariable() const;                    // Fatal when R has no variable.
-    std::int64_t offset() const;                       // Greatest identifier + 1; fatal without one.
+    OSVar greatestVariable() const;                    // A template variable when R has none.
+    std::int64_t offset() const;                       // Greatest identifier + 1; 0 without one.
     PTerm renamed(const PTerm& u, std::optional<std::int64_t> start) const;  // Variables to start, start+1, ...
     bool unifiesWithLeft(const PTerm& u) const;        // Syntactic unification with some left-hand side.
     // Whether some left-hand side has u's root or is a variable. Without one u unifies with no

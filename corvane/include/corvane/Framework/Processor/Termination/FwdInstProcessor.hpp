@@ -1,0 +1,52 @@
+#pragma once
+// Forward instantiation: the mirror of instantiation. Every pair u -> v is replaced by its
+// instances σ(u) -> σ(v) for the unifiers σ of the capped left-hand sides of the pairs that may
+// follow it (capped with respect to the reversed rules) with v. A system with a collapsing rule
+// has no reversed system and the step does not apply.
+
+#include "corvane/Framework/Processor/Termination/InstProcessor.hpp"
+
+namespace corvane {
+
+// For every term t of ts in order with σ = mgu(t, v): σ(u) -> σ(v).
+template <class S, class V>
+std::vector<trs::Rule<trs::Term<S, V>>> forwardInstancePairs(const std::vector<trs::Term<S, V>>& ts,
+                                                             const trs::Rule<trs::Term<S, V>>& pair) {
+    return instancesOfPairs(std::vector<trs::Rule<trs::Term<S, V>>>{pair}, ts, true).first;
+}
+
+template <class P>
+struct FwdInstProcInfo {
+    P inProblem;
+    PairChanges<PairOf<P>> instantiated;
+};
+template <class P>
+struct FwdInstDontKnow {
+    P inProblem;
+};
+
+template <class P>
+support::Doc pPrint(const FwdInstProcInfo<P>& i) {
+    return pPrintChanges("\n\nForward Instantiation Processor:", "\n->Instantiated Pairs:", "\n->-> Instantiated pairs:\n ",
+                         i.inProblem, i.instantiated);
+}
+template <class P>
+support::Doc pPrint(const FwdInstDontKnow<P>&) { return support::text("\n\nForward Instantiation Processor Failed"); }
+
+// The cappings of the left-hand sides by the reversed rules, threading one counter in pair
+// order; nothing when some rule of r collapses.
+std::optional<std::vector<PTerm>> cappedLeftSides(const OSPlainTRS& r, const std::vector<PRule>& pairs, std::int64_t start,
+                                                  bool innermost);
+
+template <class P>
+framework::Proof<P> fwdInstStep(const P& p, bool innermost) {
+    std::vector<PRule> pairs(getTRSRules(p.P).begin(), getTRSRules(p.P).end());
+    auto caps = cappedLeftSides(p.R, pairs, pairCounterStart(p.P), innermost);
+    if (!caps) return framework::dontKnow<P>(FwdInstDontKnow<P>{p}, p);
+    auto [all, changed] = instancesOfPairs(pairs, *caps, true);
+    if (changed.empty()) return framework::dontKnow<P>(FwdInstDontKnow<P>{p}, p);
+    P q = replacePairs(p, all);
+    return framework::singleP(FwdInstProcInfo<P>{p, std::move(changed)}, p, std::move(q));
+}
+
+}  // namespace corvane

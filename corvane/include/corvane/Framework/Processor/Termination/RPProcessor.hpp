@@ -1,0 +1,215 @@
+#pragma once
+// The polynomial reduction-pair processor: one pair is removed when a parametric polynomial
+// interpretation, whose coefficients tarvik chooses, orients it strictly while the other pairs
+// and the (usable) rules decrease weakly.
+//
+// This module also holds what every polynomial processor shares: one solver call (solve), the
+// first success among attempts run one after the other (getSolution) and the text of a solved
+// interpretation (showPolyInt); and the step itself, generic over the problem class, with the
+// class's rules to orient and proof texts given by RPClass<P>.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "constraint/CORVANEConstraints.hpp"
+#include "constraint/CORVANEInterpretations.hpp"
+#include "corvane/Framework/Problems.hpp"
+#include "corvane/Framework/Processor/Common.hpp"
+#include "corvane/Framework/Processor/Termination/UsableRules.hpp"
+#include "framework/Pretty.hpp"
+#include "framework/Processor.hpp"
+#include "support/Doc.hpp"
+#include "support/Fatal.hpp"
+
+namespace corvane {
+
+namespace rp = constraint::rp;
+
+// ---------------------------------------------------------------------------------------------
+// Shared by the polynomial processors
+
+using RPModel = std::vector<rp::ModelValue>;                          // Coefficient values found.
+
+// The four settings of a polynomial processor.
+struct RPSettings {
+    rp::Interpretation interpretation;
+    rp::Coefficients coefficients;
+    std::int64_t dimension, maxbound;
+    friend bool operator==(const RPSettings&, const RPSettings&) = default;
+};
+
+// One solver call with the fixed limit of 15 seconds: a model of the constraint, or nothing
+// (unsatisfiable, undecided, out of time, or FailC inside, which starts no solver).
+std::optional<RPModel> solve(rp::Coefficients coefficients, std::int64_t bound, const rp::Constraint& c);
+
+// An attempt: a solver call, run only when reached, and the tag that names it.
+template <class Tag> using Attempt = std::pair<std::function<std::optional<RPModel>()>, Tag>;
+
+// The tag of the first attempt (in list order) that yields a model, with the model; the
+// attempts behind it are never run.
+template <class Tag>
+std::optional<std::pair<Tag, RPModel>> getSolution(const std::vector<Attempt<Tag>>& attempts) {
+    for (const auto& [call, tag] : attempts)
+        if (auto model = call()) return std::make_pair(tag, std::move(*model));
+    return std::nullopt;
+}
+
+// "\n[f](X1,X2) = poly" for every symbol in list order; a symbol the interpretation lacks is
+// the fatal error "Error (RPProcessor): Function symbol f cannot be shown.".
+template <class F>
+support::Doc showPolyInt(const std::vector<F>& symbols, const rp::InterpretationMap<F>& interpretation) {
+    std::string out;
+    for (const auto& f : symbols) {
+        auto it = interpretation.find(f);
+        if (it == interpretation.end())
+            support::fatalRaw("Error (RPProcessor): Function symbol " + support::render(pPrint(f)) + " cannot be shown.");
+        out += "\n[" + getName(f) + "]";
+        const auto& [args, poly] = it->second;
+        if (!args.empty()) {
+            out += "(";
+            for (std::size_t k = 0; k < args.size(); ++k) out += (k ? "," : "") + rp::show(args[k]);
+            out += ")";
+        }
+        out += " = " + rp::show(poly);
+    }
+    return support::text(out);
+}
+
+// The solved interpretation of the symbols of R and P (ascending) as a proof prints it.
+template <class Sys>
+support::Doc showSolvedInterpretation(const RPSettings& s, const Sys& r, const Sys& pairs, const RPModel& model) {
+    using F = SymbolOf<Sys>;
+    std::set<F> symbols = getTRSSymbols(r);
+    for (const auto& f : getTRSSymbols(pairs)) symbols.insert(f);
+    std::vector<F> list(symbols.begin(), symbols.end());
+    auto sig = rp::polyIntSig(s.dimension, s.interpretation, symbols);
+    return showPolyInt(list, sig ? rp::solToPolyInt(list, model, *sig) : rp::InterpretationMap<F>{});
+}
+
+// ---------------------------------------------------------------------------------------------
+// The information record, generic in the problem
+
+template <class P> using RuleSetOf = std::set<RuleOf<std::decay_t<decltype(std::declval<const P&>().P)>>>;
+
+template <class P>
+struct RPProcInfo {
+    RPSettings settings;               // rpinterpretation, rpcoefficients, rpdimension, rpmaxbound.
+    P inProblem;
+    RuleSetOf<P> usableR;              // The rules oriented weakly.
+    RPModel mapping;
+};
+template <class P>
+struct RPDontKnow {
+    P inProblem;
+};
+
+// What a problem class decides: the rules to orient weakly and the texts of its proofs.
+//   static std::vector<Rule> weakRules(const P&);
+//   static constexpr std::string_view title, failure, weakLabel;
+template <class P>
+struct RPClass;
+
+template <class P>
+support::Doc pPrint(const RPProcInfo<P>& i) {
+    using support::text;
+    const auto& s = i.settings;
+    return text(std::string(RPClass<P>::title)) + text("\n-> Pairs:\n ") + framework::pPrintSet(getTRSRules(i.inProblem.P)) +
+           text("\n-> Rules:\n ") + framework::pPrintSet(getTRSRules(i.inProblem.R)) + text(std::string(RPClass<P>::weakLabel)) +
+           framework::pPrintSet(i.usableR) + text("\n->Interpretation type:\n ") + rp::pPrint(s.interpretation) +
+           text("\n->Coefficients:\n ") + rp::pPrint(s.coefficients) + text("\n->Dimension:\n " + std::to_string(s.dimension)) +
+           text("\n->Bound:\n " + std::to_string(s.maxbound)) + text("\n->Interpretation:\n ") +
+           showSolvedInterpretation(s, i.inProblem.R, i.inProblem.P, i.mapping);
+}
+template <class P>
+support::Doc pPrint(const RPDontKnow<P>&) { return support::text(std::string(RPClass<P>::failure)); }
+
+// ---------------------------------------------------------------------------------------------
+// The step
+
+// With web false the first pair (ascending) that can be oriented strictly leaves P; with web
+// true all pairs must be strict at once and P becomes empty. The interpretation covers every
+// symbol of R and P; the weak constraint of the rules is built once for all attempts, and the
+// constraint of an attempt only when it is reached.
+template <class P>
+framework::Proof<P> rpStep(const RPSettings& s, bool web, const P& p) {
+    using Sys = std::decay_t<decltype(p.P)>;
+    using R = RuleOf<Sys>;
+    using F = SymbolOf<Sys>;
+    std::vector<R> pairs(getTRSRules(p.P).begin(), getTRSRules(p.P).end());
+    if (pairs.empty()) return framework::dontKnow<P>(RPDontKnow<P>{p}, p);
+    std::vector<R> weakRules = RPClass<P>::weakRules(p);
+    std::set<F> symbols = getTRSSymbols(p.R);
+    for (const auto& f : getTRSSymbols(p.P)) symbols.insert(f);
+    auto sig = rp::polyIntSig(s.dimension, s.interpretation, symbols);
+    if (!sig) return framework::dontKnow<P>(RPDontKnow<P>{p}, p);
+    const rp::Constraint w = rp::weakConstrCompRules(s.dimension, *sig, weakRules);
+    auto call = [&](rp::Constraint c) { return solve(s.coefficients, s.maxbound, c); };
+    std::optional<std::pair<std::size_t, RPModel>> found;
+    if (web) {
+        if (auto model = call(rp::Constraint::And(rp::strictConstrCompRules(s.dimension, *sig, pairs), w)))
+            found = std::make_pair(pairs.size(), std::move(*model));
+    } else {
+        std::vector<Attempt<std::size_t>> attempts;
+        for (std::size_t k = 0; k < pairs.size(); ++k)
+            attempts.emplace_back(
+                [&, k] {
+                    std::vector<R> others;
+                    for (std::size_t j = 0; j < pairs.size(); ++j)
+                        if (j != k) others.push_back(pairs[j]);
+                    rp::Constraint c = rp::Constraint::And(
+                        rp::Constraint::And(rp::weakConstrCompRules(s.dimension, *sig, others),
+                                            rp::strictConstrCompRules(s.dimension, *sig, std::vector<R>{pairs[k]})),
+                        w);
+                    return call(std::move(c));
+                },
+                k);
+        found = getSolution(attempts);
+    }
+    if (!found) return framework::dontKnow<P>(RPDontKnow<P>{p}, p);
+    std::set<R> kept;
+    if (!web)
+        for (std::size_t j = 0; j < pairs.size(); ++j)
+            if (j != found->first) kept.insert(pairs[j]);
+    P q = p;
+    q.P = trs::setTRSRules(std::move(kept), std::move(q.P));
+    RPProcInfo<P> info{s, p, RuleSetOf<P>(weakRules.begin(), weakRules.end()), std::move(found->second)};
+    return framework::singleP(std::move(info), p, std::move(q));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The plain, innermost and order-sorted classes
+
+template <>
+struct RPClass<DPProblem> {
+    static std::vector<PRule> weakRules(const DPProblem& p) {
+        if (getPSchemeFromProblem(p).first == Minimality::M) return getUsableRules(p.P, p.R);
+        return std::vector<PRule>(getTRSRules(p.R).begin(), getTRSRules(p.R).end());
+    }
+    static constexpr std::string_view title = "\n\nReduction Pair Processor:";
+    static constexpr std::string_view failure = "\n\nReduction Pair Processor Failed";
+    static constexpr std::string_view weakLabel = "\n-> Usable rules:\n ";
+};
+template <>
+struct RPClass<IDPProblem> {
+    static std::vector<PRule> weakRules(const IDPProblem& p) { return getInnermostUsableRules(p.P, p.R); }
+    static constexpr std::string_view title = "\n\nReduction Pairs Processor:";
+    static constexpr std::string_view failure = "\n\nReduction Pairs Processor Failed";
+    static constexpr std::string_view weakLabel = "\n-> Usable rules:\n ";
+};
+template <>
+struct RPClass<OSDPProblem> {
+    static std::vector<PRule> weakRules(const OSDPProblem& p) {
+        if (getPSchemeFromProblem(p).first == Minimality::M) return getPApplicableRules(p.P, p.R);
+        return std::vector<PRule>(getTRSRules(p.R).begin(), getTRSRules(p.R).end());
+    }
+    static constexpr std::string_view title = "\n\nReduction Pairs Processor:";
+    static constexpr std::string_view failure = "\n\nReduction Pairs Processor Failed";
+    static constexpr std::string_view weakLabel = "\n-> Applicable rules:\n ";
+};
+
+}  // namespace corvane
