@@ -1,0 +1,293 @@
+// The polynomial reduction-pair processor through the real tarvik: which pair leaves, which
+// rules are oriented, the proof texts, and every printed interpretation checked against the
+// pairs and rules it claims to orient on random ground instances (an oracle of its own:
+// the printed text is read back and evaluated with exact fractions).
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <random>
+#include <sstream>
+
+#include "DPFixture.hpp"
+#include "corvane/Framework/Processor/Termination/RPProcessor.hpp"
+
+namespace corvane {
+namespace {
+
+std::string show_(const support::Doc& d) { return dptest::render(d); }
+constexpr PScheme MM{Minimality::M, Minimality::M};
+constexpr PScheme AA{Minimality::A, Minimality::A};
+
+struct Built {
+    dptest::Signature sig;
+    OSPlainTRS r, p;
+};
+Built build(const std::vector<std::string>& rules, const std::vector<std::string>& pairs) {
+    std::vector<std::string> all = rules;
+    all.insert(all.end(), pairs.begin(), pairs.end());
+    dptest::Signature sig(all);
+    return {sig, sig.system(rules), sig.system(pairs, trs::TRSLabel::PAIRS)};
+}
+
+// ---------------------------------------------------------------------------------------------
+// The oracle: the printed interpretation read back and evaluated with exact fractions
+
+using Int = __int128;
+struct Q {
+    Int n = 0, d = 1;
+};
+Int gcd_(Int a, Int b) {
+    if (a < 0) a = -a;
+    while (b != 0) {
+        Int t = a % b;
+        a = b;
+        b = t;
+    }
+    return a == 0 ? 1 : a;
+}
+Q norm(Int n, Int d) {
+    if (d < 0) n = -n, d = -d;
+    Int g = gcd_(n, d);
+    return {n / g, d / g};
+}
+Q operator+(Q a, Q b) { return norm(a.n * b.d + b.n * a.d, a.d * b.d); }
+Q operator*(Q a, Q b) { return norm(a.n * b.n, a.d * b.d); }
+int cmp(Q a, Q b) {
+    Int l = a.n * b.d, r = b.n * a.d;
+    return l < r ? -1 : (l > r ? 1 : 0);
+}
+
+// One printed symbol: its argument names and its monomials (coefficient, variable names).
+struct PrintedPoly {
+    std::vector<std::string> args;
+    std::vector<std::pair<Q, std::vector<std::string>>> monomials;
+};
+
+Q number(const std::string& s) {
+    auto slash = s.find('/');
+    if (slash == std::string::npos) return {static_cast<Int>(std::stoll(s)), 1};
+    return norm(std::stoll(s.substr(0, slash)), std::stoll(s.substr(slash + 1)));
+}
+
+// "\n[f](X1,X2) = 2.X1 + X2 + 1" lines after "->Interpretation:".
+std::map<std::string, PrintedPoly> readInterpretation(const std::string& text) {
+    std::map<std::string, PrintedPoly> out;
+    std::istringstream in(text.substr(text.find("->Interpretation:\n")));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] != '[') continue;
+        auto close = line.find(']');
+        std::string name = line.substr(1, close - 1);
+        PrintedPoly p;
+        std::size_t at = close + 1;
+        if (line[at] == '(') {
+            auto end = line.find(')', at);
+            std::string list = line.substr(at + 1, end - at - 1);
+            std::stringstream ls(list);
+            std::string a;
+            while (std::getline(ls, a, ',')) p.args.push_back(a);
+            at = end + 1;
+        }
+        std::istringstream ps(line.substr(line.find(" = ", at) + 3));
+        std::string tok;
+        while (ps >> tok) {
+            if (tok == "+") continue;
+            bool negative = tok[0] == '-';
+            if (negative) tok = tok.substr(1);
+            std::vector<std::string> parts;
+            std::stringstream ts(tok);
+            std::string part;
+            while (std::getline(ts, part, '.')) parts.push_back(part);
+            Q c{1, 1};
+            std::vector<std::string> vs;
+            for (const auto& x : parts) {
+                if (std::isdigit(static_cast<unsigned char>(x[0]))) c = c * number(x);
+                else vs.push_back(x);
+            }
+            if (negative) c = c * Q{-1, 1};
+            p.monomials.emplace_back(c, vs);
+        }
+        out[name] = p;
+    }
+    return out;
+}
+
+Q evaluate(const std::map<std::string, PrintedPoly>& interp, const PTerm& t) {
+    const auto& p = interp.at(getName(t.symbol()));
+    std::map<std::string, Q> values;
+    for (std::size_t i = 0; i < p.args.size() && i < t.args().size(); ++i) values[p.args[i]] = evaluate(interp, t.args()[i]);
+    Q sum{0, 1};
+    for (const auto& [c, vs] : p.monomials) {
+        Q m = c;
+        for (const auto& v : vs) m = m * values.at(v);
+        sum = sum + m;
+    }
+    return sum;
+}
+
+// A random ground term of depth at most depth over the symbols.
+PTerm randomTerm(std::mt19937& g, const std::vector<OSSym>& symbols, const std::vector<OSSym>& constants, int depth) {
+    if (depth == 0 || g() % 3 == 0) return PTerm::F(constants[g() % constants.size()], {});
+    const OSSym& f = symbols[g() % symbols.size()];
+    std::vector<PTerm> args;
+    for (std::int64_t i = 0; i < getFArity(f); ++i) args.push_back(randomTerm(g, symbols, constants, depth - 1));
+    return PTerm::F(f, std::move(args));
+}
+
+// Every printed interpretation of an RP step orients the removed pair strictly and the other
+// pairs and the printed weak rules weakly, on random ground instances.
+void checkOrientation(const DPProblem& in, const framework::Proof<DPProblem>& proof, const std::string& name) {
+    std::string text = show_(proof.procInfo().pretty());
+    auto interp = readInterpretation(text);
+    const auto* info = proof.procInfo().get<RPProcInfo<DPProblem>>();
+    ASSERT_NE(info, nullptr) << name;
+    std::set<PRule> left = getTRSRules(framework::children(proof).front().leaf().P);
+    std::vector<OSSym> symbols, constants;
+    for (const auto& f : getTRSSymbols(in.R)) {
+        symbols.push_back(f);
+        if (getFArity(f) == 0) constants.push_back(f);
+    }
+    for (const auto& f : getTRSSymbols(in.P))
+        if (getFArity(f) == 0) constants.push_back(f);
+    ASSERT_FALSE(constants.empty()) << name;
+    std::mt19937 g(12345);
+    auto check = [&](const PRule& rule, bool strict) {
+        for (int round = 0; round < 40; ++round) {
+            trs::Substitution<OSSym, OSVar> sigma;
+            for (const auto& x : trs::ruleVars(rule)) sigma.unSubst.emplace(x, randomTerm(g, symbols, constants, 3));
+            Q l = evaluate(interp, trs::applySigma(sigma, rule.left));
+            Q r = evaluate(interp, trs::applySigma(sigma, rule.right));
+            int c = cmp(l, r);
+            EXPECT_TRUE(strict ? c > 0 : c >= 0) << name << ": " << show_(pPrint(rule)) << "\n" << text;
+            if (strict ? c <= 0 : c < 0) return;
+        }
+    };
+    for (const auto& pair : getTRSRules(in.P)) check(pair, !left.contains(pair));
+    for (const auto& rule : info->usableR) check(rule, false);
+}
+
+const RPSettings linearNatural{rp::Interpretation::Linear, rp::Coefficients::NoRational, 1, 2};
+
+TEST(RPProcessor, PrintedInterpretationsOrientWhatTheyClaim) {
+    using I = rp::Interpretation;
+    using C = rp::Coefficients;
+    const RPSettings settings[] = {
+        {I::Linear, C::NoRational, 1, 2}, {I::Linear, C::Rational, 1, 2},      {I::Linear, C::Rational, 1, 4},
+        {I::SimpleMixed, C::NoRational, 1, 2}, {I::SimpleMixed, C::Rational, 1, 2},
+    };
+    struct Case {
+        std::string_view name;
+        std::vector<std::string> rules, pairs;
+        PScheme scheme;
+    };
+    const Case cases[] = {
+        {"addition", {"plus(0, y) -> y", "plus(s(x), y) -> s(plus(x, y))"}, {"PLUS(s(x), y) -> PLUS(x, y)"}, MM},
+        {"division by subtraction",
+         {"minus(x, 0) -> x", "minus(s(x), s(y)) -> minus(x, y)", "quot(0, s(y)) -> 0",
+          "quot(s(x), s(y)) -> s(quot(minus(x, y), s(y)))"},
+         {"QUOT(s(x), s(y)) -> QUOT(minus(x, y), s(y))"},
+         MM},
+        {"all rules when not minimal", {"f(x) -> g(x)", "g(a) -> f(b)"}, {"F(s(x)) -> F(g(x))"}, AA},
+        {"doubling", {"d(0) -> 0", "d(s(x)) -> s(s(d(x)))"}, {"F(s(x), y) -> F(x, d(y))", "F(x, s(y)) -> F(x, y)"}, MM},
+    };
+    for (const auto& c : cases)
+        for (const auto& s : settings) {
+            auto b = build(c.rules, c.pairs);
+            DPProblem in{c.scheme, b.r, b.p};
+            auto proof = rpStep(s, false, in);
+            if (proof.kind() != framework::ProofKind::Single) continue;
+            checkOrientation(in, proof, std::string(c.name));
+        }
+}
+
+TEST(RPProcessor, Texts) {
+    auto plus = build({"plus(0, y) -> y", "plus(s(x), y) -> s(plus(x, y))"}, {"PLUS(s(x), y) -> PLUS(x, y)"});
+    const std::string head =
+        "\n-> Pairs:\n PLUS(s(x),y) -> PLUS(x,y)\n-> Rules:\n plus(0,y) -> y\n plus(s(x),y) -> s(plus(x,y))";
+    // The symbol plus occurs in no usable rule and is interpreted all the same.
+    EXPECT_EQ(show_(rpStep(linearNatural, false, DPProblem{MM, plus.r, plus.p}).procInfo().pretty()),
+              "\n\nReduction Pair Processor:" + head +
+                  "\n-> Usable rules:\n Empty\n->Interpretation type:\n Linear\n->Coefficients:\n Natural Numbers"
+                  "\n->Dimension:\n 1\n->Bound:\n 2\n->Interpretation:\n \n[0] = 0\n[PLUS](X1,X2) = 2.X1\n[plus](X1,X2) = 0"
+                  "\n[s](X) = X + 2");
+    // Not minimal: all rules are oriented; the innermost class uses its usable rules whatever
+    // the scheme, and the order-sorted class names them applicable.
+    auto all = show_(rpStep(linearNatural, false, DPProblem{AA, plus.r, plus.p}).procInfo().pretty());
+    EXPECT_NE(all.find("\n-> Usable rules:\n plus(0,y) -> y\n plus(s(x),y) -> s(plus(x,y))\n"), std::string::npos) << all;
+    auto inn = show_(rpStep(linearNatural, false, IDPProblem{AA, plus.r, plus.p}).procInfo().pretty());
+    EXPECT_EQ(inn.substr(0, 60), ("\n\nReduction Pairs Processor:" + head).substr(0, 60));
+    EXPECT_NE(inn.find("\n-> Usable rules:\n Empty\n"), std::string::npos) << inn;
+    auto os = show_(rpStep(linearNatural, false, OSDPProblem{MM, plus.r, plus.p}).procInfo().pretty());
+    EXPECT_NE(os.find("\n\nReduction Pairs Processor:\n"), std::string::npos) << os;
+    EXPECT_NE(os.find("\n-> Applicable rules:\n plus(0,y) -> y\n plus(s(x),y) -> s(plus(x,y))\n"), std::string::npos) << os;
+
+    struct Failure {
+        std::string_view name;
+        std::vector<std::string> rules, pairs;
+    };
+    const Failure failures[] = {
+        {"no pairs", {"a -> b"}, {}},
+        {"a loop", {"a -> b"}, {"F(x) -> F(x)"}},
+        {"rules that cannot be oriented", {"g(x) -> s(s(x))"}, {"F(s(x)) -> F(g(x))"}},
+    };
+    for (const auto& f : failures) {
+        auto b = build(f.rules, f.pairs);
+        EXPECT_EQ(show_(rpStep(linearNatural, false, DPProblem{AA, b.r, b.p}).procInfo().pretty()),
+                  "\n\nReduction Pair Processor Failed")
+            << f.name;
+        EXPECT_EQ(show_(rpStep(linearNatural, false, IDPProblem{AA, b.r, b.p}).procInfo().pretty()),
+                  "\n\nReduction Pairs Processor Failed")
+            << f.name;
+    }
+}
+
+TEST(RPProcessor, RemovesTheFirstPairThatCanBeStrict) {
+    // A(x) -> A(x) sorts first and can only be weak; B(s(x)) -> B(x) is strict and leaves; the
+    // third is never tried.
+    auto b = build({"a -> b"}, {"A(x) -> A(x)", "B(s(x)) -> B(x)", "C(s(x)) -> C(x)"});
+    auto proof = rpStep(linearNatural, false, DPProblem{MM, b.r, b.p});
+    ASSERT_EQ(proof.kind(), framework::ProofKind::Single);
+    EXPECT_EQ(dptest::ruleTexts(framework::children(proof).front().leaf().P),
+              (std::vector<std::string>{"A(x) -> A(x)", "C(s(x)) -> C(x)"}));
+    // All at once: every pair strict, none left.
+    auto c = build({"a -> b"}, {"F(s(x)) -> G(x)", "G(s(x)) -> F(x)"});
+    auto web = rpStep(linearNatural, true, DPProblem{MM, c.r, c.p});
+    ASSERT_EQ(web.kind(), framework::ProofKind::Single);
+    EXPECT_TRUE(getTRSRules(framework::children(web).front().leaf().P).empty());
+    EXPECT_EQ(rpStep(linearNatural, true, DPProblem{MM, b.r, b.p}).kind(), framework::ProofKind::DontKnow);
+}
+
+TEST(RPProcessor, AttemptsRunInOrderUpToTheFirstSuccess) {
+    std::vector<int> ran;
+    auto attempt = [&](int k, bool ok) {
+        return Attempt<int>{[&ran, k, ok]() -> std::optional<RPModel> {
+                                ran.push_back(k);
+                                if (!ok) return std::nullopt;
+                                return RPModel{};
+                            },
+                            k};
+    };
+    auto found = getSolution<int>({attempt(1, false), attempt(2, true), attempt(3, true)});
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->first, 2);
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+    EXPECT_FALSE(getSolution<int>({}));
+    EXPECT_FALSE(getSolution<int>({attempt(4, false)}));
+}
+
+TEST(RPProcessor, ShowPolyInt) {
+    dptest::Signature sig({"f(x, y) -> a"});
+    std::vector<OSSym> symbols{sig.symbol("a"), sig.symbol("f")};
+    auto interpretation = rp::polyIntSig(1, rp::Interpretation::Linear, std::set<OSSym>(symbols.begin(), symbols.end()));
+    ASSERT_TRUE(interpretation);
+    auto solved = rp::solToPolyInt(symbols, {}, *interpretation);
+    EXPECT_EQ(show_(showPolyInt(symbols, solved)), "\n[a] = 0\n[f](X1,X2) = 0");
+    std::vector<OSSym> more{sig.symbol("a")};
+    rp::InterpretationMap<OSSym> none;
+    EXPECT_EQ(dptest::fatalMessage([&] { showPolyInt(more, none); }),
+              "Error (RPProcessor): Function symbol a cannot be shown.");
+}
+
+}  // namespace
+}  // namespace corvane
