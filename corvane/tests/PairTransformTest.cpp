@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "DPFixture.hpp"
-#include "corvane/Framework/Processor/Termination/FwdInstProcessor.hpp"
-#include "corvane/Framework/Processor/Termination/InstProcessor.hpp"
-#include "corvane/Framework/Processor/Termination/NarrProcessor.hpp"
+#include "corvane/Framework/Processor/FwdInstProcessor/FwdInstProcessor.hpp"
+#include "corvane/Framework/Processor/InstProcessor/InstProcessor.hpp"
+#include "corvane/Framework/Processor/NarrProcessor/NarrProcessor.hpp"
 
 namespace corvane {
 namespace {

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "DPFixture.hpp"
-#include "corvane/Framework/Processor/Termination/RPProcessor.hpp"
+#include "corvane/Framework/Processor/RPProcessor/RPProcessor.hpp"
 
 namespace corvane {
 namespace {

@@ -36,8 +36,8 @@ TEST(StrategyDispatchTest, EveryKindReachesItsPlan) {
         {MIRewriting{IRewProblem{MA, acyclic}}, "YES"},
         {MIRewriting{IRewProblem{MA, extra}}, "NO"},
         {MOSRewriting{OSRewProblem{MA, acyclic}}, "YES"},
-        // The subterm criterion is not there yet: nothing removes the pair.
-        {MRewriting{RewProblem{MA, open}}, "MAYBE"},
+        // The subterm criterion removes the pair.
+        {MRewriting{RewProblem{MA, open}}, "YES"},
         {MTermProblem{DPProblem{AA, acyclic, looping}}, "NO"},
         // Innermost problems are never refuted by the loop checks.
         {MITermProblem{IDPProblem{AA, acyclic, looping}}, "MAYBE"},
@@ -53,14 +53,9 @@ TEST(StrategyDispatchTest, KindsWithoutAPlanAreRefused) {
 TEST(StrategyDispatchTest, TechniquesStillToComeDoNotKnow) {
     dptest::Signature sig({"f(s(x)) -> f(x)", "F(s(x)) -> F(x)"});
     DPProblem p{AA, sig.system({"f(s(x)) -> f(x)"}), sig.system({"F(s(x)) -> F(x)"}, trs::TRSLabel::PAIRS)};
-    auto rp = framework::apply(rpSetting(InterpretationShape::Linear, Coefficients::NoRational, 1, 2), p);
-    EXPECT_EQ(rp.kind(), framework::ProofKind::DontKnow);
-    EXPECT_EQ(dptest::render(rp.procInfo().pretty()),
-              "\n\nRPProcessor {interpretation = Linear, coefficients = NoRational, dimension = 1, maxbound = 2, web = "
-              "False}: not available.");
-    EXPECT_EQ(framework::apply(SubNCollProcessor{}, p).kind(), framework::ProofKind::DontKnow);
-    EXPECT_EQ(dptest::render(framework::apply(SubNCollProcessor{}, p).procInfo().pretty()),
-              "\n\nSubNCollProcessor: not available.");
+    auto mace4 = framework::apply(mace4Setting(), p);
+    EXPECT_EQ(mace4.kind(), framework::ProofKind::DontKnow);
+    EXPECT_EQ(dptest::render(mace4.procInfo().pretty()), "\n\n" + support::show(mace4Setting()) + ": not available.");
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "DPFixture.hpp"
-#include "corvane/Framework/Processor/Termination/SubNCollProcessor.hpp"
-#include "corvane/Framework/Processor/Termination/UsableRules.hpp"
+#include "corvane/Framework/Processor/SubNCollProcessor/SubNCollProcessor.hpp"
+#include "corvane/Framework/Processor/RPProcessor/UsableRules.hpp"
 
 namespace corvane {
 namespace {

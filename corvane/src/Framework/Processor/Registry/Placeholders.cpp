@@ -5,8 +5,6 @@ namespace corvane {
 using support::field;
 using support::ShowWriter;
 
-void showsPrec(ShowWriter& w, int, InterpretationShape x) { w << (x == InterpretationShape::Linear ? "Linear" : "SimpleMixed"); }
-void showsPrec(ShowWriter& w, int, Coefficients x) { w << (x == Coefficients::NoRational ? "NoRational" : "Rational"); }
 void showsPrec(ShowWriter& w, int, Solver) { w << "Sindrals"; }
 void showsPrec(ShowWriter& w, int, Relation x) {
     static constexpr const char* names[] = {"Arrow", "ArrowStar", "GTRSIM", "SUCCEQ", "SQSUPSET"};
@@ -30,11 +28,6 @@ void showsPrec(ShowWriter& w, int prec, const Interpretation& i) {
                         field("predSymbols", i.predSymbols), field("inputConf", i.inputConf));
 }
 
-void showsPrec(ShowWriter& w, int prec, const RPProcessor& t) {
-    support::showRecord(w, prec, "RPProcessor", field("interpretation", t.interpretation),
-                        field("coefficients", t.coefficients), field("dimension", t.dimension),
-                        field("maxbound", t.maxbound), field("web", t.web));
-}
 void showsPrec(ShowWriter& w, int prec, const NRProcessor& t) {
     support::showRecord(w, prec, "NRProcessor", field("interpretation", t.interpretation),
                         field("coefficients", t.coefficients), field("dimension", t.dimension),

@@ -23,6 +23,11 @@
 #include "corvane/Framework/Processor/ExtraVarsProcessor/ExtraVarsProcessor.hpp"
 #include "corvane/Framework/Processor/InnEqProcessor/InnEqProcessor.hpp"
 #include "corvane/Framework/Processor/Tag.hpp"
+#include "corvane/Framework/Processor/FwdInstProcessor/FwdInstProcessor.hpp"
+#include "corvane/Framework/Processor/InstProcessor/InstProcessor.hpp"
+#include "corvane/Framework/Processor/NarrProcessor/NarrProcessor.hpp"
+#include "corvane/Framework/Processor/RPProcessor/RPProcessor.hpp"
+#include "corvane/Framework/Processor/SubNCollProcessor/SubNCollProcessor.hpp"
 #include "framework/Processor.hpp"
 #include "support/Show.hpp"
 
@@ -31,15 +36,11 @@ namespace corvane {
 // ---------------------------------------------------------------------------------------------
 // Settings
 
-enum class InterpretationShape { Linear, SimpleMixed };            // Shape of a reduction-pair interpretation.
-enum class Coefficients { NoRational, Rational };                 // Natural or rational coefficients.
 enum class Solver { Sindrals };                                    // The solver of the model generator.
 enum class Relation { Arrow, ArrowStar, GTRSIM, SUCCEQ, SQSUPSET };
 enum class RelationType { AUTO, GRE, GR };
 enum class InterpType { Linear };                                  // Model-generation interpretations.
 
-void showsPrec(support::ShowWriter& w, int prec, InterpretationShape x);
-void showsPrec(support::ShowWriter& w, int prec, Coefficients x);
 void showsPrec(support::ShowWriter& w, int prec, Solver x);
 void showsPrec(support::ShowWriter& w, int prec, Relation x);
 void showsPrec(support::ShowWriter& w, int prec, RelationType x);
@@ -67,10 +68,6 @@ void showsPrec(support::ShowWriter& w, int prec, const Interpretation& i);
 // ---------------------------------------------------------------------------------------------
 // Tags
 
-CORVANE_NULLARY_TAG(SubNCollProcessor)
-CORVANE_NULLARY_TAG(InstProcessor)
-CORVANE_NULLARY_TAG(FwdInstProcessor)
-CORVANE_NULLARY_TAG(NarrProcessor)
 CORVANE_NULLARY_TAG(UProcessor)
 CORVANE_NULLARY_TAG(ValidCTRSProcessor)
 CORVANE_NULLARY_TAG(ShiftDPProcessor)
@@ -81,14 +78,6 @@ CORVANE_NULLARY_TAG(SimpCondNarrProcessor)
 CORVANE_NULLARY_TAG(CNarrQProcessor)
 CORVANE_NULLARY_TAG(CNarrProcessor)
 
-struct RPProcessor {                   // Polynomial reduction pairs.
-    static constexpr std::string_view name = "RPProcessor";
-    InterpretationShape interpretation;
-    Coefficients coefficients;
-    std::int64_t dimension, maxbound;
-    bool web = false;
-    friend bool operator==(const RPProcessor&, const RPProcessor&) = default;
-};
 struct NRProcessor {                   // Non-replacing projections.
     static constexpr std::string_view name = "NRProcessor";
     InterpretationShape interpretation;
@@ -121,7 +110,6 @@ struct MACE4UnsatProcessor2 {
     friend bool operator==(const MACE4UnsatProcessor2&, const MACE4UnsatProcessor2&) = default;
 };
 
-void showsPrec(support::ShowWriter& w, int prec, const RPProcessor& t);
 void showsPrec(support::ShowWriter& w, int prec, const NRProcessor& t);
 void showsPrec(support::ShowWriter& w, int prec, const QuarmRPProcessor& t);
 void showsPrec(support::ShowWriter& w, int prec, const MACE4RPProcessor& t);
@@ -155,21 +143,6 @@ struct Unavailable {
     template <>                                                                                  \
     struct framework::Processor<corvane::Tag, corvane::In> : corvane::Unavailable<corvane::Tag, corvane::In, corvane::Out> {};
 
-// Ordering-based pair removal.
-CORVANE_PLACEHOLDER(SubNCollProcessor, DPProblem, DPProblem)
-CORVANE_PLACEHOLDER(SubNCollProcessor, IDPProblem, IDPProblem)
-CORVANE_PLACEHOLDER(SubNCollProcessor, OSDPProblem, OSDPProblem)
-CORVANE_PLACEHOLDER(RPProcessor, DPProblem, DPProblem)
-CORVANE_PLACEHOLDER(RPProcessor, IDPProblem, IDPProblem)
-CORVANE_PLACEHOLDER(RPProcessor, OSDPProblem, OSDPProblem)
-// Pair transformations.
-CORVANE_PLACEHOLDER(InstProcessor, DPProblem, DPProblem)
-CORVANE_PLACEHOLDER(InstProcessor, IDPProblem, IDPProblem)
-CORVANE_PLACEHOLDER(FwdInstProcessor, DPProblem, DPProblem)
-CORVANE_PLACEHOLDER(FwdInstProcessor, IDPProblem, IDPProblem)
-CORVANE_PLACEHOLDER(NarrProcessor, DPProblem, DPProblem)
-CORVANE_PLACEHOLDER(NarrProcessor, IDPProblem, IDPProblem)
-CORVANE_PLACEHOLDER(NarrProcessor, OSDPProblem, OSDPProblem)
 // Model-based reduction pairs.
 CORVANE_PLACEHOLDER(QuarmRPProcessor, DPProblem, DPProblem)
 CORVANE_PLACEHOLDER(QuarmRPProcessor, IDPProblem, IDPProblem)

@@ -20,7 +20,8 @@
 #include "constraint/CORVANEInterpretations.hpp"
 #include "corvane/Framework/Problems.hpp"
 #include "corvane/Framework/Processor/Common.hpp"
-#include "corvane/Framework/Processor/Termination/UsableRules.hpp"
+#include "corvane/Framework/Processor/Tag.hpp"
+#include "corvane/Framework/Processor/RPProcessor/UsableRules.hpp"
 #include "framework/Pretty.hpp"
 #include "framework/Processor.hpp"
 #include "support/Doc.hpp"
@@ -29,6 +30,24 @@
 namespace corvane {
 
 namespace rp = constraint::rp;
+
+// ---------------------------------------------------------------------------------------------
+// The tag
+
+enum class InterpretationShape { Linear, Simple, SimpleMixed, Arbitrary };   // The form of each symbol's polynomial.
+enum class Coefficients { NoRational, Integer, Rational };                  // The values of the coefficients.
+void showsPrec(support::ShowWriter& w, int prec, InterpretationShape x);
+void showsPrec(support::ShowWriter& w, int prec, Coefficients x);
+
+struct RPProcessor {
+    static constexpr std::string_view name = "RPProcessor";
+    InterpretationShape interpretation;
+    Coefficients coefficients;
+    std::int64_t dimension, maxbound;
+    bool web = false;                  // All pairs strict at once instead of one pair per step.
+    friend bool operator==(const RPProcessor&, const RPProcessor&) = default;
+};
+void showsPrec(support::ShowWriter& w, int prec, const RPProcessor& t);
 
 // ---------------------------------------------------------------------------------------------
 // Shared by the polynomial processors
@@ -42,6 +61,8 @@ struct RPSettings {
     std::int64_t dimension, maxbound;
     friend bool operator==(const RPSettings&, const RPSettings&) = default;
 };
+
+RPSettings rpSettings(const RPProcessor& t);                          // The tag's four settings.
 
 // One solver call with the fixed limit of 15 seconds: a model of the constraint, or nothing
 // (unsatisfiable, undecided, out of time, or FailC inside, which starts no solver).
@@ -213,3 +234,16 @@ struct RPClass<OSDPProblem> {
 };
 
 }  // namespace corvane
+
+#define CORVANE_RP(Problem)                                                                      \
+    template <>                                                                                  \
+    struct framework::Processor<corvane::RPProcessor, corvane::Problem> {                        \
+        using Output = corvane::Problem;                                                         \
+        static framework::Proof<Output> apply(const corvane::RPProcessor& t, const corvane::Problem& p) { \
+            return corvane::rpStep(corvane::rpSettings(t), t.web, p);                            \
+        }                                                                                        \
+    };
+CORVANE_RP(DPProblem)
+CORVANE_RP(IDPProblem)
+CORVANE_RP(OSDPProblem)
+#undef CORVANE_RP

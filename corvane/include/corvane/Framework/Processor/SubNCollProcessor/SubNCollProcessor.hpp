@@ -16,6 +16,7 @@
 
 #include "corvane/Framework/Problems.hpp"
 #include "corvane/Framework/Processor/Common.hpp"
+#include "corvane/Framework/Processor/Tag.hpp"
 #include "framework/Pretty.hpp"
 #include "framework/Processor.hpp"
 #include "support/Doc.hpp"
@@ -24,6 +25,8 @@
 #include "trs/Terms.hpp"
 
 namespace corvane {
+
+CORVANE_NULLARY_TAG(SubNCollProcessor)
 
 // ---------------------------------------------------------------------------------------------
 // Comparison and projections
@@ -248,3 +251,16 @@ framework::Proof<P> subNCollStep(const P& p) {
 }
 
 }  // namespace corvane
+
+// The plain, innermost and order-sorted classes: the same candidates (plain subterms and
+// equality, no sorts), the same search and the same texts.
+#define CORVANE_SUBNCOLL(Problem)                                                                \
+    template <>                                                                                  \
+    struct framework::Processor<corvane::SubNCollProcessor, corvane::Problem> {                  \
+        using Output = corvane::Problem;                                                         \
+        static framework::Proof<Output> apply(const corvane::SubNCollProcessor&, const corvane::Problem& p); \
+    };
+CORVANE_SUBNCOLL(DPProblem)
+CORVANE_SUBNCOLL(IDPProblem)
+CORVANE_SUBNCOLL(OSDPProblem)
+#undef CORVANE_SUBNCOLL

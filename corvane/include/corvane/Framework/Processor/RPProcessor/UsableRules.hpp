@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "corvane/Framework/Processor/IRewriting/DPProcessor.hpp"
+#include "corvane/Framework/Processor/Redexes.hpp"
 #include "trs/OSTyping.hpp"
 #include "trs/Rules.hpp"
 #include "trs/TRSs.hpp"

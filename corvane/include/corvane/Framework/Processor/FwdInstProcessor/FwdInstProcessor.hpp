@@ -4,9 +4,11 @@
 // follow it (capped with respect to the reversed rules) with v. A system with a collapsing rule
 // has no reversed system and the step does not apply.
 
-#include "corvane/Framework/Processor/Termination/InstProcessor.hpp"
+#include "corvane/Framework/Processor/InstProcessor/InstProcessor.hpp"
 
 namespace corvane {
+
+CORVANE_NULLARY_TAG(FwdInstProcessor)
 
 // For every term t of ts in order with σ = mgu(t, v): σ(u) -> σ(v).
 template <class S, class V>
@@ -50,3 +52,14 @@ framework::Proof<P> fwdInstStep(const P& p, bool innermost) {
 }
 
 }  // namespace corvane
+
+template <>
+struct framework::Processor<corvane::FwdInstProcessor, corvane::DPProblem> {
+    using Output = corvane::DPProblem;
+    static framework::Proof<Output> apply(const corvane::FwdInstProcessor&, const corvane::DPProblem& p) { return corvane::fwdInstStep(p, false); }
+};
+template <>
+struct framework::Processor<corvane::FwdInstProcessor, corvane::IDPProblem> {
+    using Output = corvane::IDPProblem;
+    static framework::Proof<Output> apply(const corvane::FwdInstProcessor&, const corvane::IDPProblem& p) { return corvane::fwdInstStep(p, true); }
+};

@@ -14,10 +14,12 @@
 #include <utility>
 #include <vector>
 
-#include "corvane/Framework/Processor/Termination/InstProcessor.hpp"
+#include "corvane/Framework/Processor/InstProcessor/InstProcessor.hpp"
 #include "trs/OSTyping.hpp"
 
 namespace corvane {
+
+CORVANE_NULLARY_TAG(NarrProcessor)
 
 // ---------------------------------------------------------------------------------------------
 // Narrowing functions
@@ -181,3 +183,25 @@ framework::Proof<P> orderSortedNarrStep(const P& p) {
 }
 
 }  // namespace corvane
+
+template <>
+struct framework::Processor<corvane::NarrProcessor, corvane::DPProblem> {
+    using Output = corvane::DPProblem;
+    static framework::Proof<Output> apply(const corvane::NarrProcessor&, const corvane::DPProblem& p) {
+        return corvane::plainNarrStep(p, false);
+    }
+};
+template <>
+struct framework::Processor<corvane::NarrProcessor, corvane::IDPProblem> {
+    using Output = corvane::IDPProblem;
+    static framework::Proof<Output> apply(const corvane::NarrProcessor&, const corvane::IDPProblem& p) {
+        return corvane::plainNarrStep(p, true);
+    }
+};
+template <>
+struct framework::Processor<corvane::NarrProcessor, corvane::OSDPProblem> {
+    using Output = corvane::OSDPProblem;
+    static framework::Proof<Output> apply(const corvane::NarrProcessor&, const corvane::OSDPProblem& p) {
+        return corvane::orderSortedNarrStep(p);
+    }
+};

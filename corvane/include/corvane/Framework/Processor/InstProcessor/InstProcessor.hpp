@@ -16,7 +16,8 @@
 
 #include "corvane/Framework/Problems.hpp"
 #include "corvane/Framework/Processor/Common.hpp"
-#include "corvane/Framework/Processor/Termination/UsableRules.hpp"
+#include "corvane/Framework/Processor/Tag.hpp"
+#include "corvane/Framework/Processor/RPProcessor/UsableRules.hpp"
 #include "framework/Pretty.hpp"
 #include "framework/Processor.hpp"
 #include "support/Counter.hpp"
@@ -25,6 +26,8 @@
 #include "trs/Terms.hpp"
 
 namespace corvane {
+
+CORVANE_NULLARY_TAG(InstProcessor)
 
 // ---------------------------------------------------------------------------------------------
 // Shared pieces
@@ -150,3 +153,14 @@ framework::Proof<P> instStep(const P& p, bool innermost) {
 }
 
 }  // namespace corvane
+
+template <>
+struct framework::Processor<corvane::InstProcessor, corvane::DPProblem> {
+    using Output = corvane::DPProblem;
+    static framework::Proof<Output> apply(const corvane::InstProcessor&, const corvane::DPProblem& p) { return corvane::instStep(p, false); }
+};
+template <>
+struct framework::Processor<corvane::InstProcessor, corvane::IDPProblem> {
+    using Output = corvane::IDPProblem;
+    static framework::Proof<Output> apply(const corvane::InstProcessor&, const corvane::IDPProblem& p) { return corvane::instStep(p, true); }
+};
