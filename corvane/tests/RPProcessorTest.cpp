@@ -258,6 +258,82 @@ TEST(RPProcessor, RemovesTheFirstPairThatCanBeStrict) {
     EXPECT_EQ(rpStep(linearNatural, true, DPProblem{MM, b.r, b.p}).kind(), framework::ProofKind::DontKnow);
 }
 
+// What building the polynomial of a term took: every coefficient monomial with its factors
+// (coefficient variables and term variables, at least one), summed over the monomials and
+// matrix entries.
+std::uint64_t builtSize(const rp::Polynomial& p);
+std::uint64_t builtSize(const rp::Coef& c, std::uint64_t vars) {
+    switch (c.kind()) {
+    case rp::Coef::Kind::X: {
+        std::uint64_t n = 0;
+        for (const auto& m : c.poly().monomials) n += builtSize(m.coef(), vars + m.vars.size());
+        return n;
+    }
+    case rp::Coef::Kind::Mx: {
+        std::uint64_t n = 0;
+        const auto& mx = c.matrix();
+        for (std::int64_t i = 1; i <= mx.rows(); ++i)
+            for (std::int64_t j = 1; j <= mx.columns(); ++j) n += builtSize(mx.at(i, j), vars);
+        return n;
+    }
+    default: return std::max<std::uint64_t>(1, vars);
+    }
+}
+std::uint64_t builtSize(const rp::Polynomial& p) {
+    std::uint64_t n = 0;
+    for (const auto& m : p.monomials) n += builtSize(m.coef(), m.vars.size());
+    return n;
+}
+
+// The cost bound is an upper bound of what the interpretation really builds, for every shape
+// (an interpretation may merge monomials, never more); the step gives its
+// don't-know on a pair beyond the bound (this one is oriented by [F](X) = X, [s](X) = X + 1
+// when it is short enough).
+TEST(RPProcessor, InterpretationCostBoundsTheBuiltPolynomial) {
+    auto chain = [](int depth, const std::string& inner) {
+        std::string t = inner;
+        for (int i = 0; i < depth; ++i) t = "s(" + t + ")";
+        return t;
+    };
+    auto b = build({"f(x, y) -> g(s(x))", "h -> a"},
+                   {"F(" + chain(3, "x") + ") -> F(f(g(x), f(y, h)))", "F(f(s(s(x)), g(f(x, y)))) -> " + chain(2, "a")});
+    std::set<OSSym> symbols = getTRSSymbols(b.r);
+    for (const auto& f : getTRSSymbols(b.p)) symbols.insert(f);
+    const std::pair<rp::Interpretation, std::int64_t> shapes[] = {{rp::Interpretation::Linear, 1},
+                                                                  {rp::Interpretation::Linear, 2},
+                                                                  {rp::Interpretation::Simple, 1},
+                                                                  {rp::Interpretation::SimpleMixed, 1},
+                                                                  {rp::Interpretation::Arbitrary, 1}};
+    // The sides, and random ground terms besides.
+    std::vector<PTerm> terms;
+    for (const auto* system : {&b.r, &b.p})
+        for (const auto& rule : getTRSRules(*system)) terms.insert(terms.end(), {rule.left, rule.right});
+    std::vector<OSSym> all(symbols.begin(), symbols.end()), constants{b.sig.symbol("a"), b.sig.symbol("h")};
+    std::mt19937 g(7);
+    for (int i = 0; i < 40; ++i) terms.push_back(randomTerm(g, all, constants, 4));
+    int checked = 0;
+    for (const auto& [shape, dimension] : shapes) {
+        auto sig = rp::polyIntSig(dimension, shape, symbols);
+        ASSERT_TRUE(sig);
+        for (const auto& t : terms) {
+            // Beyond the limit the count stops: the step builds nothing then.
+            std::uint64_t cost = interpretationCost(dimension, *sig, t);
+            if (cost > maxInterpretationCost) continue;
+            ++checked;
+            EXPECT_GE(cost, builtSize(rp::termToPoly(dimension, *sig, t)))
+                << show_(pPrint(t)) << " shape " << static_cast<int>(shape) << " dimension " << dimension;
+        }
+    }
+    EXPECT_GE(checked, 100);
+
+    const std::string longChain = chain(400, "x");
+    auto shortPair = build({"a -> b"}, {"F(" + chain(40, "x") + ") -> F(x)"});
+    auto longPair = build({"a -> b"}, {"F(" + longChain + ") -> F(x)"});
+    EXPECT_EQ(rpStep(linearNatural, false, DPProblem{MM, shortPair.r, shortPair.p}).kind(), framework::ProofKind::Single);
+    EXPECT_EQ(show_(rpStep(linearNatural, false, DPProblem{MM, longPair.r, longPair.p}).procInfo().pretty()),
+              "\n\nReduction Pair Processor Failed");
+}
+
 TEST(RPProcessor, AttemptsRunInOrderUpToTheFirstSuccess) {
     std::vector<int> ran;
     auto attempt = [&](int k, bool ok) {

@@ -21,9 +21,18 @@ PTerm icapWith(const sccdetail::CapContext& r, DeferredCounter& counter, const s
         });
 }
 
+// By hash: an ordered set compares a deep chain with each of its own subterms, down the chain,
+// which is quadratic in its depth. A subterm met before brings its own subterms with it.
 std::unordered_set<PTerm> subtermsOf(const PTerm& s) {
-    auto all = trs::subterms(s);
-    return std::unordered_set<PTerm>(all.begin(), all.end());
+    std::unordered_set<PTerm> out;
+    std::vector<const PTerm*> todo{&s};
+    while (!todo.empty()) {
+        const PTerm* t = todo.back();
+        todo.pop_back();
+        if (!out.insert(*t).second || !t->isF()) continue;
+        for (const auto& a : t->args()) todo.push_back(&a);
+    }
+    return out;
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 // and the (usable) rules decrease weakly.
 //
 // This module also holds what every polynomial processor shares: one solver call (solve), the
-// first success among attempts run one after the other (getSolution) and the text of a solved
-// interpretation (showPolyInt); and the step itself, generic over the problem class, with the
+// first success among attempts run one after the other (getSolution), the text of a solved
+// interpretation (showPolyInt) and the bound on what interpreting a term may cost
+// (interpretationCost, interpretable); and the step itself, generic over the problem class, with the
 // class's rules to orient and proof texts given by RPClass<P>.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -112,6 +114,65 @@ support::Doc showSolvedInterpretation(const RPSettings& s, const Sys& r, const S
     return showPolyInt(list, sig ? rp::solToPolyInt(list, model, *sig) : rp::InterpretationMap<F>{});
 }
 
+// How much building the parametric polynomial of a term costs, bounded from above: the number
+// of monomials of its expanded form times the length of the longest (coefficient and variable
+// factors), as the interpretation map gives them. Every interpreted argument is multiplied into
+// each monomial that mentions it, so a chain s(s(...s(x)...)) of depth d costs about d*d under
+// a linear interpretation, and doubles its degree at each level under a quadratic one. The
+// count saturates just above the limit, so the walk is linear in the term.
+inline constexpr std::uint64_t maxInterpretationCost = 50000;
+
+template <class F, class V>
+std::uint64_t interpretationCost(std::int64_t dimension, const rp::InterpretationMap<F>& map, const trs::Term<F, V>& t) {
+    static constexpr std::uint64_t cap = maxInterpretationCost + 1;
+    auto add = [](std::uint64_t a, std::uint64_t b) { return std::min(cap, a + b); };  // Operands at most cap.
+    auto mul = [](std::uint64_t a, std::uint64_t b) { return a == 0 || b <= cap / a ? std::min(cap, a * b) : cap; };
+    struct Size {
+        std::uint64_t monomials, length;
+    };
+    const Size leaf{1, 1};
+    const Size size = trs::detail::foldTerm<Size>(
+        t, [&](const trs::Term<F, V>&) { return leaf; },
+        [&](const trs::Term<F, V>& a, std::vector<Size>&& args) {
+            auto it = map.find(a.symbol());
+            if (it == map.end()) return leaf;  // The interpretation itself reports the symbol.
+            const auto& [vars, poly] = it->second;
+            Size out{0, 1};
+            for (const auto& m : poly.monomials) {
+                // A matrix coefficient sums dimension products per entry of what it meets.
+                std::uint64_t count = m.coef().kind() == rp::Coef::Kind::Mx ? static_cast<std::uint64_t>(dimension) : 1;
+                std::uint64_t length = 1;
+                for (const auto& y : m.vars) {
+                    auto k = std::find(vars.begin(), vars.end(), y);
+                    const auto i = static_cast<std::size_t>(k - vars.begin());
+                    const Size arg = i < args.size() ? args[i] : leaf;
+                    count = mul(count, arg.monomials);
+                    length = add(length, arg.length);
+                }
+                out.monomials = add(out.monomials, count);
+                out.length = std::max(out.length, length);
+            }
+            return out;
+        });
+    if (dimension == 1) return mul(size.monomials, size.length);
+    // Matrices and vectors: the count above is per entry; every entry of a square matrix is
+    // built, zeros included, and a product keeps its coefficient's position as a factor.
+    const auto square = static_cast<std::uint64_t>(dimension) * static_cast<std::uint64_t>(dimension);
+    return mul(mul(square, size.monomials), add(size.length, 1));
+}
+
+// Whether every rule's two sides are cheap enough to interpret (at most maxInterpretationCost
+// together); a processor gives its don't-know otherwise instead of building, and sending to
+// the solver, a polynomial that no bounded search would solve in time.
+template <class F, class V>
+bool interpretable(std::int64_t dimension, const rp::InterpretationMap<F>& map,
+                   const std::vector<trs::Rule<trs::Term<F, V>>>& rules) {
+    return std::all_of(rules.begin(), rules.end(), [&](const auto& r) {
+        return interpretationCost(dimension, map, r.left) + interpretationCost(dimension, map, r.right) <=
+               maxInterpretationCost;
+    });
+}
+
 // ---------------------------------------------------------------------------------------------
 // The information record, generic in the problem
 
@@ -167,7 +228,8 @@ framework::Proof<P> rpStep(const RPSettings& s, bool web, const P& p) {
     std::set<F> symbols = getTRSSymbols(p.R);
     for (const auto& f : getTRSSymbols(p.P)) symbols.insert(f);
     auto sig = rp::polyIntSig(s.dimension, s.interpretation, symbols);
-    if (!sig) return framework::dontKnow<P>(RPDontKnow<P>{p}, p);
+    if (!sig || !interpretable(s.dimension, *sig, pairs) || !interpretable(s.dimension, *sig, weakRules))
+        return framework::dontKnow<P>(RPDontKnow<P>{p}, p);
     const rp::Constraint w = rp::weakConstrCompRules(s.dimension, *sig, weakRules);
     auto call = [&](rp::Constraint c) { return solve(s.coefficients, s.maxbound, c); };
     std::optional<std::pair<std::size_t, RPModel>> found;
