@@ -444,7 +444,9 @@ Answer ArithmeticSolver::Impl::solveNonLinear(TermsDB& db, const std::vector<Wei
         answer.contributesToCost.push_back(w != 0 && !holds);
         if (w != 0 && !holds) evaluatedCost += w;
         if (w == 0 && !holds) {
-            std::cout << "Problem with " << db.term2string(f) << std::endl;
+            // False is a fault of the linearisation; undetermined comes from a division by zero,
+            // whose value no model here fixes.
+            if (v == 0) std::cout << "Problem with " << db.term2string(f) << std::endl;
             sound = false;
         }
     }

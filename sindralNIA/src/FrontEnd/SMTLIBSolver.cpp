@@ -645,6 +645,16 @@ Term SMTLIBSolver::addTerm(const std::string& name, const std::vector<Term>& a) 
         for (std::size_t i = 1; i < n; ++i) r = db.addTimes(r, a[i]);
         return r;
     }
+    // In QF_NIA the nonlinear solver reads integer quotients; a remainder by a non-zero number is
+    // the dividend minus the divisor times the quotient, and abs an if-then-else. (A remainder by
+    // 0 is left alone: it is not tied to the quotient by 0.)
+    if (l == logic::QF_NIA && name == "abs" && n == 1)
+        return db.addIteTerm(db.addGe(a[0], db.addNum(0)), a[0], db.addMinus(a[0]));
+    if (l == logic::QF_NIA && name == "mod" && n == 2) {
+        Term d = db.codeTopSymbol(a[1]) == sym::UMinus ? db.ithChild(a[1], 0) : a[1];
+        if (db.arity(d) == 0 && TermsDB::isNumeral(db.topSymbol(d)) && db.topSymbol(d) != "0")
+            return db.addMinus(a[0], db.addTimes(a[1], db.addDiv(a[0], a[1])));
+    }
     bool intDivision = name == "div" && l >= logic::QF_RDL && l <= logic::QF_NIA;
     if (name == "/" || intDivision) {
         if (n < 2) error("Error in arity of " + name);

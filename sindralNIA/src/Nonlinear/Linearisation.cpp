@@ -73,8 +73,9 @@ bool numericValue(const TermsDB& db, Term t, mpq_class& out) {
     }
 }
 
-// Some product of two non-constant factors inside t.
+// Some product of two non-constant factors, or an integer division, inside t.
 bool hasProduct(const TermsDB& db, Term t) {
+    if (db.codeTopSymbol(t) == sym::Div && db.sortOfTerm(t) == sort::Int) return true;
     if (db.codeTopSymbol(t) == sym::Times) {
         int nonConstant = 0;
         mpq_class q;
@@ -152,6 +153,8 @@ Term SolverNIA::abstractCompound(Term u) {
                               linearTerm(toPolynomial(db.ithChild(u, 2))));
     } else if (code == sym::Plus || code == sym::Minus || code == sym::UMinus || code == sym::Times) {
         named = linearTerm(toPolynomial(u));
+    } else if (code == sym::Div && db.sortOfTerm(u) == sort::Int) {
+        named = linearTerm(toPolynomial(u));
     } else if (code == sym::Div) {
         // A quotient by a non-constant stays a quotient of linear terms, which no solver here reads.
         std::vector<Term> children;
@@ -188,6 +191,7 @@ Polynomial SolverNIA::toPolynomial(Term t) {
             addTo(p, toPolynomial(db.ithChild(t, 0)), -1);
             return p;
         case sym::Div: {
+            if (db.sortOfTerm(t) == sort::Int) return Polynomial{{Monomial{integerQuotient(t)}, 1}};
             mpq_class d = 1, a;
             for (int i = 1; i < n; ++i) {
                 if (!numericValue(db, db.ithChild(t, i), a) || a == 0) return Polynomial{{Monomial{abstractCompound(t)}, 1}};
@@ -218,6 +222,40 @@ Polynomial SolverNIA::toPolynomial(Term t) {
             // Nothing else is arithmetic the linear solver reads: the term stays a variable of its own.
             return Polynomial{{Monomial{abstractCompound(t)}, 1}};
     }
+}
+
+// Integer division (div of the integer logics, read as "/"): the quotient q of x by y is the
+// integer with x = y*q + r and 0 <= r < |y|; nothing is said for y = 0.
+Term SolverNIA::integerQuotient(Term t) {
+    auto it = abstractionOf_.find(t);
+    if (it != abstractionOf_.end()) return it->second;
+    Term q = db.addVar("niavar", sort::Int);
+    abstractionOf_[t] = q;
+    Polynomial x = toPolynomial(db.ithChild(t, 0)), y = toPolynomial(db.ithChild(t, 1));
+    for (int i = 2; i < db.arity(t); ++i) y = multiplyPolynomials(y, toPolynomial(db.ithChild(t, i)));
+    Polynomial r = x;
+    addTo(r, multiplyPolynomials(y, Polynomial{{Monomial{q}, 1}}), -1);
+    Term zero = db.addNum(0), rt = linearTerm(r);
+    // Division is a function also where it says nothing (by 0): equal operands, equal quotients.
+    Term xt = linearTerm(x), yt = linearTerm(y);
+    for (const auto& [x2, y2, q2] : quotients_) {
+        if (quotients_.size() > static_cast<size_t>(MAXQUOTIENTPAIRS)) break;
+        sideConditions_.push_back(db.addOr(db.addNot(db.addEq(xt, x2)), db.addNot(db.addEq(yt, y2)), db.addEq(q, q2)));
+    }
+    quotients_.push_back({xt, yt, q});
+    if (isConstant(y)) {
+        mpq_class d = y.empty() ? mpq_class(0) : y.begin()->second;
+        if (d == 0) return q;
+        mpq_class top = abs(d) - 1;
+        sideConditions_.push_back(db.addAnd(db.addGe(rt, zero), db.addLe(rt, db.addNum(top))));
+        return q;
+    }
+    Term one = db.addNum(1);
+    sideConditions_.push_back(db.addOr(
+        db.addEq(yt, zero),
+        db.addAnd({db.addGe(rt, zero), db.addOr(db.addLe(yt, zero), db.addLe(rt, db.addMinus(yt, one))),
+                   db.addOr(db.addGe(yt, zero), db.addLe(rt, db.addMinus(db.addMinus(yt), one)))})));
+    return q;
 }
 
 // The product of the factors, multiplied out while the result stays small; a factor (or the
@@ -303,6 +341,7 @@ SolverNIA::Outcome SolverNIA::transFormula(const std::vector<WeightedFormula>& i
     // Naming may name further terms: the map grows while it is walked in creation order.
     for (auto it = linearAbstractions_.begin(); it != linearAbstractions_.end(); ++it)
         out.emplace_back(db.addEq(it->first, it->second), 0);
+    for (Term c : sideConditions_) out.emplace_back(c, 0);
     if (realProduct_) return Outcome::RealProduct;
     if (nonLinearAbstractions_.empty()) return Outcome::Linear;
 

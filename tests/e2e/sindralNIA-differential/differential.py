@@ -15,7 +15,8 @@ Kinds:
          linear arithmetic over Int, Real or both: ite terms, = and distinct (n-ary), strict and
          non-strict atoms, chained comparisons, n-ary + and -, products with constants
   nia    nonlinear integer arithmetic: the lia scripts with products of unknowns (squares, x*y,
-         x*(y+1)) and, in half of the scripts, boxes on some constants; run with the method of
+         x*(y+1)), div and mod by non-zero numbers, abs, and, in half of the scripts, boxes on
+         some constants; run with the method of
          --method (an "unknown" is accepted: a satisfiable problem may lie beyond the windows
          reached in the time limit, an unsatisfiable one may need infinitely many)
   planted
@@ -127,6 +128,13 @@ def evaluate(t, env, defs, genv=None):
         for a in args:
             r *= a
         return r
+    if op in ("div", "mod"):
+        # x = d*q + r with 0 <= r < |d|.
+        x, d = args
+        q = x // d if d > 0 else -(x // -d)
+        return Fraction(q) if op == "div" else x - d * q
+    if op == "abs":
+        return abs(args[0])
     raise ValueError(op)
 
 
@@ -175,6 +183,14 @@ class Gen:
             return ("app", "+", [self.arith(depth - 1, sort, env_nums) for _ in range(r.randint(2, 4))])
         if c < 0.5:
             return ("app", "-", [self.arith(depth - 1, sort, env_nums) for _ in range(r.randint(1, 3))])
+        if self.kind == "nia" and r.random() < 0.1:
+            # Integer quotient, remainder (by a non-zero number) and absolute value.
+            op = r.choice(["div", "mod", "abs"])
+            if op == "abs":
+                return ("app", "abs", [self.arith(depth - 1, sort, env_nums)])
+            d = r.choice([-3, -2, 2, 3, 5])
+            return ("app", op, [self.arith(depth - 1, sort, env_nums),
+                                ("num", Fraction(d), str(d) if d > 0 else "(- %d)" % -d)])
         if self.kind == "nia" and r.random() < 0.45:
             # A product of unknowns: a square, two constants, or a constant times a sum.
             a = self.arith(depth - 1, sort, env_nums)
@@ -493,6 +509,12 @@ PLANTED = [
      "(declare-const x Int)(declare-const y Int)(assert (> (* x y) 0))(assert (> x 0))(assert (< y 0))"),
     ("x*x*x < 0 with x >= 0", "unsat", "(declare-const x Int)(assert (< (* x x x) 0))(assert (>= x 0))"),
     ("x*x = 2", "unsat", "(declare-const x Int)(assert (= (* x x) 2))"),
+    ("div and mod are integer quotient and remainder", "sat",
+     "(declare-const x Int)(assert (= (div x 3) 4))(assert (= (mod x 3) 2))(assert (= (div (- x) 5) (- 3)))"),
+    ("a quotient by an unknown", "sat",
+     "(declare-const x Int)(declare-const y Int)(assert (= (div x y) 7))(assert (> y 2))(assert (< x 30))"),
+    ("a quotient by 0 is still a function", "unsat",
+     "(declare-const x Int)(declare-const y Int)(assert (= x y))(assert (not (= (div x 0) (div y 0))))"),
 ]
 
 PLANTED_MIXED = [

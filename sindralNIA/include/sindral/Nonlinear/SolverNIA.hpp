@@ -13,6 +13,7 @@
 #include "sindral/FrontEnd/TermsDB.hpp"
 #include "sindral/Nonlinear/Monomial.hpp"
 
+#include <array>
 #include <gmpxx.h>
 #include <map>
 #include <set>
@@ -84,6 +85,7 @@ public:
     static constexpr int MAXCLOSINGJUMP = 100;             // Farthest jump to a declared bound in one step.
     static constexpr int MAXBOUNDPROPAGATIONPASSES = 64;   // Passes of declared-bound propagation.
     static constexpr int MAXEXPANDEDMONOMIALS = 64;        // A product multiplied out beyond this is abstracted.
+    static constexpr int MAXQUOTIENTPAIRS = 64;            // Quotients tied pairwise by congruence.
 
     SolverNIA(TermsDB& db, int radius, int selectMode, const Integer& sizeLimit);
 
@@ -140,12 +142,15 @@ private:
     std::vector<AddedBound>                upBoundInfos_, lowBoundInfos_;
     std::map<Term, BoundWeights>           boundWeights_;
     bool                                   realProduct_ = false;
+    std::vector<Term>                      sideConditions_;         // Hard formulas of integer quotients.
+    std::vector<std::array<Term, 3>>       quotients_;              // (dividend, divisor, quotient).
 
     // Linearisation steps.
     Term transFormula1(Term t);
     Polynomial toPolynomial(Term t);
     Polynomial multiply(const std::vector<Polynomial>& factors, const std::vector<Term>& terms);
     Term abstractCompound(Term u);
+    Term integerQuotient(Term t);
     Term addmonomial(const Monomial& m, std::string_view prefix);
     Term linearTerm(const Polynomial& p);
     int  countabs(Term t);
