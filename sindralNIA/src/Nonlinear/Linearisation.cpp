@@ -73,9 +73,14 @@ bool numericValue(const TermsDB& db, Term t, mpq_class& out) {
     }
 }
 
+// In QF_NIA a quotient is the integer one of div (the reader writes div as "/").
+bool integerDivision(const TermsDB& db, Term t) {
+    return db.getLogic() == logic::QF_NIA && db.sortOfTerm(t) == sort::Int;
+}
+
 // Some product of two non-constant factors, or an integer division, inside t.
 bool hasProduct(const TermsDB& db, Term t) {
-    if (db.codeTopSymbol(t) == sym::Div && db.sortOfTerm(t) == sort::Int) return true;
+    if (db.codeTopSymbol(t) == sym::Div && integerDivision(db, t)) return true;
     if (db.codeTopSymbol(t) == sym::Times) {
         int nonConstant = 0;
         mpq_class q;
@@ -148,12 +153,26 @@ Term SolverNIA::abstractCompound(Term u) {
     if (it != abstractionOf_.end()) return it->second;
     Term named = u;
     int code = db.codeTopSymbol(u);
+    int sortCode = db.sortOfTerm(u) == sort::Real ? sort::Real : sort::Int;
+    Term v = db.addVar("niavar", sortCode);
     if (code == sym::Ite) {
-        named = db.addIteTerm(transFormula1(db.ithChild(u, 0)), linearTerm(toPolynomial(db.ithChild(u, 1))),
-                              linearTerm(toPolynomial(db.ithChild(u, 2))));
+        Polynomial a = toPolynomial(db.ithChild(u, 1)), b = toPolynomial(db.ithChild(u, 2));
+        named = db.addIteTerm(transFormula1(db.ithChild(u, 0)), linearTerm(a), linearTerm(b));
+        // A choice between two integers declares its range: such variables (coefficients chosen
+        // by a Boolean, as termination provers write them) are the cheapest to split.
+        if (sortCode == sort::Int && isConstant(a) && isConstant(b)) {
+            mpq_class ka = a.empty() ? mpq_class(0) : a.begin()->second, kb = b.empty() ? mpq_class(0) : b.begin()->second;
+            Domain& d = domains_[v];
+            d.hasLowerBound = d.hasUpperBound = true;
+            mpz_fdiv_q(d.lowerBound.get_mpz_t(), mpq_class(std::min(ka, kb)).get_num_mpz_t(),
+                       mpq_class(std::min(ka, kb)).get_den_mpz_t());
+            mpz_cdiv_q(d.upperBound.get_mpz_t(), mpq_class(std::max(ka, kb)).get_num_mpz_t(),
+                       mpq_class(std::max(ka, kb)).get_den_mpz_t());
+            d.boundSize = d.upperBound - d.lowerBound + 1;
+        }
     } else if (code == sym::Plus || code == sym::Minus || code == sym::UMinus || code == sym::Times) {
         named = linearTerm(toPolynomial(u));
-    } else if (code == sym::Div && db.sortOfTerm(u) == sort::Int) {
+    } else if (code == sym::Div && integerDivision(db, u)) {
         named = linearTerm(toPolynomial(u));
     } else if (code == sym::Div) {
         // A quotient by a non-constant stays a quotient of linear terms, which no solver here reads.
@@ -161,8 +180,6 @@ Term SolverNIA::abstractCompound(Term u) {
         for (int i = 0; i < db.arity(u); ++i) children.push_back(linearTerm(toPolynomial(db.ithChild(u, i))));
         named = db.addTerm(code, children);
     }
-    int sortCode = db.sortOfTerm(u) == sort::Real ? sort::Real : sort::Int;
-    Term v = db.addVar("niavar", sortCode);
     abstractionOf_[u] = v;
     linearAbstractions_[v] = named;
     return v;
@@ -191,7 +208,7 @@ Polynomial SolverNIA::toPolynomial(Term t) {
             addTo(p, toPolynomial(db.ithChild(t, 0)), -1);
             return p;
         case sym::Div: {
-            if (db.sortOfTerm(t) == sort::Int) return Polynomial{{Monomial{integerQuotient(t)}, 1}};
+            if (integerDivision(db, t)) return Polynomial{{Monomial{integerQuotient(t)}, 1}};
             mpq_class d = 1, a;
             for (int i = 1; i < n; ++i) {
                 if (!numericValue(db, db.ithChild(t, i), a) || a == 0) return Polynomial{{Monomial{abstractCompound(t)}, 1}};

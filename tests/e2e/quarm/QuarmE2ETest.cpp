@@ -188,8 +188,8 @@ const std::string header = "\n\n\nModel Results\n\n\nSystem:\n\n";
 
 // ---------------------------------------------------------------------------------------------
 
-TEST(QuarmModels, PeanoAdditionHasRightZero) {
-    Outcome r = quarm({"-i", examples + "/peano.maude", "-p", examples + "/right-zero.prop", "-s", "Z3", "-t", "60", "--nCong", "-b", "8"});
+// The model of right-zero.prop for peano.maude, checked by brute force.
+void expectPeanoRightZero(const Outcome& r) {
     ASSERT_EQ(r.code, 0) << r.err;
     const std::string frame = header + readFile(examples + "/peano.maude") + "\n\nProperty:\n\n" +
                               readFile(examples + "/right-zero.prop") + "\n\nResults:\n\n\nDomains:\n\n";
@@ -215,6 +215,19 @@ TEST(QuarmModels, PeanoAdditionHasRightZero) {
             EXPECT_TRUE(in(P(x, y))) << x << " " << y;
             EXPECT_TRUE(step.holds({P(S(x), y), S(P(x, y))})) << "s(X) + Y -> s(X + Y) at " << x << " " << y;
         }
+    }
+}
+
+TEST(QuarmModels, PeanoAdditionHasRightZero) {
+    const std::string peano = examples + "/peano.maude", prop = examples + "/right-zero.prop";
+    {
+        SCOPED_TRACE("z3");
+        expectPeanoRightZero(quarm({"-i", peano, "-p", prop, "-s", "Z3", "-t", "60", "--nCong", "-b", "8"}));
+    }
+    {
+        // sindralNIA's own nonlinear solving, congruence included.
+        SCOPED_TRACE("sindralNIA");
+        expectPeanoRightZero(quarm({"-i", peano, "-p", prop, "-s", "Sindrals", "-t", "60", "-b", "8"}));
     }
 }
 
