@@ -216,6 +216,92 @@ TEST(NonlinearState, ChoiceOfTheCaseSplitVariables) {
     EXPECT_EQ(text(nia::chooseCaseSplits({{{x, r}, m1}}, open, add)), "m1=x^1*r ");
 }
 
+// Growth from a model: to the model value, at most MAXJUMP steps, never below the value when it is
+// negative, closed at a declared bound; growth from a core: by one while the window is small, by
+// INC_NEXT_CORE once it is wide; all windows: by INCB + 1.
+TEST(NonlinearState, BoundGrowth) {
+    Store s;
+    Term x = s.var("x"), z = s.var("z");
+    struct Case {
+        const char* name;
+        bool fromModel;
+        long value;                 // Model value of x (growth from a model).
+        long low, high;             // Window before.
+        std::optional<long> declaredUpper;
+        int count;                  // Moves of the upper bound so far.
+        std::optional<long> newUpper;   // None: closed.
+        long caseFrom, caseTo;      // Values that got their case analysis.
+    };
+    const Case cases[] = {
+        {"to the model value", true, 7, -1, 3, {}, 0, 7, 4, 7},
+        {"at most MAXJUMP", true, 500, -1, 3, {}, 0, 103, 4, 103},
+        {"factor 2 after 30 moves", true, 7, -1, 3, {}, 30, 14, 4, 14},
+        {"a negative value is not scaled below itself", true, -2, -9, -5, {}, 30, -2, -4, -2},
+        {"closed at a declared bound", true, 9, 0, 3, 9, 0, {}, 4, 9},
+        {"core, small window", false, 0, -1, 3, {}, 0, 4, 4, 4},
+        {"core, wide window", false, 0, -30, 3, {}, 0, 63, 4, 63},
+        {"core, wide window, near declared bound", false, 0, -30, 3, 50, 0, {}, 4, 50},
+    };
+    for (const Case& c : cases) {
+        SolverNIA n(s.db, 0, 0, SolverNIA::maxSIZEDefault);
+        n.caseAnalyses()[x] = {{z, 1, NOTERM}};
+        nia::Domain& d = n.domains()[x];
+        d.currentLow = c.low;
+        d.currentHigh = c.high;
+        if (c.declaredUpper) {
+            d.hasUpperBound = true;
+            d.upperBound = *c.declaredUpper;
+        }
+        n.upBoundInfos().push_back({x, c.high, 1, c.count});
+        n.boundWeights()[x] = {};
+        nia::BoundLiterals violated{{s.db.addLe(x, s.num(c.high)), 1}}, none, newUp, newLow;
+        nia::ModelValues model;
+        if (c.fromModel) model["x"] = c.value;
+        std::vector<Term> cases, info;
+        Term discarded;
+        n.nextBounds(model, violated, none, none, none, cases, newUp, newLow, info, true, discarded);
+        if (c.newUpper) {
+            ASSERT_EQ(newUp.size(), 1u) << c.name;
+            EXPECT_EQ(s.compact(newUp[0].first), s.compact(s.db.addLe(x, s.num(*c.newUpper)))) << c.name;
+        } else {
+            EXPECT_TRUE(newUp.empty()) << c.name;
+        }
+        EXPECT_EQ(cases.size(), size_t(2 * (c.caseTo - c.caseFrom + 1))) << c.name;
+        if (!cases.empty()) {
+            EXPECT_EQ(s.db.ithChild(cases.front(), 0), s.db.addLt(x, s.num(c.caseFrom))) << c.name;
+        }
+    }
+}
+
+// Jumping mode: a window moves next to the model value, inside the declared range.
+TEST(NonlinearState, WindowJumps) {
+    Store s;
+    Term x = s.var("x"), z = s.var("z");
+    struct Case { long value; std::optional<long> declaredUpper; long low, high; };
+    const Case cases[] = {{5, {}, 5, 9}, {20, {}, 18, 22}, {20, 7, 5, 7}};
+    for (const Case& c : cases) {
+        SolverNIA n(s.db, 0, 0, SolverNIA::maxSIZEDefault);
+        n.caseAnalyses()[x] = {{z, 2, NOTERM}};
+        nia::Domain& d = n.domains()[x];
+        d.currentLow = 0;
+        d.currentHigh = 4;
+        if (c.declaredUpper) {
+            d.hasUpperBound = true;
+            d.upperBound = *c.declaredUpper;
+        }
+        n.upBoundInfos().push_back({x, 4, 1, 0});
+        n.boundWeights()[x] = {};
+        nia::BoundLiterals violated{{s.db.addLe(x, s.num(4)), 1}}, none, newUp, newLow;
+        std::vector<Term> cases, info;
+        Term discarded;
+        n.nextBounds({{"x", mpq_class(c.value)}}, violated, none, none, none, cases, newUp, newLow, info, false, discarded);
+        EXPECT_EQ(d.currentLow, c.low) << c.value;
+        EXPECT_EQ(d.currentHigh, c.high) << c.value;
+        EXPECT_EQ(cases.size(), size_t(2 * (c.high - c.low + 1))) << c.value;
+        EXPECT_EQ(s.db.codeTopSymbol(discarded), sym::False) << "an empty core excludes nothing";
+    }
+}
+
 // Whole requests in each method: the answer, and every formula true in the model.
 TEST(NonlinearRequests, PlantedProblemsInEveryMethod) {
     for (const Method& m : methods) {
