@@ -49,6 +49,25 @@ bool readLeadingInt(const std::string& text, long long& value) {
     return true;
 }
 
+// Some integer quotient (div of the integer logics) inside the formulas. The linear solver reads
+// a quotient as rational division, which is wrong for integers; the nonlinear driver ties it to
+// its operands by x = d*q + r with 0 <= r < |d|.
+bool hasIntegerQuotient(const TermsDB& db, const std::vector<WeightedFormula>& formulas) {
+    std::vector<Term> stack;
+    std::vector<bool> seen;
+    for (const auto& f : formulas) stack.push_back(f.first);
+    while (!stack.empty()) {
+        Term t = stack.back();
+        stack.pop_back();
+        if (t.id() >= seen.size()) seen.resize(t.id() + 1, false);
+        if (seen[t.id()]) continue;
+        seen[t.id()] = true;
+        if (db.codeTopSymbol(t) == sym::Div && db.sortOfTerm(t) == sort::Int) return true;
+        for (int i = 0; i < db.arity(t); ++i) stack.push_back(db.ithChild(t, i));
+    }
+    return false;
+}
+
 }  // namespace
 
 SMTLIBSolver::SMTLIBSolver(std::ostream& stdoutStream, std::ostream& stderrStream)
@@ -315,7 +334,10 @@ void SMTLIBSolver::printCheckAnswer(bool withCost) {
 void SMTLIBSolver::checkSat() {
     int l = terms_.getLogic();
     Answer a;                                                            // No status: "unknown".
-    if (logic::isLinear(l)) {
+    if (logic::isLinear(l) && hasIntegerQuotient(terms_, assertions_)) {
+        // No core comes from the nonlinear driver: such a check answers "unknown".
+        if (!produceUnsatCores_ && !produceUnsatAssumptions_) a = solver_->solveNonLinear(terms_, assertions_, timeLimit_);
+    } else if (logic::isLinear(l)) {
         if (produceUnsatCores_ || produceUnsatAssumptions_)
             a = solver_->solveLinearWithCores(terms_, obtainNamesForAssertions(), timeLimit_);
         else
@@ -350,14 +372,15 @@ void SMTLIBSolver::checkSatAssuming(const std::vector<Term>& literals) {
         std::vector<std::pair<Term, std::string>> named;
         for (const auto& a : assertions_) named.push_back({a.first, ""});
         for (Term t : literals) named.push_back({t, terms_.term2SMTLIB2string(t)});
-        answer_ = solver_->solveLinearWithCores(terms_, named, timeLimit_);
+        if (hasIntegerQuotient(terms_, assertions_)) answer_ = Answer();   // See checkSat.
+        else answer_ = solver_->solveLinearWithCores(terms_, named, timeLimit_);
     } else {
         std::vector<WeightedFormula> all = assertions_;
         for (Term t : literals) all.push_back({t, 0});
         // Where no solve is made, the answer of an earlier check says nothing about this one.
         answer_ = Answer();
-        if (logic::isLinear(l)) answer_ = solver_->solveLinear(terms_, all, timeLimit_, 0);
-        else if (l == logic::QF_NIA || l == logic::QF_NIRA) answer_ = solver_->solveNonLinear(terms_, all, timeLimit_);
+        if (logic::isLinear(l) && !hasIntegerQuotient(terms_, all)) answer_ = solver_->solveLinear(terms_, all, timeLimit_, 0);
+        else if (logic::isLinear(l) || l == logic::QF_NIA || l == logic::QF_NIRA) answer_ = solver_->solveNonLinear(terms_, all, timeLimit_);
     }
     printCheckAnswer(false);
 }

@@ -73,9 +73,10 @@ bool numericValue(const TermsDB& db, Term t, mpq_class& out) {
     }
 }
 
-// In QF_NIA a quotient is the integer one of div (the reader writes div as "/").
+// In the integer logics a quotient is the integer one of div (the reader writes div as "/"); the
+// linear logics send checks with such a quotient here too.
 bool integerDivision(const TermsDB& db, Term t) {
-    return db.getLogic() == logic::QF_NIA && db.sortOfTerm(t) == sort::Int;
+    return logic::isIntegerLogic(db.getLogic()) && db.sortOfTerm(t) == sort::Int;
 }
 
 // Some product of two non-constant factors, or an integer division, inside t.

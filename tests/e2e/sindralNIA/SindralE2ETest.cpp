@@ -363,3 +363,27 @@ TEST(SindralQueries, ModelFileAfterSat) {
     content << in.rdbuf();
     EXPECT_EQ(content.str(), "( p true )\n( |q r| false )\n");
 }
+
+// div in the linear integer logics is the integer quotient (x = d*q + r, 0 <= r < |d|), not a
+// rational division: (div 7 2) is 3. Rounding towards minus infinity for d > 0 and towards plus
+// infinity for d < 0 is what makes the remainder non-negative; the expected answers were checked
+// with z3.
+TEST(SindralIntegerQuotient, LinearLogicsAgreeWithIntegerDivision) {
+    struct Case { int x, d, q; const char* answer; };
+    const Case cases[] = {
+        {7, 2, 3, "sat"},   {7, 2, 4, "unsat"},  {-7, 2, -4, "sat"}, {-7, 2, -3, "unsat"},
+        {7, -2, -3, "sat"}, {-7, -2, 4, "sat"},  {-7, -2, 3, "unsat"}, {6, 3, 2, "sat"},
+        {0, 3, 0, "sat"},   {7, 3, 2, "sat"},    {-7, 3, -3, "sat"},  {-7, 3, -2, "unsat"},
+    };
+    auto num = [](int v) { return v < 0 ? "(- " + std::to_string(-v) + ")" : std::to_string(v); };
+    for (const Case& c : cases) {
+        std::string script = "(set-logic QF_LIA)(declare-fun x () Int)(assert (= x " + num(c.x) +
+                             "))(assert (= (div x " + num(c.d) + ") " + num(c.q) + "))(check-sat)";
+        Result r = sindral({"-success", "false"}, script);
+        EXPECT_EQ(r.out, std::string(c.answer) + "\n") << script;
+    }
+    // The quotient's value in a model is the integer one too.
+    Result v = sindral({"-success", "false"},
+                       "(set-logic QF_LIA)(declare-fun x () Int)(assert (= x 7))(check-sat)(get-value ((div x 2)))");
+    EXPECT_EQ(v.out, "sat\n(\n( ( / x 2 ) 3 )\n)\n");
+}
