@@ -290,6 +290,8 @@ TEST(SindralFiles, SharedCollectionIsReadAndNeverContradicted) {
         bool unsat = r.output.find("unsat\n") != std::string::npos;
         if ((sat && e.expected.rfind("unsat", 0) == 0) || (unsat && e.expected.rfind("sat", 0) == 0))
             return e.path + ": answered against " + e.expected;
+        // Linear real problems are decided, each well within the second it is given.
+        if (e.path.find("/QF_LRA/") != std::string::npos && !sat && !unsat) return e.path + ": no answer";
         return "";
     };
     std::vector<std::string> failures;
