@@ -55,6 +55,15 @@ TEST(RootIndex, CandidatesByRootInTheOrderAdded) {
     }));
     EXPECT_EQ(seen, (std::vector<int>{0, 2}));
     EXPECT_FALSE(index.anyCandidate(p.f_(p.A(), p.A()), [](int) { return false; }));
+    // By symbol: only the keys applying it.
+    auto withRoot = [&](const IdFTRS& f) {
+        std::vector<int> out;
+        index.forEachWithRoot(f, [&](int v) { out.push_back(v); });
+        return out;
+    };
+    EXPECT_EQ(withRoot(p.f), (std::vector<int>{0, 3}));
+    EXPECT_EQ(withRoot(p.g), (std::vector<int>{1, 5}));
+    EXPECT_EQ(withRoot(p.a), std::vector<int>{});
     EXPECT_EQ(index.size(), keys.size());
     EXPECT_EQ(index.at(3), 3);
 }

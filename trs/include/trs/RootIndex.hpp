@@ -66,6 +66,14 @@ public:
         return false;
     }
 
+    // Calls visit(value) for each value keyed by an application of f, in the order added (not
+    // those keyed by a variable or number): the rules defining f, for an index of rules.
+    template <class Visit>
+    void forEachWithRoot(const Symbol& f, Visit&& visit) const {
+        if (auto it = byRoot_.find(f); it != byRoot_.end())
+            for (std::size_t at : it->second) visit(values_[at]);
+    }
+
     // Calls visit(value) for every candidate of t, in the order added.
     template <class Visit>
     void forEachCandidate(const T& t, Visit&& visit) const {
