@@ -9,6 +9,7 @@
 
 #include "corvane/Framework/Processor/Redexes.hpp"
 #include "trs/OSTyping.hpp"
+#include "trs/RootIndex.hpp"
 #include "trs/Rules.hpp"
 #include "trs/TRSs.hpp"
 
@@ -21,20 +22,17 @@ template <class Sys> using SymbolOf = typename Sys::Symbol;
 // f(...) -> r a rule of R: every symbol of r in the set".
 template <class Sys>
 std::set<SymbolOf<Sys>> fwdDependency(const Sys& r, std::set<SymbolOf<Sys>> accumulated, std::set<SymbolOf<Sys>> fresh) {
-    std::map<SymbolOf<Sys>, std::vector<const RuleOf<Sys>*>> byRoot;
-    for (const auto& rule : getTRSRules(r))
-        if (rule.left.isF()) byRoot[rule.left.symbol()].push_back(&rule);
+    const auto rules = trs::indexByLeftRoot(getTRSRules(r));
     std::vector<SymbolOf<Sys>> work;
     for (const auto& f : fresh)
         if (accumulated.insert(f).second) work.push_back(f);
     while (!work.empty()) {
         SymbolOf<Sys> f = work.back();
         work.pop_back();
-        auto it = byRoot.find(f);
-        if (it == byRoot.end()) continue;
-        for (const auto* rule : it->second)
-            for (const auto& g : trs::symbols(rule->right))
+        rules.forEachWithRoot(f, [&](const RuleOf<Sys>& rule) {
+            for (const auto& g : trs::symbols(rule.right))
                 if (accumulated.insert(g).second) work.push_back(g);
+        });
     }
     return accumulated;
 }
