@@ -63,7 +63,7 @@ struct Descriptors {
 // The child's process group, killed and the child reaped on every path out of runProcess.
 class Child {
 public:
-    Child(pid_t pid, int slot) : pid_(pid), slot_(slot) {}
+    Child(pid_t pid, int slot, bool ownGroup) : pid_(pid), slot_(slot), ownGroup_(ownGroup) {}
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
     ~Child() {
@@ -102,7 +102,8 @@ public:
         }
     }
 
-    void signalGroup(int sig) const { ::kill(-pid_, sig); }
+    // A child in the caller's group is signalled alone: the group is the caller's own.
+    void signalGroup(int sig) const { ::kill(ownGroup_ ? -pid_ : pid_, sig); }
 
     // Kills what is left of the group, reaps the child and frees its slot; returns the wait
     // status, or nothing when the child was reaped elsewhere (SIGCHLD ignored).
@@ -124,6 +125,7 @@ public:
 private:
     pid_t pid_;
     int slot_;
+    bool ownGroup_;
     int pidfd_ = -2;
     bool reaped_ = false;
 };
@@ -253,7 +255,9 @@ ProcessResult runProcess(std::string_view program, std::span<const std::string> 
         for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGHUP, SIGCHLD, SIGUSR1, SIGUSR2, SIGXCPU})
             sigaddset(&defaults, sig);
         posix_spawnattr_setsigdefault(&attr, &defaults);
-        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+        if (options.ownGroup) flags |= POSIX_SPAWN_SETPGROUP;
+        posix_spawnattr_setflags(&attr, flags);
         int slot = claimChildSlot();
         pid_t pid = 0;
         int error = posix_spawn(&pid, argv[0], &actions, &attr, argv, environ);
@@ -262,8 +266,10 @@ ProcessResult runProcess(std::string_view program, std::span<const std::string> 
             liveChildren[slot].store(0);
             fatal("Process", std::string("cannot start /bin/sh for ") + std::string(program) + ": " + std::strerror(error));
         }
-        liveChildren[slot].store(pid);
-        child.emplace(pid, slot);
+        // A child in the caller's group is noted by its negated pid (below -1, which marks a
+        // claimed slot), so emergencyCleanup kills it alone.
+        liveChildren[slot].store(options.ownGroup ? pid : -pid);
+        child.emplace(pid, slot, options.ownGroup);
     }
 
     ProcessResult result;
@@ -292,6 +298,7 @@ void emergencyCleanup() noexcept {
     for (auto& slot : liveChildren) {
         pid_t pid = slot.load();
         if (pid > 0) ::kill(-pid, SIGKILL);
+        else if (pid < -1) ::kill(-pid, SIGKILL);
     }
     removeLiveTemporaries();
 }

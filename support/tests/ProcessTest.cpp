@@ -128,6 +128,25 @@ TEST(Process, TimeLimitKillsTheWholeGroup) {
     for (pid_t pid : pids) EXPECT_TRUE(goneSoon(pid)) << pid;
 }
 
+// A child kept in the caller's group: a signal to that group (the caller's own caller ending
+// it) reaches the child and whatever the child started; the time limit ends the child alone.
+TEST(Process, ChildInTheCallersGroup) {
+    RunOptions options;
+    options.ownGroup = false;
+    auto same = support::runProcess("sh", Args{"-c", "ps -o pgid= -p $$"}, options);
+    ASSERT_TRUE(same.succeeded()) << same.errorOutput;
+    EXPECT_EQ(std::stol(same.output), static_cast<long>(::getpgrp()));
+    options.timeLimit = 200ms;
+    options.killGrace = 200ms;
+    auto start = std::chrono::steady_clock::now();
+    auto limited = support::runProcess("sh", Args{"-c", "echo $$; exec sleep 30"}, options);
+    EXPECT_TRUE(limited.timedOut);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    auto pids = pidsIn(limited.output);
+    ASSERT_EQ(pids.size(), 1u) << limited.output;
+    EXPECT_TRUE(goneSoon(pids[0]));
+}
+
 TEST(Process, NothingOutlivesACommandThatEnded) {
     auto result = support::runProcess("sh", Args{"-c", "sleep 30 & echo $!"}, {});
     EXPECT_TRUE(result.succeeded());

@@ -305,6 +305,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         support::RunOptions options;
         options.output = support::Sink::inherit();
         options.errorOutput = support::Sink::inherit();
+        // The script and the solver it starts stay in tarvik's group: whoever ends tarvik's
+        // group (corvane at its time limit) ends them too.
+        options.ownGroup = false;
         try {
             support::runProcess(*script, scriptArgs, options);
         } catch (const support::FatalError&) {

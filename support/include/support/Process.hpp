@@ -49,6 +49,11 @@ struct RunOptions {
     Sink                      errorOutput = Sink::inherit();
     std::optional<std::string> inputFile;                 // Standard input read from this file; else inherited.
     std::string               tempPrefix  = "process";   // Name stem of the capture files in /tmp/.
+    // false: the child stays in the caller's process group instead of one of its own, so a signal
+    // to the caller's group reaches it and all it started. For a program that is itself run in a
+    // group of its own by another of ours (tarvik under corvane): a caller killed without warning
+    // then leaves nothing running.
+    bool                      ownGroup    = true;
 };
 
 struct ProcessResult {
