@@ -67,9 +67,18 @@ TEST_P(GoldenProof, MatchesExactly) {
 // {f(x) -> g(x), g(a) -> b}: the innermost route, its pairs and an acyclic graph.
 // f(x) -> g(x,y): the extra variable y.
 // PAIRS F(a) -> G(a), G(x) -> F(x): the loop through the ground term G(a).
+// Collection problems with the shortest proof through each pair-removing or pair-transforming
+// step (their known answers in brackets): TRS_Standard/Zantema_05/jw47 the subterm criterion
+// [YES]; Mixed_TRS/1 a reduction pair with usable rules [YES]; Zantema_05/jw03 a reduction pair
+// on the innermost route [YES]; Secret_05_TRS/ttt2 narrowing to a loop [NO];
+// Strategy_removed_mixed_05/gkg instantiation [NO]; Various_04/02 forward instantiation.
 INSTANTIATE_TEST_SUITE_P(Runs, GoldenProof,
                          testing::Values(Golden{"innermost-route", "YES"}, Golden{"extra-variables", "NO"},
-                                         Golden{"loop-pairs", "NO"}),
+                                         Golden{"loop-pairs", "NO"}, Golden{"tpdb-subterm-jw47", "YES"},
+                                         Golden{"tpdb-reduction-pair-mixed-1", "YES"},
+                                         Golden{"tpdb-reduction-pairs-innermost-jw03", "YES"},
+                                         Golden{"tpdb-narrowing-ttt2", "NO"}, Golden{"tpdb-instantiation-gkg", "NO"},
+                                         Golden{"tpdb-forward-instantiation-02", "YES"}),
                          [](const auto& info) {
                              std::string n = info.param.name;
                              std::replace(n.begin(), n.end(), '-', '_');
@@ -153,5 +162,49 @@ TEST_P(TPDBShard, NoAnswerContradictsAKnownOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Collection, TPDBShard, testing::Range(0, shardCount));
+
+// The floor of each category: problems that must be answered, each proved in well under a
+// second with room to spare below the limit, so that a processor that stops working fails
+// here by name. Categories where nothing is proved yet (context-sensitive, equational,
+// outermost) have no floor.
+struct Floor {
+    const char* category;
+    std::vector<std::pair<const char*, const char*>> problems;  // (file, answer)
+};
+
+class TPDBFloor : public testing::TestWithParam<Floor> {};
+
+TEST_P(TPDBFloor, CollectionProblemsAreAnswered) {
+    SUITE_NEED_COLLECTION();
+    static const auto known = knownAnswers();
+    const Floor& floor = GetParam();
+    for (const auto& [name, answer] : floor.problems) {
+        const std::string file = std::string(floor.category) + "/" + name;
+        Outcome o = corvane(tpdbDir + "/" + file, std::chrono::seconds(FLOOR_SECONDS));
+        EXPECT_EQ(o.answer, answer) << file;
+        if (auto k = known.find(file); k != known.end()) {
+            EXPECT_EQ(k->second, answer) << file << ": the table contradicts the known answer";
+        }
+    }
+}
+
+// The subterm criterion (jw47), reduction pairs (Mixed_TRS/1, SK90/4.33, division, Ex15_Luc98_GM,
+// quick), narrowing (ttt2), instantiation (gkg) and the graph alone (#4.13, toyama, bn111).
+INSTANTIATE_TEST_SUITE_P(
+    Collection, TPDBFloor,
+    testing::Values(Floor{"TRS_Standard",
+                          {{"Zantema_05/jw47.trs", "YES"},
+                           {"Mixed_TRS/1.trs", "YES"},
+                           {"SK90/4.33.trs", "YES"},
+                           {"Rubio_04/division.trs", "YES"},
+                           {"Secret_05_TRS/ttt2.trs", "NO"},
+                           {"Strategy_removed_mixed_05/gkg.trs", "NO"}}},
+                    Floor{"TRS_Innermost",
+                          {{"AG01_innermost/#4.13.trs", "YES"},
+                           {"Mixed_innermost/toyama.trs", "YES"},
+                           {"Mixed_innermost/bn111.trs", "YES"},
+                           {"Transformed_CSR_innermost_04/Ex15_Luc98_GM.trs", "YES"}}},
+                    Floor{"TRS_Conditional", {{"Mixed_CTRS/quick.trs", "YES"}}}),
+    [](const auto& info) { return std::string(info.param.category); });
 
 }  // namespace
