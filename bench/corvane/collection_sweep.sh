@@ -3,20 +3,24 @@
 # answer, seconds) in the output file, then per category the YES, NO, MAYBE and ERROR counts,
 # the median time of the answered (YES or NO) problems, how many of the known YES are proved,
 # and every answer that contradicts a known one.
-#   bench/corvane/collection_sweep.sh build/<dir>/bin/corvane [seconds=60] [jobs=8] [out=sweep.tsv]
+#   bench/corvane/collection_sweep.sh build/<dir>/bin/corvane [seconds=60] [jobs=8] [out=sweep.tsv] [every=1]
+# With every=k only every k-th problem of each category (in file-name order, starting with the
+# first) is run: a fixed sample, the same on every run.
 # The collection is read from $SUITE_COLLECTION (default: ../shared/data beside the source tree).
 set -eu
 prog=$(realpath "$1")
 limit=${2:-60}
 jobs=${3:-8}
 out=$(realpath -m "${4:-sweep.tsv}")
+every=${5:-1}
 root=$(cd "$(dirname "$0")/../.." && pwd)
 place=${SUITE_COLLECTION:-../shared/data}
 case $place in /*) ;; *) place=$root/$place ;; esac
 data=$place/tpdb
 [ -d "$data" ] || { echo "collection not found at $place"; exit 1; }
 cd "$data"
-find . -name '*.trs' | sed 's|^\./||' | sort |
+find . -name '*.trs' | sed 's|^\./||' | LC_ALL=C sort |
+  awk -F/ -v k="$every" '{ if ((n[$1]++) % k == 0) print }' |
   xargs -P"$jobs" -I{} sh -c '
     start=$(date +%s.%N)
     text=$(timeout -k 5 "$(($2 + 10))" "$1" -t "$2" -i "$3" 2>/dev/null) && rc=0 || rc=$?
