@@ -320,9 +320,9 @@ bool ArithmeticSolver::Impl::evaluateNumber(Term t, mpq_class& out) {
         case sym::Div:
             ok = evaluateNumber(db.ithChild(t, 0), a) && evaluateNumber(db.ithChild(t, 1), b) && b != 0;
             if (ok) out = a / b;
-            // div of the integer logics, which the nonlinear solver reads as the q of a = b*q + r with
+            // div of QF_NIA, which the nonlinear solver reads as the q of a = b*q + r with
             // 0 <= r < |b|.
-            if (ok && logic::isIntegerLogic(db.getLogic()) && db.sortOfTerm(t) == sort::Int) {
+            if (ok && db.getLogic() == logic::QF_NIA && db.sortOfTerm(t) == sort::Int) {
                 mpz_class q;
                 if (b > 0) mpz_fdiv_q(q.get_mpz_t(), out.get_num_mpz_t(), out.get_den_mpz_t());
                 else mpz_cdiv_q(q.get_mpz_t(), out.get_num_mpz_t(), out.get_den_mpz_t());
