@@ -381,13 +381,13 @@ TEST(NonlinearRequests, EdgesOfTheRequest) {
     a = solver.solveNonLinear(db, {{db.addEq(db.addMinus(db.addTimes(x, x), db.addTimes(x, x)), x), 0}}, 0);
     EXPECT_EQ(a.status, Answer::OptimumFound);
     EXPECT_EQ(solver.evaluateNumericTerm(x), "0");
-    // div of QF_NIA is the integer quotient (read as "/" of integers): 7 div 2 is 3.
+    // div of QF_NIA is the integer quotient: 7 div 2 is 3.
     {
         Store i(logic::QF_NIA);
         Term n = i.var("n");
-        a = solver.solveNonLinear(i.db, {{i.db.addEq(i.db.addDiv(n, i.num(2)), i.num(3)), 0}, {i.db.addEq(n, i.num(7)), 0}}, 0);
+        a = solver.solveNonLinear(i.db, {{i.db.addEq(i.db.addIntDiv(n, i.num(2)), i.num(3)), 0}, {i.db.addEq(n, i.num(7)), 0}}, 0);
         EXPECT_EQ(a.status, Answer::OptimumFound);
-        a = solver.solveNonLinear(i.db, {{i.db.addEq(i.db.addDiv(n, i.num(-2)), i.num(-3)), 0}, {i.db.addGt(n, i.num(7)), 0}}, 0);
+        a = solver.solveNonLinear(i.db, {{i.db.addEq(i.db.addIntDiv(n, i.num(-2)), i.num(-3)), 0}, {i.db.addGt(n, i.num(7)), 0}}, 0);
         EXPECT_EQ(a.status, Answer::Unsat);   // n = -2*q + r, 0 <= r < 2: q = -3 gives n in {6, 7}.
     }
     // Two real factors: no window makes them linear; the answer is unknown, the run goes on.

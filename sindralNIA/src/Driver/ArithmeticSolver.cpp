@@ -191,6 +191,7 @@ Term ArithmeticSolver::Impl::LAValueToTerm(std::string& text) {
 
 void ArithmeticSolver::Impl::computeBestModelAsMap() {
     bestModelValues.clear();
+    quotientsByZero.clear();
     TermsDB& db = *termsDB;
     Term tt = db.addTrue(), ff = db.addFalse();
     for (const auto& [term, value] : bestModel) {
@@ -198,6 +199,17 @@ void ArithmeticSolver::Impl::computeBestModelAsMap() {
         if (value == tt) bestModelValues[key] = 1;
         else if (value == ff) bestModelValues[key] = 0;
         else bestModelValues[key] = arithTermtoMpq(db, value);
+    }
+}
+
+void ArithmeticSolver::Impl::recordQuotientsByZero() {
+    quotientsByZero.clear();
+    if (!nia) return;
+    for (const auto& [x, y, q] : nia->quotients()) {
+        mpq_class a, b, v;
+        if (!evaluateNumber(y, b) || b != 0 || !evaluateNumber(x, a) || !evaluateNumber(q, v)) continue;
+        auto [it, fresh] = quotientsByZero.emplace(a, std::pair<bool, mpq_class>{true, v});
+        if (!fresh && it->second.second != v) it->second.first = false;
     }
 }
 
@@ -320,15 +332,25 @@ bool ArithmeticSolver::Impl::evaluateNumber(Term t, mpq_class& out) {
         case sym::Div:
             ok = evaluateNumber(db.ithChild(t, 0), a) && evaluateNumber(db.ithChild(t, 1), b) && b != 0;
             if (ok) out = a / b;
-            // div of QF_NIA, which the nonlinear solver reads as the q of a = b*q + r with
-            // 0 <= r < |b|.
-            if (ok && db.getLogic() == logic::QF_NIA && db.sortOfTerm(t) == sort::Int) {
-                mpz_class q;
-                if (b > 0) mpz_fdiv_q(q.get_mpz_t(), out.get_num_mpz_t(), out.get_den_mpz_t());
-                else mpz_cdiv_q(q.get_mpz_t(), out.get_num_mpz_t(), out.get_den_mpz_t());
-                out = q;
-            }
             break;
+        case sym::IntDiv: {
+            // The q of a = b*q + r with 0 <= r < |b|: rounded down for b > 0, up for b < 0.
+            ok = evaluateNumber(db.ithChild(t, 0), a) && evaluateNumber(db.ithChild(t, 1), b);
+            if (!ok) break;
+            if (b == 0) {
+                // Any value, the same for equal dividends: the model's own where it has one.
+                auto [it, fresh] = quotientsByZero.emplace(a, std::pair<bool, mpq_class>{true, mpq_class(0)});
+                ok = it->second.first;
+                out = it->second.second;
+                break;
+            }
+            mpq_class exact = a / b;
+            mpz_class q;
+            if (b > 0) mpz_fdiv_q(q.get_mpz_t(), exact.get_num_mpz_t(), exact.get_den_mpz_t());
+            else mpz_cdiv_q(q.get_mpz_t(), exact.get_num_mpz_t(), exact.get_den_mpz_t());
+            out = q;
+            break;
+        }
         case sym::Ite: {
             int c = evaluateFormula(db.ithChild(t, 0));
             ok = c != -1 && evaluateNumber(db.ithChild(t, c == 1 ? 1 : 2), out);

@@ -9,6 +9,8 @@
 #include "sindral/Driver/ReplayLog.hpp"
 #include "support/TempFile.hpp"
 
+#include <algorithm>
+#include <cstdint>
 #include <ctime>
 #include <fstream>
 #include <gmpxx.h>
@@ -29,6 +31,9 @@ struct ArithmeticSolver::Impl {
     std::vector<FormulaEntry>            formulaEntries;
     std::vector<std::pair<Term, Term>>   bestModel;
     std::map<std::string, mpq_class>     bestModelValues;
+    // div by 0 in the best model, by the dividend's value: the quotient's value, or no value
+    // (false) where two quotients of the model differ. div by 0 is a function like any other.
+    std::map<mpq_class, std::pair<bool, mpq_class>> quotientsByZero;
     std::vector<std::pair<bool, mpq_class>> evaluationCache;
     long                                 clock0 = 0, time0 = 0;
     int                                  emptyClauseEntry = -1;   // Entry whose clause became empty.
@@ -47,6 +52,7 @@ struct ArithmeticSolver::Impl {
         bestModelValues.clear();
         bestModel.clear();
         termsDB = &db;
+        survivingIds = db.lastId();
         db.setBTPoint();
         atomOfVar.clear();
         litOfTerm.clear();
@@ -64,6 +70,8 @@ struct ArithmeticSolver::Impl {
                                            std::vector<Term>& terms);
     void storeBestModelAsVector();
     void computeBestModelAsMap();
+    // The quotients by 0 of the nonlinear request's model (its linearisation still in the store).
+    void recordQuotientsByZero();
     void resetCache() {
         evaluationCache.assign(termsDB->lastId() + 1, {false, mpq_class(0)});
     }
@@ -78,9 +86,12 @@ struct ArithmeticSolver::Impl {
     int  evaluateFormula(Term t);
     int  evaluateAtom(Term t);
     bool evaluateNumber(Term t, mpq_class& out);
-    // Terms removed by backtracking the store give their ids to new terms: their entries go.
+    // Terms removed by backtracking the store (the request's own, or popped ones) give their ids
+    // to new terms, also to those of a query made after the request: their entries go.
+    std::uint32_t survivingIds = 0;                               // Terms made before the request.
     void dropRemovedTerms() {
-        if (evaluationCache.size() > termsDB->lastId() + 1) evaluationCache.resize(termsDB->lastId() + 1);
+        survivingIds = std::min(survivingIds, termsDB->lastId());
+        if (evaluationCache.size() > survivingIds + 1) evaluationCache.resize(survivingIds + 1);
     }
     std::pair<bool, mpq_class>& cacheEntry(Term t) {
         if (t.id() >= evaluationCache.size()) evaluationCache.resize(t.id() + 1, {false, mpq_class(0)});

@@ -436,6 +436,7 @@ Answer ArithmeticSolver::Impl::solveNonLinear(TermsDB& db, const std::vector<Wei
     bestModel = request.exactModel;
     computeBestModelAsMap();
     resetCache();
+    recordQuotientsByZero();
     int64_t evaluatedCost = 0;
     bool sound = true;
     for (const auto& [f, w] : formulas) {
@@ -444,8 +445,8 @@ Answer ArithmeticSolver::Impl::solveNonLinear(TermsDB& db, const std::vector<Wei
         answer.contributesToCost.push_back(w != 0 && !holds);
         if (w != 0 && !holds) evaluatedCost += w;
         if (w == 0 && !holds) {
-            // False is a fault of the linearisation; undetermined comes from a division by zero,
-            // whose value no model here fixes.
+            // False is a fault of the linearisation; undetermined comes from quotients by zero
+            // of equal dividends that the model gives different values.
             if (v == 0) std::cout << "Problem with " << db.term2string(f) << std::endl;
             sound = false;
         }
@@ -473,6 +474,7 @@ Answer exactAnswer(ArithmeticSolver::Impl& s, const std::vector<WeightedFormula>
     s.bestModel = model;
     s.computeBestModelAsMap();
     s.resetCache();
+    s.recordQuotientsByZero();
     int64_t cost = 0;
     for (const auto& [f, w] : formulas) {
         bool holds = s.evaluateFormula(f) == 1;

@@ -50,8 +50,8 @@ bool readLeadingInt(const std::string& text, long long& value) {
 }
 
 // Some integer quotient (div of the integer logics) inside the formulas. The linear solver reads
-// a quotient as rational division, which is wrong for integers; the nonlinear driver ties it to
-// its operands by x = d*q + r with 0 <= r < |d|.
+// only rational division; the nonlinear driver ties a quotient to its operands by x = d*q + r with
+// 0 <= r < |d|.
 bool hasIntegerQuotient(const TermsDB& db, const std::vector<WeightedFormula>& formulas) {
     std::vector<Term> stack;
     std::vector<bool> seen;
@@ -62,7 +62,7 @@ bool hasIntegerQuotient(const TermsDB& db, const std::vector<WeightedFormula>& f
         if (t.id() >= seen.size()) seen.resize(t.id() + 1, false);
         if (seen[t.id()]) continue;
         seen[t.id()] = true;
-        if (db.codeTopSymbol(t) == sym::Div && db.sortOfTerm(t) == sort::Int) return true;
+        if (db.codeTopSymbol(t) == sym::IntDiv) return true;
         for (int i = 0; i < db.arity(t); ++i) stack.push_back(db.ithChild(t, i));
     }
     return false;
@@ -668,21 +668,24 @@ Term SMTLIBSolver::addTerm(const std::string& name, const std::vector<Term>& a) 
         for (std::size_t i = 1; i < n; ++i) r = db.addTimes(r, a[i]);
         return r;
     }
-    // In QF_NIA the nonlinear solver reads integer quotients; a remainder by a non-zero number is
-    // the dividend minus the divisor times the quotient, and abs an if-then-else. (A remainder by
-    // 0 is left alone: it is not tied to the quotient by 0.)
+    // In QF_NIA a remainder by a non-zero number is the dividend minus the divisor times the
+    // quotient, and abs an if-then-else. (A remainder by 0 is left alone: it is not tied to the
+    // quotient by 0.)
     if (l == logic::QF_NIA && name == "abs" && n == 1)
         return db.addIteTerm(db.addGe(a[0], db.addNum(0)), a[0], db.addMinus(a[0]));
     if (l == logic::QF_NIA && name == "mod" && n == 2) {
         Term d = db.codeTopSymbol(a[1]) == sym::UMinus ? db.ithChild(a[1], 0) : a[1];
         if (db.arity(d) == 0 && TermsDB::isNumeral(db.topSymbol(d)) && db.topSymbol(d) != "0")
-            return db.addMinus(a[0], db.addTimes(a[1], db.addDiv(a[0], a[1])));
+            return db.addMinus(a[0], db.addTimes(a[1], db.addIntDiv(a[0], a[1])));
     }
-    bool intDivision = name == "div" && l >= logic::QF_RDL && l <= logic::QF_NIA;
-    if (name == "/" || intDivision) {
+    // div of the integer logics is the integer quotient, a symbol of its own: "/" stays rational
+    // division, which is also how rational values are written.
+    bool division = name == "/" || (name == "div" && l >= logic::QF_RDL && l <= logic::QF_NIA);
+    if (division) {
         if (n < 2) error("Error in arity of " + name);
+        bool integer = name == "div" && logic::isIntegerLogic(l);
         Term r = a[0];
-        for (std::size_t i = 1; i < n; ++i) r = db.addDiv(r, a[i]);
+        for (std::size_t i = 1; i < n; ++i) r = integer ? db.addIntDiv(r, a[i]) : db.addDiv(r, a[i]);
         return r;
     }
     if (name == "<=" || name == ">=" || name == "<" || name == ">") {

@@ -35,13 +35,14 @@ TermsDB::TermsDB() : messages_(&std::cout) {
                                            "if_then_else", "ite", "=", "+", "~", "-", "*", "<", "<=",
                                            ">", ">=", "/"};
     for (const char* n : builtIns) symbols_.codify(n);
-    for (const char* n : {"U", "W", "R", "[]", "<>", "X", "functionCall", "forall"}) symbols_.codify(internalName(n));
+    for (const char* n : {"U", "W", "R", "[]", "<>", "X", "functionCall", "forall", "div"}) symbols_.codify(internalName(n));
     for (const char* s : {"Bool", "Int", "Real", "U"}) sorts_.codify(s);
     printNames_.assign(std::size_t(symbols_.lastCode()) + 1, "");
     printNames_[sym::Implies] = "=>";
     printNames_[sym::Iff] = "=";
     printNames_[sym::IfThenElse] = "ite";
     printNames_[sym::UMinus] = "-";
+    printNames_[sym::IntDiv] = "div";
     sortOfId_.push_back(0);
     termOfId_.push_back(NOTERM);
 }
@@ -75,7 +76,7 @@ bool TermsDB::isNumericSortInTheLogic(int s) const {
 bool TermsDB::isFunctionSymbolPredefined(int code) const {
     if (code >= sym::True && code <= sym::Eq) return true;
     if (logic_ == logic::None || logic_ == logic::QF_UF) return false;
-    if (code >= sym::Plus && code <= sym::Div) return true;
+    if ((code >= sym::Plus && code <= sym::Div) || code == sym::IntDiv) return true;
     const std::string& name = codeToName(code);
     if (isNumeral(name)) return true;
     return !isIntegerLogic(logic_) && isRational(name);
@@ -328,6 +329,7 @@ bool TermsDB::checkSort(int code, const Term* ch, int n) const {
     case sym::Ite: return n == 3 && sortOf(0) == sort::Bool;
     case sym::Eq: return n == 2 && allNumeric();
     case sym::ForAll: return n >= 1;                              // No variables: Skolemised.
+    case sym::IntDiv: return n == 2 && sortOf(0) == sort::Int && sortOf(1) == sort::Int;
     case sym::FunctionCall: return n == 1;
     default: break;
     }
@@ -347,6 +349,7 @@ bool TermsDB::checkSort(int code, const Term* ch, int n) const {
 int TermsDB::inferReturnSort(int code, const Term* ch, int n) const {
     if (code == sym::FunctionCall) return n == 0 ? sort::None : sortOfId_[ch[0].id()];
     if (code == sym::ForAll) return sort::Bool;
+    if (code == sym::IntDiv) return sort::Int;
     if (code == sym::Ite) return n < 2 ? sort::None : sortOfId_[ch[1].id()];
     if ((code >= sym::True && code <= sym::Eq) || (code >= sym::Until && code <= sym::Next)) return sort::Bool;
     const std::string& name = codeToName(code);

@@ -73,15 +73,10 @@ bool numericValue(const TermsDB& db, Term t, mpq_class& out) {
     }
 }
 
-// In the integer logics a quotient is the integer one of div (the reader writes div as "/"); the
-// linear logics send checks with such a quotient here too.
-bool integerDivision(const TermsDB& db, Term t) {
-    return logic::isIntegerLogic(db.getLogic()) && db.sortOfTerm(t) == sort::Int;
-}
-
-// Some product of two non-constant factors, or an integer division, inside t.
+// Some product of two non-constant factors, or an integer quotient (div), inside t. The linear
+// logics send checks with such a quotient here too.
 bool hasProduct(const TermsDB& db, Term t) {
-    if (db.codeTopSymbol(t) == sym::Div && integerDivision(db, t)) return true;
+    if (db.codeTopSymbol(t) == sym::IntDiv) return true;
     if (db.codeTopSymbol(t) == sym::Times) {
         int nonConstant = 0;
         mpq_class q;
@@ -173,7 +168,7 @@ Term SolverNIA::abstractCompound(Term u) {
         }
     } else if (code == sym::Plus || code == sym::Minus || code == sym::UMinus || code == sym::Times) {
         named = linearTerm(toPolynomial(u));
-    } else if (code == sym::Div && integerDivision(db, u)) {
+    } else if (code == sym::IntDiv) {
         named = linearTerm(toPolynomial(u));
     } else if (code == sym::Div) {
         // A quotient by a non-constant stays a quotient of linear terms, which no solver here reads.
@@ -208,8 +203,9 @@ Polynomial SolverNIA::toPolynomial(Term t) {
         case sym::UMinus:
             addTo(p, toPolynomial(db.ithChild(t, 0)), -1);
             return p;
+        case sym::IntDiv:
+            return Polynomial{{Monomial{integerQuotient(t)}, 1}};
         case sym::Div: {
-            if (integerDivision(db, t)) return Polynomial{{Monomial{integerQuotient(t)}, 1}};
             mpq_class d = 1, a;
             for (int i = 1; i < n; ++i) {
                 if (!numericValue(db, db.ithChild(t, i), a) || a == 0) return Polynomial{{Monomial{abstractCompound(t)}, 1}};

@@ -367,30 +367,71 @@ TEST(SindralQueries, ModelFileAfterSat) {
 }
 
 // div in the linear integer logics is the integer quotient (x = d*q + r, 0 <= r < |d|), not a
-// rational division: (div 7 2) is 3, so x = 7, (div x 2) = 3 is satisfiable (it was answered unsat).
-// Rounding towards minus infinity for d > 0 and towards plus infinity for d < 0 makes the remainder
-// non-negative; the expected answers were checked with z3. Model values keep the rational reading
-// of "/", so a model whose quotient is not exact is not confirmed: such a check may answer
-// "unknown", never a wrong answer.
-TEST(SindralIntegerQuotient, LinearLogicsNeverAnswerAgainstIntegerDivision) {
-    struct Case { int x, d, q; const char* answer; };
-    const Case cases[] = {
-        {7, 2, 3, "sat"},   {7, 2, 4, "unsat"},  {-7, 2, -4, "sat"}, {-7, 2, -3, "unsat"},
-        {7, -2, -3, "sat"}, {-7, -2, 4, "sat"},  {-7, -2, 3, "unsat"}, {6, 3, 2, "sat"},
-        {0, 3, 0, "sat"},   {7, 3, 2, "sat"},    {-7, 3, -3, "sat"},  {-7, 3, -2, "unsat"},
+// rational division: (div 7 2) is 3, so x = 7, (div x 2) = 3 is satisfiable (it was answered
+// unsat, and later "unknown" with a "Problem with" line). Rounding is towards minus infinity for
+// d > 0 and towards plus infinity for d < 0; a quotient by 0 is some value, the same for equal
+// dividends. Every answer is definite and is z3's; every model (with the values of the quotients
+// by 0) is put back into the script and z3 must accept it.
+TEST(SindralIntegerQuotient, LinearLogicsAnswerWithTheIntegerQuotient) {
+    struct Case {
+        const char* assertions;
+        const char* values;   // What the model is asked for and put back.
+        const char* answer;
     };
-    auto num = [](int v) { return v < 0 ? "(- " + std::to_string(-v) + ")" : std::to_string(v); };
+    const Case cases[] = {
+        {"(assert (= x 6))(assert (= (div x 3) 2))", "x", "sat"},
+        {"(assert (= x 7))(assert (= (div x 2) 3))", "x", "sat"},
+        {"(assert (= x 7))(assert (= (div x 2) 4))", "x", "unsat"},
+        {"(assert (= x (- 7)))(assert (= (div x 2) (- 4)))", "x", "sat"},
+        {"(assert (= x (- 7)))(assert (= (div x 2) (- 3)))", "x", "unsat"},
+        {"(assert (= x 7))(assert (= (div x (- 2)) (- 3)))", "x", "sat"},
+        {"(assert (= (div (- 7) (- 2)) x))", "x", "sat"},
+        {"(assert (= (div (- 7) (- 2)) 3))", "", "unsat"},
+        {"(assert (= (div x 3) 2))(assert (> x 7))", "x", "sat"},
+        {"(assert (= (div x 3) 2))(assert (> x 8))", "x", "unsat"},
+        {"(assert (= (div x (- 3)) 2))(assert (< x (- 5)))", "x", "sat"},
+        {"(assert (= (div x (- 3)) 2))(assert (< x (- 6)))", "x", "unsat"},
+        {"(assert (= (div 7 y) 3))(assert (> y 0))", "y", "sat"},
+        {"(assert (= (div x y) 7))(assert (> y 4))(assert (< x 30))", "x y", "unsat"},
+        {"(assert (= (div x y) (- 3)))(assert (< y 0))(assert (> x 5))(assert (< x 12))", "x y", "sat"},
+        {"(assert (= (div (div x 2) 3) 1))(assert (= (div x 6) 0))", "x", "unsat"},
+        {"(assert (= (div (div x (- 2)) 3) (- 2)))(assert (> x 0))", "x", "sat"},
+        {"(assert (= (+ (div x 4) (div x 3)) 5))", "x", "sat"},
+        {"(assert (= (+ (div x 4) (div x 3)) 6))", "x", "unsat"},
+        {"(assert (= x y))(assert (not (= (div x 0) (div y 0))))", "x y", "unsat"},
+        {"(assert (= (div x 0) 5))(assert (= (div y 0) 6))", "x y (div x 0) (div y 0)", "sat"},
+        {"(assert (= (div x 0) 5))(assert (= (div 3 0) 6))(assert (= x 3))", "x", "unsat"},
+        {"(assert (= (div (- 7) y) 4))", "y (div (- 7) 0)", "sat"},
+    };
+    const std::string head = "(set-logic QF_LIA)(declare-fun x () Int)(declare-fun y () Int)";
+    bool z3 = support::findProgram("z3").has_value();
+    // z3 refuses quotients by 0 and by unknowns in QF_LIA: it reads the same scripts in ALL.
+    auto runZ3 = [&](const std::string& script) {
+        support::TempFile f("sindral-e2e-z3", ".smt2");
+        f.write("(set-logic ALL)" + script.substr(std::string("(set-logic QF_LIA)").size()));
+        f.close();
+        support::RunOptions o;
+        o.timeLimit = std::chrono::seconds(60);
+        std::vector<std::string> args{"-smt2", f.path()};
+        return support::runProcess("z3", args, o).output;
+    };
     for (const Case& c : cases) {
-        std::string script = "(set-logic QF_LIA)(declare-fun x () Int)(assert (= x " + num(c.x) +
-                             "))(assert (= (div x " + num(c.d) + ") " + num(c.q) + "))(check-sat)";
-        Result r = sindral({"-success", "false"}, script);
-        // An unconfirmed model is reported ("Problem with ...") before the answer "unknown".
-        bool unconfirmed = r.out.size() >= 8 && r.out.compare(r.out.size() - 8, 8, "unknown\n") == 0;
-        if (std::string(c.answer) == "sat") EXPECT_TRUE(r.out == "sat\n" || unconfirmed) << script << r.out;
-        else EXPECT_EQ(r.out, "unsat\n") << script;
+        std::string script = head + c.assertions + "(check-sat)";
+        std::string query = std::string(c.values).empty() ? "" : std::string("(get-value (") + c.values + "))";
+        Result r = sindral({"-success", "false"}, script + query);
+        std::string answer = r.out.substr(0, r.out.find('\n'));
+        EXPECT_EQ(answer, c.answer) << script << "\n" << r.out;
+        if (!z3) continue;
+        EXPECT_EQ(runZ3(script), std::string(c.answer) + "\n") << script;
+        if (answer != "sat") continue;
+        // "( term value )" per line between "(" and ")": each becomes an equation.
+        std::istringstream lines(r.out.substr(r.out.find('\n') + 1));
+        std::string line, fixed = head + c.assertions;
+        while (std::getline(lines, line))
+            if (line.size() > 4 && line.compare(0, 2, "( ") == 0) fixed += "(assert (= " + line.substr(2, line.size() - 4) + "))";
+        EXPECT_EQ(runZ3(fixed + "(check-sat)"), "sat\n") << fixed;
     }
-    // An exact quotient is confirmed.
-    Result exact = sindral({"-success", "false"},
-                           "(set-logic QF_LIA)(declare-fun x () Int)(assert (= x 6))(assert (= (div x 3) 2))(check-sat)");
-    EXPECT_EQ(exact.out, "sat\n");
+    // Values of quotients print as div, values of rational quotients as (/ n d), as before.
+    Result v = sindral({"-success", "false"}, head + "(assert (= x 7))(check-sat)(get-value ((div x 2) (/ x 2) (div x (- 2))))");
+    EXPECT_EQ(v.out, "sat\n(\n( ( div x 2 ) 3 )\n( ( / x 2 ) ( / 7 2 ) )\n( ( div x ( - 2 ) ) ( - 3 ) )\n)\n");
 }

@@ -127,6 +127,7 @@ public:
     std::vector<AddedBound>& lowBoundInfos() { return lowBoundInfos_; }
     std::map<Term, BoundWeights>& boundWeights() { return boundWeights_; }
     const std::map<Monomial, Term>& nonLinearAbstractions() const { return nonLinearAbstractions_; }
+    const std::vector<std::array<Term, 3>>& quotients() const { return quotients_; }
 
 private:
     TermsDB& db;
