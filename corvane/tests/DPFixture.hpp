@@ -163,6 +163,24 @@ inline std::vector<std::string> ruleTexts(const OSPlainTRS& s) {
     return out;
 }
 
+// The minimality schemes the pair processors' tests use most.
+inline constexpr corvane::PScheme MM{corvane::Minimality::M, corvane::Minimality::M};
+inline constexpr corvane::PScheme AA{corvane::Minimality::A, corvane::Minimality::A};
+
+// The rules and the pairs of a problem, over the signature of both.
+struct Built {
+    Signature sig;
+    OSPlainTRS r, p;
+};
+inline Built build(const std::vector<std::string>& rules, const std::vector<std::string>& pairs) {
+    std::vector<std::string> all = rules;
+    all.insert(all.end(), pairs.begin(), pairs.end());
+    Signature sig(all);
+    OSPlainTRS r = sig.system(rules);
+    OSPlainTRS p = sig.system(pairs, trs::TRSLabel::PAIRS);
+    return {sig, r, p};
+}
+
 template <class Fn>
 std::string fatalMessage(Fn&& fn) {
     try {

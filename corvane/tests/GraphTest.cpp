@@ -13,7 +13,8 @@ using Texts = std::vector<std::string>;
 using Edges = std::vector<support::Edge>;
 using Components = std::vector<Texts>;
 
-constexpr PScheme AA{Minimality::A, Minimality::A};
+using dptest::AA;
+using dptest::build;
 
 enum Class { Plain, Innermost, OrderSorted };
 
@@ -21,18 +22,6 @@ struct Case {
     Texts rules, pairs;
     Edges plain, innermost, orderSorted;
 };
-
-struct Built {
-    dptest::Signature sig;
-    OSPlainTRS r, p;
-};
-
-Built build(const Texts& rules, const Texts& pairs) {
-    Texts all = rules;
-    all.insert(all.end(), pairs.begin(), pairs.end());
-    dptest::Signature sig(all);
-    return {sig, sig.system(rules), sig.system(pairs, trs::TRSLabel::PAIRS)};
-}
 
 // The pairs of each problem an SCC step produced, in order; none for a finite problem.
 template <class P>

@@ -11,26 +11,15 @@
 namespace corvane {
 namespace {
 
-std::string show_(const support::Doc& d) { return dptest::render(d); }
-constexpr PScheme MM{Minimality::M, Minimality::M};
-
-struct Built {
-    dptest::Signature sig;
-    OSPlainTRS r, p;
-};
-Built build(const std::vector<std::string>& rules, const std::vector<std::string>& pairs) {
-    std::vector<std::string> all = rules;
-    all.insert(all.end(), pairs.begin(), pairs.end());
-    dptest::Signature sig(all);
-    return {sig, sig.system(rules), sig.system(pairs, trs::TRSLabel::PAIRS)};
-}
+using dptest::build;
+using dptest::MM;
 
 // The text of a step and the pairs of its new problem (none for don't know).
 template <class P>
 std::pair<std::string, std::vector<std::string>> outcome(const framework::Proof<P>& proof) {
     std::vector<std::string> pairs;
     if (proof.kind() == framework::ProofKind::Single) pairs = dptest::ruleTexts(framework::children(proof).front().leaf().P);
-    return {show_(proof.procInfo().pretty()), pairs};
+    return {dptest::render(proof.procInfo().pretty()), pairs};
 }
 
 struct Case {
@@ -137,7 +126,7 @@ TEST(Narrowing, CandidatesInPreOrderAndRenamedApartFromRules) {
     std::vector<PRule> rules(getTRSRules(b.r).begin(), getTRSRules(b.r).end());
     Unifiable<PTerm> syntactic = [](const PTerm& s, const PTerm& t) { return trs::unifies(s, t); };
     std::vector<std::string> out;
-    for (const auto& r : narrowPair(rules, b.sig.rule("H(y) -> G(f(a), a)"), syntactic)) out.push_back(show_(pPrint(r)));
+    for (const auto& r : narrowPair(rules, b.sig.rule("H(y) -> G(f(a), a)"), syntactic)) out.push_back(dptest::render(pPrint(r)));
     EXPECT_EQ(out, (std::vector<std::string>{"H(y) -> G(a,a)", "H(y) -> G(f(b),a)", "H(y) -> G(f(a),b)"}));
     // A pair sharing the rule's variable x: renamed first, σ(x) of the rule does not touch it.
     auto c = build({"f(s(x)) -> x"}, {"H(x) -> G(f(x))"});

@@ -15,20 +15,9 @@
 namespace corvane {
 namespace {
 
-std::string show_(const support::Doc& d) { return dptest::render(d); }
-constexpr PScheme MM{Minimality::M, Minimality::M};
-constexpr PScheme AA{Minimality::A, Minimality::A};
-
-struct Built {
-    dptest::Signature sig;
-    OSPlainTRS r, p;
-};
-Built build(const std::vector<std::string>& rules, const std::vector<std::string>& pairs) {
-    std::vector<std::string> all = rules;
-    all.insert(all.end(), pairs.begin(), pairs.end());
-    dptest::Signature sig(all);
-    return {sig, sig.system(rules), sig.system(pairs, trs::TRSLabel::PAIRS)};
-}
+using dptest::AA;
+using dptest::build;
+using dptest::MM;
 
 // ---------------------------------------------------------------------------------------------
 // The oracle: the printed interpretation read back and evaluated with exact fractions
@@ -138,7 +127,7 @@ PTerm randomTerm(std::mt19937& g, const std::vector<OSSym>& symbols, const std::
 // Every printed interpretation of an RP step orients the removed pair strictly and the other
 // pairs and the printed weak rules weakly, on random ground instances.
 void checkOrientation(const DPProblem& in, const framework::Proof<DPProblem>& proof, const std::string& name) {
-    std::string text = show_(proof.procInfo().pretty());
+    std::string text = dptest::render(proof.procInfo().pretty());
     auto interp = readInterpretation(text);
     const auto* info = proof.procInfo().get<RPProcInfo<DPProblem>>();
     ASSERT_NE(info, nullptr) << name;
@@ -159,7 +148,7 @@ void checkOrientation(const DPProblem& in, const framework::Proof<DPProblem>& pr
             Q l = evaluate(interp, trs::applySigma(sigma, rule.left));
             Q r = evaluate(interp, trs::applySigma(sigma, rule.right));
             int c = cmp(l, r);
-            EXPECT_TRUE(strict ? c > 0 : c >= 0) << name << ": " << show_(pPrint(rule)) << "\n" << text;
+            EXPECT_TRUE(strict ? c > 0 : c >= 0) << name << ": " << dptest::render(pPrint(rule)) << "\n" << text;
             if (strict ? c <= 0 : c < 0) return;
         }
     };
@@ -206,19 +195,19 @@ TEST(RPProcessor, Texts) {
     const std::string head =
         "\n-> Pairs:\n PLUS(s(x),y) -> PLUS(x,y)\n-> Rules:\n plus(0,y) -> y\n plus(s(x),y) -> s(plus(x,y))";
     // The symbol plus occurs in no usable rule and is interpreted all the same.
-    EXPECT_EQ(show_(rpStep(linearNatural, false, DPProblem{MM, plus.r, plus.p}).procInfo().pretty()),
+    EXPECT_EQ(dptest::render(rpStep(linearNatural, false, DPProblem{MM, plus.r, plus.p}).procInfo().pretty()),
               "\n\nReduction Pair Processor:" + head +
                   "\n-> Usable rules:\n Empty\n->Interpretation type:\n Linear\n->Coefficients:\n Natural Numbers"
                   "\n->Dimension:\n 1\n->Bound:\n 2\n->Interpretation:\n \n[0] = 0\n[PLUS](X1,X2) = 2.X1\n[plus](X1,X2) = 0"
                   "\n[s](X) = X + 2");
     // Not minimal: all rules are oriented; the innermost class uses its usable rules whatever
     // the scheme, and the order-sorted class names them applicable.
-    auto all = show_(rpStep(linearNatural, false, DPProblem{AA, plus.r, plus.p}).procInfo().pretty());
+    auto all = dptest::render(rpStep(linearNatural, false, DPProblem{AA, plus.r, plus.p}).procInfo().pretty());
     EXPECT_NE(all.find("\n-> Usable rules:\n plus(0,y) -> y\n plus(s(x),y) -> s(plus(x,y))\n"), std::string::npos) << all;
-    auto inn = show_(rpStep(linearNatural, false, IDPProblem{AA, plus.r, plus.p}).procInfo().pretty());
+    auto inn = dptest::render(rpStep(linearNatural, false, IDPProblem{AA, plus.r, plus.p}).procInfo().pretty());
     EXPECT_EQ(inn.substr(0, 60), ("\n\nReduction Pairs Processor:" + head).substr(0, 60));
     EXPECT_NE(inn.find("\n-> Usable rules:\n Empty\n"), std::string::npos) << inn;
-    auto os = show_(rpStep(linearNatural, false, OSDPProblem{MM, plus.r, plus.p}).procInfo().pretty());
+    auto os = dptest::render(rpStep(linearNatural, false, OSDPProblem{MM, plus.r, plus.p}).procInfo().pretty());
     EXPECT_NE(os.find("\n\nReduction Pairs Processor:\n"), std::string::npos) << os;
     EXPECT_NE(os.find("\n-> Applicable rules:\n plus(0,y) -> y\n plus(s(x),y) -> s(plus(x,y))\n"), std::string::npos) << os;
 
@@ -233,10 +222,10 @@ TEST(RPProcessor, Texts) {
     };
     for (const auto& f : failures) {
         auto b = build(f.rules, f.pairs);
-        EXPECT_EQ(show_(rpStep(linearNatural, false, DPProblem{AA, b.r, b.p}).procInfo().pretty()),
+        EXPECT_EQ(dptest::render(rpStep(linearNatural, false, DPProblem{AA, b.r, b.p}).procInfo().pretty()),
                   "\n\nReduction Pair Processor Failed")
             << f.name;
-        EXPECT_EQ(show_(rpStep(linearNatural, false, IDPProblem{AA, b.r, b.p}).procInfo().pretty()),
+        EXPECT_EQ(dptest::render(rpStep(linearNatural, false, IDPProblem{AA, b.r, b.p}).procInfo().pretty()),
                   "\n\nReduction Pairs Processor Failed")
             << f.name;
     }
@@ -321,7 +310,7 @@ TEST(RPProcessor, InterpretationCostBoundsTheBuiltPolynomial) {
             if (cost > maxInterpretationCost) continue;
             ++checked;
             EXPECT_GE(cost, builtSize(rp::termToPoly(dimension, *sig, t)))
-                << show_(pPrint(t)) << " shape " << static_cast<int>(shape) << " dimension " << dimension;
+                << dptest::render(pPrint(t)) << " shape " << static_cast<int>(shape) << " dimension " << dimension;
         }
     }
     EXPECT_GE(checked, 100);
@@ -330,7 +319,7 @@ TEST(RPProcessor, InterpretationCostBoundsTheBuiltPolynomial) {
     auto shortPair = build({"a -> b"}, {"F(" + chain(40, "x") + ") -> F(x)"});
     auto longPair = build({"a -> b"}, {"F(" + longChain + ") -> F(x)"});
     EXPECT_EQ(rpStep(linearNatural, false, DPProblem{MM, shortPair.r, shortPair.p}).kind(), framework::ProofKind::Single);
-    EXPECT_EQ(show_(rpStep(linearNatural, false, DPProblem{MM, longPair.r, longPair.p}).procInfo().pretty()),
+    EXPECT_EQ(dptest::render(rpStep(linearNatural, false, DPProblem{MM, longPair.r, longPair.p}).procInfo().pretty()),
               "\n\nReduction Pair Processor Failed");
 }
 
@@ -358,7 +347,7 @@ TEST(RPProcessor, ShowPolyInt) {
     auto interpretation = rp::polyIntSig(1, rp::Interpretation::Linear, std::set<OSSym>(symbols.begin(), symbols.end()));
     ASSERT_TRUE(interpretation);
     auto solved = rp::solToPolyInt(symbols, {}, *interpretation);
-    EXPECT_EQ(show_(showPolyInt(symbols, solved)), "\n[a] = 0\n[f](X1,X2) = 0");
+    EXPECT_EQ(dptest::render(showPolyInt(symbols, solved)), "\n[a] = 0\n[f](X1,X2) = 0");
     std::vector<OSSym> more{sig.symbol("a")};
     rp::InterpretationMap<OSSym> none;
     EXPECT_EQ(dptest::fatalMessage([&] { showPolyInt(more, none); }),

@@ -11,22 +11,9 @@
 namespace corvane {
 namespace {
 
-std::string show_(const support::Doc& d) { return dptest::render(d); }
-constexpr PScheme MM{Minimality::M, Minimality::M};
-constexpr PScheme AA{Minimality::A, Minimality::A};
-
-struct Built {
-    dptest::Signature sig;
-    OSPlainTRS r, p;
-};
-Built build(const std::vector<std::string>& rules, const std::vector<std::string>& pairs) {
-    std::vector<std::string> all = rules;
-    all.insert(all.end(), pairs.begin(), pairs.end());
-    dptest::Signature sig(all);
-    OSPlainTRS r = sig.system(rules);
-    OSPlainTRS p = sig.system(pairs, trs::TRSLabel::PAIRS);
-    return {sig, r, p};
-}
+using dptest::AA;
+using dptest::build;
+using dptest::MM;
 
 TEST(SubtermCriterion, PiRelation) {
     dptest::Signature sig({"f(x, g(y)) -> x"});
@@ -88,12 +75,12 @@ TEST(SubtermCriterion, Steps) {
     for (const auto& c : cases) {
         auto b = build(c.rules, c.pairs);
         auto proof = subNCollStep(DPProblem{c.scheme, b.r, b.p});
-        EXPECT_EQ(show_(proof.procInfo().pretty()), c.text) << c.name;
+        EXPECT_EQ(dptest::render(proof.procInfo().pretty()), c.text) << c.name;
         bool removed = c.text.find("Failed") == std::string::npos;
         EXPECT_EQ(proof.kind(), removed ? framework::ProofKind::Single : framework::ProofKind::DontKnow) << c.name;
         // The other classes print the same and decide the same.
-        EXPECT_EQ(show_(subNCollStep(IDPProblem{c.scheme, b.r, b.p}).procInfo().pretty()), c.text) << c.name;
-        EXPECT_EQ(show_(subNCollStep(OSDPProblem{c.scheme, b.r, b.p}).procInfo().pretty()), c.text) << c.name;
+        EXPECT_EQ(dptest::render(subNCollStep(IDPProblem{c.scheme, b.r, b.p}).procInfo().pretty()), c.text) << c.name;
+        EXPECT_EQ(dptest::render(subNCollStep(OSDPProblem{c.scheme, b.r, b.p}).procInfo().pretty()), c.text) << c.name;
         if (removed) {
             EXPECT_EQ(dptest::ruleTexts(framework::children(proof).front().leaf().P), c.left) << c.name;
         }
@@ -118,7 +105,7 @@ TEST(UsableRules, ThreeKinds) {
         auto b = build(c.rules, c.pairs);
         auto texts = [](const std::vector<PRule>& rs) {
             std::vector<std::string> out;
-            for (const auto& r : rs) out.push_back(show_(pPrint(r)));
+            for (const auto& r : rs) out.push_back(dptest::render(pPrint(r)));
             return out;
         };
         EXPECT_EQ(texts(getUsableRules(b.p, b.r)), c.plain) << c.name;
@@ -129,7 +116,7 @@ TEST(UsableRules, ThreeKinds) {
 TEST(UsableRules, OrderSortedApplicableRules) {
     auto b = build({"f(x) -> x", "g(x) -> x"}, {"F(x) -> F(f(x))", "F(x) -> G", "F(x) -> x"});
     std::vector<std::string> out;
-    for (const auto& r : getPApplicableRules(b.p, b.r)) out.push_back(show_(pPrint(r)));
+    for (const auto& r : getPApplicableRules(b.p, b.r)) out.push_back(dptest::render(pPrint(r)));
     // One sort: every rule applies below F's argument, once.
     EXPECT_EQ(out, (std::vector<std::string>{"f(x) -> x", "g(x) -> x"}));
     auto none = build({"f(x) -> x"}, {"F(x) -> G", "F(x) -> x"});

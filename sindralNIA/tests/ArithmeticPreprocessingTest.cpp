@@ -1,6 +1,7 @@
 // Canonical arithmetic atoms: the canonical form of linear terms and the difference fragment, on
 // the border cases and, against exact evaluation at random points, on random linear terms.
 
+#include "PrefixTerms.hpp"
 #include "sindral/Driver/ArithmeticPreprocessing.hpp"
 
 #include <gtest/gtest.h>
@@ -24,29 +25,7 @@ struct Store {
         for (const char* n : {"x", "y", "z", "w"}) db.addTerm(n);   // Store order: x, y, z, w.
     }
     // Prefix terms: (op a b ...), names, numerals, decimals.
-    Term parse(const std::string& text) {
-        std::istringstream in(text);
-        std::function<Term()> read = [&]() -> Term {
-            char c;
-            in >> c;
-            if (c != '(') {
-                std::string word(1, c);
-                while (in.peek() != ' ' && in.peek() != ')' && in.peek() != EOF) word += static_cast<char>(in.get());
-                return db.addTerm(word);
-            }
-            std::string op;
-            in >> op;
-            std::vector<Term> args;
-            while (in >> std::ws, in.peek() != ')') args.push_back(read());
-            in.get();
-            static const std::map<std::string, int> codes = {
-                {"<", sym::Lt}, {"<=", sym::Le}, {">", sym::Gt}, {">=", sym::Ge}, {"=", sym::Eq},
-                {"+", sym::Plus}, {"~", sym::UMinus}, {"*", sym::Times}, {"/", sym::Div}};
-            if (op == "-") return args.size() == 1 ? db.addMinus(args[0]) : db.addMinus(args[0], args[1]);
-            return db.addTerm(codes.at(op), args);
-        };
-        return read();
-    }
+    Term parse(const std::string& text) { return test::parsePrefix(db, text); }
     // The printed form without the blanks inside parentheses.
     std::string print(Term t) {
         std::string out;

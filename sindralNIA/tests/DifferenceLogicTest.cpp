@@ -2,6 +2,7 @@
 // cycles as conflicts, propagation with path explanations, backtracking; and, against z3, random
 // constraint sets driven as the engine drives the solver, and random formulas solved by the engine.
 
+#include "PrefixTerms.hpp"
 #include "SATTestSupport.hpp"
 #include "Z3Batch.hpp"
 #include "sindral/FrontEnd/TermsDB.hpp"
@@ -39,29 +40,7 @@ struct Store {
     Term parse(const std::string& text);
 };
 
-// Reads the small prefix language of the tables: (op A B), (- a b), (+ a b), (~ n), (/ n d).
-Term Store::parse(const std::string& text) {
-    std::istringstream in(text);
-    std::function<Term()> read = [&]() -> Term {
-        char c;
-        in >> c;
-        if (c != '(') {
-            std::string word(1, c);
-            while (in.peek() != ' ' && in.peek() != ')' && in.peek() != EOF) word += static_cast<char>(in.get());
-            return TermsDB::isNumeral(word) ? db.addNum(word) : db.addTerm(word);
-        }
-        std::string op;
-        in >> op;
-        std::vector<Term> args;
-        while (in >> std::ws, in.peek() != ')') args.push_back(read());
-        in.get();
-        static const std::map<std::string, int> codes = {
-            {"<", sym::Lt}, {"<=", sym::Le}, {">", sym::Gt}, {">=", sym::Ge}, {"=", sym::Eq},
-            {"-", sym::Minus}, {"+", sym::Plus}, {"~", sym::UMinus}, {"/", sym::Div}};
-        return db.addTerm(codes.at(op), args);
-    };
-    return read();
-}
+Term Store::parse(const std::string& text) { return test::parsePrefix(db, text); }
 
 template <typename Number>
 std::string show(const Number& n) {

@@ -516,20 +516,7 @@ Answer ArithmeticSolver::Impl::solveLinearWithCores(TermsDB& db, const std::vect
 // of terms of the store. The model of the last request is left as it was.
 std::pair<bool, Term> ArithmeticSolver::Impl::solveLinearAllSAT(TermsDB& db, const std::vector<Term>& formulas,
                                                                 const std::vector<Term>& projection, double timeLimit) {
-    if (firstSolve) firstSolve = false;
-    else {
-        satSolver.reset(1);
-        satSolver.tSolverReset();
-    }
-    clock0 = static_cast<long>(std::clock());
-    time0 = static_cast<long>(std::time(nullptr));
-    atomOfVar.clear();
-    litOfTerm.clear();
-    termsDB = &db;
-    varOfName.clear();
-    numVars = 0;
-    formulaEntries.clear();
-    emptyClauseEntry = -1;
+    resetEngine(db);
     std::vector<WeightedFormula> hard;
     for (Term f : formulas) hard.push_back({f, 0});
     bool decidable = constructCNFAbstraction(db, satSolver, hard, numVars, atomOfVar, litOfTerm, varOfName,

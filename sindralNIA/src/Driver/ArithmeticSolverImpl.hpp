@@ -41,7 +41,8 @@ struct ArithmeticSolver::Impl {
 
     double elapsed() const { return secondsSince(clock0, time0); }
 
-    void setUp(TermsDB& db) {
+    // A clean engine and empty abstraction tables for the next request on db.
+    void resetEngine(TermsDB& db) {
         if (firstSolve) firstSolve = false;
         else {
             satSolver.reset(1);
@@ -49,17 +50,22 @@ struct ArithmeticSolver::Impl {
         }
         clock0 = static_cast<long>(std::clock());
         time0 = static_cast<long>(std::time(nullptr));
-        bestModelValues.clear();
-        bestModel.clear();
         termsDB = &db;
-        survivingIds = db.lastId();
-        db.setBTPoint();
         atomOfVar.clear();
         litOfTerm.clear();
         varOfName.clear();
         formulaEntries.clear();
         numVars = 0;
         emptyClauseEntry = -1;
+    }
+
+    // The start of a request: the engine reset, no model, and a backtracking point in the store.
+    void setUp(TermsDB& db) {
+        resetEngine(db);
+        bestModelValues.clear();
+        bestModel.clear();
+        survivingIds = db.lastId();
+        db.setBTPoint();
     }
 
     int addFormulaToEngine(const std::vector<FormulaEntry>& entries, int& count);

@@ -240,22 +240,11 @@ bool isDNF(const TermsDB& db, Term t) {
 
 namespace {
 bool hasLeafOfSort(const TermsDB& db, Term t, int sortCode) {
-    std::vector<Term> stack{t};
-    std::vector<bool> seen(db.lastId() + 1, false);
-    while (!stack.empty()) {
-        Term x = stack.back();
-        stack.pop_back();
-        if (x.id() < seen.size()) {
-            if (seen[x.id()]) continue;
-            seen[x.id()] = true;
-        }
-        if (db.arity(x) == 0) {
-            const std::string& name = db.topSymbol(x);
-            if (!TermsDB::isNumeral(name) && !TermsDB::isRational(name) && db.sortOfTerm(x) == sortCode) return true;
-        }
-        for (int i = 0; i < db.arity(x); ++i) stack.push_back(db.ithChild(x, i));
-    }
-    return false;
+    return someSubterm(db, t, [&](Term x) {
+        if (db.arity(x) != 0) return false;
+        const std::string& name = db.topSymbol(x);
+        return !TermsDB::isNumeral(name) && !TermsDB::isRational(name) && db.sortOfTerm(x) == sortCode;
+    });
 }
 }  // namespace
 

@@ -111,20 +111,7 @@ Term preprocessExistsForAll(TermsDB& db, Term t) {
 // ---- Its steps ---------------------------------------------------------------------------------
 
 bool someForAll(TermsDB& db, Term t) {
-    std::vector<Term> stack{t};
-    std::vector<bool> seen(db.lastId() + 1, false);
-    while (!stack.empty()) {
-        Term x = stack.back();
-        stack.pop_back();
-        if (x.id() < seen.size()) {
-            if (seen[x.id()]) continue;
-            seen[x.id()] = true;
-        }
-        if (db.arity(x) == 0) continue;
-        if (is(db, x, sym::ForAll)) return true;
-        for (int i = 0; i < db.arity(x); ++i) stack.push_back(db.ithChild(x, i));
-    }
-    return false;
+    return someSubterm(db, t, [&](Term x) { return db.arity(x) > 0 && is(db, x, sym::ForAll); });
 }
 
 namespace {

@@ -144,26 +144,30 @@ Term FarkasGenerator::finish(std::vector<Term>& conditions, Columns& columns, in
     return table;
 }
 
-Term FarkasGenerator::createTable(std::vector<Literal> rows, Literal target, std::vector<Term>& multipliers) {
+// The negated target's coefficients and constant as the last row, with the multiplier 1.
+void FarkasGenerator::addTargetRow(const Literal& negated, Columns& columns) {
+    for (const auto& [v, c] : negated.expression.coefficients) columns.columns[v].push_back(c);
+    if (negated.expression.independentTerm != termsDB->addNum(0))
+        columns.constants.push_back(negated.expression.independentTerm);
+}
+
+Term FarkasGenerator::tableOverSort(std::vector<Literal>& rows, const Literal& target, int sortCode,
+                                    std::vector<Term>& multipliers) {
     TermsDB& db = *termsDB;
     std::vector<Term> conditions;
     Columns columns;
-    addLiteralRows(rows, sort::Real, multipliers, conditions, columns);
+    addLiteralRows(rows, sortCode, multipliers, conditions, columns);
     Literal n = negatedTarget(target, db.addMinus(target.expression.independentTerm));
-    for (const auto& [v, c] : n.expression.coefficients) columns.columns[v].push_back(c);
-    if (n.expression.independentTerm != db.addNum(0)) columns.constants.push_back(n.expression.independentTerm);
+    addTargetRow(n, columns);
     return finish(conditions, columns, sym::Ge, rows, n);
 }
 
+Term FarkasGenerator::createTable(std::vector<Literal> rows, Literal target, std::vector<Term>& multipliers) {
+    return tableOverSort(rows, target, sort::Real, multipliers);
+}
+
 Term FarkasGenerator::createTableInts(std::vector<Literal> rows, Literal target, std::vector<Term>& multipliers) {
-    TermsDB& db = *termsDB;
-    std::vector<Term> conditions;
-    Columns columns;
-    addLiteralRows(rows, sort::Int, multipliers, conditions, columns);
-    Literal n = negatedTarget(target, db.addMinus(target.expression.independentTerm));
-    for (const auto& [v, c] : n.expression.coefficients) columns.columns[v].push_back(c);
-    if (n.expression.independentTerm != db.addNum(0)) columns.constants.push_back(n.expression.independentTerm);
-    return finish(conditions, columns, sym::Ge, rows, n);
+    return tableOverSort(rows, target, sort::Int, multipliers);
 }
 
 Term FarkasGenerator::createTableRounding(std::vector<Literal> rows, Literal target, bool extra,
@@ -178,8 +182,7 @@ Term FarkasGenerator::createTableRounding(std::vector<Literal> rows, Literal tar
         multipliers.push_back(mu);
         addWithMultiplier(n, mu, conditions, columns);
     } else {
-        for (const auto& [v, c] : n.expression.coefficients) columns.columns[v].push_back(c);
-        if (n.expression.independentTerm != db.addNum(0)) columns.constants.push_back(n.expression.independentTerm);
+        addTargetRow(n, columns);
     }
     return finish(conditions, columns, sym::Gt, rows, n);
 }

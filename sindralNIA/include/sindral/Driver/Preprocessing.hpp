@@ -55,6 +55,23 @@ bool isClause      (const TermsDB& db, Term t);
 bool isCube        (const TermsDB& db, Term t);
 bool isCNF         (const TermsDB& db, Term t);
 bool isDNF         (const TermsDB& db, Term t);
+// Whether holds(x) for some subterm x of t (t included); each shared subterm is looked at once.
+template <class Holds>
+bool someSubterm(const TermsDB& db, Term t, Holds&& holds) {
+    std::vector<Term> stack{t};
+    std::vector<bool> seen(db.lastId() + 1, false);
+    while (!stack.empty()) {
+        Term x = stack.back();
+        stack.pop_back();
+        if (x.id() < seen.size()) {
+            if (seen[x.id()]) continue;
+            seen[x.id()] = true;
+        }
+        if (holds(x)) return true;
+        for (int i = 0; i < db.arity(x); ++i) stack.push_back(db.ithChild(x, i));
+    }
+    return false;
+}
 bool hasSomeRealVariable(const TermsDB& db, Term t);
 bool hasSomeIntVariable (const TermsDB& db, Term t);
 bool hasSomeRealVariable(const TermsDB& db, const std::vector<Term>& ts);

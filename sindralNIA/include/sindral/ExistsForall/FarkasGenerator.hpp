@@ -72,6 +72,9 @@ private:
     void addLiteralRows(std::vector<Literal>& rows, int sortCode, std::vector<Term>& multipliers,
                         std::vector<Term>& conditions, Columns& columns);
     Literal negatedTarget(const Literal& target, Term independentTerm);
+    void    addTargetRow(const Literal& negated, Columns& columns);
+    Term    tableOverSort(std::vector<Literal>& rows, const Literal& target, int sortCode,
+                          std::vector<Term>& multipliers);
     void    addWithMultiplier(const Literal& l, Term multiplier, std::vector<Term>& conditions, Columns& columns);
     Term    finish(std::vector<Term>& conditions, Columns& columns, int constantRelation,
                    std::vector<Literal>& rows, Literal& negated);
