@@ -1,5 +1,7 @@
 #include "sindral/SolverLA/Constraint.hpp"
 
+#include "sindral/SolverLA/HashTable.hpp"
+
 #include <algorithm>
 #include <ostream>
 
@@ -67,11 +69,7 @@ bool Constraint::is_normalized() const {
     return coefficients.empty() || (coefficients.back().variable >= 0 && g.is_one());
 }
 
-std::size_t ConstraintHash::operator()(const Constraint& c) const {
-    std::size_t h = std::size_t(hash(c.constant)) * 31u + std::size_t(c.relation);
-    for (const Block& b : c.coefficients) h = (h * 1000003u) ^ (std::size_t(hash(b.coefficient)) * 31u + std::size_t(b.variable));
-    return h;
-}
+std::size_t ConstraintHash::operator()(const Constraint& c) const { return hash(c); }
 
 std::ostream& operator<<(std::ostream& out, const Constraint& c) {
     if (c.coefficients.empty()) out << "0";

@@ -248,10 +248,4 @@ void apply_and_assign(Rational& x, const Rational& y, Rational::Binary_function_
 
 std::ostream& operator<<(std::ostream& out, const Rational& a) { return out << a.to_string(); }
 
-int hash(const Rational& a) {
-    std::uint32_t h = 5381;
-    for (char c : a.to_string()) h = h * 31u + std::uint32_t(std::int32_t(static_cast<signed char>(c)));
-    return std::int32_t(h);
-}
-
 }  // namespace LA

@@ -99,7 +99,6 @@ inline Rational operator-(Rational a, const Rational& b) { a -= b; return a; }
 inline Rational operator*(Rational a, const Rational& b) { a *= b; return a; }
 inline Rational operator/(Rational a, const Rational& b) { a /= b; return a; }
 std::ostream& operator<<(std::ostream& out, const Rational& a);        // 5, 1/2, (-3), (-3/4).
-int           hash(const Rational& a);
 
 inline bool operator!=(const Rational& a, const Rational& b) { return !(a == b); }
 inline bool operator!=(const Rational& a, int c) { return !(a == c); }

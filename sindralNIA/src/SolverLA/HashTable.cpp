@@ -1,0 +1,31 @@
+#include "sindral/SolverLA/HashTable.hpp"
+
+#include "sindral/SolverLA/Constraint.hpp"
+
+namespace LA {
+
+std::uint32_t hash(const int& x) { return std::uint32_t(x); }
+
+std::uint32_t hash(const std::string& s) {
+    std::uint32_t h = 5381;
+    for (char c : s) h = 31u * h + std::uint32_t(std::int32_t(static_cast<signed char>(c)));
+    return h;
+}
+
+// Through the text, so the one-word and the GMP form of a number hash alike.
+std::uint32_t hash(const Rational& a) { return hash(a.to_string()); }
+
+std::uint32_t hash(const Vector<Rational>& v) {
+    std::uint32_t h = 5381;
+    for (int i = v.size() - 1; i >= 0; --i) h = 31u * (31u * h + hash(v[i].value)) + std::uint32_t(v[i].index);
+    return h;
+}
+
+std::uint32_t hash(const Constraint& c) {
+    std::uint32_t h = 5381;
+    for (auto b = c.coefficients.rbegin(); b != c.coefficients.rend(); ++b)
+        h = 31u * (31u * h + hash(b->coefficient)) + std::uint32_t(b->variable);
+    return 31u * (31u * (31u * 5381u + h) + std::uint32_t(c.relation)) + hash(c.constant);
+}
+
+}  // namespace LA
