@@ -934,9 +934,11 @@ int Solver::store_and_improve() {
         database.update_objective(bound_lit, next);
         BestBound& up = upper[OBJ];
         if (!up.present || up.value > val) up = {true, val, bound_lit};
-        if (int k = objective_bounds_cross(); k < 0) return k;
+        // A basic objective above its new bound is noted before anything returns, so the next
+        // check repairs it whatever this one answers.
         if (tableau.is_basic(OBJ)) note_candidate(tableau.row_of_basic(OBJ));
-        else if (sol[OBJ] > up.value) update(OBJ, up.value);
+        if (int k = objective_bounds_cross(); k < 0) return k;
+        if (!tableau.is_basic(OBJ) && sol[OBJ] > up.value) update(OBJ, up.value);
         int r = check_consistency_in_reals();
         if (r < 0) return r;
         XRational opt;
