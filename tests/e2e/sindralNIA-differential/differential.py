@@ -14,6 +14,7 @@ Kinds:
   lia, lra, lira
          linear arithmetic over Int, Real or both: ite terms, = and distinct (n-ary), strict and
          non-strict atoms, chained comparisons, n-ary + and -, products with constants
+  liadiv the lia scripts with integer quotients (div) by non-zero numbers, negative ones too
   nia    nonlinear integer arithmetic: the lia scripts with products of unknowns (squares, x*y,
          x*(y+1)), div and mod by non-zero numbers, abs, and, in half of the scripts, boxes on
          some constants; run with the method of
@@ -150,7 +151,7 @@ class Gen:
             self.nums = []
         else:
             n = rnd.randint(1, 4)
-            sorts = {"lia": ["Int"], "lra": ["Real"], "lira": ["Int", "Real"], "nia": ["Int"]}[kind]
+            sorts = {"lia": ["Int"], "liadiv": ["Int"], "lra": ["Real"], "lira": ["Int", "Real"], "nia": ["Int"]}[kind]
             self.nums = [("x%d" % i, rnd.choice(sorts)) for i in range(n)]
         self.defs = {}                                           # name -> (params, body)
         self.def_order = []
@@ -183,6 +184,10 @@ class Gen:
             return ("app", "+", [self.arith(depth - 1, sort, env_nums) for _ in range(r.randint(2, 4))])
         if c < 0.5:
             return ("app", "-", [self.arith(depth - 1, sort, env_nums) for _ in range(r.randint(1, 3))])
+        if self.kind == "liadiv" and r.random() < 0.3:
+            d = r.choice([-3, -2, 2, 3, 5])
+            return ("app", "div", [self.arith(depth - 1, sort, env_nums),
+                                   ("num", Fraction(d), str(d) if d > 0 else "(- %d)" % -d)])
         if self.kind == "nia" and r.random() < 0.1:
             # Integer quotient, remainder (by a non-zero number) and absolute value.
             op = r.choice(["div", "mod", "abs"])
@@ -205,10 +210,10 @@ class Gen:
 
     def atom(self, depth, env_nums):
         r = self.r
-        sort = r.choice(["Int", "Real"]) if self.kind == "lira" else ("Int" if self.kind in ("lia", "nia") else "Real")
+        sort = r.choice(["Int", "Real"]) if self.kind == "lira" else ("Int" if self.kind in ("lia", "liadiv", "nia") else "Real")
         op = r.choice(["<", "<=", ">", ">=", "=", "distinct", "<=", "="])
         n = 2 if r.random() < 0.8 else 3
-        d = max(depth - 1, 2) if self.kind == "nia" else depth - 1
+        d = max(depth - 1, 2) if self.kind in ("nia", "liadiv") else depth - 1
         args = [self.arith(d, sort, env_nums) for _ in range(n)]
         if self.kind == "lira" and r.random() < 0.5:
             args[-1] = self.arith(depth - 1, "Int" if sort == "Real" else "Real", env_nums)
@@ -278,7 +283,8 @@ def make_script(seed, kind):
     check-sat, the index of its line and the assertions active there."""
     r = random.Random(seed)
     g = Gen(r, kind)
-    logic = {"bool": "QF_LIA", "lia": "QF_LIA", "lra": "QF_LRA", "lira": "QF_LIRA", "nia": "QF_NIA"}[kind]
+    logic = {"bool": "QF_LIA", "lia": "QF_LIA", "liadiv": "QF_LIA", "lra": "QF_LRA", "lira": "QF_LIRA",
+             "nia": "QF_NIA"}[kind]
     lines = ["(set-option :print-success false)", "(set-logic %s)" % logic]
     for p in g.bools:
         lines.append("(declare-const %s Bool)" % p)
@@ -558,7 +564,8 @@ def render(e):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--sindral", required=True)
-    ap.add_argument("--kind", choices=["bool", "lia", "lra", "lira", "nia", "omt", "planted"], action="append")
+    ap.add_argument("--kind", choices=["bool", "lia", "liadiv", "lra", "lira", "nia", "omt", "planted"],
+                    action="append")
     ap.add_argument("--method", action="append", default=[], help="a nonlinear method option of sindralNIA")
     ap.add_argument("--tlimit", type=int, default=10, help="sindralNIA's time limit, seconds")
     ap.add_argument("--seed", type=int, default=1)
