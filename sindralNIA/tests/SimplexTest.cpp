@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <random>
@@ -180,6 +181,15 @@ struct Problem {
     }
 };
 
+// Forces one form of the tableau on the solvers made while it lives.
+class TableauForm {
+public:
+    explicit TableauForm(const char* form) { setenv("SINDRAL_TABLEAU_FORM", form, 1); }
+    ~TableauForm() { unsetenv("SINDRAL_TABLEAU_FORM"); }
+    TableauForm(const TableauForm&) = delete;
+    TableauForm& operator=(const TableauForm&) = delete;
+};
+
 }  // namespace
 
 TEST(SimplexSolver, AnswersOnSmallProblems) {
@@ -195,7 +205,11 @@ TEST(SimplexSolver, AnswersOnSmallProblems) {
         {"3x + 5y >= 2, 5x + 3y <= 4, 0 <= x, y <= 3 needs cuts", logic::QF_LIA, 1, true},
     };
     const bool z3 = support::findProgram("z3").has_value();
-    for (const Case& c : cases) {
+    for (int run = 0; run < 2 * int(std::size(cases)); ++run) {
+        const Case& c = cases[run / 2];
+        const char* form = run % 2 ? "sparse" : "dense";
+        SCOPED_TRACE(form);
+        TableauForm forced(form);
         Problem p(c.logicCode);
         int s = c.logicCode == logic::QF_LRA ? sort::Real : sort::Int;
         TermsDB& db = p.store.db;
@@ -292,7 +306,11 @@ TEST(SimplexSolver, RandomIntegerSystemsAgreeWithEnumeration) {
     std::mt19937 rng(20);
     long cuts = 0;
     const bool z3 = support::findProgram("z3").has_value();
-    for (int round = 0; round < 60; ++round) {
+    for (int round = 0; round < 120; ++round) {
+        // Every other system with the sparse tableau.
+        const char* form = round % 2 ? "sparse" : "dense";
+        SCOPED_TRACE(form);
+        TableauForm forced(form);
         Problem p(logic::QF_LIA);
         TermsDB& db = p.store.db;
         Term v[3] = {p.store.var("a", sort::Int), p.store.var("b", sort::Int), p.store.var("c", sort::Int)};
@@ -336,7 +354,7 @@ TEST(SimplexSolver, RandomIntegerSystemsAgreeWithEnumeration) {
         int status = p.solve(clauses, true);
         cuts += p.simplex->cuts_made();
         // The last answer (a model's constraints, or the last conflict) against z3.
-        if (round % 4 == 0 && z3) {
+        if (round % 3 == 0 && z3) {
             EXPECT_TRUE(p.simplex->ok_by_outside_solver()) << "round " << round;
         }
         ASSERT_EQ(status, expected ? 1 : 0) << "round " << round;

@@ -15,6 +15,7 @@
 #include "sindral/SolverLA/Basis.hpp"
 #include "sindral/SolverLA/CMatrix.hpp"
 #include "sindral/SolverLA/FMatrix.hpp"
+#include "sindral/SolverLA/Tableau.hpp"
 
 using LA::C_matrix;
 using LA::F_matrix;
@@ -411,4 +412,48 @@ TEST(TableauBasis, PlacementsAndGroups) {
     b.remove_last_variable();
     EXPECT_EQ(b.rows(), 3);
     EXPECT_TRUE(b.ok());
+}
+
+// The form follows the problem's size; reading and walking look the same in both.
+TEST(TableauChoice, SizeDecidesAndCursorsEndAlike) {
+    struct Case { int variables, constraints; bool sparse; };
+    const Case cases[] = {{4000, 999, false}, {4000, 1000, true}, {3, 0, false}};
+    for (const Case& k : cases) {
+        LA::Tableau t;
+        t.initialize(k.variables, k.constraints, k.variables + 2, 3);
+        EXPECT_EQ(t.is_sparse(), k.sparse) << k.variables << " + " << k.constraints;
+    }
+    for (LA::Tableau::Form form : {LA::Tableau::Form::sparse, LA::Tableau::Form::dense}) {
+        LA::Tableau t;
+        t.initialize(4, 1, 6, 3, form);
+        EXPECT_EQ(t.is_sparse(), form == LA::Tableau::Form::sparse);
+        t.add_column();
+        t.add_row();
+        t.insert_to_last_row(Integer(-1), 4);
+        t.insert_to_last_row(Integer(3), 1);
+        t.insert_to_last_row(Integer(2), 2);
+        t.add_row();                                           // Stays empty.
+        EXPECT_EQ(t.rows(), 3);
+        EXPECT_EQ(t.columns(), 5);
+        EXPECT_TRUE(t.value(1, 3).is_zero());
+        EXPECT_TRUE(t.value(2, 1).is_zero());
+        EXPECT_EQ(t.value(1, 1), Integer(3));
+        LA::Row_iterator empty = t.row_iterator(2);
+        EXPECT_TRUE(t.at_end(empty));
+        EXPECT_EQ(empty.current, t.is_sparse() ? -1 : 0);
+        EXPECT_TRUE(t.at_end(t.col_iterator(3)));
+        Row seen;
+        for (LA::Row_iterator it = t.row_iterator(1); !t.at_end(it); t.next(it)) seen[t.column(it)] = t.value(it).small_value();
+        EXPECT_EQ(seen, (Row{{1, 3}, {2, 2}, {4, -1}}));
+        std::set<int> rows;
+        for (LA::Col_iterator it = t.col_iterator(2); !t.at_end(it); t.next(it)) {
+            rows.insert(t.row(it));
+            EXPECT_EQ(t.value(it), Integer(2));
+        }
+        EXPECT_EQ(rows, std::set<int>{1});
+        // An idle row leaves the columns.
+        t.set_idle(1);
+        EXPECT_TRUE(t.at_end(t.col_iterator(2)));
+        EXPECT_TRUE(t.ok());
+    }
 }

@@ -1,6 +1,8 @@
 #include "sindral/SolverLA/Solver.hpp"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -38,19 +40,28 @@ int Solver::slack_of(const std::vector<Block>& form, bool& flipped) {
         for (Block& b : key) b.coefficient.negate();
     auto it = slack_of_form.find(key);
     if (it != slack_of_form.end()) return it->second;
-    int s = tableau.add_column();
+    int s = add_variable();
     bool integer = true;
-    Tableau::Row row;
-    for (const Block& b : key) {
-        row.push_back({b.variable, b.coefficient.numerator()});
-        integer = integer && database.sorts[std::size_t(b.variable)] == INT;
-    }
-    row.push_back({s, Integer(-1)});
+    for (const Block& b : key) integer = integer && database.sorts[std::size_t(b.variable)] == INT;
     database.sorts.push_back(integer ? INT : REAL);
-    tableau.add_row(std::move(row), s);
+    add_row(s, key);
     slack_form.push_back(key);
     slack_of_form.emplace(std::move(key), s);
     return s;
+}
+
+int Solver::add_variable() {
+    tableau.add_column();
+    basis.add_variable();
+    return tableau.columns() - 1;
+}
+
+// The row reads −s first, then the form from its last block to its first.
+void Solver::add_row(int s, const std::vector<Block>& form) {
+    basis.add_row(s);
+    tableau.add_row();
+    tableau.insert_to_last_row(Integer(-1), s);
+    for (auto b = form.rbegin(); b != form.rend(); ++b) tableau.insert_to_last_row(b->coefficient.numerator(), b->variable);
 }
 
 // The bound a constraint puts on its tableau variable: σ·x REL k with σ = ±1.
@@ -95,7 +106,16 @@ void Solver::register_bound(Lit positive) {
 
 void Solver::initializeAfterParsing() {
     num_problem_vars = database.num_variables();
-    tableau.reset(num_problem_vars);
+    int with_row = 0;                                       // Constraints that may need a slack row.
+    for (const Constraint& c : database.constraints) with_row += c.coefficients.size() >= 2 ? 1 : 0;
+    // Tests force either form of the matrix through the environment; otherwise the size decides.
+    Tableau::Form form = Tableau::Form::chosen;
+    if (const char* forced = std::getenv("SINDRAL_TABLEAU_FORM")) {
+        if (std::strcmp(forced, "sparse") == 0) form = Tableau::Form::sparse;
+        if (std::strcmp(forced, "dense") == 0) form = Tableau::Form::dense;
+    }
+    tableau.initialize(num_problem_vars, int(database.constraints.size()), num_problem_vars + with_row, with_row + 1, form);
+    basis.initialize(num_problem_vars);
     for (std::size_t k = 0; k < database.constraints.size(); ++k) register_bound(database.literals[k]);
     std::size_t n = std::size_t(tableau.columns());
     sol.resize(n);
@@ -117,9 +137,9 @@ void Solver::initializeAfterParsing() {
             });
     make_idle_rows();
     // The first propagation looks at every row.
-    tableau.take_touched();
-    for (int r = 0; r < tableau.rows(); ++r)
-        if (!tableau.is_idle(r)) changed_rows.push_back(r);
+    touched.clear();
+    for (int r = 1; r < tableau.rows(); ++r)
+        if (!basis.is_idle_row(r)) changed_rows.push_back(r);
     row_changed.assign(std::size_t(tableau.rows()), 1);
     initialised = true;
 }
@@ -140,40 +160,45 @@ void Solver::make_idle_rows() {
     for (int k = 1; k < num_problem_vars; ++k) {
         if (!literals_of_var[std::size_t(k)].empty()) continue;
         bool integer = is_integer_var(k);
+        // The smallest row wins; on equal sizes the one met first.
         int best = -1;
-        std::size_t best_size = std::size_t(tableau.columns()) + 1;
-        tableau.for_each_row_of(k, [&](int r, const Integer& a) {
-            const Tableau::Row& row = tableau.row(r);
-            if (row.size() >= best_size) return;
+        int best_size = tableau.columns() + 1;
+        for (Col_iterator it = tableau.col_iterator(k); !tableau.at_end(it); tableau.next(it)) {
+            int r = tableau.row(it);
+            int size = tableau.row_size(r);
+            if (size >= best_size) continue;
             if (integer) {
-                if (!(a.is_one() || (-a).is_one())) return;
-                for (const Entry& e : row)
-                    if (!is_integer_var(e.column)) return;
+                const Integer& a = tableau.value(it);
+                if (!(a.is_one() || (-a).is_one())) continue;
+                bool all_integer = true;
+                for (Row_iterator e = tableau.row_iterator(r); all_integer && !tableau.at_end(e); tableau.next(e))
+                    all_integer = is_integer_var(tableau.column(e));
+                if (!all_integer) continue;
             }
             best = r;
-            best_size = row.size();
-        });
+            best_size = size;
+        }
         if (best < 0) continue;
-        tableau.pivot(best, k);
+        pivot_rows(best, k);
+        basis.set_idle(k);
         tableau.set_idle(best);
-        idle_rows.push_back(best);
     }
 }
 
 // Idle basic variables get their values from their rows; a row made idle later may occur in an
-// earlier one, never the other way round.
+// earlier one, never the other way round, and the idle group lists the latest first.
 void Solver::refresh_idle_values() {
-    for (auto it = idle_rows.rbegin(); it != idle_rows.rend(); ++it) {
-        int r = *it;
-        int x = tableau.basic(r);
+    for (int x = basis.first(Basis::idle); x != Basis::idle - 2; x = basis.next_in_group(x)) {
+        if (x == 0) continue;                               // Row 0 holds nothing.
+        int r = basis.row_of(x);
         XRational v;
-        for (const Entry& e : tableau.row(r)) {
-            if (e.column == x) continue;
-            XRational t = sol[std::size_t(e.column)];
-            t *= Rational(e.coefficient);
+        for (Row_iterator it = tableau.row_iterator(r); !tableau.at_end(it); tableau.next(it)) {
+            if (tableau.column(it) == x) continue;
+            XRational t = sol[std::size_t(tableau.column(it))];
+            t *= Rational(tableau.value(it));
             v -= t;
         }
-        v *= Rational(Integer(1), *tableau.coefficient(r, x));
+        v *= Rational(Integer(1), tableau.value(r, x));
         sol[std::size_t(x)] = v;
     }
 }
@@ -218,7 +243,7 @@ void Solver::set_best(int x, Kind k, const XRational& v, Lit l) {
     BestBound& b = (k == LOWER ? lower : upper)[std::size_t(x)];
     trail.push_back({x, k, b});
     b = {true, v, l};
-    if (tableau.is_basic(x)) note_candidate(tableau.row_of_basic(x));
+    if (basis.is_basic(x)) note_candidate(basis.row_of(x));
 }
 
 void Solver::note_candidate(int r) {
@@ -228,14 +253,24 @@ void Solver::note_candidate(int r) {
     violated_candidates.push_back(r);
 }
 
+void Solver::pivot_rows(int r, int entering) {
+    int leaving = basis.basic(r);
+    tableau.pivot(r, entering, touched);
+    basis.pivot(leaving, entering);
+}
+
 void Solver::pivot(int r, int entering) {
-    tableau.pivot(r, entering);
+    pivot_rows(r, entering);
     if (row_changed.size() < std::size_t(tableau.rows())) row_changed.resize(std::size_t(tableau.rows()), 0);
-    for (int t : tableau.take_touched())
+    touched.insert(r);
+    for (int k = 0; k < touched.size(); ++k) {
+        int t = touched[k];
         if (!row_changed[std::size_t(t)]) {
             row_changed[std::size_t(t)] = 1;
             changed_rows.push_back(t);
         }
+    }
+    touched.clear();
     note_candidate(r);
 }
 
@@ -269,7 +304,7 @@ bool Solver::assert_literal(Lit l, bool& changed) {
     }
     set_best(x, b.kind, b.value, l);
     changed = true;
-    if (!tableau.is_basic(x) && violates(x)) violated_non_basics.push_back(x);
+    if (!basis.is_basic(x) && violates(x)) violated_non_basics.push_back(x);
     return true;
 }
 
@@ -279,23 +314,24 @@ void Solver::update(int x, const XRational& v) {
     XRational delta = v - sol[std::size_t(x)];
     if (delta == XRational()) return;
     sol[std::size_t(x)] = v;
-    tableau.for_each_row_of(x, [&](int r, const Integer& a) {
-        int b = tableau.basic(r);
-        if (b == x) return;
+    for (Col_iterator it = tableau.col_iterator(x); !tableau.at_end(it); tableau.next(it)) {
+        int r = tableau.row(it);
+        int b = basis.basic(r);
+        if (b == x) continue;
         // a_b·x_b + a·x + ... = 0: x_b moves by −a·Δ / a_b.
-        Rational factor(a, *tableau.coefficient(r, b));
+        Rational factor(tableau.value(it), tableau.value(r, b));
         factor.negate();
         XRational change = delta;
         change *= factor;
         sol[std::size_t(b)] += change;
         note_candidate(r);
-    });
+    }
     epsilon_outdated = true;
 }
 
 void Solver::pivot_and_update(int r, int leaving, int entering, const XRational& target) {
     // a_l·x_l + a_e·x_e + ... = 0: for x_l to move by Δ, x_e moves by −a_l·Δ / a_e.
-    Rational factor(*tableau.coefficient(r, leaving), *tableau.coefficient(r, entering));
+    Rational factor(tableau.value(r, leaving), tableau.value(r, entering));
     factor.negate();
     XRational step = target - sol[std::size_t(leaving)];
     step *= factor;
@@ -305,16 +341,16 @@ void Solver::pivot_and_update(int r, int leaving, int entering, const XRational&
 }
 
 int Solver::row_conflict(int r, bool below) {
-    int b = tableau.basic(r);
-    const Integer& ab = *tableau.coefficient(r, b);
+    int b = basis.basic(r);
+    const Integer& ab = tableau.value(r, b);
     start_explanation();
     explain_bound(b, below ? LOWER : UPPER);
-    for (const Entry& e : tableau.row(r)) {
-        if (e.column == b) continue;
+    for (Row_iterator it = tableau.row_iterator(r); !tableau.at_end(it); tableau.next(it)) {
+        if (tableau.column(it) == b) continue;
         // x_b = −Σ (a_j / a_b)·x_j: with c_j > 0 x_j raises x_b.
-        bool positive = (e.coefficient.sign() > 0) != (ab.sign() > 0);
+        bool positive = (tableau.value(it).sign() > 0) != (ab.sign() > 0);
         bool raise = positive == below;
-        explain_bound(e.column, raise ? UPPER : LOWER);
+        explain_bound(tableau.column(it), raise ? UPPER : LOWER);
     }
     return -int(inconsistency_explanation.size());
 }
@@ -360,7 +396,7 @@ int Solver::check_consistency_in_reals() {
         violated.clear();
         std::size_t kept = 0;
         for (int r : violated_candidates) {
-            if (r < tableau.rows() && !tableau.is_idle(r) && violates(tableau.basic(r))) {
+            if (r < tableau.rows() && !basis.is_idle_row(r) && violates(basis.basic(r))) {
                 violated_candidates[kept++] = r;
                 violated.push_back(r);
             } else {
@@ -373,11 +409,11 @@ int Solver::check_consistency_in_reals() {
         if (selections > 24 || bland) {
             bland = true;
             for (int r : violated)
-                if (row < 0 || tableau.basic(r) > tableau.basic(row)) row = r;
+                if (row < 0 || basis.basic(r) > basis.basic(row)) row = r;
         } else if (cheap) {
-            std::size_t best = 0;
+            int best = 0;
             for (auto it = violated.rbegin(); it != violated.rend(); ++it) {
-                std::size_t size = tableau.row(*it).size();
+                int size = tableau.row_size(*it);
                 if (row < 0 || size < best) {
                     row = *it;
                     best = size;
@@ -386,18 +422,17 @@ int Solver::check_consistency_in_reals() {
             }
         } else {
             for (auto it = violated.rbegin(); it != violated.rend() && row < 0; ++it)
-                if (is_integer_var(tableau.basic(*it))) row = *it;
+                if (is_integer_var(basis.basic(*it))) row = *it;
             if (row < 0) row = violated.front();
         }
-        int leaving = tableau.basic(row);
+        int leaving = basis.basic(row);
         bool below = lower[std::size_t(leaving)].present && sol[std::size_t(leaving)] < lower[std::size_t(leaving)].value;
-        const Integer& ab = *tableau.coefficient(row, leaving);
+        const Integer& ab = tableau.value(row, leaving);
         int entering = -1, last_integer = -1;
-        const Tableau::Row& entries = tableau.row(row);
-        for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
-            int x = e->column;
+        for (Row_iterator e = tableau.row_iterator(row); !tableau.at_end(e); tableau.next(e)) {
+            int x = tableau.column(e);
             if (x == leaving) continue;
-            bool positive = (e->coefficient.sign() > 0) != (ab.sign() > 0);
+            bool positive = (tableau.value(e).sign() > 0) != (ab.sign() > 0);
             bool raise = positive == below;
             bool can = raise ? !upper[std::size_t(x)].present || sol[std::size_t(x)] < upper[std::size_t(x)].value
                              : !lower[std::size_t(x)].present || sol[std::size_t(x)] > lower[std::size_t(x)].value;
@@ -445,27 +480,27 @@ bool Solver::can_move(int y, const XRational& t) {
     if (lower[std::size_t(y)].present && t < lower[std::size_t(y)].value) return false;
     if (upper[std::size_t(y)].present && t > upper[std::size_t(y)].value) return false;
     XRational delta = t - sol[std::size_t(y)];
-    bool ok = true;
-    tableau.for_each_row_of(y, [&](int r, const Integer& a) {
-        int b = tableau.basic(r);
-        if (!ok || b == y) return;
-        Rational factor(a, *tableau.coefficient(r, b));
+    for (Col_iterator it = tableau.col_iterator(y); !tableau.at_end(it); tableau.next(it)) {
+        int r = tableau.row(it);
+        int b = basis.basic(r);
+        if (b == y) continue;
+        Rational factor(tableau.value(it), tableau.value(r, b));
         factor.negate();
         XRational v = delta;
         v *= factor;
         v += sol[std::size_t(b)];
         if ((lower[std::size_t(b)].present && v < lower[std::size_t(b)].value) ||
             (upper[std::size_t(b)].present && v > upper[std::size_t(b)].value))
-            ok = false;
-    });
-    return ok;
+            return false;
+    }
+    return true;
 }
 
 std::vector<int> Solver::non_integer_rows() const {
     std::vector<int> rows;
-    for (int r = 0; r < tableau.rows(); ++r) {
-        int x = tableau.basic(r);
-        if (!tableau.is_idle(r) && is_integer_var(x) && !isIntegral(sol[std::size_t(x)])) rows.push_back(r);
+    for (int r = 1; r < tableau.rows(); ++r) {
+        int x = basis.basic(r);
+        if (!basis.is_idle_row(r) && is_integer_var(x) && !isIntegral(sol[std::size_t(x)])) rows.push_back(r);
     }
     return rows;
 }
@@ -475,20 +510,21 @@ std::vector<int> Solver::non_integer_rows() const {
 bool Solver::repair_non_integral_values(const std::vector<int>& rows) {
     bool changed = false;
     for (int r : rows) {
-        int x = tableau.basic(r);
+        int x = basis.basic(r);
         if (isIntegral(sol[std::size_t(x)])) continue;
-        const Integer ax = *tableau.coefficient(r, x);
+        const Integer ax = tableau.value(r, x);
         XRational f = floorOf(sol[std::size_t(x)]);
         XRational targets[2] = {f, f + XRational(1)};
         bool done = false;
-        for (const Entry& e : tableau.row(r)) {
-            if (done) break;
-            int y = e.column;
+        for (Row_iterator e = tableau.row_iterator(r); !done && !tableau.at_end(e); tableau.next(e)) {
+            int y = tableau.column(e);
             if (y == x) continue;
+            // update() below moves the values, never the row.
+            const Integer ay = tableau.value(e);
             for (const XRational& target : targets) {
                 // a_x·Δx + a_y·Δy = 0.
                 XRational dy = target - sol[std::size_t(x)];
-                Rational factor(ax, e.coefficient);
+                Rational factor(ax, ay);
                 factor.negate();
                 dy *= factor;
                 XRational t = sol[std::size_t(y)] + dy;
@@ -508,24 +544,24 @@ bool Solver::repair_non_integral_values(const std::vector<int>& rows) {
 int Solver::gcd_test(int r) {
     Rational rhs;
     Integer g;
-    for (const Entry& e : tableau.row(r)) {
-        int y = e.column;
+    for (Row_iterator it = tableau.row_iterator(r); !tableau.at_end(it); tableau.next(it)) {
+        int y = tableau.column(it);
         if (is_fixed(y)) {
-            rhs += Rational(e.coefficient) * lower[std::size_t(y)].value.standard();
+            rhs += Rational(tableau.value(it)) * lower[std::size_t(y)].value.standard();
             continue;
         }
         if (!is_integer_var(y)) return 0;
-        g = gcd(g, e.coefficient);
+        g = gcd(g, tableau.value(it));
         if (g.is_one()) return 0;
     }
     if (g.is_zero() || !rhs.is_integer()) return 0;
     Rational quotient = rhs / Rational(g);
     if (quotient.is_integer()) return 0;
     start_explanation();
-    for (const Entry& e : tableau.row(r)) {
-        if (!is_fixed(e.column)) continue;
-        explain_bound(e.column, LOWER);
-        explain_bound(e.column, UPPER);
+    for (Row_iterator it = tableau.row_iterator(r); !tableau.at_end(it); tableau.next(it)) {
+        if (!is_fixed(tableau.column(it))) continue;
+        explain_bound(tableau.column(it), LOWER);
+        explain_bound(tableau.column(it), UPPER);
     }
     return -int(inconsistency_explanation.size());
 }
@@ -564,14 +600,14 @@ int Solver::enforce_integrality() {
     XRational best_distance;
     std::size_t best_free = 0;
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-        int x = tableau.basic(*it);
+        int x = basis.basic(*it);
         if (omt && x == OBJ) continue;
         XRational f = floorOf(sol[std::size_t(x)]);
         XRational dlow = sol[std::size_t(x)] - f;
         XRational dupp = XRational(1) - dlow;
         XRational d = dupp < dlow ? dupp : dlow;
         std::size_t free = 0;
-        for (const Entry& e : tableau.row(*it)) free += is_fixed(e.column) ? 0 : 1;
+        for (Row_iterator e = tableau.row_iterator(*it); !tableau.at_end(e); tableau.next(e)) free += is_fixed(tableau.column(e)) ? 0 : 1;
         if (best < 0 || d > best_distance || (free < best_free && !best_distance.delta().is_zero())) {
             best = x;
             best_distance = d;
@@ -600,11 +636,11 @@ bool Solver::at_upper(int y) const {
 // The basic variable is an integer variable at a fractional value and every other entry sits at
 // a bound; the first test also wants no infinitesimal anywhere.
 bool Solver::is_row_ok_for_cut(int r) const {
-    int x = tableau.basic(r);
+    int x = basis.basic(r);
     const XRational& v = sol[std::size_t(x)];
     if (!is_integer_var(x) || !v.delta().is_zero() || v.standard().is_integer()) return false;
-    for (const Entry& e : tableau.row(r)) {
-        int y = e.column;
+    for (Row_iterator it = tableau.row_iterator(r); !tableau.at_end(it); tableau.next(it)) {
+        int y = tableau.column(it);
         if (y == x) continue;
         if (!sol[std::size_t(y)].delta().is_zero() || !(at_lower(y) || at_upper(y))) return false;
     }
@@ -612,10 +648,12 @@ bool Solver::is_row_ok_for_cut(int r) const {
 }
 
 bool Solver::is_row_ok_for_cut2(int r) const {
-    int x = tableau.basic(r);
+    int x = basis.basic(r);
     if (!is_integer_var(x) || sol[std::size_t(x)].standard().is_integer()) return false;
-    for (const Entry& e : tableau.row(r))
-        if (e.column != x && !at_lower(e.column) && !at_upper(e.column)) return false;
+    for (Row_iterator it = tableau.row_iterator(r); !tableau.at_end(it); tableau.next(it)) {
+        int y = tableau.column(it);
+        if (y != x && !at_lower(y) && !at_upper(y)) return false;
+    }
     return true;
 }
 
@@ -626,18 +664,18 @@ bool Solver::is_row_ok_for_cut2(int r) const {
 // only as δ of strict bounds, lower ones upwards and upper ones downwards, so each t_j ≥ 0 holds
 // for every solution.
 bool Solver::compute_cut(int r) {
-    int x = tableau.basic(r);
-    const Integer ax = *tableau.coefficient(r, x);
+    int x = basis.basic(r);
+    const Integer ax = tableau.value(r, x);
     Rational f0 = sol[std::size_t(x)].standard();
     f0.fractional_part();
     Rational m0 = Rational(1) - f0;
     std::vector<CutBound> why;
     Constraint cut;
     XRational acc;
-    for (const Entry& e : tableau.row(r)) {
-        int y = e.column;
+    for (Row_iterator it = tableau.row_iterator(r); !tableau.at_end(it); tableau.next(it)) {
+        int y = tableau.column(it);
         if (y == x) continue;
-        Rational fj(e.coefficient, ax);
+        Rational fj(tableau.value(it), ax);
         fj.negate();
         bool up = at_upper(y);
         // The integral formula needs t_j integral: an integer variable at an integral bound.
@@ -674,16 +712,14 @@ bool Solver::compute_cut(int r) {
         acc *= Rational(den, num);
         if (cut.takes_integer_values(database.sorts)) cut.strengthen();
     }
-    int s = tableau.add_column();
+    int s = add_variable();
     XRational rhs(cut.constant);
     sol.push_back(acc);
     lower.emplace_back();
     upper.push_back({true, rhs, 0});
     split_direction.push_back(-1);
-    Tableau::Row row;
-    for (const Block& b : cut.coefficients) row.push_back({b.variable, b.coefficient.numerator()});
-    row.push_back({s, Integer(-1)});
-    note_candidate(tableau.add_row(std::move(row), s));
+    add_row(s, cut.coefficients);
+    note_candidate(tableau.rows() - 1);
     cut_rhs.push_back(rhs);
     cut_prt.push_back(check_btrck.back() - 1);
     cut_explanations.push_back(std::move(why));
@@ -696,10 +732,9 @@ bool Solver::compute_cut(int r) {
 // the leaving variable put on a bound it breaks), its row moves to the end and goes.
 void Solver::delete_last_cut() {
     int s = int(sol.size()) - 1;
-    if (!tableau.is_basic(s)) {
-        int q = -1;
-        tableau.for_each_row_of(s, [&](int r, const Integer&) { if (q < 0) q = r; });
-        int b = tableau.basic(q);
+    if (!basis.is_basic(s)) {
+        int q = tableau.row(tableau.col_iterator(s));
+        int b = basis.basic(q);
         if (lower[std::size_t(b)].present && sol[std::size_t(b)] < lower[std::size_t(b)].value)
             pivot_and_update(q, b, s, lower[std::size_t(b)].value);
         else if (upper[std::size_t(b)].present && sol[std::size_t(b)] > upper[std::size_t(b)].value)
@@ -707,8 +742,9 @@ void Solver::delete_last_cut() {
         else
             pivot(q, s);
     }
-    int q = tableau.row_of_basic(s);
+    int q = basis.row_of(s);
     tableau.swap_rows(q, tableau.rows() - 1);
+    basis.swap_rows(q, tableau.rows() - 1);
     if (q != tableau.rows() - 1) {
         note_candidate(q);
         if (!row_changed[std::size_t(q)]) {
@@ -716,8 +752,10 @@ void Solver::delete_last_cut() {
             changed_rows.push_back(q);
         }
     }
+    tableau.clear_last_row();
     tableau.remove_last_row();
     tableau.remove_last_column();
+    basis.remove_last_variable();
     sol.pop_back();
     lower.pop_back();
     upper.pop_back();
@@ -786,7 +824,7 @@ int Solver::check_consistency(int internal) {
     }
     for (auto it = violated_non_basics.rbegin(); it != violated_non_basics.rend(); ++it) {
         int x = *it;
-        if (tableau.is_basic(x)) continue;
+        if (basis.is_basic(x)) continue;
         if (lower[std::size_t(x)].present && sol[std::size_t(x)] < lower[std::size_t(x)].value) update(x, lower[std::size_t(x)].value);
         else if (upper[std::size_t(x)].present && sol[std::size_t(x)] > upper[std::size_t(x)].value) update(x, upper[std::size_t(x)].value);
     }
@@ -830,15 +868,16 @@ bool Solver::ratio_test(int y, bool up, XRational& step, int& leaving) {
         step = up ? own.value - sol[std::size_t(y)] : sol[std::size_t(y)] - own.value;
         limited = true;
     }
-    tableau.for_each_row_of(y, [&](int r, const Integer& a) {
-        int b = tableau.basic(r);
-        if (b == y) return;
+    for (Col_iterator it = tableau.col_iterator(y); !tableau.at_end(it); tableau.next(it)) {
+        int r = tableau.row(it);
+        int b = basis.basic(r);
+        if (b == y) continue;
         // b moves by −a/a_b per unit of y.
-        Rational rate(a, *tableau.coefficient(r, b));
+        Rational rate(tableau.value(it), tableau.value(r, b));
         rate.negate();
         if (!up) rate.negate();
         const BestBound& stop = rate.sign() > 0 ? upper[std::size_t(b)] : lower[std::size_t(b)];
-        if (!stop.present) return;
+        if (!stop.present) continue;
         XRational room = rate.sign() > 0 ? stop.value - sol[std::size_t(b)] : sol[std::size_t(b)] - stop.value;
         Rational inverse(1);
         inverse /= rate;
@@ -849,13 +888,13 @@ bool Solver::ratio_test(int y, bool up, XRational& step, int& leaving) {
             leaving = b;
             limited = true;
         }
-    });
+    }
     return limited;
 }
 
 bool Solver::optimize(int x, XRational& opt) {
     for (;;) {
-        if (!tableau.is_basic(x)) {
+        if (!basis.is_basic(x)) {
             XRational step;
             int leaving;
             if (!ratio_test(x, false, step, leaving)) return false;
@@ -864,18 +903,18 @@ bool Solver::optimize(int x, XRational& opt) {
                 opt = sol[std::size_t(x)];
                 return true;
             }
-            pivot(tableau.row_of_basic(leaving), x);
+            pivot(basis.row_of(leaving), x);
             continue;
         }
-        int r = tableau.row_of_basic(x);
-        const Integer ax = *tableau.coefficient(r, x);
+        int r = basis.row_of(x);
+        const Integer ax = tableau.value(r, x);
         // x = −Σ (a_y / a_x)·y: the smallest y that can move to lower x enters.
         int entering = -1;
         bool up = false;
-        for (const Entry& e : tableau.row(r)) {
-            int y = e.column;
+        for (Row_iterator e = tableau.row_iterator(r); !tableau.at_end(e); tableau.next(e)) {
+            int y = tableau.column(e);
             if (y == x) continue;
-            bool raise = (e.coefficient.sign() > 0) == (ax.sign() > 0);   // Raising y lowers x.
+            bool raise = (tableau.value(e).sign() > 0) == (ax.sign() > 0);   // Raising y lowers x.
             bool can = raise ? !upper[std::size_t(y)].present || sol[std::size_t(y)] < upper[std::size_t(y)].value
                              : !lower[std::size_t(y)].present || sol[std::size_t(y)] > lower[std::size_t(y)].value;
             if (can && (entering < 0 || y < entering)) {
@@ -891,7 +930,7 @@ bool Solver::optimize(int x, XRational& opt) {
         int leaving;
         if (!ratio_test(entering, up, step, leaving)) return false;
         update(entering, up ? sol[std::size_t(entering)] + step : sol[std::size_t(entering)] - step);
-        if (leaving >= 0) pivot(tableau.row_of_basic(leaving), entering);
+        if (leaving >= 0) pivot(basis.row_of(leaving), entering);
     }
 }
 
@@ -936,9 +975,9 @@ int Solver::store_and_improve() {
         if (!up.present || up.value > val) up = {true, val, bound_lit};
         // A basic objective above its new bound is noted before anything returns, so the next
         // check repairs it whatever this one answers.
-        if (tableau.is_basic(OBJ)) note_candidate(tableau.row_of_basic(OBJ));
+        if (basis.is_basic(OBJ)) note_candidate(basis.row_of(OBJ));
         if (int k = objective_bounds_cross(); k < 0) return k;
-        if (!tableau.is_basic(OBJ) && sol[OBJ] > up.value) update(OBJ, up.value);
+        if (!basis.is_basic(OBJ) && sol[OBJ] > up.value) update(OBJ, up.value);
         int r = check_consistency_in_reals();
         if (r < 0) return r;
         XRational opt;
@@ -992,20 +1031,21 @@ int Solver::theoryPropagate(int) {
         if (!best.present) continue;
         why[0] = best.lit;
         propagate_bound(x, k, best.value, why, -1);
-        tableau.for_each_row_of(x, [&](int r, const Integer& a) {
-            if (tableau.row(r).size() > 12) return;
+        for (Col_iterator it = tableau.col_iterator(x); !tableau.at_end(it); tableau.next(it)) {
+            int r = tableau.row(it);
+            if (tableau.row_size(r) > 12) continue;
             // The sense in which the new bound is the one x needs.
-            int e = 2 * r + ((a.sign() > 0) == (k == UPPER) ? 1 : 0);
+            int e = 2 * r + ((tableau.value(it).sign() > 0) == (k == UPPER) ? 1 : 0);
             if (!row_queued[std::size_t(e)]) {
                 row_queued[std::size_t(e)] = 1;
                 rows_to_propagate.push_back(e);
             }
-        });
+        }
     }
     for (auto it = changed_rows.rbegin(); it != changed_rows.rend(); ++it) {
         int r = *it;
         row_changed[std::size_t(r)] = 0;
-        if (r >= tableau.rows() || tableau.is_idle(r)) continue;
+        if (r >= tableau.rows() || basis.is_idle_row(r)) continue;
         for (int sense : {0, 1}) {
             row_propagate(r, sense);
             if (std::size_t(2 * r + sense) < row_queued.size()) row_queued[std::size_t(2 * r + sense)] = 0;
@@ -1045,49 +1085,52 @@ void Solver::propagate_bound(int x, Kind k, const XRational& d, const std::vecto
 // Σ a_j·x_j ≥ S (sense 0) or ≤ S (sense 1), which bounds the one entry without such a bound, or
 // every entry when all have one.
 void Solver::row_propagate(int r, int sense) {
-    const Tableau::Row& row = tableau.row(r);
     auto needed = [sense](const Integer& a) { return (a.sign() > 0) == (sense == 1) ? UPPER : LOWER; };
-    int free_entry = -1;
-    for (int i = int(row.size()) - 1; i >= 0; --i) {
-        int y = row[std::size_t(i)].column;
+    bool has_free = false;
+    Row_iterator free_entry{0, r};
+    for (Row_iterator it = tableau.row_iterator(r); !tableau.at_end(it); tableau.next(it)) {
+        int y = tableau.column(it);
         if (y >= N) return;                                   // A cut: nothing to derive.
-        Kind k = needed(row[std::size_t(i)].coefficient);
+        Kind k = needed(tableau.value(it));
         if ((k == LOWER ? lower : upper)[std::size_t(y)].present) continue;
-        if (free_entry >= 0) return;
-        free_entry = i;
+        if (has_free) return;
+        has_free = true;
+        free_entry = it;
     }
     XRational S;
     std::vector<Lit> why;
-    for (int i = int(row.size()) - 1; i >= 0; --i) {
-        if (i == free_entry) continue;
-        const Entry& e = row[std::size_t(i)];
-        const BestBound& b = (needed(e.coefficient) == LOWER ? lower : upper)[std::size_t(e.column)];
+    for (Row_iterator it = tableau.row_iterator(r); !tableau.at_end(it); tableau.next(it)) {
+        if (has_free && it.current == free_entry.current) continue;
+        const Integer& a = tableau.value(it);
+        const BestBound& b = (needed(a) == LOWER ? lower : upper)[std::size_t(tableau.column(it))];
         XRational t = b.value;
-        t *= Rational(e.coefficient);
+        t *= Rational(a);
         S += t;
         why.push_back(b.lit);
     }
-    if (free_entry >= 0) {
-        const Entry& f = row[std::size_t(free_entry)];
-        Kind K = needed(f.coefficient) == LOWER ? UPPER : LOWER;
-        const std::vector<BoundLit>& list = bound_list[K][std::size_t(f.column)];
+    if (has_free) {
+        int y = tableau.column(free_entry);
+        const Integer& a = tableau.value(free_entry);
+        Kind K = needed(a) == LOWER ? UPPER : LOWER;
+        const std::vector<BoundLit>& list = bound_list[K][std::size_t(y)];
         if (list.empty() || sat_solver.assignment().isTrue(list.back().lit)) return;
         XRational d = S;
-        d *= Rational(Integer(-1), f.coefficient);
-        propagate_bound(f.column, K, d, why, -1);
+        d *= Rational(Integer(-1), a);
+        propagate_bound(y, K, d, why, -1);
         return;
     }
     int position = 0;
-    for (int i = int(row.size()) - 1; i >= 0; --i, ++position) {
-        const Entry& e = row[std::size_t(i)];
-        Kind need = needed(e.coefficient);
+    for (Row_iterator it = tableau.row_iterator(r); !tableau.at_end(it); tableau.next(it), ++position) {
+        int y = tableau.column(it);
+        const Integer& a = tableau.value(it);
+        Kind need = needed(a);
         Kind K = need == LOWER ? UPPER : LOWER;
-        if (bound_list[K][std::size_t(e.column)].empty()) continue;
+        if (bound_list[K][std::size_t(y)].empty()) continue;
         // d = −(S − a·b) / a.
         XRational d = S;
-        d *= Rational(Integer(-1), e.coefficient);
-        d += (need == LOWER ? lower : upper)[std::size_t(e.column)].value;
-        propagate_bound(e.column, K, d, why, position);
+        d *= Rational(Integer(-1), a);
+        d += (need == LOWER ? lower : upper)[std::size_t(y)].value;
+        propagate_bound(y, K, d, why, position);
     }
 }
 
@@ -1132,6 +1175,12 @@ std::string Solver::value(const std::string& name) {
 // ---- Self-checks -------------------------------------------------------------------------------
 
 bool Solver::ok() const {
+    if (!initialised) return true;
+    if (!tableau.ok() || !basis.ok()) return false;
+    if (basis.rows() != tableau.rows() || tableau.row_size(0) != 0) {
+        std::cout << "the basis and the tableau disagree on the rows, or row 0 has entries\n";
+        return false;
+    }
     std::size_t cuts = cut_rhs.size();
     if (sol.size() != std::size_t(N) + cuts || cut_prt.size() != cuts || cut_explanations.size() != cuts ||
         std::size_t(tableau.columns()) != sol.size()) {
@@ -1143,13 +1192,13 @@ bool Solver::ok() const {
             std::cout << "cuts: cut " << k << " made before cut " << k - 1 << "\n";
             return false;
         }
-    for (int r = 0; r < tableau.rows(); ++r) {
-        int b = tableau.basic(r);
-        if (tableau.coefficient(r, b) == nullptr) {
+    for (int r = 1; r < tableau.rows(); ++r) {
+        int b = basis.basic(r);
+        if (tableau.value(r, b).is_zero()) {
             std::cout << "row " << r << ": its basic variable " << b << " has coefficient 0\n";
             return false;
         }
-        if (tableau.is_idle(r)) {
+        if (basis.is_idle_row(r)) {
             // Its basic variable has no bounds and no active row holds it; the row may name
             // variables made basic since, so it is not checked against the values.
             if (!literals_of_var[std::size_t(b)].empty()) {
@@ -1163,17 +1212,14 @@ bool Solver::ok() const {
             return false;
         }
         XRational sum;
-        for (const Entry& e : tableau.row(r)) {
-            if (e.coefficient.is_zero()) {
-                std::cout << "row " << r << ": a stored zero\n";
+        for (Row_iterator it = tableau.row_iterator(r); !tableau.at_end(it); tableau.next(it)) {
+            int y = tableau.column(it);
+            if (y != b && basis.is_basic(y)) {
+                std::cout << "row " << r << ": basic variable " << y << " of another row\n";
                 return false;
             }
-            if (e.column != b && tableau.is_basic(e.column)) {
-                std::cout << "row " << r << ": basic variable " << e.column << " of another row\n";
-                return false;
-            }
-            XRational t = sol[std::size_t(e.column)];
-            t *= Rational(e.coefficient);
+            XRational t = sol[std::size_t(y)];
+            t *= Rational(tableau.value(it));
             sum += t;
         }
         if (!(sum == XRational())) {
@@ -1182,7 +1228,7 @@ bool Solver::ok() const {
         }
     }
     for (int x = 0; x < int(sol.size()); ++x) {
-        if (tableau.is_basic(x)) continue;
+        if (basis.is_basic(x)) continue;
         bool stale = std::find(violated_non_basics.begin(), violated_non_basics.end(), x) != violated_non_basics.end();
         // An objective bound tightened below the lower bound is a conflict waiting to be reported.
         bool crossing = lower[std::size_t(x)].present && upper[std::size_t(x)].present &&

@@ -574,7 +574,11 @@ def main():
     ap.add_argument("--arith-unknown-ok", action="store_true")
     ap.add_argument("--show", type=int, help="print the script of this seed and stop")
     ap.add_argument("--guard", type=int, default=WALL_CLOCK_GUARD, help="wall-clock limit of one run, seconds")
+    ap.add_argument("--tableau", choices=["sparse", "dense"],
+                    help="force this form of the simplex tableau (small scripts get the dense one by default)")
     args = ap.parse_args()
+    if args.tableau:
+        os.environ["SINDRAL_TABLEAU_FORM"] = args.tableau
     globals()["WALL_CLOCK_GUARD"] = args.guard
     kinds = args.kind or ["bool"]
     if args.show is not None:

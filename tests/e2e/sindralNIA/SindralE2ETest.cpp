@@ -307,6 +307,69 @@ TEST(SindralFiles, SharedCollectionIsReadAndNeverContradicted) {
     for (const auto& f : failures) ADD_FAILURE() << f;
 }
 
+// The linear files once with the tableau form their size chooses (dense for all but the largest)
+// and once with the sparse form forced: the answers never contradict the collection or each other,
+// and linear real problems are answered in both runs.
+TEST(SindralFiles, LinearCollectionFilesAgreeInBothTableauForms) {
+    SUITE_NEED_COLLECTION();
+    const std::string smt = (suite::collection() / "smt").string();
+    std::ifstream manifest(smt + "/MANIFEST.tsv");
+    ASSERT_TRUE(manifest) << "no manifest";
+    std::string line;
+    std::getline(manifest, line);
+    struct Entry { std::string path, expected; bool real; };
+    std::vector<Entry> entries;
+    while (std::getline(manifest, line)) {
+        std::vector<std::string> fields;
+        std::stringstream s(line);
+        for (std::string f; std::getline(s, f, '\t');) fields.push_back(f);
+        if (fields.size() < 6 || (fields[0] != "QF_LIA" && fields[0] != "QF_LRA")) continue;
+        entries.push_back({smt + "/" + fields[0] + "/" + fields[1], fields[5], fields[0] == "QF_LRA"});
+    }
+    ASSERT_GT(entries.size(), 200u);
+    auto answer = [](const Entry& e, bool sparse) -> std::string {
+        support::RunOptions options;
+        options.timeLimit = std::chrono::seconds(60);
+        options.errorOutput = support::Sink::capture();
+        options.tempPrefix = "sindral-e2e-form";
+        std::vector<std::string> args{"-tlimit", "1", "-file", e.path};
+        if (sparse) args.insert(args.begin(), {"SINDRAL_TABLEAU_FORM=sparse", exe});
+        support::ProcessResult r = support::runProcess(sparse ? "env" : exe, args, options);
+        if (!r.exited()) return "did not end by itself";
+        std::istringstream out(r.output);
+        for (std::string w; std::getline(out, w);)
+            if (w == "sat" || w == "unsat" || w == "unknown") return w;
+        return "no answer word";
+    };
+    auto check = [&](const Entry& e) -> std::string {
+        std::ifstream in(e.path);
+        std::stringstream text;
+        text << in.rdbuf();
+        if (text.str().find("(check-sat)") != text.str().rfind("(check-sat)")) return "";
+        std::string chosen = answer(e, false), sparse = answer(e, true);
+        for (const std::string& a : {chosen, sparse}) {
+            if (a != "sat" && a != "unsat" && a != "unknown") return e.path + ": " + a;
+            if ((a == "sat" && e.expected.rfind("unsat", 0) == 0) || (a == "unsat" && e.expected.rfind("sat", 0) == 0))
+                return e.path + ": answered " + a + " against " + e.expected;
+        }
+        if (chosen != "unknown" && sparse != "unknown" && chosen != sparse)
+            return e.path + ": " + chosen + " with the chosen form, " + sparse + " with the sparse one";
+        if (e.real && (chosen == "unknown" || sparse == "unknown")) return e.path + ": no answer";
+        return "";
+    };
+    std::vector<std::string> failures;
+    for (std::size_t i = 0; i < entries.size(); i += 4) {
+        std::vector<std::future<std::string>> batch;
+        for (std::size_t j = i; j < entries.size() && j < i + 4; ++j)
+            batch.push_back(std::async(std::launch::async, check, entries[j]));
+        for (auto& f : batch) {
+            std::string failure = f.get();
+            if (!failure.empty()) failures.push_back(failure);
+        }
+    }
+    for (const auto& f : failures) ADD_FAILURE() << f;
+}
+
 // Queries after checks of propositional scripts, whose answers are fixed.
 TEST(SindralQueries, AfterBooleanChecks) {
     const std::string five = "success\nsuccess\nsuccess\nsuccess\nsuccess\n";

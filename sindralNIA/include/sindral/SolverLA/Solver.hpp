@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "sindral/SATEngine/SATSolverTheory.hpp"
+#include "sindral/SolverLA/Basis.hpp"
 #include "sindral/SolverLA/ConstraintDatabase.hpp"
 #include "sindral/SolverLA/Tableau.hpp"
 
@@ -121,6 +122,8 @@ private:
     sindral::SATSolver& sat_solver;
     Constraint_database database;
     Tableau             tableau;
+    Basis               basis;
+    Tableau::Int_set    touched;                            // Rows a pivot rewrote.
     int                 num_checks = 0;
     int                 num_problem_vars = 0;
     int                 N = 0;                              // Variables with bound literals; cuts follow.
@@ -155,7 +158,6 @@ private:
     unsigned                  consequence_stamp = 0;
     std::vector<int>          violated_candidates;          // Rows whose basic variable may break a bound.
     std::vector<char>         candidate_mark;
-    std::vector<int>          idle_rows;                    // In the order they became idle.
     sindral::Lit              split_literal = 0;
     std::vector<int>          split_direction;              // By variable: -1 none, 0 down, 1 up.
 
@@ -180,6 +182,9 @@ private:
     void set_best(int x, Kind k, const XRational& v, sindral::Lit l);
     bool violates(int x) const;
     void update(int x, const XRational& v);                 // A non-basic variable moves to v.
+    int  add_variable();                                    // A new non-basic tableau variable.
+    void add_row(int s, const std::vector<Block>& form);    // Row form − s = 0, s basic in it.
+    void pivot_rows(int r, int entering);                   // Tableau and basis, nothing noted.
     void pivot(int r, int entering);                        // Tableau pivot; notes the rewritten rows.
     void note_candidate(int r);
     void make_idle_rows();

@@ -1,92 +1,93 @@
 #pragma once
-// The rows of the simplex tableau and its basis. Each row is an equation Σ a_j·x_j = 0 with coprime
-// integer coefficients, stored sparse in increasing column order, with one basic variable whose
-// coefficient is not zero. A pivot combines rows fraction-free (a·row_i − c·row_p, then divided by
-// the gcd) through a dense working vector, so a row costs time in proportion to its entries. Column
-// lists tell which rows hold a variable; entries of rows that lost the variable are dropped lazily.
-// A row can be set idle: its basic variable has no bounds, so the row never needs repair; it leaves
-// the column lists for good, so pivots and value updates pass it by, and its basic variable's value
-// is computed from it only when a model is read.
+// The simplex tableau as the solver sees it: one matrix, sparse (CMatrix.hpp) for large problems
+// and dense (FMatrix.hpp) for small ones, chosen once when the solver is initialised, with one way
+// to read a coefficient and to walk the entries of a row or the active rows of a column.
+//
+// A cursor's current field means a position (sparse) or a column or row number (dense); both forms
+// walk backwards, so a finished cursor holds -1 (sparse) or 0 (dense). Rows and columns are added
+// and removed at the end only; row 0 and column 0 stay empty.
 
-#include <cstddef>
-#include <utility>
-#include <vector>
+#include <iosfwd>
+#include <memory>
 
-#include "sindral/SolverLA/Integer.hpp"
+#include "sindral/SolverLA/CMatrix.hpp"
+#include "sindral/SolverLA/FMatrix.hpp"
 
 namespace LA {
 
-struct Entry {
-    int     column;
-    Integer coefficient;
+struct Row_iterator {
+    int current;
+    int row;
+};
+
+struct Col_iterator {
+    int current;
+    int column;
 };
 
 class Tableau {
 public:
-    using Row = std::vector<Entry>;
+    using Int_set = matrix_store::Int_set;
+    enum class Form { chosen, sparse, dense };
 
-    void reset(int columns);
-    int  add_column();                                   // A new variable, non-basic; its number.
-    int  add_row(Row row, int basic);                    // Entries in any order, no zero; its number.
+    // Variables plus constraints above this take the sparse matrix.
+    static constexpr int dense_limit = 4999;
 
-    int  columns() const { return int(row_of.size()); }
-    int  rows() const { return int(rows_.size()); }
-    const Row& row(int r) const { return rows_[std::size_t(r)]; }
-    int  basic(int r) const { return basic_of[std::size_t(r)]; }
-    int  row_of_basic(int x) const { return row_of[std::size_t(x)]; }   // -1 when non-basic.
-    bool is_basic(int x) const { return row_of[std::size_t(x)] >= 0; }
-    const Integer* coefficient(int r, int x) const;      // Null when zero.
+    // Creation: room for `columns` columns and `rows` rows (row 0 included), `variables` columns in
+    // use, row 0 the only row. The form follows the size unless forced.
+    void initialize(int variables, int constraints, int columns, int rows, Form form = Form::chosen);
+    bool is_sparse() const { return flag == 1; }
 
-    // Calls f(row, coefficient) once for every row where x has a non-zero coefficient.
-    template <typename F>
-    void for_each_row_of(int x, F&& f) {
-        std::vector<int>& list = column_rows[std::size_t(x)];
-        ++stamp;
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            int r = list[i];
-            // Stale entries (the row lost x, or was removed) and repeats (it lost x and got it
-            // back) go.
-            if (r >= rows() || row_stamp[std::size_t(r)] == stamp || idle_[std::size_t(r)]) continue;
-            const Integer* c = coefficient(r, x);
-            if (c == nullptr) continue;
-            row_stamp[std::size_t(r)] = stamp;
-            list[kept++] = r;
-            f(r, *c);
-        }
-        list.resize(kept);
-    }
+    // Size:
+    int  rows    () const { return flag ? c_matrix->rows_in_use() : f_matrix->rows_in_use(); }
+    int  columns () const { return flag ? c_matrix->columns_in_use() : f_matrix->columns_in_use(); }
+    int  row_size(int row) const { return flag ? c_matrix->row_size(row) : f_matrix->row_size(row); }
+    void add_row ();                                           // An empty last row.
+    void add_column();                                         // An empty last column.
+    void remove_last_row();                                    // After clear_last_row.
+    void remove_last_column();                                 // No row may hold it.
+    void insert_to_last_row(const Integer& v, int col);        // v ≠ 0, each column once per row.
 
-    // Makes entering basic in row r in place of its basic variable, which becomes non-basic; every
-    // other row loses entering.
-    void pivot(int r, int entering);
-    // The rows that pivots rewrote since the last call (the pivot row included; repeats possible).
-    std::vector<int> take_touched() { std::vector<int> t; t.swap(touched_); return t; }
+    // Coefficients:
+    const Integer& value(int row, int col) const { return flag ? c_matrix->value(row, col) : f_matrix->value(row, col); }
+    const Integer& value(const Row_iterator& it) const;
+    const Integer& value(const Col_iterator& it) const;
 
-    void set_idle(int r) { idle_[std::size_t(r)] = 1; }
-    bool is_idle(int r) const { return idle_[std::size_t(r)] != 0; }
+    // Cursors (a column cursor visits active rows only):
+    Row_iterator row_iterator(int row) const { return {flag ? c_matrix->row_size(row) - 1 : f_matrix->row_last(row), row}; }
+    Col_iterator col_iterator(int col) const { return {flag ? c_matrix->col_size(col) - 1 : f_matrix->col_last(col), col}; }
+    bool at_end (const Row_iterator& it) const { return it.current == -flag; }
+    bool at_end (const Col_iterator& it) const { return it.current == -flag; }
+    void next   (Row_iterator& it) const { it.current = flag ? it.current - 1 : f_matrix->row_prev(it.row, it.current); }
+    void next   (Col_iterator& it) const { it.current = flag ? it.current - 1 : f_matrix->col_prev(it.column, it.current); }
+    int  column (const Row_iterator& it) const { return flag ? c_matrix->entry(it.row, it.current).column : it.current; }
+    int  row    (const Col_iterator& it) const { return flag ? c_matrix->in_col(it.column, it.current).row : it.current; }
 
-    // Rows a and b exchange their places (entries and basic variables).
-    void swap_rows(int a, int b);
-    // Removes the last row; its basic variable becomes non-basic.
-    void remove_last_row();
-    // Removes the last column, which no row may hold any more.
-    void remove_last_column();
+    // Elimination:
+    void pivot         (int r, int c, Int_set& touched);      // Every other active row loses c.
+    void swap_rows     (int i, int j);                         // Both active.
+    void clear_last_row();
+    void set_idle      (int row);                              // Out of the column lists for good.
+
+    // Self-check of the matrix: prints the first broken invariant and returns false.
+    bool ok() const { return flag ? c_matrix->ok() : f_matrix->ok(); }
+
+    friend std::ostream& operator<<(std::ostream& out, const Tableau& t);
 
 private:
-    std::vector<Row>              rows_;
-    std::vector<int>              basic_of;      // By row.
-    std::vector<int>              row_of;        // By column: row, or -1.
-    std::vector<std::vector<int>> column_rows;   // By column: rows that hold it (some stale).
-    std::vector<Integer>          work;          // Dense working vector, zero between uses.
-    std::vector<int>              work_columns;
-    std::vector<char>             in_old_row;
-    std::vector<unsigned>         row_stamp;     // By row: the last visit of for_each_row_of.
-    std::vector<char>             idle_;         // By row.
-    std::vector<int>              touched_;
-    unsigned                      stamp = 0;
-
-    void combine(int target, const Integer& a, const Integer& c, int source);
+    int                       flag = 1;                        // 1: sparse, 0: dense; fixed once chosen.
+    std::unique_ptr<F_matrix> f_matrix;
+    std::unique_ptr<C_matrix> c_matrix;
 };
+
+inline const Integer& Tableau::value(const Row_iterator& it) const {
+    return flag ? c_matrix->entry(it.row, it.current).value : f_matrix->value(it.row, it.current);
+}
+
+inline const Integer& Tableau::value(const Col_iterator& it) const {
+    if (!flag) return f_matrix->value(it.current, it.column);
+    const Complex_iterator& k = c_matrix->in_col(it.column, it.current);
+    return c_matrix->entry(k.row, k.position).value;
+}
 
 }  // namespace LA
