@@ -24,7 +24,14 @@ using LA::Integer;
 namespace {
 
 using Row = std::map<int, long long>;                          // Column -> coefficient.
-using Int_set = LA::matrix_store::Int_set;
+using LA::Int_set;
+
+// A set for the rows of a matrix with that many rows.
+Int_set touched_set(int rows) {
+    Int_set s;
+    for (int r = 0; r < rows; ++r) s.add_to_range();
+    return s;
+}
 
 Integer big(const char* digits) { return Integer(std::string_view(digits)); }
 
@@ -177,14 +184,14 @@ TYPED_TEST(TableauMatrix, PivotEliminatesTheColumnFromOtherRows) {
     for (const Case& k : cases) {
         TypeParam m = make<TypeParam>(6, int(k.rows.size()));
         for (std::size_t r = 0; r < k.rows.size(); ++r) fill(m, int(r) + 1, k.rows[r]);
-        Int_set touched;
+        Int_set touched = touched_set(int(k.rows.size()) + 1);
         m.pivot(k.r, k.c, touched);
         for (std::size_t r = 0; r < k.expected.size(); ++r) {
             Row got = row_of(m, int(r) + 1);
             EXPECT_TRUE(got == k.expected[r] || got == negated(k.expected[r])) << k.name << ": row " << r + 1;
         }
         std::set<int> got_touched;
-        for (int i = 0; i < touched.size(); ++i) got_touched.insert(touched[i]);
+        for (int i = 0; i < touched.size(); ++i) got_touched.insert(touched.members[i]);
         EXPECT_EQ(got_touched, k.touched) << k.name;
         EXPECT_EQ(rows_of_column(m, k.c), std::set<int>{k.r}) << k.name;
         EXPECT_TRUE(m.ok()) << k.name;
@@ -221,7 +228,7 @@ TYPED_TEST(TableauMatrix, SwapClearAndIdleRowsKeepTheListsRight) {
     EXPECT_EQ(row_of(m, 2), r1);
     EXPECT_TRUE(m.ok());
     expect_columns_match(m, 6, {2}, "after idling");
-    Int_set touched;
+    Int_set touched = touched_set(4);
     m.pivot(1, 2, touched);
     EXPECT_EQ(row_of(m, 2), r1);
     EXPECT_EQ(touched.size(), 0);
@@ -246,9 +253,13 @@ TEST(TableauMatrixDense, NewMatrixAndNewRowsAndColumns) {
     m.insert(Integer(7), 3, 5);
     EXPECT_EQ(m.col_size(5), 1);
     EXPECT_TRUE(m.ok());
+    m.insert(Integer(-1), 3, 2);
+    m.insert(Integer(1), 3, 1);
+    // Without variable names every variable prints as a slack.
+    LA::Variable::var_names = nullptr;
     std::ostringstream out;
     out << m << F_matrix::Pointer{3, 1};
-    EXPECT_EQ(out.str(), "Row 0\t0\nRow 1\t0\nRow 2\t0\nRow 3\t 7 * x5\n[=> 3|1 <=]");
+    EXPECT_EQ(out.str(), "Row 0\t0\nRow 1\t0\nRow 2\t0\nRow 3\t 7 * s5 - s2 + s1\n[=> 3|1 <=]");
 }
 
 // Random sequences of the operations the solver uses, applied to both forms at once. Every row is
@@ -310,13 +321,13 @@ TEST(TableauMatrixRandom, BothFormsHoldTheSameRows) {
                     if (x != basic[std::size_t(r)]) candidates.push_back(x);
                 if (candidates.empty()) continue;
                 int c = candidates[std::size_t(pick(0, int(candidates.size()) - 1))];
-                Int_set ts, td;
+                Int_set ts = touched_set(rows), td = touched_set(rows);
                 sparse.pivot(r, c, ts);
                 dense.pivot(r, c, td);
                 basic[std::size_t(r)] = c;
                 std::set<int> a, b;
-                for (int i = 0; i < ts.size(); ++i) a.insert(ts[i]);
-                for (int i = 0; i < td.size(); ++i) b.insert(td[i]);
+                for (int i = 0; i < ts.size(); ++i) a.insert(ts.members[i]);
+                for (int i = 0; i < td.size(); ++i) b.insert(td.members[i]);
                 EXPECT_EQ(a, b) << "round " << round << ": touched rows of a pivot";
                 what = "pivot";
             } else if (op == 6 && rows > 2) {

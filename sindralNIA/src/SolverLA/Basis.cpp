@@ -5,71 +5,59 @@
 namespace LA {
 
 void Basis::initialize(int variables) {
-    next.assign(std::size_t(variables) + 2, 0);
-    prev.assign(std::size_t(variables) + 2, 0);
-    next[1] = prev[1] = 1;
-    placement.assign(std::size_t(variables), non_basic);
-    basic_.assign(1, 0);
-    placement[0] = 2 * 0 + idle;
-    link_front(0, idle);
+    placement.clear();
+    placement.grow_to(variables);                              // Every bit set: non-basic.
+    reset(variables, 2);
+    basic_.clear();
+    basic_.push(0);
+    placement[0] = Pair_Int_Bool(0, true);
+    link_front(idle, 0);
 }
 
 void Basis::add_variable() {
-    next.push_back(0);
-    prev.push_back(0);
-    placement.push_back(non_basic);
+    next.push(0);
+    prev.push(0);
+    ++n;
+    placement.push(Pair_Int_Bool());
 }
 
 void Basis::remove_last_variable() {
-    int x = basic_.back();
+    int x = basic_.last();
     unlink(x);
-    placement[std::size_t(x)] = non_basic;
-    next.pop_back();
-    prev.pop_back();
-    placement.pop_back();
-    basic_.pop_back();
+    placement[x] = Pair_Int_Bool();
+    next.pop();
+    prev.pop();
+    --n;
+    placement.pop();
+    basic_.pop();
 }
 
 void Basis::add_row(int s) {
-    placement[std::size_t(s)] = 2 * rows() + active;
-    basic_.push_back(s);
-    link_front(s, active);
-}
-
-void Basis::link_front(int x, int group) {
-    int node = x + 2, first_node = next[std::size_t(group)];
-    next[std::size_t(node)] = first_node;
-    prev[std::size_t(node)] = group;
-    prev[std::size_t(first_node)] = node;
-    next[std::size_t(group)] = node;
-}
-
-void Basis::unlink(int x) {
-    int node = x + 2;
-    next[std::size_t(prev[std::size_t(node)])] = next[std::size_t(node)];
-    prev[std::size_t(next[std::size_t(node)])] = prev[std::size_t(node)];
+    placement[s] = Pair_Int_Bool(basic_.size(), false);
+    basic_.push(s);
+    link_front(active, s);
 }
 
 void Basis::pivot(int leaving, int entering) {
-    std::int32_t p = placement[std::size_t(leaving)];
+    Pair_Int_Bool p = placement[leaving];
     unlink(leaving);
-    link_front(entering, p & 1);
-    placement[std::size_t(entering)] = p;
-    placement[std::size_t(leaving)] = non_basic;
-    basic_[std::size_t(p >> 1)] = entering;
+    link_front(p.flag() ? idle : active, entering);
+    placement[entering] = p;
+    placement[leaving] = Pair_Int_Bool();
+    basic_[p.integer()] = entering;
 }
 
 void Basis::set_idle(int x) {
     unlink(x);
-    link_front(x, idle);
-    placement[std::size_t(x)] |= 1;
+    link_front(idle, x);
+    placement[x] = Pair_Int_Bool(placement[x].integer(), true);
 }
 
 void Basis::swap_rows(int i, int j) {
-    int a = basic_[std::size_t(i)], b = basic_[std::size_t(j)];
-    std::swap(basic_[std::size_t(i)], basic_[std::size_t(j)]);
-    placement[std::size_t(a)] = 2 * j + (placement[std::size_t(a)] & 1);
-    placement[std::size_t(b)] = 2 * i + (placement[std::size_t(b)] & 1);
+    int a = basic_[i], b = basic_[j];
+    std::swap(basic_[i], basic_[j]);
+    placement[a] = Pair_Int_Bool(j, placement[a].flag());
+    placement[b] = Pair_Int_Bool(i, placement[b].flag());
 }
 
 bool Basis::ok() const {
@@ -77,35 +65,30 @@ bool Basis::ok() const {
         std::cout << message << "\n";
         return false;
     };
-    if (basic_.empty() || basic_[0] != 0 || placement[0] != 2 * 0 + idle) return fail("Basis: row 0 is not variable 0's, idle");
+    if (!Disjoint_subsets::ok()) return false;
+    if (basic_.empty() || basic_[0] != 0 || !(placement[0] == Pair_Int_Bool(0, true)))
+        return fail("Basis: row 0 is not variable 0's, idle");
+    if (n != placement.size() || k != 2) return fail("Basis: elements and placements disagree");
     for (int r = 0; r < rows(); ++r)
-        if (row_of(basic_[std::size_t(r)]) != r) return fail("Basis: a row's basic variable is placed elsewhere");
-    std::vector<int> group_of(placement.size(), -1);
-    for (int g : {active, idle}) {
-        int steps = 0;
+        if (row_of(basic_[r]) != r) return fail("Basis: a row's basic variable is placed elsewhere");
+    Vec<int> group_of(placement.size());
+    for (int x = 0; x < group_of.size(); ++x) group_of[x] = -1;
+    for (int g : {active, idle})
         for (int x = first(g); x != g - 2; x = next_in_group(x)) {
-            if (x < 0 || x >= int(placement.size()) || group_of[std::size_t(x)] != -1 || ++steps > int(placement.size()))
-                return fail("Basis: a group's list is broken");
-            if (prev[std::size_t(next[std::size_t(x + 2)])] != x + 2) return fail("Basis: next and prev are not inverse");
-            group_of[std::size_t(x)] = g;
+            if (x < 0 || x >= placement.size() || group_of[x] != -1) return fail("Basis: a group's list is broken");
+            group_of[x] = g;
         }
-    }
-    for (std::size_t x = 0; x < placement.size(); ++x) {
-        int expected = placement[x] == non_basic ? -1 : placement[x] & 1;
+    for (int x = 0; x < placement.size(); ++x) {
+        int expected = is_basic(x) ? (placement[x].flag() ? idle : active) : -1;
         if (group_of[x] != expected) return fail("Basis: a variable's group and placement disagree");
-        if (placement[x] != non_basic && (row_of(int(x)) >= rows() || basic_[std::size_t(row_of(int(x)))] != int(x)))
+        if (is_basic(x) && (row_of(x) >= rows() || basic_[row_of(x)] != x))
             return fail("Basis: a placement names a row of another variable");
     }
     return true;
 }
 
 std::ostream& operator<<(std::ostream& out, const Basis& b) {
-    for (int g : {Basis::active, Basis::idle}) {
-        out << "SUBSET " << g << " : ";
-        for (int x = b.first(g); x != g - 2; x = b.next_in_group(x)) out << x << " ";
-        out << "\n";
-    }
-    return out << "\n";
+    return out << static_cast<const Disjoint_subsets&>(b);
 }
 
 }  // namespace LA

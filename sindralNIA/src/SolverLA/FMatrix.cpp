@@ -3,33 +3,32 @@
 #include <algorithm>
 #include <iostream>
 
-#include "sindral/SolverLA/MatrixPrinting.hpp"
 
 namespace LA {
 
 F_matrix::F_matrix(int columns_, int rows_) : cols_in_use(columns_) {
     int allocated = std::max(rows_, 2);
-    rows.resize(std::size_t(allocated));
-    for (auto& row : rows) row.resize(std::size_t(columns_));
-    columns.resize(std::size_t(columns_));
-    for (auto& column : columns) column.resize(std::size_t(allocated));
-    row_sizes.push_back(0);
+    rows.grow_to(allocated);
+    for (auto& row : rows) row.grow_to(columns_);
+    columns.grow_to(columns_);
+    for (auto& column : columns) column.grow_to(allocated);
+    row_sizes.push(0);
 }
 
 void F_matrix::insert_new_row() {
-    if (rows_in_use() == int(rows.size())) {
-        rows.emplace_back();
-        rows.back().resize(columns.size());
-        for (auto& column : columns) column.emplace_back();
+    if (rows_in_use() == rows.size()) {
+        rows.push();
+        rows.last().grow_to(columns.size());
+        for (auto& column : columns) column.push(Pointer());
     }
-    row_sizes.push_back(0);
+    row_sizes.push(0);
 }
 
 void F_matrix::insert_new_col() {
-    if (cols_in_use == int(columns.size())) {
-        columns.emplace_back();
-        columns.back().resize(rows.size());
-        for (auto& row : rows) row.emplace_back();
+    if (cols_in_use == columns.size()) {
+        columns.push();
+        columns.last().grow_to(rows.size());
+        for (auto& row : rows) row.push(Cell());
     }
     ++cols_in_use;
 }
@@ -76,7 +75,7 @@ void F_matrix::unlink_in_col(int col, int row) {
 
 void F_matrix::insert(const Integer& v, int row, int col) {
     cell(row, col).coefficient = v;
-    ++row_sizes[std::size_t(row)];
+    ++row_sizes[row];
     link_in_row(row, col);
     link_in_col(col, row);
 }
@@ -113,14 +112,14 @@ void F_matrix::add_mul(const Integer& a, int i, const Integer& b, int j) {
         Integer& v = cell(i, x).coefficient;
         if (v.is_zero()) {
             v = term;
-            ++row_sizes[std::size_t(i)];
+            ++row_sizes[i];
             link_in_row(i, x);
             link_in_col(x, i);
             continue;
         }
         v += term;
         if (v.is_zero()) {
-            --row_sizes[std::size_t(i)];
+            --row_sizes[i];
             unlink_in_row(i, x);
             unlink_in_col(x, i);
         }
@@ -170,8 +169,8 @@ void F_matrix::swap_rows(int i, int j) {
             unlink_in_col(x, j);
             link_in_col(x, i);
         }
-    std::swap(rows[std::size_t(i)], rows[std::size_t(j)]);
-    std::swap(row_sizes[std::size_t(i)], row_sizes[std::size_t(j)]);
+    std::swap(rows[i], rows[j]);
+    std::swap(row_sizes[i], row_sizes[j]);
 }
 
 void F_matrix::clear_last_row() {
@@ -181,7 +180,7 @@ void F_matrix::clear_last_row() {
         cell(row, x).coefficient = 0;
     }
     cell(row, 0).link = Pointer();
-    row_sizes[std::size_t(row)] = 0;
+    row_sizes[row] = 0;
 }
 
 void F_matrix::set_idle_group(int row) {
@@ -206,8 +205,8 @@ bool F_matrix::ok() const {
         if (row.size() != columns.size()) return fail("Problems with sizes of rows");
     for (const auto& column : columns)
         if (column.size() != rows.size()) return fail("Problems with sizes of cols");
-    if (rows_in_use() < 0 || rows_in_use() > int(rows.size())) return fail("Problems with row_dim");
-    if (cols_in_use < 0 || cols_in_use > int(columns.size())) return fail("Problems with col_dim");
+    if (rows_in_use() < 0 || rows_in_use() > rows.size()) return fail("Problems with row_dim");
+    if (cols_in_use < 0 || cols_in_use > columns.size()) return fail("Problems with col_dim");
     for (int r = 0; r < rows_in_use(); ++r) {
         int x = 0;
         do {
@@ -230,7 +229,7 @@ bool F_matrix::ok() const {
             r = link(c, r).prev;
         } while (r != 0);
     }
-    for (int r = rows_in_use(); r < int(rows.size()); ++r)
+    for (int r = rows_in_use(); r < rows.size(); ++r)
         if (cell(r, 0).link.next != 0 || cell(r, 0).link.prev != 0) return fail("Problems with sentinels of unused rows!");
     for (int r = 0; r < rows_in_use(); ++r)
         for (int x = cell(r, 0).link.next; x != 0; x = cell(r, x).link.next)
@@ -249,9 +248,9 @@ bool F_matrix::ok() const {
 std::ostream& operator<<(std::ostream& out, const F_matrix& m) {
     for (int r = 0; r < m.rows_in_use(); ++r) {
         out << "Row " << r << "\t";
-        Row_printer print(out);
-        for (int x = m.row_last(r); x != 0; x = m.row_prev(r, x)) print(x, m.value(r, x));
-        print.finish();
+        if (m.row_last(r) == 0) out << "0";
+        for (int x = m.row_last(r); x != 0; x = m.row_prev(r, x))
+            print_term(out, x, m.value(r, x), x == m.row_last(r) ? " " : " + ");
         out << "\n";
     }
     return out;

@@ -60,6 +60,7 @@ int Solver::add_variable() {
 void Solver::add_row(int s, const std::vector<Block>& form) {
     basis.add_row(s);
     tableau.add_row();
+    while (touched.range() < tableau.rows()) touched.add_to_range();
     tableau.insert_to_last_row(Integer(-1), s);
     for (auto b = form.rbegin(); b != form.rend(); ++b) tableau.insert_to_last_row(b->coefficient.numerator(), b->variable);
 }
@@ -264,7 +265,7 @@ void Solver::pivot(int r, int entering) {
     if (row_changed.size() < std::size_t(tableau.rows())) row_changed.resize(std::size_t(tableau.rows()), 0);
     touched.insert(r);
     for (int k = 0; k < touched.size(); ++k) {
-        int t = touched[k];
+        int t = touched.members[k];
         if (!row_changed[std::size_t(t)]) {
             row_changed[std::size_t(t)] = 1;
             changed_rows.push_back(t);

@@ -13,8 +13,8 @@
 
 #include <iosfwd>
 
+#include "sindral/SolverLA/Collections.hpp"
 #include "sindral/SolverLA/Integer.hpp"
-#include "sindral/SolverLA/MatrixStore.hpp"
 
 namespace LA {
 
@@ -26,28 +26,27 @@ struct Complex_iterator {
 class C_matrix {
 public:
     struct Block {
+        static constexpr bool relocatable = true;
         Integer value;                                         // Never zero.
         int     column = 0;
         int     position = -1;                                 // In the column's list; -1 in an idle row.
     };
-    using Int_set = matrix_store::Int_set;
-
     static const Integer ZERO;                                 // The coefficient of an absent entry.
 
     // Size:
     explicit C_matrix(int columns);                            // Row 0 (empty) and empty columns.
-    int  rows_in_use   () const { return int(rows.size()); }
-    int  columns_in_use() const { return int(columns.size()); }
-    void push_row      () { rows.emplace_back(); }             // An empty last row.
+    int  rows_in_use   () const { return rows.size(); }
+    int  columns_in_use() const { return columns.size(); }
+    void push_row      () { rows.push(); }                     // An empty last row (a reused slot is empty).
     void push_column   ();                                     // An empty last column.
-    void remove_last_row() { rows.pop_back(); }                // The row must be empty.
+    void remove_last_row() { rows.pop(); }                     // The row must be empty.
     void remove_last_column();                                 // No row may hold it.
-    int  row_size(int row) const { return int(rows[std::size_t(row)].size()); }
-    int  col_size(int col) const { return int(columns[std::size_t(col)].size()); }
+    int  row_size(int row) const { return rows[row].size(); }
+    int  col_size(int col) const { return columns[col].size(); }
 
     // Reading:
-    const Block&            entry (int row, int position) const { return rows[std::size_t(row)][std::size_t(position)]; }
-    const Complex_iterator& in_col(int col, int k) const { return columns[std::size_t(col)][std::size_t(k)]; }
+    const Block&            entry (int row, int position) const { return rows[row][position]; }
+    const Complex_iterator& in_col(int col, int k) const { return columns[col][k]; }
     const Integer&          value (int row, int col) const;    // Scans the row from its last entry.
 
     // Changing (rows active unless said otherwise):
@@ -66,8 +65,6 @@ public:
     friend std::ostream& operator<<(std::ostream& out, const C_matrix& m);
 
 private:
-    template <typename T> using Vec = matrix_store::Vec<T>;
-
     Vec<Vec<Block>>            rows;
     Vec<Vec<Complex_iterator>> columns;
     Vec<Integer>               working;                        // By column; zero outside add_mul.

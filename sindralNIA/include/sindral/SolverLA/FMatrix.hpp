@@ -13,8 +13,8 @@
 
 #include <iosfwd>
 
+#include "sindral/SolverLA/Collections.hpp"
 #include "sindral/SolverLA/Integer.hpp"
-#include "sindral/SolverLA/MatrixStore.hpp"
 
 namespace LA {
 
@@ -25,20 +25,19 @@ public:
         int prev = 0;
     };
     struct Cell {
+        static constexpr bool relocatable = true;
         Integer coefficient;                                   // 0 where the row has no entry.
         Pointer link;                                          // Row list; cell 0 is the header.
     };
-    using Int_set = matrix_store::Int_set;
-
     // Construction and size:
     F_matrix(int columns, int rows);                           // Row 0 in use; every column in use.
-    int  rows_in_use   () const { return int(row_sizes.size()); }
+    int  rows_in_use   () const { return row_sizes.size(); }
     int  columns_in_use() const { return cols_in_use; }
     void insert_new_row();                                     // An empty last row, allocated if needed.
     void insert_new_col();                                     // An empty last column, allocated if needed.
-    void remove_last_row() { row_sizes.pop_back(); }           // The row must be empty.
+    void remove_last_row() { row_sizes.pop(); }                // The row must be empty.
     void remove_last_col() { --cols_in_use; }                  // No row may hold it.
-    int  row_size(int row) const { return row_sizes[std::size_t(row)]; }
+    int  row_size(int row) const { return row_sizes[row]; }
     int  col_size(int col) const;                              // Walks the column's list.
 
     // Reading:
@@ -63,18 +62,16 @@ public:
     friend std::ostream& operator<<(std::ostream& out, const F_matrix& m);
 
 private:
-    template <typename T> using Vec = matrix_store::Vec<T>;
-
     Vec<Vec<Cell>>    rows;                                    // Allocated rows, a cell per allocated column.
     Vec<Vec<Pointer>> columns;                                 // Allocated columns, a link pair per allocated row.
     Vec<int>          row_sizes;                               // Non-zeros of each row in use.
     int               cols_in_use = 0;
     Integer           mul_a, mul_b, term, pivot_t, pivot_t2, divisor;   // Scratch, storage reused.
 
-    Cell&          cell(int row, int col) { return rows[std::size_t(row)][std::size_t(col)]; }
-    const Cell&    cell(int row, int col) const { return rows[std::size_t(row)][std::size_t(col)]; }
-    Pointer&       link(int col, int row) { return columns[std::size_t(col)][std::size_t(row)]; }
-    const Pointer& link(int col, int row) const { return columns[std::size_t(col)][std::size_t(row)]; }
+    Cell&          cell(int row, int col) { return rows[row][col]; }
+    const Cell&    cell(int row, int col) const { return rows[row][col]; }
+    Pointer&       link(int col, int row) { return columns[col][row]; }
+    const Pointer& link(int col, int row) const { return columns[col][row]; }
     void link_in_row   (int row, int col);
     void unlink_in_row (int row, int col);
     void link_in_col   (int col, int row);

@@ -123,7 +123,7 @@ private:
     Constraint_database database;
     Tableau             tableau;
     Basis               basis;
-    Tableau::Int_set    touched;                            // Rows a pivot rewrote.
+    Int_set             touched;                            // Rows a pivot rewrote.
     int                 num_checks = 0;
     int                 num_problem_vars = 0;
     int                 N = 0;                              // Variables with bound literals; cuts follow.

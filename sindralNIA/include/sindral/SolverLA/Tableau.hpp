@@ -27,7 +27,6 @@ struct Col_iterator {
 
 class Tableau {
 public:
-    using Int_set = matrix_store::Int_set;
     enum class Form { chosen, sparse, dense };
 
     // Variables plus constraints above this take the sparse matrix.
