@@ -186,36 +186,6 @@ TEST(NonlinearState, DeclaredBounds) {
     }
 }
 
-// Which variable is split in each monomial, and with which co-factor.
-TEST(NonlinearState, ChoiceOfTheCaseSplitVariables) {
-    Store s;
-    Term x = s.var("x"), y = s.var("y"), z = s.var("z"), r = s.var("r", sort::Real);
-    Term m1 = s.var("m1"), m2 = s.var("m2"), m3 = s.var("m3");
-    auto open = [&](Term v) { return nia::VariableFacts{s.db.sortOfTerm(v) == sort::Int, -1}; };
-    int fresh = 0;
-    std::vector<Term> made;
-    auto add = [&](const nia::Monomial&) {
-        made.push_back(s.var(("sub" + std::to_string(++fresh)).c_str()));
-        return made.back();
-    };
-    auto text = [&](const std::vector<nia::SplitChoice>& cs) {
-        std::string out;
-        for (const auto& c : cs)
-            out += s.db.term2string(c.productVar) + "=" + s.db.term2string(c.x) + "^" + std::to_string(c.exponent) + "*" +
-                   (c.cofactor == NOTERM ? std::string("1") : s.db.term2string(c.cofactor)) + " ";
-        return out;
-    };
-    // x occurs in both products: split once.
-    EXPECT_EQ(text(nia::chooseCaseSplits({{{x, y}, m1}, {{x, z}, m2}}, open, add)), "m1=x^1*y m2=x^1*z ");
-    // The smaller declared range wins.
-    auto sized = [&](Term v) { return nia::VariableFacts{true, v == x ? 5 : v == y ? 3 : -1}; };
-    EXPECT_EQ(text(nia::chooseCaseSplits({{{x, y}, m1}}, sized, add)), "m1=y^1*x ");
-    // x^3 * y^2: x split with the co-factor y^2, itself split on y.
-    EXPECT_EQ(text(nia::chooseCaseSplits({{{x, x, x, y, y}, m3}}, open, add)), "m3=x^3*sub1 sub1=y^2*1 ");
-    // A real factor is never split.
-    EXPECT_EQ(text(nia::chooseCaseSplits({{{x, r}, m1}}, open, add)), "m1=x^1*r ");
-}
-
 // Growth from a model: to the model value, at most MAXJUMP steps, never below the value when it is
 // negative, closed at a declared bound; growth from a core: by one while the window is small, by
 // INC_NEXT_CORE once it is wide; all windows: by INCB + 1.
@@ -242,63 +212,145 @@ TEST(NonlinearState, BoundGrowth) {
         {"core, wide window", false, 0, -30, 3, {}, 0, 63, 4, 63},
         {"core, wide window, near declared bound", false, 0, -30, 3, 50, 0, {}, 4, 50},
     };
-    for (const Case& c : cases) {
-        SolverNIA n(s.db, 0, 0, SolverNIA::maxSIZEDefault);
-        n.caseAnalyses()[x] = {{z, 1, NOTERM}};
-        nia::Domain& d = n.domains()[x];
-        d.currentLow = c.low;
-        d.currentHigh = c.high;
-        if (c.declaredUpper) {
-            d.hasUpperBound = true;
-            d.upperBound = *c.declaredUpper;
+    // Each case also mirrored on the lower side: every number negated.
+    for (const Case& c : cases)
+        for (bool upper : {true, false}) {
+            long sg = upper ? 1 : -1;
+            std::string name = std::string(c.name) + (upper ? " (upper)" : " (lower)");
+            SolverNIA n(s.db, 0, 0, SolverNIA::maxSIZEDefault);
+            n.caseAnalyses()[x] = {{z, 1, NOTERM}};
+            nia::Domain& d = n.domains()[x];
+            d.currentLow = upper ? c.low : -c.high;
+            d.currentHigh = upper ? c.high : -c.low;
+            if (c.declaredUpper) {
+                (upper ? d.hasUpperBound : d.hasLowerBound) = true;
+                (upper ? d.upperBound : d.lowerBound) = sg * *c.declaredUpper;
+            }
+            auto literal = [&](long b) { return upper ? s.db.addLe(x, s.num(b)) : s.db.addGe(x, s.num(b)); };
+            (upper ? n.upBoundInfos() : n.lowBoundInfos()).push_back({x, sg * c.high, 1, c.count});
+            n.boundWeights()[x] = {};
+            nia::BoundLiterals violated{{literal(sg * c.high), 1}}, none, newUp, newLow;
+            nia::ModelValues model;
+            if (c.fromModel) model["x"] = sg * c.value;
+            std::vector<Term> cases, info;
+            Term discarded;
+            n.nextBounds(model, upper ? violated : none, upper ? none : violated, none, none, cases, newUp, newLow,
+                         info, true, discarded);
+            const nia::BoundLiterals& moved = upper ? newUp : newLow;
+            EXPECT_TRUE((upper ? newLow : newUp).empty()) << name;
+            if (c.newUpper) {
+                ASSERT_EQ(moved.size(), 1u) << name;
+                EXPECT_EQ(s.compact(moved[0].first), s.compact(literal(sg * *c.newUpper))) << name;
+            } else {
+                EXPECT_TRUE(moved.empty()) << name;
+            }
+            EXPECT_EQ(cases.size(), size_t(2 * (c.caseTo - c.caseFrom + 1))) << name;
+            if (!cases.empty()) {
+                long first = upper ? c.caseFrom : -c.caseTo;
+                EXPECT_EQ(s.db.ithChild(cases.front(), 0), s.db.addLt(x, s.num(first))) << name;
+            }
         }
-        n.upBoundInfos().push_back({x, c.high, 1, c.count});
-        n.boundWeights()[x] = {};
-        nia::BoundLiterals violated{{s.db.addLe(x, s.num(c.high)), 1}}, none, newUp, newLow;
-        nia::ModelValues model;
-        if (c.fromModel) model["x"] = c.value;
-        std::vector<Term> cases, info;
-        Term discarded;
-        n.nextBounds(model, violated, none, none, none, cases, newUp, newLow, info, true, discarded);
-        if (c.newUpper) {
-            ASSERT_EQ(newUp.size(), 1u) << c.name;
-            EXPECT_EQ(s.compact(newUp[0].first), s.compact(s.db.addLe(x, s.num(*c.newUpper)))) << c.name;
-        } else {
-            EXPECT_TRUE(newUp.empty()) << c.name;
-        }
-        EXPECT_EQ(cases.size(), size_t(2 * (c.caseTo - c.caseFrom + 1))) << c.name;
-        if (!cases.empty()) {
-            EXPECT_EQ(s.db.ithChild(cases.front(), 0), s.db.addLt(x, s.num(c.caseFrom))) << c.name;
-        }
-    }
 }
 
-// Jumping mode: a window moves next to the model value, inside the declared range.
+// Jumping mode: a window moves next to the model value, inside the declared range; mirrored on the
+// lower side with every number negated.
 TEST(NonlinearState, WindowJumps) {
     Store s;
     Term x = s.var("x"), z = s.var("z");
     struct Case { long value; std::optional<long> declaredUpper; long low, high; };
     const Case cases[] = {{5, {}, 5, 9}, {20, {}, 18, 22}, {20, 7, 5, 7}};
-    for (const Case& c : cases) {
-        SolverNIA n(s.db, 0, 0, SolverNIA::maxSIZEDefault);
-        n.caseAnalyses()[x] = {{z, 2, NOTERM}};
-        nia::Domain& d = n.domains()[x];
-        d.currentLow = 0;
-        d.currentHigh = 4;
-        if (c.declaredUpper) {
-            d.hasUpperBound = true;
-            d.upperBound = *c.declaredUpper;
+    for (const Case& c : cases)
+        for (bool upper : {true, false}) {
+            long sg = upper ? 1 : -1;
+            SolverNIA n(s.db, 0, 0, SolverNIA::maxSIZEDefault);
+            n.caseAnalyses()[x] = {{z, 2, NOTERM}};
+            nia::Domain& d = n.domains()[x];
+            d.currentLow = upper ? 0 : -4;
+            d.currentHigh = upper ? 4 : 0;
+            if (c.declaredUpper) {
+                (upper ? d.hasUpperBound : d.hasLowerBound) = true;
+                (upper ? d.upperBound : d.lowerBound) = sg * *c.declaredUpper;
+            }
+            (upper ? n.upBoundInfos() : n.lowBoundInfos()).push_back({x, sg * 4, 1, 0});
+            n.boundWeights()[x] = {};
+            Term literal = upper ? s.db.addLe(x, s.num(4)) : s.db.addGe(x, s.num(-4));
+            nia::BoundLiterals violated{{literal, 1}}, none, newUp, newLow;
+            std::vector<Term> cases, info;
+            Term discarded;
+            n.nextBounds({{"x", mpq_class(sg * c.value)}}, upper ? violated : none, upper ? none : violated, none, none,
+                         cases, newUp, newLow, info, false, discarded);
+            EXPECT_EQ(d.currentLow, upper ? c.low : -c.high) << c.value << upper;
+            EXPECT_EQ(d.currentHigh, upper ? c.high : -c.low) << c.value << upper;
+            EXPECT_EQ(cases.size(), size_t(2 * (c.high - c.low + 1))) << c.value;
+            EXPECT_EQ(s.db.codeTopSymbol(discarded), sym::False) << "an empty core excludes nothing";
         }
-        n.upBoundInfos().push_back({x, 4, 1, 0});
-        n.boundWeights()[x] = {};
-        nia::BoundLiterals violated{{s.db.addLe(x, s.num(4)), 1}}, none, newUp, newLow;
+}
+
+// Jumping mode over many iterations: every CLEANNBCONFLICTS-th step the windows become the densest
+// run of the model values seen so far (big domains, with a lower weight); the step after, a wide
+// window of a variable that took no part shrinks to its model value and neighbours; every
+// LIMITCLEANNBCONFLICTS-th step the big domains may also reach a near declared bound.
+TEST(NonlinearState, BigDomainsOfJumpingMode) {
+    Store s;
+    Term x = s.var("x"), y = s.var("y"), z = s.var("z"), w = s.var("w");
+    SolverNIA n(s.db, 0, 0, SolverNIA::maxSIZEDefault);
+    n.caseAnalyses()[x] = {{z, 2, NOTERM}};
+    n.caseAnalyses()[y] = {{w, 2, NOTERM}};
+    nia::Domain& dx = n.domains()[x];
+    nia::Domain& dy = n.domains()[y];
+    dy.hasUpperBound = true;
+    dy.upperBound = 25;
+    dx.currentLow = dy.currentLow = -1;
+    dx.currentHigh = dy.currentHigh = 1;
+    n.upBoundInfos() = {{x, 1, 1, 0}, {y, 1, 1, 0}};
+    n.lowBoundInfos() = {{x, -1, 1, 0}, {y, -1, 1, 0}};
+    n.boundWeights()[x] = {};
+    n.boundWeights()[y] = {};
+    // The window of y (from 'from' to 'to') has its case analysis among the clauses of a step.
+    auto hasCases = [&](const std::vector<Term>& clauses, long from, long to) {
+        size_t found = 0;
+        for (Term c : clauses)
+            if (s.db.ithChild(c, 0) == s.db.addLt(y, s.num(from)) || s.db.ithChild(c, 0) == s.db.addLt(y, s.num(to))) ++found;
+        return found == 4;
+    };
+    // x always lies above its window (it jumps), y never leaves its window's side: its values only
+    // make up its history, 0..19 over and over.
+    for (int i = 1; i <= SolverNIA::LIMITCLEANNBCONFLICTS; ++i) {
+        long yValue = i == SolverNIA::CLEANNBCONFLICTS + 1 ? 7 : (i - 1) % 20;
+        nia::ModelValues model{{"x", mpq_class(1000 + 10 * i)}, {"y", mpq_class(yValue)}};
+        nia::BoundLiterals violated;
+        for (const auto& r : n.upBoundInfos())
+            if (r.variable == x) violated.emplace_back(s.db.addLe(x, s.num(r.bound.get_si())), r.weight);
+        nia::BoundLiterals none, newUp, newLow;
         std::vector<Term> cases, info;
         Term discarded;
-        n.nextBounds({{"x", mpq_class(c.value)}}, violated, none, none, none, cases, newUp, newLow, info, false, discarded);
-        EXPECT_EQ(d.currentLow, c.low) << c.value;
-        EXPECT_EQ(d.currentHigh, c.high) << c.value;
-        EXPECT_EQ(cases.size(), size_t(2 * (c.high - c.low + 1))) << c.value;
-        EXPECT_EQ(s.db.codeTopSymbol(discarded), sym::False) << "an empty core excludes nothing";
+        n.nextBounds(model, violated, none, none, none, cases, newUp, newLow, info, false, discarded);
+        if (i < SolverNIA::CLEANNBCONFLICTS) {
+            ASSERT_EQ(dx.currentLow, 1000 + 10 * i - SolverNIA::NEXTRADIUS) << i;
+            ASSERT_EQ(dy.currentHigh, 1) << i;
+        } else if (i == SolverNIA::CLEANNBCONFLICTS) {
+            // Big domains from the history: y's values 0..19; x's 1010, 1020 .. 1500 have five in
+            // every run of MAXSIZEBIGDOMAIN values, and the last such run wins.
+            EXPECT_EQ(dy.currentLow, 0);
+            EXPECT_EQ(dy.currentHigh, 19);
+            EXPECT_EQ(dx.currentLow, 1460);
+            EXPECT_EQ(dx.currentHigh, 1500);
+            EXPECT_TRUE(hasCases(cases, 0, 19));
+            EXPECT_EQ(n.boundWeights()[y].upWeight, SolverNIA::MAXWEIGTHBIGDOMAIN);
+            EXPECT_EQ(n.boundWeights()[y].lowWeight, SolverNIA::MAXWEIGTHBIGDOMAIN);
+        } else if (i == SolverNIA::CLEANNBCONFLICTS + 1) {
+            // y took no part: its wide window shrinks around its value 7; x jumps above its big domain.
+            EXPECT_EQ(dy.currentLow, 7 - SolverNIA::NEXTRADIUS);
+            EXPECT_EQ(dy.currentHigh, 7 + SolverNIA::NEXTRADIUS);
+            EXPECT_TRUE(hasCases(cases, 5, 9));
+            EXPECT_EQ(dx.currentLow, 1000 + 10 * i - SolverNIA::NEXTRADIUS);
+        } else if (i == SolverNIA::LIMITCLEANNBCONFLICTS) {
+            // y's big domain reaches its declared bound 25, which lies near.
+            EXPECT_EQ(dy.currentLow, 0);
+            EXPECT_EQ(dy.currentHigh, 25);
+            EXPECT_TRUE(hasCases(cases, 0, 25));
+            for (const auto& [t, weight] : newUp) EXPECT_NE(s.db.ithChild(t, 0), y) << "y's window ends at its declared bound";
+        }
     }
 }
 

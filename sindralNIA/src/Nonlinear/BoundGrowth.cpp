@@ -5,6 +5,7 @@
 #include "sindral/Nonlinear/SolverNIA.hpp"
 
 #include <algorithm>
+#include <optional>
 
 namespace sindral::nia {
 
@@ -42,66 +43,80 @@ void SolverNIA::nextBounds(const ModelValues& model, const BoundLiterals& up, co
     else windowGrowth(model, up, low, coreUp, coreLow, caseOut, newUp, newLow, infoOut, discarded);
 }
 
+// ---- One side of the windows -------------------------------------------------------------------
+//
+// Growth works the same way on both sides of a window, mirrored: `outward(a, b)` is how far a lies
+// beyond b away from the window (a - b for the upper side, b - a for the lower one), and `s` the
+// direction of growth.
+
+Term SolverNIA::boundLiteral(Term x, const Integer& b, bool upper) {
+    Term bt = db.addNum(mpq_class(b));
+    return upper ? db.addLe(x, bt) : db.addGe(x, bt);
+}
+
+// Moves the bound records of one side. `step` gives the new bound of a record that is to grow, or
+// nothing for a record that stays. A record whose new bound reaches its declared bound is closed:
+// the window ends at the declared bound and needs no bound literal any more.
+void SolverNIA::moveBounds(const Side& side, std::vector<AddedBound>& records, BoundLiterals& out,
+                           std::vector<Term>& caseOut, bool addCaseAnalysis, bool moveWindow,
+                           const std::function<std::optional<Step>(const AddedBound&)>& step) {
+    std::vector<AddedBound> kept;
+    for (AddedBound r : records) {
+        Term x = r.variable;
+        std::optional<Step> st = step(r);
+        if (!st) {
+            out.emplace_back(boundLiteral(x, r.bound, side.upper), r.weight);
+            kept.push_back(r);
+            continue;
+        }
+        Domain& d = domainOf(x);
+        Integer b = r.bound, n = st->bound;
+        if (st->close) {
+            n = side.declaredBound(d);
+        } else {
+            if (st->renew) {
+                ++r.count;
+                renewWeight(r.weight);
+            }
+            r.bound = n;
+            out.emplace_back(boundLiteral(x, n, side.upper), r.weight);
+            kept.push_back(r);
+        }
+        if (moveWindow) side.upper ? setWindow(d, d.currentLow, n) : setWindow(d, n, d.currentHigh);
+        // The values that newly entered the window: b+1..n above it, n..b-1 below it.
+        if (addCaseAnalysis) side.upper ? setCaseAnalysis(caseOut, x, b + 1, n) : setCaseAnalysis(caseOut, x, n, b - 1);
+    }
+    records = std::move(kept);
+}
+
+void SolverNIA::setWindow(Domain& d, const Integer& lo, const Integer& hi) {
+    d.currentLow = lo;
+    d.currentHigh = hi;
+    if (lo < d.lowestLow) d.lowestLow = lo;
+    if (hi > d.highestHigh) d.highestHigh = hi;
+}
+
 // Each violated bound moves to the model value (times a factor that grows with the number of
 // moves), at most MAXJUMP steps at once and never past a declared bound.
 void SolverNIA::incrementalGrowth(const ModelValues& model, const BoundLiterals& up, const BoundLiterals& low,
                                   std::vector<Term>& caseOut, BoundLiterals& newUp, BoundLiterals& newLow,
                                   std::vector<Term>& infoOut) {
-    std::set<Term> U = getVars(db, up), L = getVars(db, low);
-    std::vector<AddedBound> keptUp, keptLow;
-    for (AddedBound r : upBoundInfos_) {
-        Term x = r.variable;
-        if (!U.count(x)) {
-            newUp.emplace_back(db.addLe(x, db.addNum(mpq_class(r.bound))), r.weight);
-            keptUp.push_back(r);
-            continue;
-        }
-        Integer v = valueOf(model, x), b = r.bound;
-        Integer m = r.count / 30 + 1;
-        Integer n = v * m;
-        // Scaling a negative value would move the bound below the value it must reach.
-        if (n < v) n = v;
-        if (n <= b) n = b + 1;
-        if (n - b > MAXJUMP * m) n = b + MAXJUMP * m;
-        const Domain& d = domainOf(x);
-        if (d.hasUpperBound && !(d.upperBound > n)) {
-            n = d.upperBound;   // Closed: the window reaches the declared bound.
-        } else {
-            ++r.count;
-            renewWeight(r.weight);
-            r.bound = n;
-            newUp.emplace_back(db.addLe(x, db.addNum(mpq_class(n))), r.weight);
-            keptUp.push_back(r);
-        }
-        setCaseAnalysis(caseOut, x, b + 1, n);
+    for (const Side& side : {Side{true}, Side{false}}) {
+        std::set<Term> grows = getVars(db, side.upper ? up : low);
+        moveBounds(side, side.upper ? upBoundInfos_ : lowBoundInfos_, side.upper ? newUp : newLow, caseOut, true,
+                   false, [&](const AddedBound& r) -> std::optional<Step> {
+                       if (!grows.count(r.variable)) return std::nullopt;
+                       Integer v = valueOf(model, r.variable), b = r.bound;
+                       Integer m = r.count / 30 + 1;
+                       Integer n = v * m;
+                       // Scaling a negative value would move the bound short of the value it must reach.
+                       if (side.outward(v, n) > 0) n = v;
+                       if (side.outward(n, b) <= 0) n = b + side.s();
+                       if (side.outward(n, b) > MAXJUMP * m) n = b + side.s() * MAXJUMP * m;
+                       const Domain& d = domainOf(r.variable);
+                       return Step{n, side.declared(d) && side.outward(side.declaredBound(d), n) <= 0, true};
+                   });
     }
-    for (AddedBound r : lowBoundInfos_) {
-        Term x = r.variable;
-        if (!L.count(x)) {
-            newLow.emplace_back(db.addGe(x, db.addNum(mpq_class(r.bound))), r.weight);
-            keptLow.push_back(r);
-            continue;
-        }
-        Integer v = valueOf(model, x), b = r.bound;
-        Integer m = r.count / 30 + 1;
-        Integer n = v * m;
-        if (n > v) n = v;
-        if (n >= b) n = b - 1;
-        if (b - n > MAXJUMP * m) n = b - MAXJUMP * m;
-        const Domain& d = domainOf(x);
-        if (d.hasLowerBound && !(n > d.lowerBound)) {
-            n = d.lowerBound;
-        } else {
-            ++r.count;
-            renewWeight(r.weight);
-            r.bound = n;
-            newLow.emplace_back(db.addGe(x, db.addNum(mpq_class(n))), r.weight);
-            keptLow.push_back(r);
-        }
-        setCaseAnalysis(caseOut, x, n, b - 1);
-    }
-    upBoundInfos_ = std::move(keptUp);
-    lowBoundInfos_ = std::move(keptLow);
     computeAdditionalInfo(infoOut);
 }
 
@@ -111,59 +126,24 @@ void SolverNIA::nextBoundsEmptyModel(const BoundLiterals& coreUp, const BoundLit
                                      std::vector<Term>& caseOut, BoundLiterals& newUp, BoundLiterals& newLow,
                                      std::vector<Term>& infoOut) {
     std::set<Term> U = getVars(db, coreUp), L = getVars(db, coreLow);
-    std::map<Term, Integer> width;
-    for (Term x : U) width[x] = domainOf(x).currentHigh - domainOf(x).currentLow + 1;
-    for (Term x : L) width[x] = domainOf(x).currentHigh - domainOf(x).currentLow + 1;
-    std::vector<AddedBound> keptUp, keptLow;
-    for (AddedBound r : upBoundInfos_) {
-        Term x = r.variable;
-        if (!U.count(x)) {
-            newUp.emplace_back(db.addLe(x, db.addNum(mpq_class(r.bound))), r.weight);
-            keptUp.push_back(r);
-            continue;
-        }
-        bool large = width[x] > SIZE_DOMAIN_TO_CHANGE_INC_CORE;
-        Integer b = r.bound, n = b + (large ? INC_NEXT_CORE : INC_INI_CORE);
-        Domain& d = domainOf(x);
-        // A wide window jumps to a declared bound within reach; a far one is approached step by step.
-        if (d.hasUpperBound && (!(d.upperBound > n) || (large && d.upperBound - b <= MAXCLOSINGJUMP))) {
-            n = d.upperBound;
-        } else {
-            ++r.count;
-            renewWeight(r.weight);
-            r.bound = n;
-            newUp.emplace_back(db.addLe(x, db.addNum(mpq_class(n))), r.weight);
-            keptUp.push_back(r);
-        }
-        d.currentHigh = n;
-        if (n > d.highestHigh) d.highestHigh = n;
-        setCaseAnalysis(caseOut, x, b + 1, n);
+    // Widths before any side moves.
+    std::map<Term, bool> large;
+    for (const std::set<Term>* vars : {&U, &L})
+        for (Term x : *vars) large[x] = domainOf(x).currentHigh - domainOf(x).currentLow + 1 > SIZE_DOMAIN_TO_CHANGE_INC_CORE;
+    for (const Side& side : {Side{true}, Side{false}}) {
+        const std::set<Term>& grows = side.upper ? U : L;
+        moveBounds(side, side.upper ? upBoundInfos_ : lowBoundInfos_, side.upper ? newUp : newLow, caseOut, true,
+                   true, [&](const AddedBound& r) -> std::optional<Step> {
+                       if (!grows.count(r.variable)) return std::nullopt;
+                       bool wide = large[r.variable];
+                       Integer b = r.bound, n = b + side.s() * (wide ? INC_NEXT_CORE : INC_INI_CORE);
+                       const Domain& d = domainOf(r.variable);
+                       // A wide window jumps to a declared bound within reach; a far one is approached step by step.
+                       bool close = side.declared(d) && (side.outward(side.declaredBound(d), n) <= 0 ||
+                                                         (wide && side.outward(side.declaredBound(d), b) <= MAXCLOSINGJUMP));
+                       return Step{n, close, true};
+                   });
     }
-    for (AddedBound r : lowBoundInfos_) {
-        Term x = r.variable;
-        if (!L.count(x)) {
-            newLow.emplace_back(db.addGe(x, db.addNum(mpq_class(r.bound))), r.weight);
-            keptLow.push_back(r);
-            continue;
-        }
-        bool large = width[x] > SIZE_DOMAIN_TO_CHANGE_INC_CORE;
-        Integer b = r.bound, n = b - (large ? INC_NEXT_CORE : INC_INI_CORE);
-        Domain& d = domainOf(x);
-        if (d.hasLowerBound && (!(n > d.lowerBound) || (large && b - d.lowerBound <= MAXCLOSINGJUMP))) {
-            n = d.lowerBound;
-        } else {
-            ++r.count;
-            renewWeight(r.weight);
-            r.bound = n;
-            newLow.emplace_back(db.addGe(x, db.addNum(mpq_class(n))), r.weight);
-            keptLow.push_back(r);
-        }
-        d.currentLow = n;
-        if (n < d.lowestLow) d.lowestLow = n;
-        setCaseAnalysis(caseOut, x, n, b - 1);
-    }
-    upBoundInfos_ = std::move(keptUp);
-    lowBoundInfos_ = std::move(keptLow);
     computeAdditionalInfo(infoOut);
 }
 
@@ -174,49 +154,14 @@ void SolverNIA::nextBoundsAll(std::vector<Term>& caseOut, BoundLiterals& newUp, 
     int W = 0;
     for (const AddedBound& r : upBoundInfos_) W = std::max(W, r.weight);
     for (const AddedBound& r : lowBoundInfos_) W = std::max(W, r.weight);
-    std::vector<AddedBound> keptUp, keptLow;
-    for (AddedBound r : upBoundInfos_) {
-        Term x = r.variable;
-        if (r.weight != W) {
-            newUp.emplace_back(db.addLe(x, db.addNum(mpq_class(r.bound))), r.weight);
-            keptUp.push_back(r);
-            continue;
-        }
-        Integer b = r.bound, n = b + 1 + INCB;
-        Domain& d = domainOf(x);
-        if (!d.hasUpperBound || d.upperBound > n) {
-            r.bound = n;
-            newUp.emplace_back(db.addLe(x, db.addNum(mpq_class(n))), r.weight);
-            keptUp.push_back(r);
-        } else {
-            n = d.upperBound;
-        }
-        d.currentHigh = n;
-        if (n > d.highestHigh) d.highestHigh = n;
-        if (incremental) setCaseAnalysis(caseOut, x, b + 1, n);
-    }
-    for (AddedBound r : lowBoundInfos_) {
-        Term x = r.variable;
-        if (r.weight != W) {
-            newLow.emplace_back(db.addGe(x, db.addNum(mpq_class(r.bound))), r.weight);
-            keptLow.push_back(r);
-            continue;
-        }
-        Integer b = r.bound, n = b - 1 - INCB;
-        Domain& d = domainOf(x);
-        if (!d.hasLowerBound || n > d.lowerBound) {
-            r.bound = n;
-            newLow.emplace_back(db.addGe(x, db.addNum(mpq_class(n))), r.weight);
-            keptLow.push_back(r);
-        } else {
-            n = d.lowerBound;
-        }
-        d.currentLow = n;
-        if (n < d.lowestLow) d.lowestLow = n;
-        if (incremental) setCaseAnalysis(caseOut, x, n, b - 1);
-    }
-    upBoundInfos_ = std::move(keptUp);
-    lowBoundInfos_ = std::move(keptLow);
+    for (const Side& side : {Side{true}, Side{false}})
+        moveBounds(side, side.upper ? upBoundInfos_ : lowBoundInfos_, side.upper ? newUp : newLow, caseOut,
+                   incremental, true, [&](const AddedBound& r) -> std::optional<Step> {
+                       if (r.weight != W) return std::nullopt;
+                       Integer n = r.bound + side.s() * (1 + INCB);
+                       const Domain& d = domainOf(r.variable);
+                       return Step{n, side.declared(d) && side.outward(side.declaredBound(d), n) <= 0, false};
+                   });
     computeAdditionalInfo(infoOut);
     if (!incremental) setAllCaseAnalysis(caseOut);
     removeVarsWithRealBounds();
@@ -271,10 +216,7 @@ void SolverNIA::setBigDomains(const std::set<Term>* U, const std::set<Term>* L) 
         // Outside the sets the window may reach the declared bound, when it is near.
         if (U && !U->count(x) && d.hasUpperBound && d.upperBound >= b && d.upperBound - a < MAXSIZEBIGDOMAIN) b = d.upperBound;
         if (L && !L->count(x) && d.hasLowerBound && d.lowerBound <= a && b - d.lowerBound < MAXSIZEBIGDOMAIN) a = d.lowerBound;
-        d.currentLow = a;
-        d.currentHigh = b;
-        if (a < d.lowestLow) d.lowestLow = a;
-        if (b > d.highestHigh) d.highestHigh = b;
+        setWindow(d, a, b);
     }
 }
 
@@ -314,10 +256,32 @@ void SolverNIA::resizeDomainsNonConflictVariables(const ModelValues& model, cons
         if (d.hasLowerBound && lo < d.lowerBound) lo = d.lowerBound;
         if (d.hasUpperBound && hi > d.upperBound) hi = d.upperBound;
         if (lo > hi) lo = hi = v;
-        d.currentLow = lo;
-        d.currentHigh = hi;
-        if (lo < d.lowestLow) d.lowestLow = lo;
-        if (hi > d.highestHigh) d.highestHigh = hi;
+        setWindow(d, lo, hi);
+    }
+}
+
+// Moves the window of x to the model value and its neighbours, beyond the current window on the
+// given side and inside the declared range. A window with nothing left on that side stays.
+void SolverNIA::jumpWindow(const Side& side, Term x, const Integer& v) {
+    Domain& d = domainOf(x);
+    const Integer& edge = side.upper ? d.currentHigh : d.currentLow;
+    Integer near = v - side.s() * NEXTRADIUS, far = v + side.s() * NEXTRADIUS;
+    if (side.outward(near, edge) <= 0) {
+        Integer shift = side.outward(edge, near) + 1;
+        near += side.s() * shift;
+        far += side.s() * shift;
+    }
+    if (side.declared(d) && side.outward(far, side.declaredBound(d)) > 0) {
+        Integer pulled = near - side.s() * side.outward(far, side.declaredBound(d)), limit = edge + side.s();
+        near = side.outward(pulled, limit) >= 0 ? pulled : limit;
+        far = side.declaredBound(d);
+    }
+    if (side.outward(near, far) > 0) return;
+    side.upper ? setWindow(d, near, far) : setWindow(d, far, near);
+    if (!(side.declared(d) && side.declaredBound(d) == far)) {
+        BoundWeights& w = boundWeights_[x];
+        renewWeight(side.upper ? w.upWeight : w.lowWeight);
+        ++(side.upper ? w.upCount : w.lowCount);
     }
 }
 
@@ -342,54 +306,8 @@ void SolverNIA::windowGrowth(const ModelValues& model, const BoundLiterals& up, 
         resizePending_ = true;
         setBigDomains(nullptr, nullptr);
     } else {
-        for (Term x : U) {
-            Domain& d = domainOf(x);
-            Integer v = valueOf(model, x);
-            Integer lo = v - NEXTRADIUS, hi = v + NEXTRADIUS;
-            if (!(lo > d.currentHigh)) {
-                Integer shift = d.currentHigh - lo + 1;
-                lo += shift;
-                hi += shift;
-            }
-            if (d.hasUpperBound && hi > d.upperBound) {
-                lo = std::max(Integer(lo - (hi - d.upperBound)), Integer(d.currentHigh + 1));
-                hi = d.upperBound;
-            }
-            if (lo > hi) continue;   // Nothing left above the window.
-            d.currentLow = lo;
-            d.currentHigh = hi;
-            if (lo < d.lowestLow) d.lowestLow = lo;
-            if (hi > d.highestHigh) d.highestHigh = hi;
-            if (!(d.hasUpperBound && d.upperBound == hi)) {
-                BoundWeights& w = boundWeights_[x];
-                renewWeight(w.upWeight);
-                ++w.upCount;
-            }
-        }
-        for (Term x : L) {
-            Domain& d = domainOf(x);
-            Integer v = valueOf(model, x);
-            Integer lo = v - NEXTRADIUS, hi = v + NEXTRADIUS;
-            if (!(hi < d.currentLow)) {
-                Integer shift = hi - d.currentLow + 1;
-                lo -= shift;
-                hi -= shift;
-            }
-            if (d.hasLowerBound && d.lowerBound > lo) {
-                hi = std::min(Integer(hi + (d.lowerBound - lo)), Integer(d.currentLow - 1));
-                lo = d.lowerBound;
-            }
-            if (lo > hi) continue;
-            d.currentLow = lo;
-            d.currentHigh = hi;
-            if (lo < d.lowestLow) d.lowestLow = lo;
-            if (hi > d.highestHigh) d.highestHigh = hi;
-            if (!(d.hasLowerBound && d.lowerBound == lo)) {
-                BoundWeights& w = boundWeights_[x];
-                renewWeight(w.lowWeight);
-                ++w.lowCount;
-            }
-        }
+        for (const Side& side : {Side{true}, Side{false}})
+            for (Term x : side.upper ? U : L) jumpWindow(side, x, valueOf(model, x));
         if (resizePending_) {
             resizeDomainsNonConflictVariables(model, U, L);
             resizePending_ = false;

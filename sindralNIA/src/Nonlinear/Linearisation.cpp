@@ -5,6 +5,7 @@
 // monomial of two or more occurrences becomes the fresh variable of that monomial.
 
 #include "sindral/Nonlinear/SolverNIA.hpp"
+#include "sindral/Nonlinear/NLProblem.hpp"
 
 #include <algorithm>
 
@@ -115,7 +116,7 @@ int SolverNIA::countabs(Term t) {
     return 1;
 }
 
-Term SolverNIA::addmonomial(const Monomial& m, std::string_view prefix) {
+Term SolverNIA::addmonomial(const Factors& m, std::string_view prefix) {
     auto it = nonLinearAbstractions_.find(m);
     if (it != nonLinearAbstractions_.end()) return it->second;
     int reals = 0;
@@ -183,9 +184,9 @@ Term SolverNIA::abstractCompound(Term u) {
 
 Polynomial SolverNIA::toPolynomial(Term t) {
     mpq_class q;
-    if (numericValue(db, t, q)) return q == 0 ? Polynomial{} : Polynomial{{Monomial{}, q}};
+    if (numericValue(db, t, q)) return q == 0 ? Polynomial{} : Polynomial{{Factors{}, q}};
     int n = db.arity(t);
-    if (n == 0) return Polynomial{{Monomial{t}, mpq_class(1)}};
+    if (n == 0) return Polynomial{{Factors{t}, mpq_class(1)}};
     Polynomial p;
     switch (db.codeTopSymbol(t)) {
         case sym::Plus:
@@ -204,11 +205,11 @@ Polynomial SolverNIA::toPolynomial(Term t) {
             addTo(p, toPolynomial(db.ithChild(t, 0)), -1);
             return p;
         case sym::IntDiv:
-            return Polynomial{{Monomial{integerQuotient(t)}, 1}};
+            return Polynomial{{Factors{integerQuotient(t)}, 1}};
         case sym::Div: {
             mpq_class d = 1, a;
             for (int i = 1; i < n; ++i) {
-                if (!numericValue(db, db.ithChild(t, i), a) || a == 0) return Polynomial{{Monomial{abstractCompound(t)}, 1}};
+                if (!numericValue(db, db.ithChild(t, i), a) || a == 0) return Polynomial{{Factors{abstractCompound(t)}, 1}};
                 d *= a;
             }
             addTo(p, toPolynomial(db.ithChild(t, 0)), 1 / d);
@@ -224,17 +225,17 @@ Polynomial SolverNIA::toPolynomial(Term t) {
                 int code = db.codeTopSymbol(c);
                 // One compound factor beside numbers and small-range variables: named, not multiplied out.
                 if (s == 1 && db.arity(c) > 0 && code != sym::Times && !numericValue(db, c, q))
-                    factors.push_back(Polynomial{{Monomial{abstractCompound(c)}, 1}});
+                    factors.push_back(Polynomial{{Factors{abstractCompound(c)}, 1}});
                 else
                     factors.push_back(toPolynomial(c));
             }
             return multiply(factors, children);
         }
         case sym::Ite:
-            return Polynomial{{Monomial{abstractCompound(t)}, 1}};
+            return Polynomial{{Factors{abstractCompound(t)}, 1}};
         default:
             // Nothing else is arithmetic the linear solver reads: the term stays a variable of its own.
-            return Polynomial{{Monomial{abstractCompound(t)}, 1}};
+            return Polynomial{{Factors{abstractCompound(t)}, 1}};
     }
 }
 
@@ -248,7 +249,7 @@ Term SolverNIA::integerQuotient(Term t) {
     Polynomial x = toPolynomial(db.ithChild(t, 0)), y = toPolynomial(db.ithChild(t, 1));
     for (int i = 2; i < db.arity(t); ++i) y = multiplyPolynomials(y, toPolynomial(db.ithChild(t, i)));
     Polynomial r = x;
-    addTo(r, multiplyPolynomials(y, Polynomial{{Monomial{q}, 1}}), -1);
+    addTo(r, multiplyPolynomials(y, Polynomial{{Factors{q}, 1}}), -1);
     Term zero = db.addNum(0), rt = linearTerm(r);
     // Division is a function also where it says nothing (by 0): equal operands, equal quotients.
     Term xt = linearTerm(x), yt = linearTerm(y);
@@ -275,7 +276,7 @@ Term SolverNIA::integerQuotient(Term t) {
 // The product of the factors, multiplied out while the result stays small; a factor (or the
 // product so far) that would make it too large is named by a fresh variable first.
 Polynomial SolverNIA::multiply(const std::vector<Polynomial>& factors, const std::vector<Term>&) {
-    Polynomial r{{Monomial{}, 1}};
+    Polynomial r{{Factors{}, 1}};
     auto name = [&](const Polynomial& p) {
         Term v;
         // The sort is Real when a real variable or a fraction occurs.
@@ -286,7 +287,7 @@ Polynomial SolverNIA::multiply(const std::vector<Polynomial>& factors, const std
         }
         v = db.addVar("niavar", real ? sort::Real : sort::Int);
         linearAbstractions_[v] = linearTerm(p);
-        return Polynomial{{Monomial{v}, 1}};
+        return Polynomial{{Factors{v}, 1}};
     };
     for (Polynomial f : factors) {
         if (f.empty()) return Polynomial{};
@@ -310,7 +311,7 @@ Term SolverNIA::linearisedAtom(Term atom) {
     Polynomial p = toPolynomial(db.ithChild(atom, 0));
     addTo(p, toPolynomial(db.ithChild(atom, 1)), -1);
     mpq_class k = 0;
-    if (auto it = p.find(Monomial{}); it != p.end()) {
+    if (auto it = p.find(Factors{}); it != p.end()) {
         k = -it->second;
         p.erase(it);
     }
@@ -359,19 +360,9 @@ SolverNIA::Outcome SolverNIA::transFormula(const std::vector<WeightedFormula>& i
     if (realProduct_) return Outcome::RealProduct;
     if (nonLinearAbstractions_.empty()) return Outcome::Linear;
 
-    std::vector<std::pair<Monomial, Term>> monomials(nonLinearAbstractions_.begin(), nonLinearAbstractions_.end());
-    std::sort(monomials.begin(), monomials.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
-    auto facts = [&](Term x) {
-        VariableFacts f;
-        f.isInt = db.sortOfTerm(x) == sort::Int;
-        auto it = domains_.find(x);
-        if (it != domains_.end() && it->second.boundSize >= 0 && it->second.boundSize.fits_slong_p())
-            f.domainSize = it->second.boundSize.get_si();
-        return f;
-    };
-    auto addMonomial = [&](const Monomial& m) { return addmonomial(m, "yNIA"); };
-    for (const SplitChoice& c : chooseCaseSplits(monomials, facts, addMonomial))
-        caseAnalyses_[c.x].push_back({c.productVar, c.exponent, c.cofactor});
+    std::list<mon_nolin> monomials;
+    for (const auto& [m, v] : nonLinearAbstractions_) monomials.push_back({v, m});
+    NLProblem choice(domains_, monomials, &db, selectMode_, caseAnalyses_);
     if (realProduct_) return Outcome::RealProduct;
     for (const auto& [x, entries] : caseAnalyses_) domains_.try_emplace(x);
 

@@ -1,101 +1,178 @@
-// Monomial and polynomial arithmetic, and the choice of the case-split variables.
+// Classification of monomials and the comparisons that express one monomial through another.
 
 #include "sindral/Nonlinear/Monomial.hpp"
 
 #include <algorithm>
-#include <deque>
-#include <set>
 
 namespace sindral::nia {
 
-Monomial multiplyMonomials(const Monomial& a, const Monomial& b) {
-    Monomial m;
-    m.reserve(a.size() + b.size());
-    std::merge(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(m));
-    return m;
-}
+namespace {
 
-Polynomial multiplyPolynomials(const Polynomial& a, const Polynomial& b) {
-    Polynomial r;
-    for (const auto& [ma, ca] : a)
-        for (const auto& [mb, cb] : b) {
-            mpq_class& c = r[multiplyMonomials(ma, mb)];
-            c += ca * cb;
+// The one variable of `bigger` that `smaller` lacks, when bigger = smaller plus exactly that
+// variable (both in id order).
+bool oneExtra(const std::set<Term>& bigger, const std::set<Term>& smaller, Term& v) {
+    auto i = bigger.begin();
+    auto j = smaller.begin();
+    for (;;) {
+        if (i == bigger.end()) return false;
+        if (j == smaller.end()) {
+            v = *i;
+            return std::next(i) == bigger.end();
         }
-    for (auto it = r.begin(); it != r.end();) it = it->second == 0 ? r.erase(it) : std::next(it);
-    return r;
-}
-
-void addTo(Polynomial& into, const Polynomial& p, const mpq_class& factor) {
-    for (const auto& [m, c] : p) {
-        mpq_class& s = into[m];
-        s += factor * c;
-        if (s == 0) into.erase(m);
+        if (*i == *j) {
+            ++i;
+            ++j;
+            continue;
+        }
+        if (*j < *i) return false;
+        v = *i;
+        return std::equal(std::next(i), bigger.end(), j, smaller.end());
     }
 }
 
-std::map<Term, int> exponents(const Monomial& m) {
-    std::map<Term, int> e;
-    for (Term t : m) ++e[t];
-    return e;
+}  // namespace
+
+Monomial::Monomial(Term name, const std::set<Term>& e1, const std::map<Term, int>& exps, const std::set<Term>& all,
+                   bool forbidden, Term f, bool classify)
+    : nameE(name), varsE1(e1), varExps(exps), forbiddenVar(f), hasForbidden(forbidden), allVars(all) {
+    if (classify) treatMonomial();
 }
 
-Monomial withoutVariable(const Monomial& m, Term x) {
-    Monomial r;
-    for (Term t : m)
-        if (t != x) r.push_back(t);
-    return r;
-}
-
-bool isConstant(const Polynomial& p) {
-    return p.empty() || (p.size() == 1 && p.begin()->first.empty());
-}
-
-// The variable of each monomial is chosen so that few variables get windows: a variable with a
-// small declared range first (its case analysis is complete at once), then one that is split
-// already, then the one occurring in most monomials, then the oldest. Sub-monomials made as
-// co-factors join the work list, so every monomial ends up tied to its factors by a chain of
-// splits, each linear once its variable is fixed.
-std::vector<SplitChoice> chooseCaseSplits(const std::vector<std::pair<Monomial, Term>>& monomials,
-                                          const std::function<VariableFacts(Term)>& facts,
-                                          const std::function<Term(const Monomial&)>& addMonomial) {
-    std::map<Term, int> occurrences, splits;
-    for (const auto& [m, v] : monomials)
-        for (const auto& [x, k] : exponents(m)) ++occurrences[x];
-    std::deque<std::pair<Monomial, Term>> work(monomials.begin(), monomials.end());
-    std::set<Term> done;
-    std::vector<SplitChoice> out;
-    auto better = [&](Term a, Term b) {   // True when a is to be split before b.
-        VariableFacts fa = facts(a), fb = facts(b);
-        bool ka = fa.domainSize >= 0, kb = fb.domainSize >= 0;
-        if (ka != kb) return ka;
-        if (ka && fa.domainSize != fb.domainSize) return fa.domainSize < fb.domainSize;
-        bool sa = splits[a] > 0, sb = splits[b] > 0;
-        if (sa != sb) return sa;
-        if (occurrences[a] != occurrences[b]) return occurrences[a] > occurrences[b];
-        return a < b;
-    };
-    while (!work.empty()) {
-        auto [m, z] = work.front();
-        work.pop_front();
-        if (m.size() < 2 || !done.insert(z).second) continue;
-        std::map<Term, int> e = exponents(m);
-        Term x;
-        for (const auto& [v, k] : e)
-            if (facts(v).isInt && (x == NOTERM || better(v, x))) x = v;
-        if (x == NOTERM) continue;   // Two real factors: refused before this point.
-        ++splits[x];
-        Monomial rest = withoutVariable(m, x);
-        Term cofactor;
-        if (rest.size() == 1) cofactor = rest[0];
-        else if (rest.size() >= 2) {
-            cofactor = addMonomial(rest);
-            for (const auto& [y, k] : exponents(rest)) ++occurrences[y];
-            work.emplace_back(rest, cofactor);
-        }
-        out.push_back({x, z, e[x], cofactor});
+bool Monomial::treatMonomial() {
+    solved = false;
+    type = NOB;
+    switch (allVars.size()) {
+        case 1:
+            if (varExps.size() != 1) return false;   // Every one-variable monomial is a power.
+            type = E;
+            varName = varExps.begin()->first;
+            exp = varExps.begin()->second;
+            solved = true;
+            break;
+        case 2:
+            if (hasForbidden && varsE1.size() == 1) {
+                type = VV;
+                varName = *varsE1.begin();
+                exp = 1;
+                nameSubE = forbiddenVar;
+                solved = true;
+            } else if (hasForbidden && varsE1.empty()) {
+                type = EV;
+                varName = varExps.begin()->first;
+                exp = varExps.begin()->second;
+                nameSubE = forbiddenVar;
+                solved = true;
+            } else if (!hasForbidden && varsE1.size() == 1) {
+                type = EV;
+                varName = varExps.begin()->first;
+                exp = varExps.begin()->second;
+                nameSubE = *varsE1.begin();
+                solved = true;
+            } else if (!hasForbidden && varsE1.size() == 2) {
+                type = VV;
+            }
+            break;
+        default:
+            break;
     }
-    return out;
+    return solved;
+}
+
+bool Monomial::linVV(Term v) {
+    if (varsE1.empty()) return solved;
+    Term a = *varsE1.begin(), b = *varsE1.rbegin();
+    if (v != a && v != b) return solved;
+    varName = v;
+    nameSubE = v == a ? b : a;
+    exp = 1;
+    solved = true;
+    return true;
+}
+
+bool Monomial::solveThrough(const Monomial* d, Term v, int e) {
+    varName = v;
+    exp = e;
+    nameSubE = d->nameE;
+    solved = true;
+    return true;
+}
+
+bool Monomial::compare_eqM(const Monomial* d) {
+    if (d->forbiddenVar != forbiddenVar || d->allVars != allVars) return false;
+    auto i = varExps.begin();
+    auto j = d->varExps.begin();
+    if (varsE1 == d->varsE1) {
+        // The same variables of exponent 1, so the same powers: one of them must be higher here.
+        while (i != varExps.end() && j != d->varExps.end() && *i == *j) ++i, ++j;
+        if (i == varExps.end() || j == d->varExps.end() || i->first != j->first) return false;
+        if (i->second < j->second) return false;
+        Term v = i->first;
+        int e = i->second - j->second;
+        if (!std::equal(std::next(i), varExps.end(), std::next(j), d->varExps.end())) return false;
+        return solveThrough(d, v, e);
+    } else {
+        // One variable of exponent 1 in d has a higher exponent here.
+        if (varExps.size() != d->varExps.size() + 1) return false;
+        while (i != varExps.end() && j != d->varExps.end() && *i == *j) ++i, ++j;
+        if (i == varExps.end()) return false;
+        if (j != d->varExps.end() && !(i->first < j->first)) return false;
+        if (!std::equal(std::next(i), varExps.end(), j, d->varExps.end())) return false;
+        if (!d->varsE1.count(i->first)) return false;
+        return solveThrough(d, i->first, i->second - 1);
+    }
+}
+
+bool Monomial::compare_difM_NOEXP(const Monomial* d) {
+    if (d->forbiddenVar != forbiddenVar || varsE1.empty()) return false;
+    Term v;
+    return oneExtra(varsE1, d->varsE1, v) && solveThrough(d, v, 1);
+}
+
+bool Monomial::compare_difM_EXP(const Monomial* d) {
+    if (d->forbiddenVar != forbiddenVar) return false;
+    if (varsE1 == d->varsE1) {
+        // v is a power here and absent from d.
+        auto i = varExps.begin();
+        auto j = d->varExps.begin();
+        for (;;) {
+            if (i == varExps.end()) return false;
+            if (j == d->varExps.end()) {
+                if (std::next(i) != varExps.end()) return false;
+                break;
+            }
+            if (i->first == j->first) {
+                if (i->second != j->second) return false;
+                ++i, ++j;
+                continue;
+            }
+            if (j->first < i->first) return false;
+            if (!std::equal(std::next(i), varExps.end(), j, d->varExps.end())) return false;
+            break;
+        }
+        return solveThrough(d, i->first, i->second);
+    }
+    Term v;
+    return varExps == d->varExps && oneExtra(varsE1, d->varsE1, v) && solveThrough(d, v, 1);
+}
+
+bool Monomial::compare_difM(const Monomial* d, bool hasExp) {
+    if (!hasExp || (varExps.empty() && d->varExps.empty())) return compare_difM_NOEXP(d);
+    return compare_difM_EXP(d);
+}
+
+void Monomial::modifyIfForbidden(const std::set<Term>& decided) {
+    if (hasForbidden) return;
+    for (Term v : varsE1)
+        if (!decided.count(v)) {
+            forbiddenVar = v;
+            hasForbidden = true;
+            varsE1.erase(v);
+            return;
+        }
+}
+
+int Monomial::getSort(const TermsDB& db) const {
+    return hasForbidden ? db.sortOfTerm(forbiddenVar) : sort::Int;
 }
 
 }  // namespace sindral::nia

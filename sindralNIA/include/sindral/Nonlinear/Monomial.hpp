@@ -1,46 +1,62 @@
 #pragma once
-// Monomials and polynomials of the linearisation. A monomial is the sorted sequence of its variable
-// occurrences (by term id; a variable of power k occurs k times); a polynomial maps monomials to
-// exact coefficients, the empty monomial holding the constant.
+// The monomials among which the case-split variables are chosen. Each nonlinear monomial of a
+// problem is solved by writing it as nameE = varName^exp * nameSubE: varName is the variable whose
+// values are enumerated over a window, nameSubE the co-factor (a variable of the problem, the
+// variable of another monomial, or NOTERM for a pure power). A forbidden variable is one that must
+// stay a linear factor of this monomial (a real variable, or the one left undecided).
 
-#include "sindral/FrontEnd/Term.hpp"
+#include "sindral/FrontEnd/TermsDB.hpp"
 
-#include <functional>
-#include <gmpxx.h>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace sindral::nia {
 
-using Monomial = std::vector<Term>;
-using Polynomial = std::map<Monomial, mpq_class>;
+// Kinds of monomial:
+constexpr int VV = 0;    // x*y (unsolved until chosen), or x*f with f forbidden (solved).
+constexpr int EV = 1;    // x^k*y or x^k*f: split on x.
+constexpr int E = 2;     // x^k: split on x.
+constexpr int NOB = 3;   // Anything else: three or more variables, or x^k*y^l without forbidden.
 
-// Building:
-Monomial   multiplyMonomials(const Monomial& a, const Monomial& b);      // Merged, still sorted.
-Polynomial multiplyPolynomials(const Polynomial& a, const Polynomial& b);
-void       addTo(Polynomial& into, const Polynomial& p, const mpq_class& factor);  // into += factor * p; zeros removed.
-
-// Reading:
-std::map<Term, int> exponents(const Monomial& m);                        // Variable -> power, by id.
-Monomial            withoutVariable(const Monomial& m, Term x);          // Every occurrence of x removed.
-bool                isConstant(const Polynomial& p);                     // No monomial of a variable.
-
-// The choice of the variable to case-split in each monomial of two or more occurrences, and its
-// co-factor. Each monomial's variable must be an integer to be split; a monomial with two real
-// occurrences cannot be linearised and is never passed here. Sub-monomials that are needed as
-// co-factors are made through addMonomial (which gives their variable) and split in turn.
-struct SplitChoice {
-    Term x;             // The case-split variable.
-    Term productVar;    // The monomial's variable.
-    int  exponent;      // Power of x in the monomial.
-    Term cofactor;      // The rest: NOTERM, one variable, or a sub-monomial's variable.
+// A monomial as the linearisation hands it over: its variable and its factors, sorted by term id,
+// each repeated as often as its exponent.
+struct mon_nolin {
+    Term              monomialVar;
+    std::vector<Term> factors;
 };
-struct VariableFacts {
-    bool isInt = true;
-    long domainSize = -1;   // Declared range size, -1 when open (or too large to say).
+
+class Monomial {
+public:
+    Monomial(Term nameE, const std::set<Term>& varsE1, const std::map<Term, int>& varExps,
+             const std::set<Term>& allVars, bool hasForbidden, Term forbiddenVar, bool classify);
+
+    // Solving:
+    bool treatMonomial();                                  // Classifies; solves the kinds that need no choice.
+    bool linVV(Term v);                                    // Two-variable monomial split on v, when v is one of them.
+    bool compare_eqM(const Monomial* d);                   // this = v^e * d, d with the same variables.
+    bool compare_difM(const Monomial* d, bool hasExp);     // this = v^e * d, d without v.
+    bool compare_difM_EXP(const Monomial* d);              // The exponent form alone.
+    bool compare_difM_NOEXP(const Monomial* d);            // The exponent-1 form alone.
+    void modifyIfForbidden(const std::set<Term>& decided); // First undecided variable becomes forbidden.
+
+    // Reading:
+    int  getSort(const TermsDB& db) const;                 // Sort of a sub-monomial cut from this one.
+
+    Term                nameE;
+    std::set<Term>      varsE1;                            // Exponent 1, the forbidden variable left out.
+    std::map<Term, int> varExps;                           // Exponent >= 2.
+    Term                forbiddenVar;
+    bool                hasForbidden = false;
+    std::set<Term>      allVars;                           // All variables, the forbidden one included.
+    int                 type = NOB;
+    Term                varName;
+    int                 exp = 1;
+    Term                nameSubE;
+    bool                solved = false;
+
+private:
+    bool solveThrough(const Monomial* d, Term v, int e);   // this = v^e * d: solved.
 };
-std::vector<SplitChoice> chooseCaseSplits(const std::vector<std::pair<Monomial, Term>>& monomials,
-                                          const std::function<VariableFacts(Term)>& facts,
-                                          const std::function<Term(const Monomial&)>& addMonomial);
 
 }  // namespace sindral::nia

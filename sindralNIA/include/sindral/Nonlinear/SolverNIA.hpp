@@ -11,9 +11,11 @@
 // All numbers are exact (GMP). Every walk over a map keyed by terms goes in term id order.
 
 #include "sindral/FrontEnd/TermsDB.hpp"
-#include "sindral/Nonlinear/Monomial.hpp"
+#include "sindral/Nonlinear/Polynomial.hpp"
 
 #include <array>
+#include <functional>
+#include <optional>
 #include <gmpxx.h>
 #include <map>
 #include <set>
@@ -126,7 +128,7 @@ public:
     std::vector<AddedBound>& upBoundInfos() { return upBoundInfos_; }
     std::vector<AddedBound>& lowBoundInfos() { return lowBoundInfos_; }
     std::map<Term, BoundWeights>& boundWeights() { return boundWeights_; }
-    const std::map<Monomial, Term>& nonLinearAbstractions() const { return nonLinearAbstractions_; }
+    const std::map<Factors, Term>& nonLinearAbstractions() const { return nonLinearAbstractions_; }
     const std::vector<std::array<Term, 3>>& quotients() const { return quotients_; }
 
 private:
@@ -137,7 +139,7 @@ private:
     bool     resizePending_ = false;
     std::map<Term, Term>                   abstractionOf_;          // Compound factor -> its variable.
     std::map<Term, Term>                   linearAbstractions_;     // Variable -> linear term it names.
-    std::map<Monomial, Term>               nonLinearAbstractions_;  // Monomial -> its variable.
+    std::map<Factors, Term>                nonLinearAbstractions_;  // Monomial -> its variable.
     std::map<Term, Domain>                 domains_;
     std::map<Term, std::vector<CaseSplit>> caseAnalyses_;
     std::vector<AddedBound>                upBoundInfos_, lowBoundInfos_;
@@ -152,11 +154,29 @@ private:
     Polynomial multiply(const std::vector<Polynomial>& factors, const std::vector<Term>& terms);
     Term abstractCompound(Term u);
     Term integerQuotient(Term t);
-    Term addmonomial(const Monomial& m, std::string_view prefix);
+    Term addmonomial(const Factors& m, std::string_view prefix);
     Term linearTerm(const Polynomial& p);
     int  countabs(Term t);
 
-    // Growth steps.
+    // Growth steps. Both sides of a window grow alike, mirrored.
+    struct Side {
+        bool upper;
+        int  s() const { return upper ? 1 : -1; }                       // Direction of growth.
+        Integer outward(const Integer& a, const Integer& b) const { return upper ? Integer(a - b) : Integer(b - a); }
+        bool declared(const Domain& d) const { return upper ? d.hasUpperBound : d.hasLowerBound; }
+        const Integer& declaredBound(const Domain& d) const { return upper ? d.upperBound : d.lowerBound; }
+    };
+    struct Step {
+        Integer bound;       // The new bound.
+        bool    close;       // It reaches the declared bound: the window ends there.
+        bool    renew;       // The move counts (count and weight renewed).
+    };
+    Term boundLiteral(Term x, const Integer& b, bool upper);
+    void moveBounds(const Side& side, std::vector<AddedBound>& records, BoundLiterals& out, std::vector<Term>& caseOut,
+                    bool addCaseAnalysis, bool moveWindow,
+                    const std::function<std::optional<Step>(const AddedBound&)>& step);
+    void jumpWindow(const Side& side, Term x, const Integer& v);
+    void setWindow(Domain& d, const Integer& lo, const Integer& hi);
     void incrementalGrowth(const ModelValues& model, const BoundLiterals& up, const BoundLiterals& low,
                            std::vector<Term>& caseOut, BoundLiterals& newUp, BoundLiterals& newLow,
                            std::vector<Term>& infoOut);
