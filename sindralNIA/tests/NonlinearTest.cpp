@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 using namespace sindral;
@@ -184,6 +185,83 @@ TEST(NonlinearState, DeclaredBounds) {
         check(x, c.xLow, c.xHigh, "x");
         check(y, c.yLow, c.yHigh, "y");
     }
+}
+
+// The linearised formulas: products named first (a bound on a product is a bound on its name),
+// defining equations read as polynomials, one variable per monomial.
+TEST(NonlinearState, LinearisedFormulas) {
+    struct Case {
+        const char* name;
+        std::function<std::vector<Term>(Store&)> formulas;   // Hard formulas over x, y, z.
+        const char* expected;                                // The output formulas, joined by "; ".
+        size_t monomials;
+    };
+    const Case cases[] = {
+        {"bounds on a product",
+         [](Store& s) {
+             Term x = s.var("x"), y = s.var("y");
+             Term p = s.db.addTimes(x, y);
+             return std::vector<Term>{s.db.addLe(p, s.num(10)), s.db.addGe(p, s.num(-3))};
+         },
+         "(<= niavar1 10); (>= niavar1 (~ 3)); (= (+ (* (~ 1) niavar2) niavar1) 0)", 1},
+        {"a nested product is one monomial",
+         [](Store& s) {
+             Term x = s.var("x"), y = s.var("y"), z = s.var("z");
+             Term p = s.db.addTimes(x, s.db.addTimes(y, z));
+             return std::vector<Term>{s.db.addEq(p, s.num(6))};
+         },
+         "(= niavar1 6); (= (+ (* (~ 1) niavar2) niavar1) 0)", 1},
+        {"a sum beside a small-range variable is named",
+         [](Store& s) {
+             Term x = s.var("x"), y = s.var("y"), z = s.var("z");
+             Term p = s.db.addTimes(x, s.db.addPlus(y, z));
+             return std::vector<Term>{s.db.addGe(x, s.num(0)), s.db.addLe(x, s.num(10)), s.db.addEq(p, s.num(4))};
+         },
+         "(>= x 0); (<= x 10); (= niavar1 4); (= (+ (* (~ 1) niavar3) niavar1) 0); (= niavar2 (+ y z))", 1},
+        {"a sum beside an open variable is multiplied out",
+         [](Store& s) {
+             Term x = s.var("x"), y = s.var("y"), z = s.var("z");
+             Term p = s.db.addTimes(x, s.db.addPlus(y, z));
+             return std::vector<Term>{s.db.addEq(p, s.num(4))};
+         },
+         "(= niavar1 4); (= (+ (* (~ 1) niavar2) (* (~ 1) niavar3) niavar1) 0)", 2},
+        {"numeric factors only: linear",
+         [](Store& s) {
+             Term x = s.var("x"), y = s.var("y");
+             return std::vector<Term>{s.db.addEq(s.db.addTimes(s.num(3), x), s.db.addTimes(y, s.num(2)))};
+         },
+         "", 0},
+    };
+    for (const Case& c : cases) {
+        Store s(logic::QF_NIA);
+        std::vector<WeightedFormula> in;
+        for (Term f : c.formulas(s)) in.emplace_back(f, 0);
+        SolverNIA n(s.db, 0, 0, SolverNIA::maxSIZEDefault);
+        std::vector<WeightedFormula> out;
+        std::vector<Term> caseClauses, additional;
+        nia::BoundLiterals up, low;
+        auto outcome = n.transFormula(in, out, caseClauses, up, low, additional);
+        EXPECT_EQ(outcome, c.monomials ? SolverNIA::Outcome::Nonlinear : SolverNIA::Outcome::Linear) << c.name;
+        EXPECT_EQ(n.nonLinearAbstractions().size(), c.monomials) << c.name;
+        if (!c.monomials) continue;
+        std::string text;
+        for (const auto& [f, w] : out) text += (text.empty() ? "" : "; ") + s.compact(f);
+        EXPECT_EQ(text, c.expected) << c.name;
+    }
+    // The bounds read through the name of the product.
+    Store s(logic::QF_NIA);
+    Term x = s.var("x"), y = s.var("y");
+    Term p = s.db.addTimes(x, y);
+    SolverNIA n(s.db, 0, 0, SolverNIA::maxSIZEDefault);
+    std::vector<WeightedFormula> out;
+    std::vector<Term> caseClauses, additional;
+    nia::BoundLiterals up, low;
+    n.transFormula({{s.db.addLe(p, s.num(10)), 0}, {s.db.addGe(p, s.num(-3)), 0}}, out, caseClauses, up, low,
+                   additional);
+    const nia::Domain& d = n.domains()[s.db.addTerm("niavar1")];
+    EXPECT_TRUE(d.hasLowerBound && d.hasUpperBound);
+    EXPECT_EQ(d.lowerBound, -3);
+    EXPECT_EQ(d.upperBound, 10);
 }
 
 // Growth from a model: to the model value, at most MAXJUMP steps, never below the value when it is

@@ -5,8 +5,9 @@
 // cheaper exact models are looked for afterwards. Every model reported is checked exactly against
 // the asserted formulas.
 //
-// The engine has no incremental interface, so every search rebuilds the whole problem; the
-// linearised formulas are converted again each time, which costs far less than the searches.
+// The engine has no incremental interface, so every search hands it the whole problem again; but
+// the linearised formulas, and in the incremental methods the case analyses made so far, are
+// converted to clauses once and kept.
 
 #include "ArithmeticSolverImpl.hpp"
 
@@ -62,7 +63,11 @@ private:
 
     double remaining() const { return seconds > 0 ? seconds - s.elapsed() : seconds; }
     bool   timeLeft() const { return seconds == 0 || remaining() > 0; }
+    struct Kept;
+    std::shared_ptr<Kept>   kept;                    // What every search reuses.
     bool   search(int64_t maxFormulaCost);       // True when the search finished.
+    bool   restoreKept();
+    void   keep(size_t fromVariable, std::vector<Term>&& outputTerms);
     int    relaxedCheck(int64_t maxFormulaCost); // Refuted, or 0 when the problem without windows has a model.
     Term   distanceConstant(std::map<std::string, Term>& table, const std::string& prefix, Term x);
     bool   modelIsExact();
@@ -105,56 +110,95 @@ Term NonlinearRequest::distanceConstant(std::map<std::string, Term>& table, cons
     return table[key] = db.addTerm(name);
 }
 
-// Builds the whole problem in the engine and searches it.
+// The part of the engine's problem that stays from one search to the next: the linearised formulas
+// and, in the incremental methods, the case analyses made so far, already converted to clauses.
+// The engine itself is reset before every search, so the theory atoms of the kept part are handed
+// to it again (with the variables they had) and the weights of the soft formulas set again; only
+// what is new is converted.
+struct NonlinearRequest::Kept {
+    std::vector<FormulaEntry>          entries;
+    std::vector<Term>                  atomOfVar;
+    std::vector<Lit>                   litOfTerm;
+    std::map<std::string, int>         varOfName;
+    unsigned                           numVars = 0;
+    bool                               decidable = true;
+    std::vector<Term>                  outputTerms;
+    std::vector<std::pair<Term, Lit>>  abstractedAtoms;       // (atom, its literal), in abstraction order.
+    std::vector<std::pair<int, int>>   softFormulaWeights;    // (indicator variable, weight).
+    size_t                             caseAnalyses = 0;      // How many case analyses it holds.
+};
+
+// The kept part of the problem into the freshly reset engine; false when the engine does not give
+// the atoms their variables again (then everything is built anew).
+bool NonlinearRequest::restoreKept() {
+    SATSolver& sat = s.satSolver;
+    selectTheorySolver(db, sat);
+    for (const auto& [atom, lit] : kept->abstractedAtoms)
+        if (sat.abstractLiteral(db, atom, static_cast<int>(litVar(lit))) != lit) return false;
+    for (const auto& [v, w] : kept->softFormulaWeights) sat.setFormulaWeight(v, w);
+    s.formulaEntries = kept->entries;
+    s.atomOfVar = kept->atomOfVar;
+    s.litOfTerm = kept->litOfTerm;
+    s.varOfName = kept->varOfName;
+    s.numVars = kept->numVars;
+    decidable = kept->decidable;
+    return true;
+}
+
+// Takes the present problem as the kept part; `from` is the first variable not yet recorded.
+void NonlinearRequest::keep(size_t from, std::vector<Term>&& outputTerms) {
+    for (size_t v = std::max<size_t>(from, 2); v < s.atomOfVar.size(); ++v) {
+        Term a = s.atomOfVar[v];
+        bool positive = db.codeTopSymbol(a) != sym::Not;
+        if (!positive) a = db.ithChild(a, 0);
+        // Boolean constants need no theory.
+        if (db.arity(a) > 0) kept->abstractedAtoms.emplace_back(a, mkLit(static_cast<unsigned>(v), positive));
+    }
+    kept->entries = s.formulaEntries;
+    kept->atomOfVar = s.atomOfVar;
+    kept->litOfTerm = s.litOfTerm;
+    kept->varOfName = s.varOfName;
+    kept->numVars = s.numVars;
+    kept->decidable = decidable;
+    kept->outputTerms = std::move(outputTerms);
+}
+
+// Builds the problem in the engine, reusing the kept part, and searches it.
 bool NonlinearRequest::search(int64_t maxFormulaCost) {
     SATSolver& sat = s.satSolver;
-    sat.reset(1);
-    sat.tSolverReset();
-    if (OMT && !relaxed) {
-        sat.setOMTOn();
-        sat.allowAllSolutionsWithCostEqualToLowerBound(false);
-    }
-    s.atomOfVar.clear();
-    s.litOfTerm.clear();
-    s.varOfName.clear();
-    s.formulaEntries.clear();
-    s.numVars = 0;
+    auto resetEngine = [&] {
+        sat.reset(1);
+        sat.tSolverReset();
+        if (OMT && !relaxed) {
+            sat.setOMTOn();
+            sat.allowAllSolutionsWithCostEqualToLowerBound(false);
+        }
+    };
+    resetEngine();
     s.emptyClauseEntry = -1;
-
-    std::vector<WeightedFormula> input = linearised;
-    if (useExclusions)
-        for (Term d : exclusions) input.emplace_back(d, 0);
-    std::vector<Term> outputTerms;
-    if (OMT && !relaxed) {
-        // The weighted distance of every variable from its window; the engine minimises it, and 0
-        // means an exact model. The objective has no upper cap, so no model is cut off.
-        std::vector<Term> objective;
-        Term zero = db.addNum(0);
-        for (const auto& [lit, w] : lower) {
-            Term x = db.ithChild(lit, 0), d = distanceConstant(lowerDistances, "distLB_", x);
-            input.emplace_back(db.addGe(d, zero), 0);
-            input.emplace_back(db.addGe(d, db.addMinus(db.ithChild(lit, 1), x)), 0);
-            objective.push_back(db.addTimes(db.addNum(w), d));
+    bool restored = kept && restoreKept();
+    if (!restored) {
+        if (kept) resetEngine();   // Part of the kept atoms reached the engine.
+        // From nothing: the linearised formulas.
+        kept = std::make_shared<Kept>();
+        s.atomOfVar.clear();
+        s.litOfTerm.clear();
+        s.varOfName.clear();
+        s.formulaEntries.clear();
+        s.numVars = 0;
+        decidable = constructCNFAbstraction(db, sat, linearised, s.numVars, s.atomOfVar, s.litOfTerm, s.varOfName,
+                                            s.formulaEntries);
+        std::vector<Term> outputTerms;
+        for (const WeightedFormula& f : linearised) outputTerms.push_back(f.first);
+        for (size_t j = 0; j < s.formulaEntries.size(); ++j) {
+            unsigned indicator = s.formulaEntries[j].first;
+            if (indicator == 0) continue;
+            outputTerms.push_back(s.atomOfVar[indicator]);
+            kept->softFormulaWeights.emplace_back(static_cast<int>(indicator), linearised[j].second);
         }
-        for (const auto& [lit, w] : upper) {
-            Term x = db.ithChild(lit, 0), d = distanceConstant(upperDistances, "distUB_", x);
-            input.emplace_back(db.addGe(d, zero), 0);
-            input.emplace_back(db.addGe(d, db.addMinus(x, db.ithChild(lit, 1))), 0);
-            objective.push_back(db.addTimes(db.addNum(w), d));
-        }
-        db.declareConstant(objectiveConstantName(), db.intSort());
-        Term o = db.addTerm(objectiveConstantName());
-        Term sum = objective.empty() ? zero : objective.size() == 1 ? objective[0] : db.addPlus(objective);
-        input.emplace_back(db.addLe(o, sum), 0);
-        input.emplace_back(db.addGe(o, sum), 0);
-        input.emplace_back(db.addGe(o, zero), 0);
-        input.emplace_back(db.addLe(o, db.addNum(mpq_class(objectiveCap))), 0);
+        keep(0, std::move(outputTerms));
     }
-    decidable = constructCNFAbstraction(db, sat, input, s.numVars, s.atomOfVar, s.litOfTerm, s.varOfName,
-                                        s.formulaEntries);
-    for (const WeightedFormula& f : input) outputTerms.push_back(f.first);
-    for (const FormulaEntry& e : s.formulaEntries)
-        if (e.first != 0) outputTerms.push_back(s.atomOfVar[e.first]);
+    std::vector<Term> outputTerms = kept->outputTerms;
 
     auto addClauses = [&](const std::vector<Term>& formulas) {
         std::vector<Term> atoms;
@@ -166,7 +210,49 @@ bool NonlinearRequest::search(int64_t maxFormulaCost) {
             outputTerms.push_back(f);
         }
     };
-    addClauses(caseAnalysis);
+    if (incremental_nia_solving) {
+        // Only the case analyses made since the last search are new; they join the kept part.
+        size_t atomsBefore = s.atomOfVar.size();
+        addClauses(std::vector<Term>(caseAnalysis.begin() + static_cast<std::ptrdiff_t>(kept->caseAnalyses),
+                                     caseAnalysis.end()));
+        kept->caseAnalyses = caseAnalysis.size();
+        keep(atomsBefore, std::vector<Term>(outputTerms));
+    } else {
+        addClauses(caseAnalysis);
+    }
+
+    std::vector<WeightedFormula> extra;
+    if (useExclusions)
+        for (Term d : exclusions) extra.emplace_back(d, 0);
+    if (OMT && !relaxed) {
+        // The weighted distance of every variable from its window; the engine minimises it, and 0
+        // means an exact model. The cap keeps the optimiser's range finite and is raised when it
+        // stood in the way (relaxedCheck).
+        std::vector<Term> objective;
+        Term zero = db.addNum(0);
+        for (const auto& [lit, w] : lower) {
+            Term x = db.ithChild(lit, 0), d = distanceConstant(lowerDistances, "distLB_", x);
+            extra.emplace_back(db.addGe(d, zero), 0);
+            extra.emplace_back(db.addGe(d, db.addMinus(db.ithChild(lit, 1), x)), 0);
+            objective.push_back(db.addTimes(db.addNum(w), d));
+        }
+        for (const auto& [lit, w] : upper) {
+            Term x = db.ithChild(lit, 0), d = distanceConstant(upperDistances, "distUB_", x);
+            extra.emplace_back(db.addGe(d, zero), 0);
+            extra.emplace_back(db.addGe(d, db.addMinus(x, db.ithChild(lit, 1))), 0);
+            objective.push_back(db.addTimes(db.addNum(w), d));
+        }
+        db.declareConstant(objectiveConstantName(), db.intSort());
+        Term o = db.addTerm(objectiveConstantName());
+        Term sum = objective.empty() ? zero : objective.size() == 1 ? objective[0] : db.addPlus(objective);
+        extra.emplace_back(db.addLe(o, sum), 0);
+        extra.emplace_back(db.addGe(o, sum), 0);
+        extra.emplace_back(db.addGe(o, zero), 0);
+        extra.emplace_back(db.addLe(o, db.addNum(mpq_class(objectiveCap))), 0);
+    }
+    std::vector<Term> extraFormulas;
+    for (const auto& [f, w] : extra) extraFormulas.push_back(f);
+    addClauses(extraFormulas);
 
     boundBegin = s.formulaEntries.size();
     if (!OMT && !relaxed) {

@@ -358,6 +358,18 @@ std::vector<Lit> convertToPropositional(TermsDB& db, Term q, Lit extra, unsigned
     return out;
 }
 
+void selectTheorySolver(const TermsDB& db, SATSolver& sat) {
+    switch (db.getLogic()) {
+        case logic::QF_IDL: case logic::QF_UFIDL: case logic::QF_LIA: case logic::QF_UFLIA: case logic::QF_NIA:
+        case logic::QF_NIRA: case logic::QF_LIRA: case logic::EA_NIA: case 13:
+            sat.selectSolver(SATSolver::LAInteger);
+            break;
+        default:
+            sat.selectSolver(SATSolver::LARational);
+            break;
+    }
+}
+
 bool constructCNFAbstraction(TermsDB& db, SATSolver& sat, const std::vector<WeightedFormula>& formulas,
                              unsigned& largestVar, std::vector<Term>& atomOfVar, std::vector<Lit>& litOfTerm,
                              std::map<std::string, int>& varOfName, std::vector<FormulaEntry>& entries) {
@@ -385,15 +397,7 @@ bool constructCNFAbstraction(TermsDB& db, SATSolver& sat, const std::vector<Weig
     }
     std::vector<Term> atoms;
     collectTheoryAtoms(db, forms, atoms);
-    switch (db.getLogic()) {
-        case logic::QF_IDL: case logic::QF_UFIDL: case logic::QF_LIA: case logic::QF_UFLIA: case logic::QF_NIA:
-        case logic::QF_NIRA: case logic::QF_LIRA: case logic::EA_NIA: case 13:
-            sat.selectSolver(SATSolver::LAInteger);
-            break;
-        default:
-            sat.selectSolver(SATSolver::LARational);
-            break;
-    }
+    selectTheorySolver(db, sat);
     bool all = abstractTheoryAtoms(db, sat, atoms, atomOfVar, litOfTerm, false, "");
     for (size_t j = 0; j < forms.size(); ++j) {
         Lit L = 0;

@@ -1,8 +1,9 @@
-// From nonlinear formulas to linear ones. Every arithmetic atom with a product of non-constant
-// factors is read as a polynomial: sums and numeric factors are taken apart exactly, products of
-// sums are multiplied out unless that is cheap to avoid (one compound factor beside variables of
-// small declared ranges is named by a fresh variable instead) or would grow too large. Each
-// monomial of two or more occurrences becomes the fresh variable of that monomial.
+// From nonlinear formulas to linear ones. Every product of non-constant factors is first named by a
+// fresh variable v, with the defining equation v = product. The equations (and any atom that still
+// holds an integer quotient) are read as polynomials: sums and numeric factors are taken apart
+// exactly, products of sums are multiplied out unless that is cheap to avoid (one compound factor
+// beside variables of small declared ranges is named by a fresh variable instead) or would grow
+// too large. Each monomial of two or more occurrences becomes the fresh variable of that monomial.
 
 #include "sindral/Nonlinear/SolverNIA.hpp"
 #include "sindral/Nonlinear/NLProblem.hpp"
@@ -323,6 +324,33 @@ Term SolverNIA::linearisedAtom(Term atom) {
     return db.addTerm(code, linearTerm(p), db.addNum(k));
 }
 
+// The formula with every product of two or more non-numeric factors replaced by a fresh variable
+// (the same product, the same variable); the product itself is not entered.
+Term SolverNIA::genLinFormula(Term t) {
+    int n = db.arity(t);
+    if (n == 0) return t;
+    int code = db.codeTopSymbol(t);
+    if (code == sym::Times) {
+        int nonNumeric = 0;
+        mpq_class q;
+        for (int i = 0; i < n; ++i) nonNumeric += numericValue(db, db.ithChild(t, i), q) ? 0 : 1;
+        if (nonNumeric >= 2) {
+            if (auto it = abstractionOf_.find(t); it != abstractionOf_.end()) return it->second;
+            Term v = db.addVar("niavar", db.sortOfTerm(t) == sort::Real ? sort::Real : sort::Int);
+            abstractionOf_[t] = v;
+            initialAbstractions_[v] = t;
+            return v;
+        }
+    }
+    std::vector<Term> children;
+    bool changed = false;
+    for (int i = 0; i < n; ++i) {
+        children.push_back(genLinFormula(db.ithChild(t, i)));
+        changed = changed || children.back() != db.ithChild(t, i);
+    }
+    return changed ? db.addTerm(code, children) : t;
+}
+
 Term SolverNIA::transFormula1(Term t) {
     int code = db.codeTopSymbol(t);
     int n = db.arity(t);
@@ -340,19 +368,21 @@ Term SolverNIA::transFormula1(Term t) {
 SolverNIA::Outcome SolverNIA::transFormula(const std::vector<WeightedFormula>& in, std::vector<WeightedFormula>& out,
                                            std::vector<Term>& caseClauses, BoundLiterals& up, BoundLiterals& low,
                                            std::vector<Term>& additional) {
-    // Declared bounds first: they decide which products are multiplied out.
-    std::vector<Term> hardInput;
-    for (const auto& [t, w] : in)
-        if (w == 0) hardInput.push_back(t);
-    getBounds(hardInput);
-
+    // Every product of two or more non-numeric factors is named first; the declared bounds are
+    // read from the hard formulas so named (a bound on a product is a bound on its name), before
+    // the defining equations are linearised: the bounds decide which products are multiplied out.
     std::vector<Term> hard;
+    std::vector<WeightedFormula> soft;
     for (const auto& [t, w] : in) {
-        Term f = transFormula1(t);
-        if (w != 0) out.emplace_back(f, w);
+        Term f = genLinFormula(t);
+        if (w != 0) soft.emplace_back(f, w);
         else hard.push_back(f);
     }
-    for (Term f : hard) out.emplace_back(f, 0);
+    getBounds(hard);
+
+    for (const auto& [f, w] : soft) out.emplace_back(transFormula1(f), w);
+    for (Term f : hard) out.emplace_back(transFormula1(f), 0);
+    for (const auto& [v, p] : initialAbstractions_) out.emplace_back(transFormula1(db.addEq(v, p)), 0);
     // Naming may name further terms: the map grows while it is walked in creation order.
     for (auto it = linearAbstractions_.begin(); it != linearAbstractions_.end(); ++it)
         out.emplace_back(db.addEq(it->first, it->second), 0);

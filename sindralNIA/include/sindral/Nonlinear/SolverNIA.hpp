@@ -137,7 +137,8 @@ private:
     int      selectMode_;
     int      iterationCounter_ = 0, bigDomainCounter_ = 0, jumpIterationCounter_ = 0;
     bool     resizePending_ = false;
-    std::map<Term, Term>                   abstractionOf_;          // Compound factor -> its variable.
+    std::map<Term, Term>                   abstractionOf_;          // Product or compound factor -> its variable.
+    std::map<Term, Term>                   initialAbstractions_;    // Variable -> the product it names.
     std::map<Term, Term>                   linearAbstractions_;     // Variable -> linear term it names.
     std::map<Factors, Term>                nonLinearAbstractions_;  // Monomial -> its variable.
     std::map<Term, Domain>                 domains_;
@@ -149,6 +150,7 @@ private:
     std::vector<std::array<Term, 3>>       quotients_;              // (dividend, divisor, quotient).
 
     // Linearisation steps.
+    Term genLinFormula(Term t);
     Term transFormula1(Term t);
     Polynomial toPolynomial(Term t);
     Polynomial multiply(const std::vector<Polynomial>& factors, const std::vector<Term>& terms);
