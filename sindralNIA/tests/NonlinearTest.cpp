@@ -4,6 +4,7 @@
 
 #include "sindral/Driver/ArithmeticSolver.hpp"
 #include "sindral/Nonlinear/SolverNIA.hpp"
+#include "PrefixTerms.hpp"
 
 #include <gtest/gtest.h>
 
@@ -192,50 +193,27 @@ TEST(NonlinearState, DeclaredBounds) {
 TEST(NonlinearState, LinearisedFormulas) {
     struct Case {
         const char* name;
-        std::function<std::vector<Term>(Store&)> formulas;   // Hard formulas over x, y, z.
-        const char* expected;                                // The output formulas, joined by "; ".
+        std::vector<const char*> formulas;   // Hard formulas over x, y, z.
+        const char* expected;                // The output formulas, joined by "; ".
         size_t monomials;
+        std::optional<std::pair<long, long>> declared;   // Declared range of the first name.
     };
     const Case cases[] = {
-        {"bounds on a product",
-         [](Store& s) {
-             Term x = s.var("x"), y = s.var("y");
-             Term p = s.db.addTimes(x, y);
-             return std::vector<Term>{s.db.addLe(p, s.num(10)), s.db.addGe(p, s.num(-3))};
-         },
-         "(<= niavar1 10); (>= niavar1 (~ 3)); (= (+ (* (~ 1) niavar2) niavar1) 0)", 1},
-        {"a nested product is one monomial",
-         [](Store& s) {
-             Term x = s.var("x"), y = s.var("y"), z = s.var("z");
-             Term p = s.db.addTimes(x, s.db.addTimes(y, z));
-             return std::vector<Term>{s.db.addEq(p, s.num(6))};
-         },
-         "(= niavar1 6); (= (+ (* (~ 1) niavar2) niavar1) 0)", 1},
-        {"a sum beside a small-range variable is named",
-         [](Store& s) {
-             Term x = s.var("x"), y = s.var("y"), z = s.var("z");
-             Term p = s.db.addTimes(x, s.db.addPlus(y, z));
-             return std::vector<Term>{s.db.addGe(x, s.num(0)), s.db.addLe(x, s.num(10)), s.db.addEq(p, s.num(4))};
-         },
-         "(>= x 0); (<= x 10); (= niavar1 4); (= (+ (* (~ 1) niavar3) niavar1) 0); (= niavar2 (+ y z))", 1},
-        {"a sum beside an open variable is multiplied out",
-         [](Store& s) {
-             Term x = s.var("x"), y = s.var("y"), z = s.var("z");
-             Term p = s.db.addTimes(x, s.db.addPlus(y, z));
-             return std::vector<Term>{s.db.addEq(p, s.num(4))};
-         },
-         "(= niavar1 4); (= (+ (* (~ 1) niavar2) (* (~ 1) niavar3) niavar1) 0)", 2},
-        {"numeric factors only: linear",
-         [](Store& s) {
-             Term x = s.var("x"), y = s.var("y");
-             return std::vector<Term>{s.db.addEq(s.db.addTimes(s.num(3), x), s.db.addTimes(y, s.num(2)))};
-         },
-         "", 0},
+        {"bounds on a product", {"(<= (* x y) 10)", "(>= (* x y) (~ 3))"},
+         "(<= niavar1 10); (>= niavar1 (~ 3)); (= (+ (* (~ 1) niavar2) niavar1) 0)", 1, {{-3, 10}}},
+        {"a nested product is one monomial", {"(= (* x (* y z)) 6)"},
+         "(= niavar1 6); (= (+ (* (~ 1) niavar2) niavar1) 0)", 1, {{6, 6}}},
+        {"a sum beside a small-range variable is named", {"(>= x 0)", "(<= x 10)", "(= (* x (+ y z)) 4)"},
+         "(>= x 0); (<= x 10); (= niavar1 4); (= (+ (* (~ 1) niavar3) niavar1) 0); (= niavar2 (+ y z))", 1, {{4, 4}}},
+        {"a sum beside an open variable is multiplied out", {"(= (* x (+ y z)) 4)"},
+         "(= niavar1 4); (= (+ (* (~ 1) niavar2) (* (~ 1) niavar3) niavar1) 0)", 2, {{4, 4}}},
+        {"numeric factors only: linear", {"(= (* 3 x) (* y 2))"}, "", 0, {}},
     };
     for (const Case& c : cases) {
         Store s(logic::QF_NIA);
+        for (const char* v : {"x", "y", "z"}) s.var(v);
         std::vector<WeightedFormula> in;
-        for (Term f : c.formulas(s)) in.emplace_back(f, 0);
+        for (const char* f : c.formulas) in.emplace_back(test::parsePrefix(s.db, f), 0);
         SolverNIA n(s.db, 0, 0, SolverNIA::maxSIZEDefault);
         std::vector<WeightedFormula> out;
         std::vector<Term> caseClauses, additional;
@@ -247,21 +225,13 @@ TEST(NonlinearState, LinearisedFormulas) {
         std::string text;
         for (const auto& [f, w] : out) text += (text.empty() ? "" : "; ") + s.compact(f);
         EXPECT_EQ(text, c.expected) << c.name;
+        const nia::Domain& d = n.domains()[s.db.addTerm("niavar1")];
+        EXPECT_EQ(d.hasLowerBound && d.hasUpperBound, c.declared.has_value()) << c.name;
+        if (c.declared) {
+            EXPECT_EQ(d.lowerBound, c.declared->first) << c.name;
+            EXPECT_EQ(d.upperBound, c.declared->second) << c.name;
+        }
     }
-    // The bounds read through the name of the product.
-    Store s(logic::QF_NIA);
-    Term x = s.var("x"), y = s.var("y");
-    Term p = s.db.addTimes(x, y);
-    SolverNIA n(s.db, 0, 0, SolverNIA::maxSIZEDefault);
-    std::vector<WeightedFormula> out;
-    std::vector<Term> caseClauses, additional;
-    nia::BoundLiterals up, low;
-    n.transFormula({{s.db.addLe(p, s.num(10)), 0}, {s.db.addGe(p, s.num(-3)), 0}}, out, caseClauses, up, low,
-                   additional);
-    const nia::Domain& d = n.domains()[s.db.addTerm("niavar1")];
-    EXPECT_TRUE(d.hasLowerBound && d.hasUpperBound);
-    EXPECT_EQ(d.lowerBound, -3);
-    EXPECT_EQ(d.upperBound, 10);
 }
 
 // Growth from a model: to the model value, at most MAXJUMP steps, never below the value when it is
