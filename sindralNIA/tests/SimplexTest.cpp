@@ -300,6 +300,82 @@ TEST(SimplexSolver, PropagatesImpliedBoundsWithExplanations) {
     }
 }
 
+// Models read the infinitesimal as a power of 1/2, halved from 1 until every asserted atom holds:
+// x > 29/10 puts x at 29/10 + d, and x < 3 needs d = 1/16 (1, 1/2, 1/4 and 1/8 overshoot).
+// Without strict bounds d stays 1 and the model has no fractions it need not have.
+TEST(SimplexSolver, ModelsReadTheInfinitesimalAsAPowerOfAHalf) {
+    struct Case {
+        const char*              name;
+        std::vector<std::string> atoms;      // Over the reals x, y; all asserted.
+        std::string              x, y;
+    };
+    const Case cases[] = {
+        {"x > 29/10 and x < 3", {"x > 29/10", "x < 3", "y >= 0"}, "237/80", "0"},
+        {"x < 3 alone takes no infinitesimal", {"x < 3", "x >= 1", "y >= 0"}, "1", "0"},
+        {"x + y > 1, x <= 0, y < 2: one halving", {"x + y > 1", "x <= 0", "y < 2", "x >= 0"}, "0", "3/2"},
+        {"non-strict bounds keep d = 1", {"x + y >= 1", "x <= 0", "x >= 0"}, "0", "1"},
+    };
+    for (const Case& c : cases) {
+        Problem p(logic::QF_LRA);
+        TermsDB& db = p.store.db;
+        Term x = p.store.var("x", sort::Real), y = p.store.var("y", sort::Real);
+        auto q = [&](const std::string& t) {
+            auto slash = t.find('/');
+            if (slash == std::string::npos) return p.store.num(std::stoi(t));
+            return db.addTerm(sym::Div, p.store.num(std::stoi(t.substr(0, slash))), p.store.num(std::stoi(t.substr(slash + 1))));
+        };
+        for (const std::string& a : c.atoms) {
+            std::istringstream in(a);
+            std::string lhs, rel, rhs, plus, second;
+            in >> lhs >> rel;
+            Term left = lhs == "x" ? x : y;
+            if (rel == "+") {
+                in >> second >> rel;
+                left = db.addPlus(x, y);
+            }
+            in >> rhs;
+            Term r = q(rhs);
+            p.atoms.push_back(rel == "<" ? db.addLt(left, r) : rel == "<=" ? db.addLe(left, r)
+                              : rel == ">" ? db.addTerm(sym::Gt, left, r) : db.addGe(left, r));
+        }
+        std::vector<std::vector<int>> units;
+        for (size_t i = 1; i <= p.atoms.size(); ++i) units.push_back({int(i)});
+        ASSERT_EQ(p.solve(units, false), 1) << c.name;
+        EXPECT_EQ(p.simplex->value("x"), c.x) << c.name;
+        EXPECT_EQ(p.simplex->value("y"), c.y) << c.name;
+    }
+}
+
+// A consistent leaf moves a non-basic variable to 0 when its bounds allow it and the basic
+// variables of its rows are real; an integer basic variable keeps it where it is. Here x reached
+// 5 under x >= 5, which is backtracked; x <= 7 then allows 0, and x sits in the row of the slack of
+// x + y (y bounded so that the row stays active).
+TEST(SimplexSolver, ConsistentLeavesMoveNonBasicVariablesToZero) {
+    struct Case { const char* name; int logicCode; int sort; std::string x; };
+    const Case cases[] = {
+        {"real slack: x moves to 0", logic::QF_LRA, sort::Real, "0"},
+        {"integer slack: x stays at 5", logic::QF_LIA, sort::Int, "5"},
+    };
+    for (const Case& c : cases) {
+        Problem p(c.logicCode);
+        TermsDB& db = p.store.db;
+        Term x = p.store.var("x", c.sort), y = p.store.var("y", c.sort);
+        auto n = [&](int k) { return p.store.num(k); };
+        p.atoms = {db.addGe(x, n(5)), db.addLe(x, n(7)), db.addLe(db.addPlus(x, y), n(20)), db.addGe(y, n(0))};
+        std::vector<Lit> lit = p.prepare({}, c.logicCode != logic::QF_LRA);
+        p.simplex->setBTPoint();
+        p.simplex->setTrue(lit[0]);
+        ASSERT_EQ(p.simplex->checkConsistency(true), 0) << c.name;
+        ASSERT_EQ(p.simplex->value("x"), "5") << c.name;
+        p.simplex->backtrack(1);
+        p.simplex->setTrue(lit[1]);
+        ASSERT_EQ(p.simplex->checkConsistency(true), 0) << c.name;
+        EXPECT_EQ(p.simplex->value("x"), c.x) << c.name;
+        EXPECT_EQ(p.simplex->value("y"), "0") << c.name;
+        EXPECT_TRUE(p.simplex->ok()) << c.name;
+    }
+}
+
 // Random small systems of two-variable constraints with bounds, as clauses of atoms: the answer
 // agrees with an exhaustive search over the box, and every model holds.
 TEST(SimplexSolver, RandomIntegerSystemsAgreeWithEnumeration) {

@@ -22,7 +22,6 @@ namespace {
 Solver::Solver(sindral::SATSolver& engine) : sat_solver(engine) {
     assig_btrck.push_back(0);
     check_btrck.push_back(0);
-    trail_marks.push_back(0);
 }
 
 Lit Solver::abstractLiteral(sindral::TermsDB& db, sindral::Term atom, int freshVar) {
@@ -31,24 +30,6 @@ Lit Solver::abstractLiteral(sindral::TermsDB& db, sindral::Term atom, int freshV
 }
 
 // ---- Building the tableau ----------------------------------------------------------------------
-
-int Solver::slack_of(const std::vector<Block>& form, bool& flipped) {
-    // A form's key: its blocks scaled by ±1 so that the last (smallest variable) coefficient is positive.
-    std::vector<Block> key = form;
-    flipped = key.back().coefficient.sign() < 0;
-    if (flipped)
-        for (Block& b : key) b.coefficient.negate();
-    auto it = slack_of_form.find(key);
-    if (it != slack_of_form.end()) return it->second;
-    int s = add_variable();
-    bool integer = true;
-    for (const Block& b : key) integer = integer && database.sorts[std::size_t(b.variable)] == INT;
-    database.sorts.push_back(integer ? INT : REAL);
-    add_row(s, key);
-    slack_form.push_back(key);
-    slack_of_form.emplace(std::move(key), s);
-    return s;
-}
 
 int Solver::add_variable() {
     tableau.add_column();
@@ -65,47 +46,8 @@ void Solver::add_row(int s, const std::vector<Block>& form) {
     for (auto b = form.rbegin(); b != form.rend(); ++b) tableau.insert_to_last_row(b->coefficient.numerator(), b->variable);
 }
 
-// The bound a constraint puts on its tableau variable: σ·x REL k with σ = ±1.
-Solver::BoundInfo Solver::bound_from_constraint(const Constraint& c) {
-    BoundInfo b;
-    bool flipped = false;
-    if (c.coefficients.size() == 1) {
-        b.var = c.coefficients[0].variable;
-        flipped = c.coefficients[0].coefficient.sign() < 0;
-    } else {
-        b.var = slack_of(c.coefficients, flipped);
-    }
-    int strict = c.relation == LT ? 1 : 0;
-    if (!flipped) {
-        b.kind = UPPER;
-        b.value = XRational(c.constant, Rational(-strict));
-    } else {
-        b.kind = LOWER;
-        b.value = XRational(-c.constant, Rational(strict));
-    }
-    return b;
-}
-
-void Solver::register_bound(Lit positive) {
-    for (Lit l : {positive, positive ^ 1}) {
-        BoundInfo b = bound_from_constraint(database.constraint_of(l));
-        if (std::size_t(l) >= bound_of_literal.size()) bound_of_literal.resize(std::size_t(l) + 2);
-        bound_of_literal[std::size_t(l)] = b;
-        std::size_t need = std::size_t(tableau.columns());
-        if (literals_of_var.size() < need) literals_of_var.resize(need);
-        literals_of_var[std::size_t(b.var)].push_back(l);
-        if (initialised) insert_bound_lit(b.var, b.kind, b.value, l);
-    }
-    std::size_t n = std::size_t(tableau.columns());
-    if (sol.size() < n) {
-        sol.resize(n);
-        lower.resize(n);
-        upper.resize(n);
-        split_direction.resize(n, -1);
-    }
-}
-
 void Solver::initializeAfterParsing() {
+    if (initialised) return;
     num_problem_vars = database.num_variables();
     int with_row = 0;                                       // Constraints that may need a slack row.
     for (const Constraint& c : database.constraints) with_row += c.coefficients.size() >= 2 ? 1 : 0;
@@ -117,73 +59,25 @@ void Solver::initializeAfterParsing() {
     }
     tableau.initialize(num_problem_vars, int(database.constraints.size()), num_problem_vars + with_row, with_row + 1, form);
     basis.initialize(num_problem_vars);
-    for (std::size_t k = 0; k < database.constraints.size(); ++k) register_bound(database.literals[k]);
-    std::size_t n = std::size_t(tableau.columns());
-    sol.resize(n);
-    lower.resize(n);
-    upper.resize(n);
-    literals_of_var.resize(n);
-    split_direction.resize(n, -1);
-    N = int(n);
-    for (auto& lists : bound_list) lists.resize(n);
-    for (std::size_t x = 0; x < n; ++x)
-        for (Lit l : literals_of_var[x]) {
-            const BoundInfo& b = bound_of_literal[std::size_t(l)];
-            bound_list[b.kind][x].push_back({b.value, l});
-        }
-    for (int k : {0, 1})
-        for (auto& list : bound_list[k])
-            std::stable_sort(list.begin(), list.end(), [k](const BoundLit& a, const BoundLit& b) {
-                return k == LOWER ? a.value < b.value : a.value > b.value;
-            });
-    make_idle_rows();
+    Lit max_literal = 3;
+    for (Lit l : database.literals) max_literal = std::max(max_literal, l);
+    bnd_mng = std::make_unique<Bound_manager>(num_problem_vars, int(max_literal), database.sorts);
+    for (std::size_t level = 1; level < assig_btrck.size(); ++level) bnd_mng->set_bt_point();
+    for (std::size_t k = 0; k < database.constraints.size(); ++k) {
+        Lit l = database.literals[k];
+        bnd_mng->insert(database.constraints[k], int(l), int(l ^ 1), tableau, basis);
+    }
+    while (touched.range() < tableau.rows()) touched.add_to_range();
+    N = bnd_mng->n_variables();
+    sol.resize(std::size_t(N));
+    split_direction.resize(std::size_t(N), -1);
+    bnd_mng->initialize(tableau, basis, touched);
     // The first propagation looks at every row.
     touched.clear();
     for (int r = 1; r < tableau.rows(); ++r)
         if (!basis.is_idle_row(r)) changed_rows.push_back(r);
     row_changed.assign(std::size_t(tableau.rows()), 1);
     initialised = true;
-}
-
-// A split adds a bound literal after the lists were sorted: into its place, behind equal bounds.
-void Solver::insert_bound_lit(int x, Kind k, const XRational& v, Lit l) {
-    std::vector<BoundLit>& list = bound_list[k][std::size_t(x)];
-    auto at = std::upper_bound(list.begin(), list.end(), v, [k](const XRational& a, const BoundLit& b) {
-        return k == LOWER ? a < b.value : a > b.value;
-    });
-    list.insert(at, {v, l});
-}
-
-// Every problem variable without a bound literal is pivoted into the shortest row that can take
-// it (for an integer variable: coefficient ±1 and integer variables only, so its value stays
-// integral) and that row goes idle.
-void Solver::make_idle_rows() {
-    for (int k = 1; k < num_problem_vars; ++k) {
-        if (!literals_of_var[std::size_t(k)].empty()) continue;
-        bool integer = is_integer_var(k);
-        // The smallest row wins; on equal sizes the one met first.
-        int best = -1;
-        int best_size = tableau.columns() + 1;
-        for (Col_iterator it = tableau.col_iterator(k); !tableau.at_end(it); tableau.next(it)) {
-            int r = tableau.row(it);
-            int size = tableau.row_size(r);
-            if (size >= best_size) continue;
-            if (integer) {
-                const Integer& a = tableau.value(it);
-                if (!(a.is_one() || (-a).is_one())) continue;
-                bool all_integer = true;
-                for (Row_iterator e = tableau.row_iterator(r); all_integer && !tableau.at_end(e); tableau.next(e))
-                    all_integer = is_integer_var(tableau.column(e));
-                if (!all_integer) continue;
-            }
-            best = r;
-            best_size = size;
-        }
-        if (best < 0) continue;
-        pivot_rows(best, k);
-        basis.set_idle(k);
-        tableau.set_idle(best);
-    }
 }
 
 // Idle basic variables get their values from their rows; a row made idle later may occur in an
@@ -214,22 +108,12 @@ void Solver::setTrue(Lit l) {
 void Solver::setBTPoint() {
     assig_btrck.push_back(assig_btrck.back());
     check_btrck.push_back(check_btrck.back());
-    trail_marks.push_back(int(trail.size()));
+    if (bnd_mng) bnd_mng->set_bt_point();
 }
 
 void Solver::backtrack(int n) {
     if (n <= 0) return;
-    std::size_t keep = trail_marks.size() - std::size_t(n);
-    std::size_t to = std::size_t(trail_marks[keep]);
-    while (trail.size() > to) {
-        TrailEntry& e = trail.back();
-        // The objective's bound literal may have been tightened since: its value is the literal's.
-        if (e.old.present) e.old.value = bound_of_literal[std::size_t(e.old.lit)].value;
-        (e.kind == LOWER ? lower : upper)[std::size_t(e.var)] = e.old;
-        trail.pop_back();
-    }
-    unate_done = std::min(unate_done, trail.size());
-    trail_marks.resize(keep);
+    if (bnd_mng) bnd_mng->backtrack(n);
     assig_btrck.resize(assig_btrck.size() - std::size_t(n));
     check_btrck.resize(check_btrck.size() - std::size_t(n));
     // A cut made after more literals had been processed than now may rest on bounds that are gone.
@@ -238,13 +122,6 @@ void Solver::backtrack(int n) {
 #ifndef NDEBUG
     check_invariants();
 #endif
-}
-
-void Solver::set_best(int x, Kind k, const XRational& v, Lit l) {
-    BestBound& b = (k == LOWER ? lower : upper)[std::size_t(x)];
-    trail.push_back({x, k, b});
-    b = {true, v, l};
-    if (basis.is_basic(x)) note_candidate(basis.row_of(x));
 }
 
 void Solver::note_candidate(int r) {
@@ -277,35 +154,20 @@ void Solver::pivot(int r, int entering) {
 
 bool Solver::violates(int x) const {
     const XRational& v = sol[std::size_t(x)];
-    const BestBound& lo = lower[std::size_t(x)];
-    const BestBound& up = upper[std::size_t(x)];
-    return (lo.present && v < lo.value) || (up.present && v > up.value);
+    return (has_bound(x, LOWER) && v < bound(x, LOWER)) || (has_bound(x, UPPER) && v > bound(x, UPPER));
 }
 
 bool Solver::assert_literal(Lit l, bool& changed) {
-    if (std::size_t(l) >= bound_of_literal.size() || bound_of_literal[std::size_t(l)].var < 0) return true;
-    const BoundInfo b = bound_of_literal[std::size_t(l)];
-    int x = b.var;
-    if (b.kind == LOWER) {
-        const BestBound& lo = lower[std::size_t(x)];
-        if (lo.present && lo.value >= b.value) return true;
-        const BestBound& up = upper[std::size_t(x)];
-        if (up.present && up.value < b.value) {
-            inconsistency_explanation = {up.lit, l};
-            return false;
-        }
-    } else {
-        const BestBound& up = upper[std::size_t(x)];
-        if (up.present && b.value >= up.value) return true;
-        const BestBound& lo = lower[std::size_t(x)];
-        if (lo.present && b.value < lo.value) {
-            inconsistency_explanation = {lo.lit, l};
-            return false;
-        }
+    int other = 0;
+    switch (bnd_mng->assert_literal(int(l), other)) {
+    case Bound_manager::WEAKER: return true;
+    case Bound_manager::CONFLICT: inconsistency_explanation = {Lit(other), l}; return false;
+    case Bound_manager::ASSERTED: break;
     }
-    set_best(x, b.kind, b.value, l);
     changed = true;
-    if (!basis.is_basic(x) && violates(x)) violated_non_basics.push_back(x);
+    int x = bnd_mng->reference(int(l)).var;
+    if (basis.is_basic(x)) note_candidate(basis.row_of(x));
+    else if (violates(x)) violated_non_basics.push_back(x);
     return true;
 }
 
@@ -327,7 +189,7 @@ void Solver::update(int x, const XRational& v) {
         sol[std::size_t(b)] += change;
         note_candidate(r);
     }
-    epsilon_outdated = true;
+    sol_outdated = true;
 }
 
 void Solver::pivot_and_update(int r, int leaving, int entering, const XRational& target) {
@@ -367,7 +229,7 @@ void Solver::start_explanation() {
 
 void Solver::explain_bound(int x, Kind k) {
     if (x < N) {
-        Lit l = (k == LOWER ? lower : upper)[std::size_t(x)].lit;
+        Lit l = bound_lit(x, k);
         if (std::size_t(l) >= literal_mark.size()) literal_mark.resize(std::size_t(l) + 64, 0u);
         if (literal_mark[std::size_t(l)] == explanation_stamp) return;
         literal_mark[std::size_t(l)] = explanation_stamp;
@@ -389,7 +251,7 @@ void Solver::explain_bound(int x, Kind k) {
 int Solver::check_consistency_in_reals() {
     int selections = 0;
     bool bland = false;
-    const bool cheap = long(database.constraints.size()) * 4 / 10 > long(trail.size());
+    const bool cheap = long(database.constraints.size()) * 4 / 10 > long(bnd_mng->asserted_count());
     std::vector<int> violated;
     for (;;) {
         ++selections;
@@ -427,7 +289,7 @@ int Solver::check_consistency_in_reals() {
             if (row < 0) row = violated.front();
         }
         int leaving = basis.basic(row);
-        bool below = lower[std::size_t(leaving)].present && sol[std::size_t(leaving)] < lower[std::size_t(leaving)].value;
+        bool below = has_bound(leaving, LOWER) && sol[std::size_t(leaving)] < bound(leaving, LOWER);
         const Integer& ab = tableau.value(row, leaving);
         int entering = -1, last_integer = -1;
         for (Row_iterator e = tableau.row_iterator(row); !tableau.at_end(e); tableau.next(e)) {
@@ -435,8 +297,8 @@ int Solver::check_consistency_in_reals() {
             if (x == leaving) continue;
             bool positive = (tableau.value(e).sign() > 0) != (ab.sign() > 0);
             bool raise = positive == below;
-            bool can = raise ? !upper[std::size_t(x)].present || sol[std::size_t(x)] < upper[std::size_t(x)].value
-                             : !lower[std::size_t(x)].present || sol[std::size_t(x)] > lower[std::size_t(x)].value;
+            bool can = raise ? !has_bound(x, UPPER) || sol[std::size_t(x)] < bound(x, UPPER)
+                             : !has_bound(x, LOWER) || sol[std::size_t(x)] > bound(x, LOWER);
             if (!can) continue;
             if (bland) {
                 if (x > entering) entering = x;
@@ -449,7 +311,7 @@ int Solver::check_consistency_in_reals() {
         }
         if (entering < 0) entering = last_integer;
         if (entering < 0) return row_conflict(row, below);
-        const XRational target = below ? lower[std::size_t(leaving)].value : upper[std::size_t(leaving)].value;
+        const XRational target = below ? bound(leaving, LOWER) : bound(leaving, UPPER);
         pivot_and_update(row, leaving, entering, target);
     }
 }
@@ -471,15 +333,15 @@ bool Solver::is_integer_var(int x) const {
 }
 
 bool Solver::is_fixed(int x) const {
-    return lower[std::size_t(x)].present && upper[std::size_t(x)].present &&
-           lower[std::size_t(x)].value == upper[std::size_t(x)].value;
+    return has_bound(x, LOWER) && has_bound(x, UPPER) &&
+           bound(x, LOWER) == bound(x, UPPER);
 }
 
 // Whether the non-basic y can move to t with every bound kept: its own and those of the basic
 // variables of its rows.
 bool Solver::can_move(int y, const XRational& t) {
-    if (lower[std::size_t(y)].present && t < lower[std::size_t(y)].value) return false;
-    if (upper[std::size_t(y)].present && t > upper[std::size_t(y)].value) return false;
+    if (has_bound(y, LOWER) && t < bound(y, LOWER)) return false;
+    if (has_bound(y, UPPER) && t > bound(y, UPPER)) return false;
     XRational delta = t - sol[std::size_t(y)];
     for (Col_iterator it = tableau.col_iterator(y); !tableau.at_end(it); tableau.next(it)) {
         int r = tableau.row(it);
@@ -490,8 +352,8 @@ bool Solver::can_move(int y, const XRational& t) {
         XRational v = delta;
         v *= factor;
         v += sol[std::size_t(b)];
-        if ((lower[std::size_t(b)].present && v < lower[std::size_t(b)].value) ||
-            (upper[std::size_t(b)].present && v > upper[std::size_t(b)].value))
+        if ((has_bound(b, LOWER) && v < bound(b, LOWER)) ||
+            (has_bound(b, UPPER) && v > bound(b, UPPER)))
             return false;
     }
     return true;
@@ -548,7 +410,7 @@ int Solver::gcd_test(int r) {
     for (Row_iterator it = tableau.row_iterator(r); !tableau.at_end(it); tableau.next(it)) {
         int y = tableau.column(it);
         if (is_fixed(y)) {
-            rhs += Rational(tableau.value(it)) * lower[std::size_t(y)].value.standard();
+            rhs += Rational(tableau.value(it)) * bound(y, LOWER).standard();
             continue;
         }
         if (!is_integer_var(y)) return 0;
@@ -627,11 +489,11 @@ int Solver::enforce_integrality() {
 // ---- Cuts --------------------------------------------------------------------------------------
 
 bool Solver::at_lower(int y) const {
-    return y < N && lower[std::size_t(y)].present && sol[std::size_t(y)] == lower[std::size_t(y)].value;
+    return y < N && has_bound(y, LOWER) && sol[std::size_t(y)] == bound(y, LOWER);
 }
 
 bool Solver::at_upper(int y) const {
-    return upper[std::size_t(y)].present && sol[std::size_t(y)] == upper[std::size_t(y)].value;
+    return has_bound(y, UPPER) && sol[std::size_t(y)] == bound(y, UPPER);
 }
 
 // The basic variable is an integer variable at a fractional value and every other entry sits at
@@ -716,8 +578,6 @@ bool Solver::compute_cut(int r) {
     int s = add_variable();
     XRational rhs(cut.constant);
     sol.push_back(acc);
-    lower.emplace_back();
-    upper.push_back({true, rhs, 0});
     split_direction.push_back(-1);
     add_row(s, cut.coefficients);
     note_candidate(tableau.rows() - 1);
@@ -725,7 +585,7 @@ bool Solver::compute_cut(int r) {
     cut_prt.push_back(check_btrck.back() - 1);
     cut_explanations.push_back(std::move(why));
     ++cuts_made_;
-    epsilon_outdated = true;
+    sol_outdated = true;
     return cut.coefficients.empty();
 }
 
@@ -736,10 +596,10 @@ void Solver::delete_last_cut() {
     if (!basis.is_basic(s)) {
         int q = tableau.row(tableau.col_iterator(s));
         int b = basis.basic(q);
-        if (lower[std::size_t(b)].present && sol[std::size_t(b)] < lower[std::size_t(b)].value)
-            pivot_and_update(q, b, s, lower[std::size_t(b)].value);
-        else if (upper[std::size_t(b)].present && sol[std::size_t(b)] > upper[std::size_t(b)].value)
-            pivot_and_update(q, b, s, upper[std::size_t(b)].value);
+        if (has_bound(b, LOWER) && sol[std::size_t(b)] < bound(b, LOWER))
+            pivot_and_update(q, b, s, bound(b, LOWER));
+        else if (has_bound(b, UPPER) && sol[std::size_t(b)] > bound(b, UPPER))
+            pivot_and_update(q, b, s, bound(b, UPPER));
         else
             pivot(q, s);
     }
@@ -758,13 +618,11 @@ void Solver::delete_last_cut() {
     tableau.remove_last_column();
     basis.remove_last_variable();
     sol.pop_back();
-    lower.pop_back();
-    upper.pop_back();
     split_direction.pop_back();
     cut_rhs.pop_back();
     cut_prt.pop_back();
     cut_explanations.pop_back();
-    epsilon_outdated = true;
+    sol_outdated = true;
 }
 
 // A fresh SAT variable for x <= floor(value); its phase picks the side tried first: the nearer
@@ -773,13 +631,9 @@ void Solver::split(int x) {
     XRational f = floorOf(sol[std::size_t(x)]);
     XRational dlow = sol[std::size_t(x)] - f;
     XRational dupp = XRational(1) - dlow;
+    // The term the variable stands for: x itself, or the term of a slack variable.
     Constraint c;
-    if (x < num_problem_vars) {
-        c.coefficients.push_back({Rational(1), x});
-    } else {
-        // A slack variable: its row reads Σ a_j·x_j − s = 0.
-        c.coefficients = slack_form[std::size_t(x - num_problem_vars)];
-    }
+    for (const auto& k : bnd_mng->term(x)) c.coefficients.push_back({k.value, k.index});
     c.constant = f.standard();
     int v = sat_solver.newSplitVariable(sindral::SATSolver::LAInteger);
     int& d = split_direction[std::size_t(x)];
@@ -787,7 +641,7 @@ void Solver::split(int x) {
     d = p;
     sat_solver.setPhase(unsigned(v), p == 1);
     Lit l = database.literal(c, v);
-    if (int(sindral::litVar(l)) == v) register_bound(l);
+    if (int(sindral::litVar(l)) == v) bnd_mng->insert(x, f, int(l), int(l ^ 1));
     split_literal = l;
 }
 
@@ -797,13 +651,14 @@ int Solver::check_consistency(int internal) {
     if (!initialised) initializeAfterParsing();
     last_request_internal = internal != 0;
     if (!internal) another_min_solution = false;
-    if (omt && std::size_t(OBJ) < lower.size()) {
+    if (omt && OBJ < N) {
         if (int k = objective_bounds_cross(); k < 0) {
             status = UNSAT;
             return k;
         }
     }
     bool changed = false, conflict = false;
+    const int processed_before = check_btrck.back();
     while (check_btrck.back() < assig_btrck.back()) {
         Lit l = assignment[std::size_t(check_btrck.back()++)];
         if (!assert_literal(l, changed)) {
@@ -811,7 +666,7 @@ int Solver::check_consistency(int internal) {
             break;
         }
     }
-    if (changed) epsilon_outdated = true;
+    if (check_btrck.back() > processed_before) sol_outdated = true;
     if (internal && num_checks % 3 != 0 && !conflict) {
         if (changed || status != SAT) {
             status = UNDECIDED;
@@ -826,8 +681,8 @@ int Solver::check_consistency(int internal) {
     for (auto it = violated_non_basics.rbegin(); it != violated_non_basics.rend(); ++it) {
         int x = *it;
         if (basis.is_basic(x)) continue;
-        if (lower[std::size_t(x)].present && sol[std::size_t(x)] < lower[std::size_t(x)].value) update(x, lower[std::size_t(x)].value);
-        else if (upper[std::size_t(x)].present && sol[std::size_t(x)] > upper[std::size_t(x)].value) update(x, upper[std::size_t(x)].value);
+        if (has_bound(x, LOWER) && sol[std::size_t(x)] < bound(x, LOWER)) update(x, bound(x, LOWER));
+        else if (has_bound(x, UPPER) && sol[std::size_t(x)] > bound(x, UPPER)) update(x, bound(x, UPPER));
     }
     violated_non_basics.clear();
     if (!changed && internal && status == SAT) return 0;
@@ -848,6 +703,7 @@ int Solver::check_consistency(int internal) {
         optimize(OBJ, opt);
     }
     r = enforce_integrality();
+    if (r == 0) set_non_basic_variables_to_zero();
     if (r == 0 && omt) r = store_and_improve();
     status = r < 0 ? UNSAT : r > 0 ? UNDECIDED : SAT;
 #ifndef NDEBUG
@@ -864,9 +720,9 @@ int Solver::check_consistency(int internal) {
 bool Solver::ratio_test(int y, bool up, XRational& step, int& leaving) {
     bool limited = false;
     leaving = -1;
-    const BestBound& own = up ? upper[std::size_t(y)] : lower[std::size_t(y)];
-    if (own.present) {
-        step = up ? own.value - sol[std::size_t(y)] : sol[std::size_t(y)] - own.value;
+    const Kind own = up ? UPPER : LOWER;
+    if (has_bound(y, own)) {
+        step = up ? bound(y, own) - sol[std::size_t(y)] : sol[std::size_t(y)] - bound(y, own);
         limited = true;
     }
     for (Col_iterator it = tableau.col_iterator(y); !tableau.at_end(it); tableau.next(it)) {
@@ -877,9 +733,9 @@ bool Solver::ratio_test(int y, bool up, XRational& step, int& leaving) {
         Rational rate(tableau.value(it), tableau.value(r, b));
         rate.negate();
         if (!up) rate.negate();
-        const BestBound& stop = rate.sign() > 0 ? upper[std::size_t(b)] : lower[std::size_t(b)];
-        if (!stop.present) continue;
-        XRational room = rate.sign() > 0 ? stop.value - sol[std::size_t(b)] : sol[std::size_t(b)] - stop.value;
+        const Kind stop = rate.sign() > 0 ? UPPER : LOWER;
+        if (!has_bound(b, stop)) continue;
+        XRational room = rate.sign() > 0 ? bound(b, stop) - sol[std::size_t(b)] : sol[std::size_t(b)] - bound(b, stop);
         Rational inverse(1);
         inverse /= rate;
         if (inverse.sign() < 0) inverse.negate();
@@ -916,8 +772,8 @@ bool Solver::optimize(int x, XRational& opt) {
             int y = tableau.column(e);
             if (y == x) continue;
             bool raise = (tableau.value(e).sign() > 0) == (ax.sign() > 0);   // Raising y lowers x.
-            bool can = raise ? !upper[std::size_t(y)].present || sol[std::size_t(y)] < upper[std::size_t(y)].value
-                             : !lower[std::size_t(y)].present || sol[std::size_t(y)] > lower[std::size_t(y)].value;
+            bool can = raise ? !has_bound(y, UPPER) || sol[std::size_t(y)] < bound(y, UPPER)
+                             : !has_bound(y, LOWER) || sol[std::size_t(y)] > bound(y, LOWER);
             if (can && (entering < 0 || y < entering)) {
                 entering = y;
                 up = raise;
@@ -942,57 +798,55 @@ bool Solver::optimize(int x, XRational& opt) {
 int Solver::store_and_improve() {
     for (;;) {
         another_min_solution = solution_found = true;
-        if (epsilon_outdated) compute_epsilon();
+        compute_solution_and_epsilon(true);
         optimal_sol.assign(std::size_t(num_problem_vars), Rational());
         for (int i = 1; i < num_problem_vars; ++i) optimal_sol[std::size_t(i)] = model_value(i);
-        const BestBound& lo = lower[OBJ];
-        if (all_min_solutions && lo.present && sol[OBJ] == lo.value) {
+        if (all_min_solutions && has_bound(OBJ, LOWER) && sol[OBJ] == bound(OBJ, LOWER)) {
             // Every model of this cost is wanted: block exactly the current bounds.
             inconsistency_explanation.clear();
             auto add = [&](Lit l) {
                 if (std::find(inconsistency_explanation.begin(), inconsistency_explanation.end(), l) == inconsistency_explanation.end())
                     inconsistency_explanation.push_back(l);
             };
-            for (std::size_t i = 1; i < std::size_t(N); ++i) {
-                if (lower[i].present) add(lower[i].lit);
-                if (upper[i].present) add(upper[i].lit);
+            for (int i = 1; i < N; ++i) {
+                if (has_bound(i, LOWER)) add(bound_lit(i, LOWER));
+                if (has_bound(i, UPPER)) add(bound_lit(i, UPPER));
             }
             return -int(inconsistency_explanation.size());
         }
         // The upper-bound atom asserted at level 0 on the objective.
         Lit bound_lit = 0;
         const sindral::Model& model = sat_solver.assignment();
-        for (Lit l : literals_of_var[OBJ])
-            if ((l & 1) && bound_of_literal[std::size_t(l)].kind == UPPER && model.isTrue(l) &&
-                model.varInfo[int32_t(sindral::litVar(l))].level == 0)
-                bound_lit = l;
+        for (const Bound_manager::Literal& b : bnd_mng->literals(OBJ, UPPER)) {
+            Lit l = Lit(b.id);
+            if ((l & 1) && model.isTrue(l) && model.varInfo[int32_t(sindral::litVar(l))].level == 0) bound_lit = l;
+        }
         if (bound_lit == 0) return 0;
         Rational next = optimal_sol[OBJ];
         next -= 1;
         XRational val(next);
-        bound_of_literal[std::size_t(bound_lit)].value = val;
+        bnd_mng->tighten(bnd_mng->reference(int(bound_lit)), val);
         database.update_objective(bound_lit, next);
-        BestBound& up = upper[OBJ];
-        if (!up.present || up.value > val) up = {true, val, bound_lit};
         // A basic objective above its new bound is noted before anything returns, so the next
         // check repairs it whatever this one answers.
         if (basis.is_basic(OBJ)) note_candidate(basis.row_of(OBJ));
         if (int k = objective_bounds_cross(); k < 0) return k;
-        if (!basis.is_basic(OBJ) && sol[OBJ] > up.value) update(OBJ, up.value);
+        if (!basis.is_basic(OBJ) && sol[OBJ] > bound(OBJ, UPPER)) update(OBJ, bound(OBJ, UPPER));
         int r = check_consistency_in_reals();
         if (r < 0) return r;
         XRational opt;
         optimize(OBJ, opt);
         r = enforce_integrality();
         if (r != 0) return r;
+        set_non_basic_variables_to_zero();
     }
 }
 
 // The objective's upper bound moved below its lower bound: nothing better exists. Both literals
 // are input units, so the engine ends its search with the stored model.
 int Solver::objective_bounds_cross() {
-    if (!lower[OBJ].present || !upper[OBJ].present || !(upper[OBJ].value < lower[OBJ].value)) return 0;
-    inconsistency_explanation = {lower[OBJ].lit, upper[OBJ].lit};
+    if (!has_bound(OBJ, LOWER) || !has_bound(OBJ, UPPER) || !(bound(OBJ, UPPER) < bound(OBJ, LOWER))) return 0;
+    inconsistency_explanation = {bound_lit(OBJ, LOWER), bound_lit(OBJ, UPPER)};
     return -2;
 }
 
@@ -1017,150 +871,74 @@ std::string Solver::optimalValue(const std::string& name) {
 // ---- Propagation and explanation ---------------------------------------------------------------
 
 int Solver::theoryPropagate(int) {
-    consequences.clear();
+    first_propagation = last_propagation = 0;
     if (status != SAT) return 0;
-    if (++consequence_stamp == 0) {
-        std::fill(consequence_mark.begin(), consequence_mark.end(), 0u);
-        consequence_stamp = 1;
-    }
-    std::vector<Lit> why(1);
-    if (row_queued.size() < 2 * std::size_t(tableau.rows())) row_queued.resize(2 * std::size_t(tableau.rows()), 0);
-    for (; unate_done < trail.size(); ++unate_done) {
-        int x = trail[unate_done].var;
-        Kind k = trail[unate_done].kind;
-        const BestBound& best = (k == LOWER ? lower : upper)[std::size_t(x)];
-        if (!best.present) continue;
-        why[0] = best.lit;
-        propagate_bound(x, k, best.value, why, -1);
-        for (Col_iterator it = tableau.col_iterator(x); !tableau.at_end(it); tableau.next(it)) {
-            int r = tableau.row(it);
-            if (tableau.row_size(r) > 12) continue;
-            // The sense in which the new bound is the one x needs.
-            int e = 2 * r + ((tableau.value(it).sign() > 0) == (k == UPPER) ? 1 : 0);
-            if (!row_queued[std::size_t(e)]) {
-                row_queued[std::size_t(e)] = 1;
-                rows_to_propagate.push_back(e);
-            }
-        }
-    }
-    for (auto it = changed_rows.rbegin(); it != changed_rows.rend(); ++it) {
-        int r = *it;
-        row_changed[std::size_t(r)] = 0;
-        if (r >= tableau.rows() || basis.is_idle_row(r)) continue;
-        for (int sense : {0, 1}) {
-            row_propagate(r, sense);
-            if (std::size_t(2 * r + sense) < row_queued.size()) row_queued[std::size_t(2 * r + sense)] = 0;
-        }
-    }
-    changed_rows.clear();
-    for (auto it = rows_to_propagate.rbegin(); it != rows_to_propagate.rend(); ++it) {
-        int e = *it;
-        if (!row_queued[std::size_t(e)]) continue;
-        row_queued[std::size_t(e)] = 0;
-        if (e / 2 < tableau.rows()) row_propagate(e / 2, e % 2);
-    }
-    rows_to_propagate.clear();
-    return int(consequences.size());
-}
-
-void Solver::propagate_bound(int x, Kind k, const XRational& d, const std::vector<Lit>& why, int skip) {
-    const sindral::Model& model = sat_solver.assignment();
-    for (const BoundLit& b : bound_list[k][std::size_t(x)]) {
-        if (k == LOWER ? !(d >= b.value) : !(b.value >= d)) break;
-        Lit l = b.lit;
-        if (sindral::litVar(l) > model.numVars || !model.isUndef(l)) continue;
-        if (consequence_mark.size() <= std::size_t(l)) consequence_mark.resize(std::size_t(l) + 64, 0u);
-        if (consequence_mark[std::size_t(l)] == consequence_stamp) continue;
-        consequence_mark[std::size_t(l)] = consequence_stamp;
-        consequences.push_back(l);
-        if (prop_expl.size() <= std::size_t(l)) prop_expl.resize(std::size_t(l) + 64);
-        std::vector<Lit>& e = prop_expl[std::size_t(l)];
-        e.clear();
-        for (std::size_t i = 0; i < why.size(); ++i)
-            if (int(i) != skip) e.push_back(why[i]);
-    }
-}
-
-// Row r reads Σ a_j·x_j = 0. In sense 0 each entry is held by the bound that makes a_j·x_j
-// smallest (lower for a > 0, upper for a < 0), in sense 1 by the other one; those bounds give
-// Σ a_j·x_j ≥ S (sense 0) or ≤ S (sense 1), which bounds the one entry without such a bound, or
-// every entry when all have one.
-void Solver::row_propagate(int r, int sense) {
-    auto needed = [sense](const Integer& a) { return (a.sign() > 0) == (sense == 1) ? UPPER : LOWER; };
-    bool has_free = false;
-    Row_iterator free_entry{0, r};
-    for (Row_iterator it = tableau.row_iterator(r); !tableau.at_end(it); tableau.next(it)) {
-        int y = tableau.column(it);
-        if (y >= N) return;                                   // A cut: nothing to derive.
-        Kind k = needed(tableau.value(it));
-        if ((k == LOWER ? lower : upper)[std::size_t(y)].present) continue;
-        if (has_free) return;
-        has_free = true;
-        free_entry = it;
-    }
-    XRational S;
-    std::vector<Lit> why;
-    for (Row_iterator it = tableau.row_iterator(r); !tableau.at_end(it); tableau.next(it)) {
-        if (has_free && it.current == free_entry.current) continue;
-        const Integer& a = tableau.value(it);
-        const BestBound& b = (needed(a) == LOWER ? lower : upper)[std::size_t(tableau.column(it))];
-        XRational t = b.value;
-        t *= Rational(a);
-        S += t;
-        why.push_back(b.lit);
-    }
-    if (has_free) {
-        int y = tableau.column(free_entry);
-        const Integer& a = tableau.value(free_entry);
-        Kind K = needed(a) == LOWER ? UPPER : LOWER;
-        const std::vector<BoundLit>& list = bound_list[K][std::size_t(y)];
-        if (list.empty() || sat_solver.assignment().isTrue(list.back().lit)) return;
-        XRational d = S;
-        d *= Rational(Integer(-1), a);
-        propagate_bound(y, K, d, why, -1);
-        return;
-    }
-    int position = 0;
-    for (Row_iterator it = tableau.row_iterator(r); !tableau.at_end(it); tableau.next(it), ++position) {
-        int y = tableau.column(it);
-        const Integer& a = tableau.value(it);
-        Kind need = needed(a);
-        Kind K = need == LOWER ? UPPER : LOWER;
-        if (bound_list[K][std::size_t(y)].empty()) continue;
-        // d = −(S − a·b) / a.
-        XRational d = S;
-        d *= Rational(Integer(-1), a);
-        d += (need == LOWER ? lower : upper)[std::size_t(y)].value;
-        propagate_bound(y, K, d, why, position);
-    }
+    bnd_mng->theory_propagate(tableau, basis, changed_rows, row_changed, first_propagation, last_propagation);
+    return last_propagation - first_propagation;
 }
 
 int Solver::explain(Lit l) {
-    implication_explanation = prop_expl[std::size_t(l)];
+    const Vec<int>* e = bnd_mng->explanation(int(l));
+    implication_explanation.clear();
+    if (e != nullptr)
+        for (int id : *e) implication_explanation.push_back(Lit(id));
     return int(implication_explanation.size());
 }
 
 // ---- Models ------------------------------------------------------------------------------------
 
-void Solver::compute_epsilon() {
+// Basic variables of idle rows get their values from their rows, and δ a value small enough that
+// every asserted constraint holds: 1, halved while one does not. Each holds with δ infinitesimal
+// and is linear in δ, so it keeps holding below the value where it first does.
+void Solver::compute_solution_and_epsilon(bool force) {
+    if (!sol_outdated && !force) return;
     refresh_idle_values();
+    sol_outdated = false;
     epsilon = 1;
-    auto limit = [&](const XRational& small, const XRational& big) {
-        // small ≤ big lexicographically; keep small.r + small.e·ε ≤ big.r + big.e·ε.
-        Rational de = small.delta() - big.delta();
-        if (de.sign() <= 0) return;
-        Rational room = (big.standard() - small.standard()) / de;
-        if (room < epsilon) epsilon = room;
-    };
-    for (std::size_t x = 0; x < sol.size(); ++x) {
-        if (lower[x].present) limit(lower[x].value, sol[x]);
-        if (upper[x].present) limit(sol[x], upper[x].value);
+    const Rational half(Integer(1), Integer(2));
+    for (int i = 0; i < check_btrck.back(); ++i) {
+        Lit l = assignment[std::size_t(i)];
+        if (database.index_of(l) < 0) continue;
+        const Constraint& c = database.constraint_of(l);
+        // A constraint that held symbolically holds after at most as many halvings as its
+        // numbers have bits; the bound only guards against a broken invariant.
+        for (int k = 0; k < 4096 && !c.eval(sol, epsilon); ++k) epsilon *= half;
     }
-    epsilon_outdated = false;
+}
+
+// Non-basic variables move to 0 where that keeps every bound and changes no integer basic
+// variable, so models show fewer arbitrary numbers.
+void Solver::set_non_basic_variables_to_zero() {
+    const XRational zero;
+    for (int v = 1; v < N; ++v) {
+        if (basis.is_basic(v) || sol[std::size_t(v)] == zero) continue;
+        // The optimum of the objective stays where the optimiser put it.
+        if (omt && v == OBJ) continue;
+        if ((has_bound(v, LOWER) && bound(v, LOWER) > zero) || (has_bound(v, UPPER) && bound(v, UPPER) < zero)) continue;
+        if (!only_changes_non_integer_basic_variables(v)) continue;
+        bool up = sol[std::size_t(v)] < zero;
+        XRational step;
+        int leaving;
+        if (ratio_test(v, up, step, leaving)) {
+            XRational reach = sol[std::size_t(v)];
+            if (up) reach += step;
+            else reach -= step;
+            if (up ? reach < zero : reach > zero) continue;
+        }
+        update(v, zero);
+    }
+}
+
+bool Solver::only_changes_non_integer_basic_variables(int v) {
+    for (Col_iterator it = tableau.col_iterator(v); !tableau.at_end(it); tableau.next(it)) {
+        int b = basis.basic(tableau.row(it));
+        if (is_integer_var(b) || (omt && b == OBJ)) return false;
+    }
+    return true;
 }
 
 Rational Solver::model_value(int x) {
-    if (epsilon_outdated) compute_epsilon();
+    compute_solution_and_epsilon(false);
     const XRational& v = sol[std::size_t(x)];
     return v.standard() + v.delta() * epsilon;
 }
@@ -1176,6 +954,7 @@ std::string Solver::value(const std::string& name) {
 // ---- Self-checks -------------------------------------------------------------------------------
 
 bool Solver::ok() const {
+    if (bnd_mng && !bnd_mng->ok()) return false;
     if (!initialised) return true;
     if (!tableau.ok() || !basis.ok()) return false;
     if (basis.rows() != tableau.rows() || tableau.row_size(0) != 0) {
@@ -1202,7 +981,7 @@ bool Solver::ok() const {
         if (basis.is_idle_row(r)) {
             // Its basic variable has no bounds and no active row holds it; the row may name
             // variables made basic since, so it is not checked against the values.
-            if (!literals_of_var[std::size_t(b)].empty()) {
+            if (b < N && bnd_mng->has_literals(b)) {
                 std::cout << "idle row " << r << ": its basic variable " << b << " has bound literals\n";
                 return false;
             }
@@ -1232,8 +1011,8 @@ bool Solver::ok() const {
         if (basis.is_basic(x)) continue;
         bool stale = std::find(violated_non_basics.begin(), violated_non_basics.end(), x) != violated_non_basics.end();
         // An objective bound tightened below the lower bound is a conflict waiting to be reported.
-        bool crossing = lower[std::size_t(x)].present && upper[std::size_t(x)].present &&
-                        upper[std::size_t(x)].value < lower[std::size_t(x)].value;
+        bool crossing = has_bound(x, LOWER) && has_bound(x, UPPER) &&
+                        bound(x, UPPER) < bound(x, LOWER);
         if (!stale && !crossing && violates(x)) {
             std::cout << "non-basic variable " << x << " outside its bounds\n";
             return false;
@@ -1248,7 +1027,7 @@ bool Solver::ok_by_outside_solver() {
     if (status == SAT) {
         for (int i = 0; i < check_btrck.back(); ++i) {
             Lit l = assignment[std::size_t(i)];
-            if (std::size_t(l) < bound_of_literal.size() && bound_of_literal[std::size_t(l)].var >= 0) lits.push_back(l);
+            if (bnd_mng->reference(int(l)).var >= 0) lits.push_back(l);
         }
     } else {
         lits = inconsistency_explanation;

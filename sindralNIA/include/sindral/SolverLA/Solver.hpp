@@ -29,12 +29,13 @@
 
 #include <cstdint>
 #include <iosfwd>
-#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "sindral/SATEngine/SATSolverTheory.hpp"
 #include "sindral/SolverLA/Basis.hpp"
+#include "sindral/SolverLA/BoundManager.hpp"
 #include "sindral/SolverLA/ConstraintDatabase.hpp"
 #include "sindral/SolverLA/Tableau.hpp"
 
@@ -42,7 +43,6 @@ namespace sindral { class SATSolver; }
 
 namespace LA {
 
-enum Kind : int { LOWER = 0, UPPER = 1 };
 enum Status : int { SAT = 0, UNSAT = 1, UNDECIDED = 2 };
 
 class Solver : public sindral::TheorySolver {
@@ -59,7 +59,7 @@ public:
     sindral::Lit ithInconsist(int i) override { return inconsistency_explanation[std::size_t(i - 1)]; }
     sindral::Lit ithSplit() override { return split_literal; }
     int  theoryPropagate(int k) override;
-    sindral::Lit ithConseq(int i) override { return consequences[std::size_t(i - 1)]; }
+    sindral::Lit ithConseq(int i) override { return sindral::Lit(bnd_mng->propagated_literal(first_propagation + i - 1)); }
     int  explain(sindral::Lit l) override;
     sindral::Lit ithExplain(int i) override { return implication_explanation[std::size_t(i - 1)]; }
     std::string value(const std::string& name) override;
@@ -99,21 +99,6 @@ public:
     long cuts_made() const { return cuts_made_; }                  // Cuts made so far, deleted or not.
 
 private:
-    struct BoundInfo {
-        int       var = -1;           // -1: the literal is no bound of this solver.
-        Kind      kind = LOWER;
-        XRational value;
-    };
-    struct BestBound {
-        bool         present = false;
-        XRational    value;
-        sindral::Lit lit = 0;
-    };
-    struct TrailEntry {
-        int       var;
-        Kind      kind;
-        BestBound old;
-    };
     struct CutBound {                 // A bound a cut was derived from.
         int  var;                     // Below N a bound of the problem; from N on an older cut.
         Kind kind;
@@ -131,42 +116,26 @@ private:
     bool                initialised = false;
     bool                last_request_internal = false;
 
-    std::vector<BoundInfo>              bound_of_literal;   // By literal.
-    std::vector<std::vector<sindral::Lit>> literals_of_var; // Both polarities of every bound literal.
-    std::vector<BestBound>              lower, upper;       // By variable.
+    std::unique_ptr<Bound_manager>      bnd_mng;            // Made by initializeAfterParsing.
     std::vector<XRational>              sol;
-    std::vector<TrailEntry>             trail;
-    std::vector<int>                    trail_marks;        // Trail length when each level opened.
+    int                                 first_propagation = 0, last_propagation = 0;
 
     std::vector<sindral::Lit> assignment;
     std::vector<int>          assig_btrck, check_btrck;
     std::vector<int>          violated_non_basics;
     std::vector<sindral::Lit> inconsistency_explanation;
     std::vector<sindral::Lit> implication_explanation;
-    std::vector<sindral::Lit> consequences;
-    struct BoundLit {
-        XRational    value;
-        sindral::Lit lit;
-    };
-    std::vector<std::vector<BoundLit>> bound_list[2];       // By kind, variable: weakest first.
-    std::size_t               unate_done = 0;               // Trail entries already propagated.
     std::vector<int>          changed_rows;                 // Rewritten by pivots since the last propagation.
-    std::vector<int>          rows_to_propagate;            // 2·row + sense, from bound changes.
-    std::vector<char>         row_changed, row_queued;      // Memberships of the two lists.
-    std::vector<std::vector<sindral::Lit>> prop_expl;       // By literal: why it was propagated.
-    std::vector<unsigned>     consequence_mark;
-    unsigned                  consequence_stamp = 0;
+    std::vector<char>         row_changed;                  // Membership of changed_rows.
     std::vector<int>          violated_candidates;          // Rows whose basic variable may break a bound.
     std::vector<char>         candidate_mark;
     sindral::Lit              split_literal = 0;
     std::vector<int>          split_direction;              // By variable: -1 none, 0 down, 1 up.
 
-    std::map<std::vector<Block>, int, BlockFormLess> slack_of_form;   // Form -> its slack variable.
-    std::vector<std::vector<Block>> slack_form;                       // By slack number - problem variables.
     bool omt = false, solution_found = false, another_min_solution = false, all_min_solutions = false;
     std::vector<Rational> optimal_sol;                    // The best model, by problem variable.
-    Rational epsilon;
-    bool     epsilon_outdated = true;
+    Rational epsilon;                                     // The value of δ in models: a power of 1/2.
+    bool     sol_outdated = true;                         // Values changed since epsilon was computed.
 
     std::vector<XRational>             cut_rhs;           // By cut: the upper bound of its variable.
     std::vector<int>                   cut_prt;           // By cut: processed literals when made, less 1.
@@ -175,11 +144,14 @@ private:
     unsigned              explanation_stamp = 0;
     long                  cuts_made_ = 0;
 
-    void register_bound(sindral::Lit l);
-    BoundInfo bound_from_constraint(const Constraint& c);
-    int  slack_of(const std::vector<Block>& form, bool& flipped);
+    // The best asserted bound of a kind: of the bound manager, or for a cut variable its upper
+    // bound.
+    bool has_bound(int x, Kind k) const { return x < N ? bnd_mng->has_bound(x, k) : k == UPPER; }
+    const XRational& bound(int x, Kind k) const {
+        return x < N ? bnd_mng->best(x, k).bound : cut_rhs[std::size_t(x - N)];
+    }
+    sindral::Lit bound_lit(int x, Kind k) const { return sindral::Lit(bnd_mng->best(x, k).id); }
     bool assert_literal(sindral::Lit l, bool& changed);     // False on a conflict.
-    void set_best(int x, Kind k, const XRational& v, sindral::Lit l);
     bool violates(int x) const;
     void update(int x, const XRational& v);                 // A non-basic variable moves to v.
     int  add_variable();                                    // A new non-basic tableau variable.
@@ -187,13 +159,7 @@ private:
     void pivot_rows(int r, int entering);                   // Tableau and basis, nothing noted.
     void pivot(int r, int entering);                        // Tableau pivot; notes the rewritten rows.
     void note_candidate(int r);
-    void make_idle_rows();
     void refresh_idle_values();
-    void insert_bound_lit(int x, Kind k, const XRational& v, sindral::Lit l);
-    void row_propagate(int r, int sense);
-    // Propagates the literals of x's list of kind k that the bound d implies, explained by why
-    // without its element skip (-1: all of it).
-    void propagate_bound(int x, Kind k, const XRational& d, const std::vector<sindral::Lit>& why, int skip);
     void pivot_and_update(int row, int leaving, int entering, const XRational& target);
     int  row_conflict(int row, bool below);                 // Fills the explanation; -k.
     // Adds the literal of x's best bound of kind k, or for a cut variable the literals behind
@@ -214,7 +180,13 @@ private:
     bool repair_non_integral_values(const std::vector<int>& rows);
     int  gcd_test(int row);
     void split(int x);
-    void compute_epsilon();
+    // The model: idle basic variables get their values, and epsilon the largest power of 1/2
+    // under which every processed literal's constraint holds. Only when values changed, or forced.
+    void compute_solution_and_epsilon(bool force);
+    // After a consistent leaf: non-basic variables move to 0 where every bound keeps holding and
+    // no integer basic variable changes.
+    void set_non_basic_variables_to_zero();
+    bool only_changes_non_integer_basic_variables(int v);
     int  store_and_improve();                             // After an integral leaf in optimisation mode.
     int  objective_bounds_cross();
     bool ratio_test(int y, bool up, XRational& step, int& leaving);
