@@ -46,16 +46,22 @@ std::string show(const XRational& x) {
     return out.str();
 }
 
+LA::Vec<LA::Sort> vec_of(const std::vector<LA::Sort>& s) {
+    LA::Vec<LA::Sort> v;
+    for (LA::Sort x : s) v.push(x);
+    return v;
+}
+
 // A bound manager over VARS problem variables with a tableau of either form (room for a few
 // slack rows) and its basis.
 struct Fixture {
-    std::vector<LA::Sort> sorts;
+    LA::Vec<LA::Sort>     sorts;
     LA::Tableau           tableau;
     LA::Basis             basis;
     LA::Int_set           touched;
     Bound_manager         bm;
     Fixture(std::vector<LA::Sort> s, LA::Tableau::Form form = LA::Tableau::Form::chosen)
-        : sorts(std::move(s)), bm(VARS, 40, sorts) {
+        : sorts(vec_of(s)), bm(VARS, 40, sorts) {
         tableau.initialize(VARS, 8, VARS + 8, 9, form);
         basis.initialize(VARS);
     }
@@ -111,7 +117,7 @@ TEST(SimplexBounds, ConstraintsBecomeABoundAndItsComplement) {
             EXPECT_EQ(f.basis.basic(1), 5) << c.name;
             EXPECT_EQ(f.tableau.value(1, 5), LA::Integer(-1)) << c.name;
             EXPECT_EQ(f.tableau.value(1, X), LA::Integer(1)) << c.name;
-            EXPECT_EQ(f.sorts.size(), 6u) << c.name;
+            EXPECT_EQ(f.sorts.size(), 6) << c.name;
             EXPECT_EQ(f.sorts[5], c.sort) << c.name;
         } else {
             EXPECT_EQ(f.tableau.rows(), 1) << c.name;

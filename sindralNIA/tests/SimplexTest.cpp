@@ -33,6 +33,12 @@ Constraint make(std::vector<std::pair<Rational, int>> terms, LA::Relation rel, R
     return c;
 }
 
+template <class T> LA::Vec<T> vec_of(std::initializer_list<T> items) {
+    LA::Vec<T> v;
+    for (const T& x : items) v.push(x);
+    return v;
+}
+
 std::string show(const Constraint& c) {
     std::ostringstream out;
     out << c;
@@ -74,8 +80,8 @@ TEST(SimplexConstraint, NormalFormsAndTightening) {
     LA::Integer den(7), num(9);
     empty.normalize(den, num);
     EXPECT_EQ(den, LA::Integer(7));
-    EXPECT_TRUE(empty.takes_integer_values({}));
-    EXPECT_FALSE(make({{1, 5}}, LA::LE, 0).takes_integer_values({LA::INT, LA::INT}));
+    EXPECT_TRUE(empty.takes_integer_values(LA::Vec<LA::Sort>()));
+    EXPECT_FALSE(make({{1, 5}}, LA::LE, 0).takes_integer_values(vec_of({LA::INT, LA::INT})));
     // x < 2 at x = 2 - δ holds for δ = 1/2, at x = 2 it does not.
     std::vector<LA::XRational> values(3);
     values[2] = LA::XRational(Rational(2), Rational(-1));
@@ -132,6 +138,15 @@ TEST(SimplexConstraint, AtomsShareLiterals) {
     cdb.update_objective(21, Rational(7));
     EXPECT_EQ(show(cdb.constraint_of(21)), " 1*x2 <= 7");
     EXPECT_EQ(show(cdb.constraint_of(20)), " (-1)*x2 <= (-8)");
+    // The tables find every stored constraint and literal, the moved one under its new constant.
+    for (int k = 0; k < cdb.constraints.size(); ++k) {
+        ASSERT_NE(cdb.constraint_table.find(cdb.constraints[k]), nullptr) << k;
+        EXPECT_EQ(*cdb.constraint_table.find(cdb.constraints[k]), k);
+        EXPECT_EQ(*cdb.literal_table.find(cdb.literals[k]), k);
+    }
+    EXPECT_EQ(cdb.constraint_table.size, cdb.constraints.size());
+    EXPECT_EQ(cdb.literal(make({{1, 2}}, LA::LE, 7), 40), 21);
+    EXPECT_EQ(cdb.literal(make({{1, 2}}, LA::LE, 3), 40), 81) << "the old constant is no longer stored";
 }
 
 namespace {
@@ -454,8 +469,8 @@ TEST(SimplexSolver, RandomIntegerSystemsAgreeWithEnumeration) {
 // the program when the outside solver fails.
 TEST(SimplexDebugFiles, BenchmarksAreWrittenAndDecidedOutside) {
     if (!support::findProgram("z3")) GTEST_SKIP() << "z3 is not installed";
-    const std::vector<std::string> names = {"???", "x", "y", "z"};
-    const std::vector<LA::Sort> sorts = {LA::INT, LA::INT, LA::REAL};   // z: beyond the sorts, real.
+    const LA::Vec<std::string> names = vec_of<std::string>({"???", "x", "y", "z"});
+    const LA::Vec<LA::Sort> sorts = vec_of({LA::INT, LA::INT, LA::REAL});   // z: beyond the sorts, real.
     const std::string root = LA::debug_file_root("table");
     EXPECT_EQ(root.rfind("/tmp/sindral-check-", 0), 0u) << root;
     EXPECT_EQ(root.substr(root.rfind('/')), "/tmp_ok_table");

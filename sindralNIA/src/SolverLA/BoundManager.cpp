@@ -26,7 +26,7 @@ Bound_manager::Literal make_literal(const XRational& b, int id) {
 }
 }  // namespace
 
-Bound_manager::Bound_manager(int n, int max_literal, std::vector<Sort>& s) : n_vars(n), sorts(s) {
+Bound_manager::Bound_manager(int n, int max_literal, Vec<Sort>& s) : n_vars(n), sorts(s) {
     term_db.grow_to(n);
     for (int i = 0; i < n; ++i) {
         Term_data& t = term_db[i];
@@ -64,7 +64,7 @@ void Bound_manager::insert(const Constraint& c, int lit, int neg_lit, Tableau& t
     const int next = term_db.size();
     const int s = term_index.insert(term, next);
     if (s == next) {
-        sorts.push_back(c.takes_integer_values(sorts) ? INT : REAL);
+        sorts.push(c.takes_integer_values(sorts) ? INT : REAL);
         // A new last row, with s basic in it: −s first, then the term from its last block to its
         // first, so that it reads Σ aᵢxᵢ − s = 0.
         tableau.add_column();

@@ -42,9 +42,9 @@ void Constraint::strengthen() {
     constant = Rational(f);
 }
 
-bool Constraint::takes_integer_values(const std::vector<Sort>& sorts) const {
+bool Constraint::takes_integer_values(const Vec<Sort>& sorts) const {
     for (const Block& b : coefficients)
-        if (b.variable < 0 || std::size_t(b.variable) >= sorts.size() || sorts[std::size_t(b.variable)] != INT) return false;
+        if (b.variable < 0 || b.variable >= sorts.size() || sorts[b.variable] != INT) return false;
     return true;
 }
 

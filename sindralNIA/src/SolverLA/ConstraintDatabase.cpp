@@ -15,20 +15,26 @@ const std::string Constraint_database::OBJ_NAME = sindral::internalName("obj");
 Constraint_database::Constraint_database() {
     add_variable(DUM_NAME, REAL);
     add_variable(OBJ_NAME, INT);
+    Variable::var_names = &variable_names;
+}
+
+Constraint_database::~Constraint_database() {
+    if (Variable::var_names == &variable_names) Variable::var_names = nullptr;
 }
 
 int Constraint_database::add_variable(const std::string& name, Sort s) {
-    auto [it, fresh] = variable_table.emplace(name, int(variable_names.size()));
-    if (fresh) {
-        variable_names.push_back(name);
-        sorts.push_back(s);
+    int n = variable_names.size();
+    int x = variable_table.insert(name, n);
+    if (x == n) {
+        variable_names.push(name);
+        sorts.push(s);
     }
-    return it->second;
+    return x;
 }
 
 int Constraint_database::variable(const std::string& name) const {
-    auto it = variable_table.find(name);
-    return it == variable_table.end() ? -1 : it->second;
+    const int* x = variable_table.find(name);
+    return x == nullptr ? -1 : *x;
 }
 
 namespace {
@@ -113,18 +119,20 @@ bool Constraint_database::parse_expression(const TermsDB& db, Term t, const Rati
         if (n != 0) return false;
         int x = variable(db.topSymbol(u));
         if (x < 0) return false;
-        if (!it.factor.is_zero()) coefficient_buffer[std::size_t(x)] += it.factor;
-        if (!buffer_flags[std::size_t(x)]) {
-            buffer_flags[std::size_t(x)] = true;
-            touched_variables.push_back(x);
+        if (!it.factor.is_zero()) coefficient_buffer[x] += it.factor;
+        if (!buffer_flags[x]) {
+            buffer_flags[x] = true;
+            touched_variables.push(x);
         }
     }
     return true;
 }
 
 bool Constraint_database::parse_constraint(const TermsDB& db, Term atom, Constraint& c) {
-    coefficient_buffer.resize(variable_names.size());
-    buffer_flags.resize(variable_names.size(), false);
+    if (coefficient_buffer.size() < variable_names.size()) {
+        coefficient_buffer.grow_to(variable_names.size());
+        buffer_flags.grow_to(variable_names.size());
+    }
     int code = db.codeTopSymbol(atom);
     Rational left(1), right(-1);
     if (code == sym::Gt || code == sym::Ge) { left = -1; right = 1; }
@@ -135,8 +143,8 @@ bool Constraint_database::parse_constraint(const TermsDB& db, Term atom, Constra
     constant.negate();
     c.constant = constant;
     for (int x : touched_variables) {
-        buffer_flags[std::size_t(x)] = false;
-        Rational& k = coefficient_buffer[std::size_t(x)];
+        buffer_flags[x] = false;
+        Rational& k = coefficient_buffer[x];
         if (!k.is_zero()) c.coefficients.push_back({k, x});
         k = 0;
     }
@@ -168,38 +176,46 @@ Lit Constraint_database::abstract_literal(TermsDB& db, Term atom, int v) {
 }
 
 Lit Constraint_database::literal(const Constraint& c, int v) {
-    int n = int(constraints.size());
-    auto [it, fresh] = constraint_table.emplace(c, n);
-    if (!fresh) return literals[std::size_t(it->second)];
-    constraints.push_back(c);
-    Constraint negated = c;
+    int n = constraints.size();
+    int k = constraint_table.insert(c, n);
+    if (k != n) return literals[k];
+    constraints.push(c);
+    negated_constraints.push(c);
+    Constraint& negated = negated_constraints.last();
     negated.negate();
     if (negated.takes_integer_values(sorts)) negated.strengthen();
-    negated_constraints.push_back(std::move(negated));
     Lit l = 2 * v + 1;
-    literal_table.emplace(l, n);
-    literals.push_back(l);
+    literal_table.insert(l, n);
+    literals.push(l);
     return l;
 }
 
 int Constraint_database::index_of(Lit l) const {
-    auto it = literal_table.find(l | 1);
-    return it == literal_table.end() ? -1 : it->second;
+    const int* k = literal_table.find(l | 1);
+    return k == nullptr ? -1 : *k;
 }
 
 const Constraint& Constraint_database::constraint_of(Lit l) const {
     int k = index_of(l);
-    return (l & 1) ? constraints[std::size_t(k)] : negated_constraints[std::size_t(k)];
+    return (l & 1) ? constraints[k] : negated_constraints[k];
 }
 
+// The constraint's key changes with its constant, so its node leaves the table first (found in
+// its bucket; the bucket's last node fills the hole) and comes back under the new key.
 void Constraint_database::update_objective(Lit l, const Rational& value) {
     int k = index_of(l);
-    constraint_table.erase(constraints[std::size_t(k)]);
-    constraints[std::size_t(k)].constant = value;
+    int b = constraint_table.bucket_of(constraints[k]);
+    auto& bucket = constraint_table.buckets[b];
+    for (int i = 0; i < bucket.size(); ++i)
+        if (bucket[i].key == constraints[k]) {
+            constraint_table.remove_node(b, i);
+            break;
+        }
+    constraints[k].constant = value;
     Rational neg = -value;
     neg -= 1;
-    negated_constraints[std::size_t(k)].constant = neg;
-    constraint_table.emplace(constraints[std::size_t(k)], k);
+    negated_constraints[k].constant = neg;
+    constraint_table.insert(constraints[k], k);
 }
 
 }  // namespace LA

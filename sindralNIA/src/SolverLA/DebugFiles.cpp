@@ -99,7 +99,7 @@ std::string to_smtlib2(const std::string& benchmark) {
 std::string debug_file_root(const std::string& check) { return private_folder().file("tmp_ok_" + check); }
 
 std::ofstream* write_head_debug_file(const std::string& root, Sort sort, Status expected,
-                                     const std::vector<Sort>& sorts, int n, const std::vector<std::string>& names) {
+                                     const Vec<Sort>& sorts, int n, const Vec<std::string>& names) {
     auto* out = new std::ofstream(root + ".in.txt", std::ios::trunc);
     static const char* const status_names[] = {"sat", "unsat", "unknown"};
     *out << "(benchmark debug\n"
@@ -109,10 +109,10 @@ std::ofstream* write_head_debug_file(const std::string& root, Sort sort, Status 
          << "  :category   { check }\n"
          << "  :difficulty { 0 }\n"
          << (sort == REAL ? "  :logic QF_LRA\n" : "  :logic QF_LIRA\n");
-    int typed = std::min(n, int(sorts.size()));
+    int typed = std::min(n, sorts.size());
     for (int j = 1; j < n; ++j) {
-        const char* type = sort == REAL || j >= typed || sorts[std::size_t(j)] == REAL ? "Real" : "Int";
-        std::string name = std::size_t(j) < names.size() ? names[std::size_t(j)] : "s" + std::to_string(j - int(names.size()));
+        const char* type = sort == REAL || j >= typed || sorts[j] == REAL ? "Real" : "Int";
+        std::string name = j < names.size() ? names[j] : "s" + std::to_string(j - names.size());
         *out << "  :extrafuns ((" << name << " " << type << "))\n";
     }
     *out << "  :formula(and\n";
@@ -125,7 +125,7 @@ void write_tail_debug_file(std::ofstream* out) {
     delete out;
 }
 
-void write_debug_constraint(std::ostream& out, const Constraint& c, const std::vector<std::string>& names) {
+void write_debug_constraint(std::ostream& out, const Constraint& c, const Vec<std::string>& names) {
     out << "  (" << (c.relation == LE ? "<=" : "<") << " ";
     if (c.coefficients.empty()) out << "0";
     if (c.coefficients.size() > 1) out << "(+";
@@ -133,7 +133,7 @@ void write_debug_constraint(std::ostream& out, const Constraint& c, const std::v
         if (c.coefficients.size() > 1) out << " ";
         out << "(* ";
         write_number(out, b->coefficient);
-        out << " " << names[std::size_t(b->variable)] << ")";
+        out << " " << names[b->variable] << ")";
     }
     if (c.coefficients.size() > 1) out << ")";
     out << " ";

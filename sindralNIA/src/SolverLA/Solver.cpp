@@ -57,13 +57,13 @@ void Solver::initializeAfterParsing() {
         if (std::strcmp(forced, "sparse") == 0) form = Tableau::Form::sparse;
         if (std::strcmp(forced, "dense") == 0) form = Tableau::Form::dense;
     }
-    tableau.initialize(num_problem_vars, int(database.constraints.size()), num_problem_vars + with_row, with_row + 1, form);
+    tableau.initialize(num_problem_vars, database.constraints.size(), num_problem_vars + with_row, with_row + 1, form);
     basis.initialize(num_problem_vars);
     Lit max_literal = 3;
     for (Lit l : database.literals) max_literal = std::max(max_literal, l);
     bnd_mng = std::make_unique<Bound_manager>(num_problem_vars, int(max_literal), database.sorts);
     for (std::size_t level = 1; level < assig_btrck.size(); ++level) bnd_mng->set_bt_point();
-    for (std::size_t k = 0; k < database.constraints.size(); ++k) {
+    for (int k = 0; k < database.constraints.size(); ++k) {
         Lit l = database.literals[k];
         bnd_mng->insert(database.constraints[k], int(l), int(l ^ 1), tableau, basis);
     }
@@ -329,7 +329,7 @@ XRational floorOf(const XRational& v) {
 }  // namespace
 
 bool Solver::is_integer_var(int x) const {
-    return std::size_t(x) < database.sorts.size() && database.sorts[std::size_t(x)] == INT;
+    return x < database.sorts.size() && database.sorts[x] == INT;
 }
 
 bool Solver::is_fixed(int x) const {
@@ -1034,7 +1034,7 @@ bool Solver::ok_by_outside_solver() {
     }
     bool reals = last_request_internal && status == SAT;   // Only the rational relaxation was checked.
     bool all_real = true;
-    for (int x = 1; x < num_problem_vars; ++x) all_real = all_real && database.sorts[std::size_t(x)] == REAL;
+    for (int x = 1; x < num_problem_vars; ++x) all_real = all_real && database.sorts[x] == REAL;
     const std::string root = debug_file_root(status == SAT ? "solution" : "explanation");
     std::ofstream* out = write_head_debug_file(root, reals || all_real ? REAL : INT, status, database.sorts,
                                                num_problem_vars, database.variable_names);
@@ -1057,7 +1057,7 @@ void Solver::check_invariants() const {
 std::ostream& operator<<(std::ostream& out, const Solver& s) {
     const Constraint_database& db = s.constraints();
     out << "Variables\n";
-    for (int x = 0; x < db.num_variables(); ++x) out << x << " " << db.variable_names[std::size_t(x)] << "\n";
+    for (int x = 0; x < db.num_variables(); ++x) out << x << " " << db.variable_names[x] << "\n";
     return out;
 }
 

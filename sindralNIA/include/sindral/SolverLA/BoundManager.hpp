@@ -73,7 +73,7 @@ public:
 
     // Construction: n problem variables, literal ids up to max_literal, and the sorts of the
     // variables (the bound manager appends those of the slack variables it creates).
-    Bound_manager(int n, int max_literal, std::vector<Sort>& sorts);
+    Bound_manager(int n, int max_literal, Vec<Sort>& sorts);
     Bound_manager(const Bound_manager&) = delete;
     Bound_manager& operator=(const Bound_manager&) = delete;
 
@@ -138,7 +138,7 @@ private:
     bool                                         initialized = false;
     Int_set                                      rows_to_propagate;   // 2·row + sense.
     Vec<Row_iterator>                            free_entry;          // By 2·row + sense: the one free entry.
-    std::vector<Sort>&                           sorts;
+    Vec<Sort>&                                   sorts;
     // Scratch of propagation.
     Vec<int>                                     why, expl;
 

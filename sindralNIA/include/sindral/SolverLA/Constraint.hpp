@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "sindral/SolverLA/Collections.hpp"
 #include "sindral/SolverLA/Integer.hpp"
 #include "sindral/SolverLA/Rational.hpp"
 #include "sindral/SolverLA/XRational.hpp"
@@ -41,7 +42,7 @@ public:
     // For a normalised constraint over integer variables: non-strict with the largest integer
     // constant that keeps its meaning over the integers.
     void strengthen();
-    bool takes_integer_values(const std::vector<Sort>& sorts) const;
+    bool takes_integer_values(const Vec<Sort>& sorts) const;
     // Whether it holds when every value r + k·δ is read with δ = delta.
     bool eval(const std::vector<XRational>& values, const Rational& delta) const;
     bool is_normalized() const;

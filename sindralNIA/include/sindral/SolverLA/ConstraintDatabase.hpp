@@ -6,12 +6,12 @@
 // atoms' constants in order of first occurrence.
 
 #include <string>
-#include <unordered_map>
-#include <vector>
 
 #include "sindral/FrontEnd/TermsDB.hpp"
 #include "sindral/SATEngine/SATSolverBasics.hpp"
+#include "sindral/SolverLA/Collections.hpp"
 #include "sindral/SolverLA/Constraint.hpp"
+#include "sindral/SolverLA/HashTable.hpp"
 
 namespace LA {
 
@@ -22,7 +22,10 @@ public:
     static const std::string DUM_NAME;   // "???", variable 0.
     static const std::string OBJ_NAME;   // The driver's internal objective constant, variable 1.
 
-    Constraint_database();
+    Constraint_database();                      // Points Variable::var_names at its names.
+    ~Constraint_database();
+    Constraint_database(const Constraint_database&) = delete;
+    Constraint_database& operator=(const Constraint_database&) = delete;
 
     // The literal of an arithmetic atom: 3 or 2 for an atom without variables (true, false), the
     // positive or negative literal of its stored constraint otherwise, using the fresh SAT variable
@@ -38,23 +41,22 @@ public:
     const Constraint& constraint_of(sindral::Lit l) const;
     int  index_of(sindral::Lit l) const;          // -1 when the literal's variable is not stored here.
     int  variable(const std::string& name) const; // -1 when unknown.
-    int  num_variables() const { return int(variable_names.size()); }
+    int  num_variables() const { return variable_names.size(); }
 
-    std::vector<Constraint>   constraints;          // Index -> stored (non-strict) constraint.
-    std::vector<Constraint>   negated_constraints;  // Index -> its negation, strengthened for integers.
-    std::vector<sindral::Lit> literals;             // Index -> positive literal.
-    std::vector<std::string>  variable_names;
-    std::vector<Sort>         sorts;                // Grows with the slack variables of the bound manager.
+    Hash_table<Constraint, &LA::hash, int>  constraint_table;     // Stored constraint -> its index.
+    Vec<Constraint>                         constraints;          // Index -> stored (non-strict) constraint.
+    Vec<Constraint>                         negated_constraints;  // Index -> its negation, strengthened for integers.
+    Hash_table<int, &LA::hash, int>         literal_table;        // Positive literal -> index.
+    Vec<sindral::Lit>                       literals;             // Index -> positive literal.
+    Hash_table<std::string, &LA::hash, int> variable_table;       // Name -> variable number.
+    Vec<std::string>                        variable_names;
+    Vec<Sort>                               sorts;                // Grows with the slack variables of the bound manager.
 
 private:
-    std::unordered_map<Constraint, int, ConstraintHash> constraint_table;
-    std::unordered_map<int, int>                        literal_table;   // Positive literal -> index.
-    std::unordered_map<std::string, int>                variable_table;
-
-    // Parse buffers, empty between parses.
-    std::vector<Rational> coefficient_buffer;
-    std::vector<bool>     buffer_flags;
-    std::vector<int>      touched_variables;
+    // Parse buffers: zero, false and empty between parses.
+    Vec<Rational> coefficient_buffer;
+    Vec<bool>     buffer_flags;
+    Vec<int>      touched_variables;
 
     int  add_variable(const std::string& name, Sort s);
     bool update_variables(const sindral::TermsDB& db, sindral::Term t);

@@ -27,11 +27,11 @@ std::string debug_file_root(const std::string& check);
 // The caller writes the formula's members between "  :formula(and" and "  )" (written here and by
 // write_tail_debug_file) and hands the stream to write_tail_debug_file, which closes it.
 std::ofstream* write_head_debug_file(const std::string& root, Sort sort, Status expected,
-                                     const std::vector<Sort>& sorts, int n, const std::vector<std::string>& names);
+                                     const Vec<Sort>& sorts, int n, const Vec<std::string>& names);
 void write_tail_debug_file(std::ofstream* out);
 
 // One constraint as an SMT-LIB 1 formula member: "(<= (+ (* 2 x) (* (~ 1) y)) (/ 1 2))".
-void write_debug_constraint(std::ostream& out, const Constraint& c, const std::vector<std::string>& names);
+void write_debug_constraint(std::ostream& out, const Constraint& c, const Vec<std::string>& names);
 
 // Lets the outside solver decide "<root>.in.txt": SAT or UNSAT (Status values 0 and 1).
 Status result_debug_file(const std::string& root);

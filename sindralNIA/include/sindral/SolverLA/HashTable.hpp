@@ -48,7 +48,8 @@ public:
     // The reference is valid until the next insertion into or removal from this table.
     V&   insert     (const K& key, const V& value);
     int  bucket_of  (const K& key) const { return int(H(key) % std::uint32_t(buckets.size())); }
-    V*   find       (const K& key);                             // nullptr when absent.
+    V*       find   (const K& key);                             // nullptr when absent.
+    const V* find   (const K& key) const;
     void remove_node(int bucket, int i);                        // The bucket's last node takes its place.
 
 private:
@@ -88,6 +89,13 @@ V& Hash_table<K, H, V>::insert(const K& key, const V& value) {
 template <class K, std::uint32_t (*H)(const K&), class V>
 V* Hash_table<K, H, V>::find(const K& key) {
     for (Node& n : buckets[bucket_of(key)])
+        if (n.key == key) return &n.value;
+    return nullptr;
+}
+
+template <class K, std::uint32_t (*H)(const K&), class V>
+const V* Hash_table<K, H, V>::find(const K& key) const {
+    for (const Node& n : buckets[bucket_of(key)])
         if (n.key == key) return &n.value;
     return nullptr;
 }
