@@ -464,6 +464,45 @@ TEST(NonlinearRequests, SoftFormulasAndHonestCosts) {
     }
 }
 
+// The searches of an open interactive problem reuse what they converted before; a linear solve
+// the caller makes between two calls must not disturb that. Each model is checked, the costs fall
+// strictly and end at the optimum found by enumeration, in every method.
+TEST(NonlinearRequests, InteractiveProblemSurvivesALinearSolveBetweenCalls) {
+    for (const Method& m : methods) {
+        if (m.cores) continue;   // Cores mode answers its first exact model.
+        MethodScope scope(m);
+        Store s(logic::QF_NIA);
+        for (const char* v : {"x", "y", "z"}) s.var(v);
+        auto f = [&](const char* text) { return test::parsePrefix(s.db, text); };
+        std::vector<WeightedFormula> formulas{
+            {f("(>= x 0)"), 0}, {f("(<= x 9)"), 0}, {f("(>= y 0)"), 0}, {f("(<= y 9)"), 0},
+            {f("(>= (* x y) 12)"), 0}, {f("(<= x 2)"), 3}, {f("(<= y 2)"), 5}, {f("(<= (+ x y) 7)"), 1}};
+        auto cost = [](long x, long y) { return (x > 2 ? 3 : 0) + (y > 2 ? 5 : 0) + (x + y > 7 ? 1 : 0); };
+        long best = -1;
+        for (long x = 0; x <= 9; ++x)
+            for (long y = 0; y <= 9; ++y)
+                if (x * y >= 12 && (best < 0 || cost(x, y) < best)) best = cost(x, y);
+        ArithmeticSolver solver;
+        Answer a = solver.solveNonLinearGetFirstSolution(s.db, formulas, 30, 0);
+        ASSERT_TRUE(a.isSat()) << m.name;
+        long last = a.solutionCost;
+        for (int round = 0; round < 20 && !a.optimumFound(); ++round) {
+            long x = std::stol(solver.evaluateNumericTerm(s.db.addTerm("x")));
+            long y = std::stol(solver.evaluateNumericTerm(s.db.addTerm("y")));
+            EXPECT_TRUE(0 <= x && x <= 9 && 0 <= y && y <= 9 && x * y >= 12) << m.name << " " << x << " " << y;
+            EXPECT_EQ(cost(x, y), last) << m.name;
+            EXPECT_TRUE(solver.solveLinear(s.db, {{f("(>= z 5)"), 0}, {f("(<= z 3)"), 0}}, 5, 0).isUnsat()) << m.name;
+            a = solver.solveNonLinearGetNextSolution(30);
+            if (a.isUnsat()) break;
+            ASSERT_TRUE(a.isSat()) << m.name;
+            EXPECT_LT(a.solutionCost, last) << m.name;
+            last = a.solutionCost;
+        }
+        EXPECT_EQ(last, best) << m.name;
+        solver.solveNonLinearEndInteractiveMode();
+    }
+}
+
 TEST(NonlinearRequests, EdgesOfTheRequest) {
     Store s(logic::QF_NIRA);
     TermsDB& db = s.db;
