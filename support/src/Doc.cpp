@@ -613,29 +613,43 @@ Ref hcatR(bool g, const ListView& ys) {
     return beside(ys.head(), g, lazyOnList(Op::HcatR, g, ys.tail()));
 }
 
-// sep / cat.
-Ref sepX(bool g, const ListView& ys) {
+// sep / cat and fsep / fcat place their first item alike: either the rest goes below it or it
+// continues beside it. They differ in the rest below the first item (stacked for sep, filled
+// again for fsep) and in how the rest continues beside it (sepNB, fillNB).
+template <bool Filling>
+Ref sepOrFill1(bool g, Ref p, int k, const ListView& ys);
+
+template <bool Filling>
+Ref sepOrFill(bool g, const ListView& ys) {
     if (ys.atEnd()) return emptyR();
-    if (ys.tail().atEnd()) return reduceDoc(ys.head());  // sep [y] = y.
-    return sep1(g, reduceDoc(ys.head()), 0, ys.tail());
+    if (ys.tail().atEnd()) return reduceDoc(ys.head());  // sep [y] = fsep [y] = y.
+    return sepOrFill1<Filling>(g, reduceDoc(ys.head()), 0, ys.tail());
 }
 
-// sep (p : map (nest k) ys), p in normal form.
-Ref sep1(bool g, Ref p, int k, const ListView& ys) {
-    if (ys.atEnd()) return p;  // Nothing more to place: the first item as it is.
+// sep (p : map (nest k) ys) and its fill counterpart, p in normal form.
+template <bool Filling>
+Ref sepOrFill1(bool g, Ref p, int k, const ListView& ys) {
+    constexpr Op again = Filling ? Op::Fill1 : Op::Sep1;
+    constexpr Op besideText = Filling ? Op::FillNB : Op::SepNB;
+    auto restBelow = [&] { return Filling ? lazyOnList(Op::Fill, g, ys) : lazyOnList(Op::VcatR, false, ys); };
+    if (ys.atEnd()) return p;  // Nothing more to place: the item as it is.
     RNode* n = whnf(p);
     switch (n->kind) {
     case K::NoDoc: return p;
     case K::Union:
-        return unionR(thunkList(Op::Sep1, g, k, n->a, ys),
-                      thunk(Op::AboveNest, false, k, n->b, lazyOnList(Op::VcatR, false, ys)));
-    case K::Empty: return mkNest(k, sepX(g, ys));
-    case K::Nest: return nestR(n->k, thunkList(Op::Sep1, g, k - n->k, n->a, ys));
-    case K::NilAbove: return nilAbove(thunk(Op::AboveNest, false, k, n->a, lazyOnList(Op::VcatR, false, ys)));
-    case K::TextBeside: return textBesideLike(n, thunkList(Op::SepNB, g, k - n->k, n->a, ys));
-    default: broken("sep1");
+        return unionR(thunkList(again, g, k, n->a, ys), thunk(Op::AboveNest, false, k, n->b, restBelow()));
+    case K::Empty: return mkNest(k, sepOrFill<Filling>(g, ys));
+    case K::Nest: return nestR(n->k, thunkList(again, g, k - n->k, n->a, ys));
+    case K::NilAbove: return nilAbove(thunk(Op::AboveNest, false, k, n->a, restBelow()));
+    case K::TextBeside: return textBesideLike(n, thunkList(besideText, g, k - n->k, n->a, ys));
+    default: broken(Filling ? "fill1" : "sep1");
     }
 }
+
+Ref sepX(bool g, const ListView& ys) { return sepOrFill<false>(g, ys); }
+Ref sep1(bool g, Ref p, int k, const ListView& ys) { return sepOrFill1<false>(g, std::move(p), k, ys); }
+Ref fill(bool g, const ListView& ys) { return sepOrFill<true>(g, ys); }
+Ref fill1(bool g, Ref p, int k, const ListView& ys) { return sepOrFill1<true>(g, std::move(p), k, ys); }
 
 // sep1 (text "" <> p) k ys: the first item has shown some text already.
 Ref sepNB(bool g, Ref p, int k, const ListView& ys) {
@@ -652,29 +666,6 @@ Ref sepNB(bool g, Ref p, int k, const ListView& ys) {
                            thunk(Op::NilAboveNest, false, k, Ref(), lazyOnList(Op::VcatR, false, ys)));
         }
         return sep1(g, std::move(p), k, ys);
-    }
-}
-
-// fsep / fcat.
-Ref fill(bool g, const ListView& ys) {
-    if (ys.atEnd()) return emptyR();
-    if (ys.tail().atEnd()) return reduceDoc(ys.head());  // fsep [y] = y.
-    return fill1(g, reduceDoc(ys.head()), 0, ys.tail());
-}
-
-Ref fill1(bool g, Ref p, int k, const ListView& ys) {
-    if (ys.atEnd()) return p;  // Nothing more to place: the last item as it is.
-    RNode* n = whnf(p);
-    switch (n->kind) {
-    case K::NoDoc: return p;
-    case K::Union:
-        return unionR(thunkList(Op::Fill1, g, k, n->a, ys),
-                      thunk(Op::AboveNest, false, k, n->b, lazyOnList(Op::Fill, g, ys)));
-    case K::Empty: return mkNest(k, fill(g, ys));
-    case K::Nest: return nestR(n->k, thunkList(Op::Fill1, g, k - n->k, n->a, ys));
-    case K::NilAbove: return nilAbove(thunk(Op::AboveNest, false, k, n->a, lazyOnList(Op::Fill, g, ys)));
-    case K::TextBeside: return textBesideLike(n, thunkList(Op::FillNB, g, k - n->k, n->a, ys));
-    default: broken("fill1");
     }
 }
 
