@@ -50,7 +50,7 @@ struct RulesProblem {
     static Problem mapR(F f, const Problem& p) { return Problem{p.scheme, f(p.R)}; }
     static Problem setR(T r, const Problem& p) { return Problem{p.scheme, std::move(r)}; }
 };
-template <template <class> class Rec, class T>
+template <template <class> class Rec, class Tag, class T>
 struct RulesKind {
     using Problem = Rec<T>;
     static Problem setPScheme(PScheme s, const Problem& p) { return Problem{s, p.R}; }
@@ -121,74 +121,38 @@ struct UnhidingKind {
 
 // Plugs a record template of one of the three shapes into both interfaces, and names the record
 // type of its kind for the builders.
-#define CORVANE_RULES_SHAPE(Rec, Tag)                                                           \
+#define CORVANE_PLUG_SHAPE_(Shape, Rec, Tag)                                                    \
     template <class T>                                                                           \
-    struct framework::ProblemTraits<corvane::Rec<T>> : corvane::detail::RulesProblem<corvane::Rec, corvane::Tag, T> {}; \
+    struct framework::ProblemTraits<corvane::Rec<T>> : corvane::detail::Shape##Problem<corvane::Rec, corvane::Tag, T> {}; \
     template <class T>                                                                           \
-    struct corvane::KindTraits<corvane::Rec<T>> : corvane::detail::RulesKind<corvane::Rec, T> {}; \
-    template <class T>                                                                           \
-    struct framework::ProblemFor<corvane::Tag, T> {                                              \
-        using type = corvane::Rec<T>;                                                            \
-    };
-#define CORVANE_PAIRS_SHAPE(Rec, Tag)                                                           \
-    template <class T>                                                                           \
-    struct framework::ProblemTraits<corvane::Rec<T>> : corvane::detail::PairsProblem<corvane::Rec, corvane::Tag, T> {}; \
-    template <class T>                                                                           \
-    struct corvane::KindTraits<corvane::Rec<T>> : corvane::detail::PairsKind<corvane::Rec, corvane::Tag, T> {}; \
+    struct corvane::KindTraits<corvane::Rec<T>> : corvane::detail::Shape##Kind<corvane::Rec, corvane::Tag, T> {}; \
     template <class T>                                                                           \
     struct framework::ProblemFor<corvane::Tag, T> {                                              \
         using type = corvane::Rec<T>;                                                            \
     };
-#define CORVANE_UNHIDING_SHAPE(Rec, Tag)                                                        \
-    template <class T>                                                                           \
-    struct framework::ProblemTraits<corvane::Rec<T>> : corvane::detail::UnhidingProblem<corvane::Rec, corvane::Tag, T> {}; \
-    template <class T>                                                                           \
-    struct corvane::KindTraits<corvane::Rec<T>> : corvane::detail::UnhidingKind<corvane::Rec, corvane::Tag, T> {}; \
-    template <class T>                                                                           \
-    struct framework::ProblemFor<corvane::Tag, T> {                                              \
-        using type = corvane::Rec<T>;                                                            \
-    };
+#define CORVANE_RULES_SHAPE(Rec, Tag) CORVANE_PLUG_SHAPE_(Rules, Rec, Tag)
+#define CORVANE_PAIRS_SHAPE(Rec, Tag) CORVANE_PLUG_SHAPE_(Pairs, Rec, Tag)
+#define CORVANE_UNHIDING_SHAPE(Rec, Tag) CORVANE_PLUG_SHAPE_(Unhiding, Rec, Tag)
 
 // A problem record of the given shape: its fields, equality, and the order wherever the rule
 // system has one.
-#define CORVANE_RULES_RECORD(Rec)                                                               \
+// Fields is the parenthesised list of rule-system fields; the rest are the shown fields.
+#define CORVANE_FIELDS_(...) __VA_ARGS__
+#define CORVANE_RECORD_(Rec, Fields, ...)                                                       \
     template <class T>                                                                           \
     struct Rec {                                                                                 \
         static constexpr std::string_view name = #Rec;                                           \
         PScheme scheme;                                                                          \
-        T R;                                                                                     \
+        T CORVANE_FIELDS_ Fields;                                                                \
         friend bool operator==(const Rec&, const Rec&) = default;                                \
         friend auto operator<=>(const Rec&, const Rec&) = default;                               \
     };                                                                                           \
     template <class T>                                                                           \
     void showsPrec(support::ShowWriter& w, int prec, const Rec<T>& p) {                          \
-        support::showConstructor(w, prec, #Rec, p.scheme, p.R);                                  \
+        support::showConstructor(w, prec, #Rec, p.scheme, __VA_ARGS__);                          \
     }
-#define CORVANE_PAIRS_RECORD(Rec)                                                               \
-    template <class T>                                                                           \
-    struct Rec {                                                                                 \
-        static constexpr std::string_view name = #Rec;                                           \
-        PScheme scheme;                                                                          \
-        T R, P;                                                                                  \
-        friend bool operator==(const Rec&, const Rec&) = default;                                \
-        friend auto operator<=>(const Rec&, const Rec&) = default;                               \
-    };                                                                                           \
-    template <class T>                                                                           \
-    void showsPrec(support::ShowWriter& w, int prec, const Rec<T>& p) {                          \
-        support::showConstructor(w, prec, #Rec, p.scheme, p.R, p.P);                             \
-    }
-#define CORVANE_UNHIDING_RECORD(Rec)                                                            \
-    template <class T>                                                                           \
-    struct Rec {                                                                                 \
-        static constexpr std::string_view name = #Rec;                                           \
-        PScheme scheme;                                                                          \
-        T R, P, S;                                                                               \
-        friend bool operator==(const Rec&, const Rec&) = default;                                \
-        friend auto operator<=>(const Rec&, const Rec&) = default;                               \
-    };                                                                                           \
-    template <class T>                                                                           \
-    void showsPrec(support::ShowWriter& w, int prec, const Rec<T>& p) {                          \
-        support::showConstructor(w, prec, #Rec, p.scheme, p.R, p.P, p.S);                        \
-    }
+#define CORVANE_RULES_RECORD(Rec) CORVANE_RECORD_(Rec, (R), p.R)
+#define CORVANE_PAIRS_RECORD(Rec) CORVANE_RECORD_(Rec, (R, P), p.R, p.P)
+#define CORVANE_UNHIDING_RECORD(Rec) CORVANE_RECORD_(Rec, (R, P, S), p.R, p.P, p.S)
 
 }  // namespace corvane
