@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,22 +24,13 @@
 #include "support/Fatal.hpp"
 #include "support/Process.hpp"
 #include "support/TempFile.hpp"
+#include "suite/CorvaneUsage.hpp"
 
 namespace {
 
 using namespace corvane::cli;
 
-const std::string usage =
-    "corvane\n"
-    "  -h          --help             Show usage info\n"
-    "  -i FILE     --input=FILE       Input file\n"
-    "              --html             Output in HTML format\n"
-    "              --xml              Output in XML format\n"
-    "  -c          --canonical        Return the input system adding the canonical replacement map\n"
-    "              --cops             Return the input system in COPS format\n"
-    "  -v          --version          Print version\n"
-    "  -t SECONDS  --timeout=SECONDS  Specify a timeout in seconds\n"
-    "\n";
+const std::string& usage = suite::corvaneUsage;
 
 // What parseOptions did: the end of the run, or the record, the armed limits and the rest.
 std::string outcome(std::vector<std::string> args) {
@@ -216,6 +208,38 @@ std::string readAll(int fd) {
     return out;
 }
 
+// What a forked child wrote to its standard output, and how it ended. The child runs body and
+// then exits 0, unless body ends it first.
+struct ChildRun {
+    std::string text;
+    int status = -1;
+};
+ChildRun runInChild(const std::function<void()>& body) {
+    ChildRun run;
+    int out[2];
+    if (::pipe(out) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return run;
+    }
+    pid_t child = ::fork();
+    if (child < 0) {
+        ADD_FAILURE() << "no fork";
+        return run;
+    }
+    if (child == 0) {
+        ::dup2(out[1], 1);
+        ::close(out[0]);
+        ::close(out[1]);
+        body();
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    run.text = readAll(out[0]);
+    ::close(out[0]);
+    if (::waitpid(child, &run.status, 0) != child) ADD_FAILURE() << "the child was not reaped";
+    return run;
+}
+
 bool tmpHasPrefix(const std::string& prefix) {
     bool found = false;
     if (DIR* d = ::opendir("/tmp")) {
@@ -241,34 +265,21 @@ TEST(CLITimeLimit, ExpiryKillsChildrenRemovesFilesWritesMaybeAndExitsTwo) {
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
     const std::string prefix = "corvane-cli-limit-" + std::to_string(::getpid()) + "-";
     const std::string pidFile = "/tmp/" + prefix + "sleeper.pid";
-    int out[2];
-    ASSERT_EQ(::pipe(out), 0);
     auto start = std::chrono::steady_clock::now();
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::dup2(out[1], 1);
-        ::close(out[0]);
-        ::close(out[1]);
+    ChildRun run = runInChild([&] {
         armTimeLimit(1);
         support::TempFile held(prefix + "held", ".tmp");
         held.write("kept until the end");
         support::RunOptions options;
         options.output = support::Sink::capture();  // A capture file lives while the child runs.
         options.tempPrefix = prefix + "capture";
-        // The sleeper writes its pid, then sleeps far beyond the limit.
+        // The sleeper writes its pid, then sleeps far beyond the limit, which expires first.
         support::runProcess("/bin/sh", std::vector<std::string>{"-c", "echo $$ > " + pidFile + "; exec sleep 30"}, options);
-        ::_exit(0);  // Not reached: the limit expires first.
-    }
-    ::close(out[1]);
-    std::string text = readAll(out[0]);
-    ::close(out[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    });
     auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 2);
-    EXPECT_EQ(text, "MAYBE\n");
+    EXPECT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), 2);
+    EXPECT_EQ(run.text, "MAYBE\n");
     EXPECT_LT(elapsed, std::chrono::seconds(10));
     std::ifstream pidIn(pidFile);
     pid_t sleeper = 0;
@@ -285,55 +296,29 @@ TEST(CLITimeLimit, ExpiryKillsChildrenRemovesFilesWritesMaybeAndExitsTwo) {
 }
 
 TEST(CLITimeLimit, NoMaybeOnceTheOutputIsClaimed) {
-    int out[2];
-    ASSERT_EQ(::pipe(out), 0);
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::dup2(out[1], 1);
-        ::close(out[0]);
-        ::close(out[1]);
+    ChildRun run = runInChild([] {
         armTimeLimit(1);
         claimOutput();
         ::write(1, "YES\n", 4);
         ::sleep(2);  // The alarm expires here and must do nothing.
         ::write(1, "proof\n", 6);
-        ::_exit(0);
-    }
-    ::close(out[1]);
-    std::string text = readAll(out[0]);
-    ::close(out[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(text, "YES\nproof\n");
+    });
+    EXPECT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), 0);
+    EXPECT_EQ(run.text, "YES\nproof\n");
 }
 
 TEST(CLITimeLimit, ZeroAndRearming) {
-    int out[2];
-    ASSERT_EQ(::pipe(out), 0);
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::dup2(out[1], 1);
-        ::close(out[0]);
-        ::close(out[1]);
+    ChildRun run = runInChild([] {
         armTimeLimit(1);
         armTimeLimit(0);   // A later -t 0 sets no limit at all.
         ::sleep(2);
         armTimeLimit(-3);  // A negative value wraps to a count too large to matter.
         ::sleep(1);
         ::write(1, "done\n", 5);
-        ::_exit(0);
-    }
-    ::close(out[1]);
-    std::string text = readAll(out[0]);
-    ::close(out[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(text, "done\n");
+    });
+    EXPECT_EQ(WEXITSTATUS(run.status), 0);
+    EXPECT_EQ(run.text, "done\n");
 }
 
 }  // namespace

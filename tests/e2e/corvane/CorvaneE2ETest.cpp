@@ -22,22 +22,13 @@
 #include <vector>
 
 #include "E2E.hpp"
+#include "suite/CorvaneUsage.hpp"
 
 namespace {
 
 using namespace corvanee2e;
 
-const std::string usage =
-    "corvane\n"
-    "  -h          --help             Show usage info\n"
-    "  -i FILE     --input=FILE       Input file\n"
-    "              --html             Output in HTML format\n"
-    "              --xml              Output in XML format\n"
-    "  -c          --canonical        Return the input system adding the canonical replacement map\n"
-    "              --cops             Return the input system in COPS format\n"
-    "  -v          --version          Print version\n"
-    "  -t SECONDS  --timeout=SECONDS  Specify a timeout in seconds\n"
-    "\n";
+const std::string& usage = suite::corvaneUsage;
 
 // A problem proved at once (its dependency graph has no cycle) and one that stays MAYBE (it
 // does not terminate, but without a loop).
