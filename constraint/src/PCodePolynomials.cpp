@@ -1,5 +1,5 @@
 #include "constraint/PCodePolynomials.hpp"
-#include "constraint/TreeRelease.hpp"
+#include "support/Release.hpp"
 
 #include <string_view>
 #include <variant>
@@ -13,7 +13,7 @@ namespace {
 PCode::Node::~Node() {
     // A long chain of sums must not be freed by recursion: detach the operands this node alone
     // holds and free them from a list.
-    releaseOperands(a, b, &PCode::node_);
+    support::releaseOperands(a, b, &PCode::node_);
 }
 
 PCode PCode::PVar(UV x) {

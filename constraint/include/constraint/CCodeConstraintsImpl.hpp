@@ -4,7 +4,7 @@
 #include <string_view>
 #include <variant>
 
-#include "constraint/TreeRelease.hpp"
+#include "support/Release.hpp"
 #include "support/Fatal.hpp"
 
 namespace constraint {
@@ -23,7 +23,7 @@ struct CCode<P>::Node {
     Node& operator=(const Node&) = delete;
     ~Node() {
         // Chains of any length are freed from a list, not by recursion.
-        releaseOperands(a, b, &CCode::node_);
+        support::releaseOperands(a, b, &CCode::node_);
     }
 };
 

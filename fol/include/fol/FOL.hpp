@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "support/Doc.hpp"
+#include "support/Release.hpp"
 #include "support/Show.hpp"
 #include "trs/Identifiers.hpp"
 #include "trs/Rules.hpp"
@@ -109,22 +110,7 @@ struct Formula<Sym, Var, SortT>::Node {
     explicit Node(FormulaKind k) : kind(k) {}
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
-    ~Node() {
-        std::vector<std::shared_ptr<const Node>> pending;
-        auto take = [&pending](std::shared_ptr<const Node>& p) {
-            if (p && p.use_count() == 1) pending.push_back(std::move(p));
-        };
-        take(a);
-        take(b);
-        while (!pending.empty()) {
-            std::shared_ptr<const Node> n = std::move(pending.back());
-            pending.pop_back();
-            // The node is ours alone and about to die; emptying its operands is invisible.
-            auto& m = const_cast<Node&>(*n);
-            take(m.a);
-            take(m.b);
-        }
-    }
+    ~Node() { support::releaseOperands(a, b); }  // Chains of any length, freed without recursion.
 };
 
 // ---------------------------------------------------------------------------------------------

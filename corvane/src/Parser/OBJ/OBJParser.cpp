@@ -10,6 +10,7 @@
 
 #include "corvane/Parser/TPDB/Parser.hpp"
 #include "support/ParseToken.hpp"
+#include "support/Release.hpp"
 
 namespace corvane::obj {
 
@@ -23,16 +24,7 @@ using corvane::tpdb::getAlphaNum;
 // ---------------------------------------------------------------------------------------------
 // Values
 
-Term::~Term() {
-    if (args.empty()) return;
-    std::vector<Term> pending = std::move(args);
-    while (!pending.empty()) {
-        Term t = std::move(pending.back());
-        pending.pop_back();
-        for (auto& a : t.args) pending.push_back(std::move(a));
-        t.args.clear();
-    }
-}
+Term::~Term() { support::releaseChildren(args, &Term::args); }
 
 EntryList::~EntryList() {
     std::shared_ptr<const EntryList> rest = std::move(next);

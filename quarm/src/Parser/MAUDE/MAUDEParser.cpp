@@ -10,6 +10,7 @@
 
 #include "support/ParseExpr.hpp"
 #include "support/ParseToken.hpp"
+#include "support/Release.hpp"
 #include "support/Stack.hpp"
 
 namespace quarm::maude {
@@ -22,16 +23,7 @@ using State = sp::UserState<St>;
 // ---------------------------------------------------------------------------------------------
 // Values
 
-Term::~Term() {
-    if (args.empty()) return;
-    std::vector<Term> pending = std::move(args);
-    while (!pending.empty()) {
-        Term t = std::move(pending.back());
-        pending.pop_back();
-        for (auto& a : t.args) pending.push_back(std::move(a));
-        t.args.clear();
-    }
-}
+Term::~Term() { support::releaseChildren(args, &Term::args); }
 
 namespace {
 

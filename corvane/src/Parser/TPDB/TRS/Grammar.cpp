@@ -1,19 +1,12 @@
 #include "corvane/Parser/TPDB/TRS/Grammar.hpp"
 
+#include "support/Release.hpp"
+
 namespace corvane::tpdb {
 
 using support::showConstructor;
 
-Term::~Term() {
-    if (args.empty()) return;
-    std::vector<Term> pending = std::move(args);
-    while (!pending.empty()) {
-        Term t = std::move(pending.back());
-        pending.pop_back();
-        for (auto& a : t.args) pending.push_back(std::move(a));
-        t.args.clear();
-    }
-}
+Term::~Term() { support::releaseChildren(args, &Term::args); }
 using support::ShowWriter;
 
 void showsPrec(ShowWriter& w, int prec, const Term& t) { showConstructor(w, prec, "T", t.name, t.args); }

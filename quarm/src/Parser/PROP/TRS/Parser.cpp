@@ -12,6 +12,7 @@
 #include "support/Fatal.hpp"
 #include "support/ParseExpr.hpp"
 #include "support/ParseToken.hpp"
+#include "support/Release.hpp"
 #include "support/Stack.hpp"
 
 namespace quarm::prop {
@@ -21,16 +22,7 @@ using sp::Parser;
 using sp::Unit;
 using Kind = Property::Kind;
 
-Property::~Property() {
-    if (args.empty()) return;
-    std::vector<Property> pending = std::move(args);
-    while (!pending.empty()) {
-        Property p = std::move(pending.back());
-        pending.pop_back();
-        for (auto& a : p.args) pending.push_back(std::move(a));
-        p.args.clear();
-    }
-}
+Property::~Property() { support::releaseChildren(args, &Property::args); }
 
 Property Property::unary(Kind k, Property a) {
     std::vector<Property> v;
