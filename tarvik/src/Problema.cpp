@@ -196,33 +196,12 @@ ExpNOLIN* Problema::lin_segons_varlin(ExpList& r, const std::string& v) {
     auto it = std::find_if(r.begin(), r.end(), [&](ExpNOLIN* a) { return a->varexps.count(v) > 0; });
     if (it == r.end()) return lin_segons_varlin_NOEXP(r, v);
     ExpNOLIN* a = *it;
-    const Int e = a->varexps.at(v);
     ExpMap exps = a->varexps;
     exps.erase(v);
-    VarSet all = a->totesVars;
-    all.erase(v);
-    ExpNOLIN* c = make(ExpNOLIN(obteNOM("y"), a->vars, std::move(exps), std::move(all), a->grau - e));
-    a->varlin = v;
-    a->exp = e;
-    a->altre = c->nom;
-    llistaOK.push_front(a);
-    r.erase(it);
-    return c;
+    return splitOff(r, it, v, a->varexps.at(v), a->vars, std::move(exps));
 }
 
-void Problema::tractar_nouE(std::size_t m, ExpList& x) {
-    ExpNOLIN* c = x.front();
-    switch (c->tipus) {
-        case VV: llistaVV.push_front(c); break;
-        case EV:
-        case E: llistaSC.push_front(c); break;
-        default:
-            if (m < 2) internalError("partial product " + c->nom + " of degree 1");
-            treure_OK_M(x, ltots[m], ltots[m - 1]);
-            if (!x.empty()) pendents[m].push_front(c);
-            break;
-    }
-}
+void Problema::tractar_nouE(std::size_t m, ExpList& x) { placeNew(m, x, true); }
 
 void Problema::treure_OK_NOEXP() {
     for (std::size_t n = maxPendent; n >= 2; --n)
@@ -263,18 +242,29 @@ ExpNOLIN* Problema::lin_segons_varlin_NOEXP(ExpList& r, const std::string& v) {
     ExpNOLIN* a = *it;
     VarSet vars = a->vars;
     vars.erase(v);
+    return splitOff(r, it, v, 1, std::move(vars), a->varexps);
+}
+
+void Problema::tractar_nouE_NOEXP(std::size_t m, ExpList& x) { placeNew(m, x, false); }
+
+// The product at it is v^e times the remainder with the given simple variables and exponents:
+// the remainder becomes a new product, and the split one is settled.
+ExpNOLIN* Problema::splitOff(ExpList& r, ExpList::iterator it, const std::string& v, Int e, VarSet vars, ExpMap exps) {
+    ExpNOLIN* a = *it;
     VarSet all = a->totesVars;
     all.erase(v);
-    ExpNOLIN* c = make(ExpNOLIN(obteNOM("y"), std::move(vars), a->varexps, std::move(all), a->grau - 1));
+    ExpNOLIN* c = make(ExpNOLIN(obteNOM("y"), std::move(vars), std::move(exps), std::move(all), a->grau - e));
     a->varlin = v;
-    a->exp = 1;
+    a->exp = e;
     a->altre = c->nom;
     llistaOK.push_front(a);
     r.erase(it);
     return c;
 }
 
-void Problema::tractar_nouE_NOEXP(std::size_t m, ExpList& x) {
+// The new product x.front() of degree m goes to the list of its kind, or, unless it is settled at
+// once, waits among the pending products of its degree.
+void Problema::placeNew(std::size_t m, ExpList& x, bool withExps) {
     ExpNOLIN* c = x.front();
     switch (c->tipus) {
         case VV: llistaVV.push_front(c); break;
@@ -282,7 +272,8 @@ void Problema::tractar_nouE_NOEXP(std::size_t m, ExpList& x) {
         case E: llistaSC.push_front(c); break;
         default:
             if (m < 2) internalError("partial product " + c->nom + " of degree 1");
-            treure_OK_M_NOEXP(x, ltots[m - 1]);
+            if (withExps) treure_OK_M(x, ltots[m], ltots[m - 1]);
+            else treure_OK_M_NOEXP(x, ltots[m - 1]);
             if (!x.empty()) pendents[m].push_front(c);
             break;
     }

@@ -84,6 +84,9 @@ private:
     void      tractar_pendents_minocurr_NOEXP(std::size_t n, ExpList& r);
     ExpNOLIN* lin_segons_varlin_NOEXP(ExpList& r, const std::string& v);
     void      tractar_nouE_NOEXP(std::size_t m, ExpList& x);
+    // Shared by both:
+    ExpNOLIN* splitOff(ExpList& r, ExpList::iterator it, const std::string& v, Int e, VarSet vars, ExpMap exps);
+    void      placeNew(std::size_t m, ExpList& x, bool withExps);
     void      checkSettled() const;
 
     std::vector<std::unique_ptr<ExpNOLIN>> store_;
