@@ -210,6 +210,49 @@ bool bindable(const Sys& sys, const V& x, const Term<S, V>& u) {
 
 template <class T> bool occursIn(const typename T::Variable& x, const T& t) { return detail::occurs(x, t); }
 
+// Two variable terms: the first is bound to the second where they differ and a sort lies at or
+// below both.
+template <class Sys, class S, class V>
+bool joinVariables(const Sys& sys, SubstState<S, V>& st, const Term<S, V>& x, const Term<S, V>& y) {
+    if (x.var() == y.var()) return true;
+    if (!commonSort(sys, x.var(), y.var())) return false;
+    st.varBind(x.var(), y);
+    return true;
+}
+
+// A variable bound to a term it does not occur in, where some typing of the term allows it.
+template <class Sys, class S, class V>
+bool bindVariable(const Sys& sys, SubstState<S, V>& st, const V& x, const Term<S, V>& u) {
+    if (occursIn(x, flattenT(st, u)) || !bindable(sys, x, u)) return false;
+    st.varBind(x, u);
+    return true;
+}
+
+// The work loop of sorted unification and matching: step(a, b, work) settles one pair of terms,
+// pushing the pairs of arguments to take next, or fails, and then the run fails.
+template <class S, class V, class Step>
+bool runPairs(SubstState<S, V>& st, const Term<S, V>& t0, const Term<S, V>& s0, Step step) {
+    using T = Term<S, V>;
+    if (st.failed()) return false;
+    std::vector<std::pair<T, T>> work{{t0, s0}};
+    while (!work.empty()) {
+        auto [a, b] = std::move(work.back());
+        work.pop_back();
+        if (!step(a, b, work)) {
+            st.fail();
+            return false;
+        }
+    }
+    return true;
+}
+
+// The argument pairs of two applications of one symbol, the first argument to be taken first.
+template <class T>
+void pushArguments(std::vector<std::pair<T, T>>& work, const T& a, const T& b) {
+    std::size_t k = std::min(a.args().size(), b.args().size());
+    for (std::size_t i = k; i-- > 0;) work.emplace_back(a.args()[i], b.args()[i]);
+}
+
 }  // namespace rulesdetail
 
 // Sort-decreasing: under every typing of each rule's variables, the right side's least sort
@@ -250,40 +293,16 @@ bool isSortDecreasing(const Sys& sys) {
 template <class Sys, class S, class V>
 bool osunify(const Sys& sys, SubstState<S, V>& st, const Term<S, V>& t0, const Term<S, V>& s0) {
     using T = Term<S, V>;
-    if (st.failed()) return false;
-    std::vector<std::pair<T, T>> work{{t0, s0}};
-    auto bindTo = [&](const V& x, const T& other) {
-        if (rulesdetail::occursIn(x, flattenT(st, other)) || !rulesdetail::bindable(sys, x, other)) return false;
-        st.varBind(x, other);
-        return true;
-    };
-    while (!work.empty()) {
-        auto [a0, b0] = std::move(work.back());
-        work.pop_back();
+    return rulesdetail::runPairs(st, t0, s0, [&](const T& a0, const T& b0, std::vector<std::pair<T, T>>& work) {
         T a = findT(st, a0);
         T b = findT(st, b0);
-        bool ok = true;
-        if (a.isV() && b.isV()) {
-            if (!(a.var() == b.var())) {
-                ok = rulesdetail::commonSort(sys, a.var(), b.var());
-                if (ok) st.varBind(a.var(), b);
-            }
-        } else if (a.isV()) {
-            ok = bindTo(a.var(), b);
-        } else if (b.isV()) {
-            ok = bindTo(b.var(), a);
-        } else if (a.isF() && b.isF() && a.symbol() == b.symbol()) {
-            std::size_t k = std::min(a.args().size(), b.args().size());
-            for (std::size_t i = k; i-- > 0;) work.emplace_back(a.args()[i], b.args()[i]);
-        } else {
-            ok = false;
-        }
-        if (!ok) {
-            st.fail();
-            return false;
-        }
-    }
-    return true;
+        if (a.isV() && b.isV()) return rulesdetail::joinVariables(sys, st, a, b);
+        if (a.isV()) return rulesdetail::bindVariable(sys, st, a.var(), b);
+        if (b.isV()) return rulesdetail::bindVariable(sys, st, b.var(), a);
+        if (!(a.isF() && b.isF() && a.symbol() == b.symbol())) return false;
+        rulesdetail::pushArguments(work, a, b);
+        return true;
+    });
 }
 
 template <class Sys, class S, class V>
@@ -297,35 +316,15 @@ bool osunifies(const Sys& sys, const Term<S, V>& t, const Term<S, V>& s) {
 template <class Sys, class S, class V>
 bool osmatch(const Sys& sys, SubstState<S, V>& st, const Term<S, V>& p0, const Term<S, V>& s0) {
     using T = Term<S, V>;
-    if (st.failed()) return false;
-    std::vector<std::pair<T, T>> work{{p0, s0}};
-    while (!work.empty()) {
-        auto [p, s] = std::move(work.back());
-        work.pop_back();
+    return rulesdetail::runPairs(st, p0, s0, [&](const T& p, const T& s, std::vector<std::pair<T, T>>& work) {
         T q = findT(st, p);
-        bool ok = true;
-        if (q.isIN()) {
-            ok = false;
-        } else if (q.isV() && s.isV()) {
-            if (!(q.var() == s.var())) {
-                ok = rulesdetail::commonSort(sys, q.var(), s.var());
-                if (ok) st.varBind(q.var(), s);
-            }
-        } else if (q.isV()) {
-            ok = !rulesdetail::occursIn(q.var(), flattenT(st, s)) && rulesdetail::bindable(sys, q.var(), s);
-            if (ok) st.varBind(q.var(), s);
-        } else if (s.isF() && s.symbol() == q.symbol()) {
-            std::size_t k = std::min(q.args().size(), s.args().size());
-            for (std::size_t i = k; i-- > 0;) work.emplace_back(q.args()[i], s.args()[i]);
-        } else {
-            ok = false;
-        }
-        if (!ok) {
-            st.fail();
-            return false;
-        }
-    }
-    return true;
+        if (q.isIN()) return false;
+        if (q.isV() && s.isV()) return rulesdetail::joinVariables(sys, st, q, s);
+        if (q.isV()) return rulesdetail::bindVariable(sys, st, q.var(), s);
+        if (!(s.isF() && s.symbol() == q.symbol())) return false;
+        rulesdetail::pushArguments(work, q, s);
+        return true;
+    });
 }
 
 template <class Sys, class S, class V>

@@ -190,25 +190,25 @@ template <class A, class M, class Fn, class Op> M foldMap(Fn&& f, const M& e, Op
 // ---------------------------------------------------------------------------------------------
 // Variables and symbols
 
-template <class S, class V> std::set<V> condVars(const Cond<Term<S, V>>& c) {
-    auto out = vars(c.left);
-    out.merge(vars(c.right));
+namespace rulesdetail {
+// f of the two sides of a rule or condition, joined.
+template <class X, class F> auto bothSides(const X& x, F f) {
+    auto out = f(x.left);
+    out.merge(f(x.right));
     return out;
+}
+}  // namespace rulesdetail
+template <class S, class V> std::set<V> condVars(const Cond<Term<S, V>>& c) {
+    return rulesdetail::bothSides(c, [](const Term<S, V>& t) { return vars(t); });
 }
 template <class S, class V> std::set<S> condSymbols(const Cond<Term<S, V>>& c) {
-    auto out = symbols(c.left);
-    out.merge(symbols(c.right));
-    return out;
+    return rulesdetail::bothSides(c, [](const Term<S, V>& t) { return symbols(t); });
 }
 template <class S, class V> std::set<V> ruleVars(const Rule<Term<S, V>>& r) {
-    auto out = vars(r.left);
-    out.merge(vars(r.right));
-    return out;
+    return rulesdetail::bothSides(r, [](const Term<S, V>& t) { return vars(t); });
 }
 template <class S, class V> std::set<S> ruleSymbols(const Rule<Term<S, V>>& r) {
-    auto out = symbols(r.left);
-    out.merge(symbols(r.right));
-    return out;
+    return rulesdetail::bothSides(r, [](const Term<S, V>& t) { return symbols(t); });
 }
 template <class S, class V> std::set<V> condsVars(const std::vector<Cond<Term<S, V>>>& cs) {
     std::set<V> out;
