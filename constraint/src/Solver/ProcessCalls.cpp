@@ -37,6 +37,14 @@ std::string_view lastLine(std::string_view text) {
     return cut == std::string_view::npos ? text : text.substr(cut + 1);
 }
 
+// A new temporary file holding text, closed for the programs to read or write.
+support::TempFile closedFile(std::string_view prefix, std::string_view suffix, std::string_view text = {}) {
+    support::TempFile file(prefix, suffix);
+    if (!text.empty()) file.write(text);
+    file.close();
+    return file;
+}
+
 struct OutsideCall {
     std::string_view         call;        // The name in error texts.
     std::string_view         program;
@@ -47,11 +55,8 @@ struct OutsideCall {
 
 // A solver that prints its answer and model on standard output, run under the time limit.
 SolverAnswer runOutside(const OutsideCall& c, std::int64_t seconds, std::string_view script) {
-    support::TempFile input(c.stem, ".in");
-    input.write(script);
-    input.close();
-    support::TempFile output(c.stem, ".out");
-    output.close();
+    support::TempFile input = closedFile(c.stem, ".in", script);
+    support::TempFile output = closedFile(c.stem, ".out");
 
     std::vector<std::string> args = c.options;
     args.push_back(input.path());
@@ -70,13 +75,9 @@ SolverAnswer runOutside(const OutsideCall& c, std::int64_t seconds, std::string_
 }  // namespace
 
 SolverAnswer callToSindralNIA(int version, std::int64_t seconds, std::string_view script) {
-    support::TempFile input("sindral", ".in");
-    input.write(script);
-    input.close();
-    support::TempFile model("sindral", ".out");
-    support::TempFile answerFile("sindral", ".ans");
-    model.close();
-    answerFile.close();
+    support::TempFile input = closedFile("sindral", ".in", script);
+    support::TempFile model = closedFile("sindral", ".out");
+    support::TempFile answerFile = closedFile("sindral", ".ans");
 
     std::vector<std::string> args = {"-file", input.path()};
     if (version == 1) args.insert(args.end(), {"-smtlib", "1"});
@@ -138,13 +139,9 @@ std::string runFinder(std::string_view program, std::vector<std::string> args, s
 std::optional<std::string> solveMACE4(std::optional<std::int64_t> seconds, std::optional<std::int64_t> startSize,
                                       std::optional<std::int64_t> endSize, std::string_view assumptions,
                                       std::string_view goals) {
-    support::TempFile input("mace4", ".in");
-    input.write(mace4Input(seconds, startSize, endSize, assumptions, goals));
-    input.close();
-    support::TempFile answerFile("mace4", ".ans");
-    answerFile.close();
-    support::TempFile modelFile("mace4", ".out");
-    modelFile.close();
+    support::TempFile input = closedFile("mace4", ".in", mace4Input(seconds, startSize, endSize, assumptions, goals));
+    support::TempFile answerFile = closedFile("mace4", ".ans");
+    support::TempFile modelFile = closedFile("mace4", ".out");
 
     std::string output = runFinder("mace4", {"-c", "-f", input.path()}, seconds, answerFile);
     if (!countAboveZero(exitingCount(output))) return std::nullopt;
@@ -155,11 +152,8 @@ std::optional<std::string> solveMACE4(std::optional<std::int64_t> seconds, std::
 std::optional<std::string> solveProver9(std::optional<std::int64_t> seconds, std::optional<std::int64_t> startSize,
                                         std::optional<std::int64_t> endSize, std::string_view assumptions,
                                         std::string_view goals) {
-    support::TempFile input("prover9", ".in");
-    input.write(mace4Input(seconds, startSize, endSize, assumptions, goals));
-    input.close();
-    support::TempFile answerFile("prover9", ".out");
-    answerFile.close();
+    support::TempFile input = closedFile("prover9", ".in", mace4Input(seconds, startSize, endSize, assumptions, goals));
+    support::TempFile answerFile = closedFile("prover9", ".out");
 
     std::string output = runFinder("prover9", {"-f", input.path()}, seconds, answerFile);
     if (!countAboveZero(exitingCount(output))) return std::nullopt;
