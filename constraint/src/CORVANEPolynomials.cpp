@@ -272,6 +272,16 @@ bool nullCoef(const Coef& c) {
     return false;
 }
 
+bool unitCoef(const Coef& c) {
+    switch (c.kind()) {
+    case Coef::Kind::I: return c.value() == 1;
+    case Coef::Kind::Q: return c.value() == c.den();
+    case Coef::Kind::X: return nullPolynomial(c.poly());
+    case Coef::Kind::Mx: return false;
+    }
+    return false;
+}
+
 bool posCoef(const Coef& c) {
     switch (c.kind()) {
     case Coef::Kind::I:
@@ -336,23 +346,11 @@ std::string show(const Coef& c) {
     return "";
 }
 
-namespace {
-bool isUnit(const Coef& c) {
-    switch (c.kind()) {
-    case Coef::Kind::I: return c.value() == 1;
-    case Coef::Kind::Q: return c.value() == c.den();
-    case Coef::Kind::X: return nullPolynomial(c.poly());
-    case Coef::Kind::Mx: return false;
-    }
-    return false;
-}
-}  // namespace
-
 std::string show(const Monomial& m) {
     if (m.vars.empty()) return show(m.coef());
     std::string vars;
     for (std::size_t k = 0; k < m.vars.size(); ++k) vars += (k ? "." : "") + show(m.vars[k]);
-    if (isUnit(m.coef())) return vars;
+    if (unitCoef(m.coef())) return vars;
     return show(m.coef()) + "." + vars;
 }
 

@@ -132,6 +132,7 @@ bool nullCoef      (const Coef& c);
 bool posCoef       (const Coef& c);
 bool undefCoef     (const Coef& c);
 bool nullPolynomial(const Polynomial& p);
+bool unitCoef      (const Coef& c);  // Left out before a monomial's variables: 1, a/a, an open null one; no matrix.
 
 // The monomial order: m1 <= m2 when m1 has at least as many variables and a lexicographically
 // not greater variable list. Neither total nor antisymmetric; compare says equal only for

@@ -86,16 +86,6 @@ std::string position(const MonVariable& u, const std::vector<MonVariable>& l) {
     return "v" + std::to_string(it - l.begin());
 }
 
-bool isUnit(const Coef& c) {
-    switch (c.kind()) {
-    case Coef::Kind::I: return c.value() == 1;
-    case Coef::Kind::Q: return c.value() == c.den();
-    case Coef::Kind::X: return nullPolynomial(c.poly());
-    case Coef::Kind::Mx: return false;
-    }
-    return false;
-}
-
 const char* relationText(Kind k) {
     switch (k) {
     case Kind::Gr: return " > ";
@@ -175,7 +165,7 @@ std::string showMSSMT(const Coef& c, const std::vector<MonVariable>& factors, co
     if (factors.empty()) return show(c);
     std::string f;
     for (const MonVariable& u : factors) f += "." + position(u, l);
-    return isUnit(c) ? f.substr(1) : show(c) + f;
+    return unitCoef(c) ? f.substr(1) : show(c) + f;
 }
 
 std::optional<Fraction> checkSolutionPoly(const Assignment<MonVariable>& s, const Polynomial& p) {
