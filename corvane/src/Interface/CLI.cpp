@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include "framework/Pretty.hpp"
 #include "support/Doc.hpp"
 #include "support/Fatal.hpp"
+#include "support/FileText.hpp"
 
 namespace corvane::cli {
 
@@ -113,26 +113,16 @@ std::optional<Utf8Problem> checkUtf8(std::string_view text) {
 }
 
 std::string readInputFile(const std::string& name) {
-    std::FILE* f = std::fopen(name.c_str(), "rb");
-    if (!f) support::fatal("CLI", "Can't read the input file " + name + ": " + std::strerror(errno));
-    std::string text;
-    char buffer[65536];
-    while (true) {
-        std::size_t n = std::fread(buffer, 1, sizeof buffer, f);
-        text.append(buffer, n);
-        if (n < sizeof buffer) break;
-    }
-    int error = std::ferror(f) ? errno : 0;
-    std::fclose(f);
-    if (error != 0) support::fatal("CLI", "Can't read the input file " + name + ": " + std::strerror(error));
-    if (auto bad = checkUtf8(text)) {
+    support::FileText read = support::readFileText(name);
+    if (read.error != 0) support::fatal("CLI", "Can't read the input file " + name + ": " + std::strerror(read.error));
+    if (auto bad = checkUtf8(read.text)) {
         char byte[8];
         std::snprintf(byte, sizeof byte, "0x%02X", bad->byte);
         support::fatal("CLI", "The input file " + name + " is not valid UTF-8: the byte " + byte + " at line " +
                                   std::to_string(bad->line) + ", column " + std::to_string(bad->column) +
                                   " does not begin a valid character");
     }
-    return text;
+    return std::move(read.text);
 }
 
 std::string plainText(const Answer& answer) { return support::render(framework::pPrint(answer)); }

@@ -1,11 +1,10 @@
 #include "quarm/Interface/CLI.hpp"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "quarm/Parser/MAUDE/Parser.hpp"
 #include "support/Fatal.hpp"
+#include "support/FileText.hpp"
 
 namespace quarm::cli {
 
@@ -78,19 +77,9 @@ std::int64_t count(const std::string& name, const std::string& text) {
 }  // namespace
 
 std::string readFile(const std::string& name) {
-    std::FILE* f = std::fopen(name.c_str(), "rb");
-    if (!f) throw RunEnd{1, name + ": " + std::strerror(errno) + "\n"};
-    std::string text;
-    char buffer[65536];
-    while (true) {
-        std::size_t n = std::fread(buffer, 1, sizeof buffer, f);
-        text.append(buffer, n);
-        if (n < sizeof buffer) break;
-    }
-    int error = std::ferror(f) ? errno : 0;
-    std::fclose(f);
-    if (error != 0) throw RunEnd{1, name + ": " + std::strerror(error) + "\n"};
-    return text;
+    support::FileText read = support::readFileText(name);
+    if (read.error != 0) throw RunEnd{1, name + ": " + std::strerror(read.error) + "\n"};
+    return std::move(read.text);
 }
 
 std::pair<Opt, std::vector<std::string>> parseOptions(std::string_view invocationName, std::span<const std::string> args) {
