@@ -105,17 +105,18 @@ int run(int argc, char** argv) {
     if (!result.model && result.answer == constraint::Answer::Unknown && !result.trouble.empty())
         std::cerr << result.trouble << '\n' << std::flush;
 
-    if (opt.optConfInterps) {
-        constraint::SolverModel none;
+    // The three interpretation sections: the configured shapes alone (no model), or the model's.
+    auto interpretations = [&](bool configured, const constraint::SolverModel& model) {
         piece("\nDomains:\n");
         report::Sets sets = report::reportSets(theory, record.property, opt.optRefl, opt.optTran, opt.optCong);
-        piece(report::domainText(true, none, sets, record));
+        piece(report::domainText(configured, model, sets, record));
         piece("\nFunction Interpretations:\n");
-        piece(report::functionText(theory, settings, true, none, sets));
+        piece(report::functionText(theory, settings, configured, model, sets));
         piece("\nPredicate Interpretations:\n");
-        piece(report::predicateText(theory, settings, true, none, sets));
+        piece(report::predicateText(theory, settings, configured, model, sets));
         return 0;
-    }
+    };
+    if (opt.optConfInterps) return interpretations(true, constraint::SolverModel{});
     piece("\nModel Results\n");
     piece("\nSystem:\n");
     piece(moduleText);
@@ -130,15 +131,7 @@ int run(int argc, char** argv) {
         }
         return 0;
     }
-    constraint::SolverModel printed = report::printedModel(constraint::solverModel(result));
-    piece("\nDomains:\n");
-    report::Sets sets = report::reportSets(theory, record.property, opt.optRefl, opt.optTran, opt.optCong);
-    piece(report::domainText(false, printed, sets, record));
-    piece("\nFunction Interpretations:\n");
-    piece(report::functionText(theory, settings, false, printed, sets));
-    piece("\nPredicate Interpretations:\n");
-    piece(report::predicateText(theory, settings, false, printed, sets));
-    return 0;
+    return interpretations(false, report::printedModel(constraint::solverModel(result)));
 }
 
 }  // namespace
