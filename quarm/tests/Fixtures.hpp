@@ -47,6 +47,17 @@ inline Term N(std::int64_t n) { return Term::IN(n); }
 // A subsort graph over sort ids 0..n-1; edges from a sort to its immediate subsorts.
 inline support::Graph graph(int n, std::vector<support::Edge> edges) { return support::Graph(n, edges); }
 
+// A theory with the given symbols and sorts, no rules and no subsorts.
+inline trs::OSTRS<trs::CTRS<Sym, VarT>> bareTheory(std::set<Sym> defined, std::set<Sym> constructors, std::set<Sym> relations, std::set<Sort> sorts) {
+    trs::OSTRS<trs::CTRS<Sym, VarT>> t;
+    t.ostrsprev.ctrsSignature.defined = std::move(defined);
+    t.ostrsprev.ctrsSignature.constructors = std::move(constructors);
+    t.ostrsprev.ctrsSignature.relations = std::move(relations);
+    t.ossignature.ossorts = std::move(sorts);
+    t.ossignature.osprec = graph(static_cast<int>(t.ossignature.ossorts.size()), {});
+    return t;
+}
+
 inline quarm::Interpretation settings(std::int64_t ns = 1, std::int64_t ms = 1, std::int64_t nf = 1, std::int64_t mc = 1,
                                       std::int64_t mP = 1, std::int64_t nP = 1) {
     quarm::Interpretation s;

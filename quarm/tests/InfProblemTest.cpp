@@ -23,12 +23,7 @@ using CondT = trs::Cond<Term>;
 using trs::CondKind;
 
 System systemOf(std::set<Sym> symbols, std::set<Sort> sorts, std::set<Sym> relations) {
-    System t;
-    t.ostrsprev.ctrsSignature.defined = std::move(symbols);
-    t.ostrsprev.ctrsSignature.relations = std::move(relations);
-    t.ossignature.ossorts = std::move(sorts);
-    t.ossignature.osprec = graph(static_cast<int>(t.ossignature.ossorts.size()), {});
-    return t;
+    return bareTheory(std::move(symbols), {}, std::move(relations), std::move(sorts));
 }
 
 std::string join(const std::vector<std::string>& lines) {

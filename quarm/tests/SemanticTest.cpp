@@ -70,6 +70,23 @@ struct Answer {
     std::map<VarOf<L>, std::int64_t> model;
 };
 
+// z3's output on the script, 60 seconds at most.
+std::string runZ3(const std::string& script) {
+    support::TempFile file("quarmcore", ".smt2");
+    file.write(script);
+    file.close();
+    return support::runProcess("z3", std::vector<std::string>{"-T:60", file.path()}).output;
+}
+
+// Every integer constant of z3's model that def matches: its name (def's first group) and value
+// (the third group negated, or the fourth).
+void eachIntValue(const std::string& out, const std::regex& def, const std::function<void(const std::string&, std::int64_t)>& take) {
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), def); it != std::sregex_iterator(); ++it) {
+        const auto& m = *it;
+        take(m[1].str(), m[3].matched ? -std::stoll(m[3]) : std::stoll(m[4]));
+    }
+}
+
 // The groups as quantified implications, straight to z3.
 Answer<Lang> solve(const Built<Lang>& b, const Formula& property) {
     using L = Lang;
@@ -128,20 +145,14 @@ Answer<Lang> solve(const Built<Lang>& b, const Formula& property) {
         script += "(assert " + body + ")\n";
     }
     script += "(check-sat)\n(get-model)\n";
-    support::TempFile file("quarmcore", ".smt2");
-    file.write(script);
-    file.close();
-    const std::vector<std::string> args{"-T:60", file.path()};
-    const auto result = support::runProcess("z3", args);
+    const std::string out = runZ3(script);
     Answer<L> a;
-    a.word = result.output.substr(0, result.output.find('\n'));
+    a.word = out.substr(0, out.find('\n'));
     static const std::regex def(R"(\(define-fun \|?([^|\s()]+)\|? \(\) Int\s+(\(- (\d+)\)|(\d+))\))");
-    for (auto it = std::sregex_iterator(result.output.begin(), result.output.end(), def); it != std::sregex_iterator(); ++it) {
-        const auto& m = *it;
-        const std::int64_t value = m[3].matched ? -std::stoll(m[3]) : std::stoll(m[4]);
+    eachIntValue(out, def, [&](const std::string& name, std::int64_t value) {
         for (const auto& v : free)
-            if (text(v) == m[1].str()) a.model[v] = value;
-    }
+            if (text(v) == name) a.model[v] = value;
+    });
     return a;
 }
 
@@ -166,18 +177,11 @@ Answer<PCodeLang> solveRecord(const Built<PCodeLang>& b, const Formula& property
             script += "(assert (<= (- " + std::to_string(coefficientBound) + ") " + v + " " + std::to_string(coefficientBound) + "))\n";
     }
     script += "(assert " + constraint::showCSMT1(gen, vars) + ")\n(check-sat)\n(get-model)\n";
-    support::TempFile file("quarmcore", ".smt2");
-    file.write(script);
-    file.close();
-    const std::vector<std::string> args{"-T:60", file.path()};
-    const auto result = support::runProcess("z3", args);
+    const std::string out = runZ3(script);
     Answer<PCodeLang> a;
-    a.word = result.output.substr(0, result.output.find('\n'));
+    a.word = out.substr(0, out.find('\n'));
     static const std::regex def(R"(\(define-fun v(\d+) \(\) Int\s+(\(- (\d+)\)|(\d+))\))");
-    for (auto it = std::sregex_iterator(result.output.begin(), result.output.end(), def); it != std::sregex_iterator(); ++it) {
-        const auto& m = *it;
-        a.model[vars.at(std::stoul(m[1]))] = m[3].matched ? -std::stoll(m[3]) : std::stoll(m[4]);
-    }
+    eachIntValue(out, def, [&](const std::string& index, std::int64_t value) { a.model[vars.at(std::stoul(index))] = value; });
     return a;
 }
 

@@ -36,12 +36,7 @@ using Theory = trs::OSTRS<trs::CTRS<Sym, VarT>>;
 const Sort boolS = sort(0, "Bool"), nat = sort(1, "Nat");
 
 Theory theory(std::set<Sym> defined, std::set<Sym> constructors, std::set<Sort> sorts) {
-    Theory t;
-    t.ostrsprev.ctrsSignature.defined = std::move(defined);
-    t.ostrsprev.ctrsSignature.constructors = std::move(constructors);
-    t.ossignature.ossorts = std::move(sorts);
-    t.ossignature.osprec = graph(static_cast<int>(t.ossignature.ossorts.size()), {});
-    return t;
+    return bareTheory(std::move(defined), std::move(constructors), {}, std::move(sorts));
 }
 
 template <class Table>
