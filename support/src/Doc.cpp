@@ -613,6 +613,17 @@ Ref hcatR(bool g, const ListView& ys) {
     return beside(ys.head(), g, lazyOnList(Op::HcatR, g, ys.tail()));
 }
 
+// Replaces p by what its nestings hold, and returns its head normal form: once text stands on the
+// line, nesting no longer matters.
+RNode* dropNests(Ref& p) {
+    for (;;) {
+        RNode* n = whnf(p);
+        if (n->kind != K::Nest) return n;
+        Ref inner = n->a;
+        p = std::move(inner);
+    }
+}
+
 // sep / cat and fsep / fcat place their first item alike: either the rest goes below it or it
 // continues beside it. They differ in the rest below the first item (stacked for sep, filled
 // again for fsep) and in how the rest continues beside it (sepNB, fillNB).
@@ -653,40 +664,22 @@ Ref fill1(bool g, Ref p, int k, const ListView& ys) { return sepOrFill1<true>(g,
 
 // sep1 (text "" <> p) k ys: the first item has shown some text already.
 Ref sepNB(bool g, Ref p, int k, const ListView& ys) {
-    for (;;) {
-        RNode* n = whnf(p);
-        if (n->kind == K::Nest) {
-            Ref inner = n->a;
-            p = std::move(inner);
-            continue;
-        }
-        if (n->kind == K::Empty) {
-            Ref oneLine = oneLiner(nilBeside(g, hcatR(g, ys)));
-            return mkUnion(std::move(oneLine),
-                           thunk(Op::NilAboveNest, false, k, Ref(), lazyOnList(Op::VcatR, false, ys)));
-        }
-        return sep1(g, std::move(p), k, ys);
+    if (dropNests(p)->kind == K::Empty) {
+        Ref oneLine = oneLiner(nilBeside(g, hcatR(g, ys)));
+        return mkUnion(std::move(oneLine), thunk(Op::NilAboveNest, false, k, Ref(), lazyOnList(Op::VcatR, false, ys)));
     }
+    return sep1(g, std::move(p), k, ys);
 }
 
 // The item before ys has shown its last line; either the next item follows on this line, or
 // the rest of the fill starts on a new line, aligned with the fill's first item.
 Ref fillNB(bool g, Ref p, int k, const ListView& ys) {
-    for (;;) {
-        RNode* n = whnf(p);
-        if (n->kind == K::Nest) {
-            Ref inner = n->a;
-            p = std::move(inner);
-            continue;
-        }
-        if (n->kind != K::Empty) return fill1(g, std::move(p), k, ys);
-        if (ys.atEnd()) return p;
-        const int k1 = g ? k - 1 : k;
-        Ref next = elideNest(oneLiner(reduceDoc(ys.head())));
-        Ref sameLine = nilBeside(g, fill1(g, std::move(next), k1, ys.tail()));
-        return mkUnion(std::move(sameLine),
-                       thunk(Op::NilAboveNest, false, k, Ref(), lazyOnList(Op::Fill, g, ys)));
-    }
+    if (dropNests(p)->kind != K::Empty) return fill1(g, std::move(p), k, ys);
+    if (ys.atEnd()) return p;
+    const int k1 = g ? k - 1 : k;
+    Ref next = elideNest(oneLiner(reduceDoc(ys.head())));
+    Ref sameLine = nilBeside(g, fill1(g, std::move(next), k1, ys.tail()));
+    return mkUnion(std::move(sameLine), thunk(Op::NilAboveNest, false, k, Ref(), lazyOnList(Op::Fill, g, ys)));
 }
 
 // ---------------------------------------------------------------------------------------------
