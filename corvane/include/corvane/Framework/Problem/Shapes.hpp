@@ -35,14 +35,21 @@ namespace detail {
 template <class F, class T>
 using MappedTo = std::decay_t<std::invoke_result_t<F&, const T&>>;
 
-// {scheme, R}
+// What every shape has: the kind from the scheme, and the rules.
 template <template <class> class Rec, class Tag, class T>
-struct RulesProblem {
+struct ProblemBasics {
     using Kind = Tag;
     using RuleSystem = T;
     using Problem = Rec<T>;
     static Kind getProblemType(const Problem& p) { return Kind{p.scheme}; }
     static const T& getR(const Problem& p) { return p.R; }
+};
+
+// {scheme, R}
+template <template <class> class Rec, class Tag, class T>
+struct RulesProblem : ProblemBasics<Rec, Tag, T> {
+    using Kind = Tag;
+    using Problem = Rec<T>;
     template <class F>
     static auto mapRuleSystems(F f, const Problem& p) { return Rec<MappedTo<F, T>>{p.scheme, f(p.R)}; }
     static Problem mkProblem(const Kind& k, T r) { return Problem{k.scheme, std::move(r)}; }
@@ -58,12 +65,9 @@ struct RulesKind {
 
 // {scheme, R, P}
 template <template <class> class Rec, class Tag, class T>
-struct PairsProblem {
+struct PairsProblem : ProblemBasics<Rec, Tag, T> {
     using Kind = Tag;
-    using RuleSystem = T;
     using Problem = Rec<T>;
-    static Kind getProblemType(const Problem& p) { return Kind{p.scheme}; }
-    static const T& getR(const Problem& p) { return p.R; }
     template <class F>
     static auto mapRuleSystems(F f, const Problem& p) { return Rec<MappedTo<F, T>>{p.scheme, f(p.R), f(p.P)}; }
     [[noreturn]] static Problem mkProblem(const Kind&, T) { unusableBuilder("mkProblem", Tag::name); }
@@ -84,12 +88,9 @@ struct PairsKind {
 
 // {scheme, R, P, S}
 template <template <class> class Rec, class Tag, class T>
-struct UnhidingProblem {
+struct UnhidingProblem : ProblemBasics<Rec, Tag, T> {
     using Kind = Tag;
-    using RuleSystem = T;
     using Problem = Rec<T>;
-    static Kind getProblemType(const Problem& p) { return Kind{p.scheme}; }
-    static const T& getR(const Problem& p) { return p.R; }
     template <class F>
     static auto mapRuleSystems(F f, const Problem& p) {
         return Rec<MappedTo<F, T>>{p.scheme, f(p.R), f(p.P), f(p.S)};
