@@ -24,7 +24,7 @@
 #include "support/Fatal.hpp"
 #include "support/Process.hpp"
 #include "support/TempFile.hpp"
-#include "suite/CorvaneUsage.hpp"
+#include "suite/CorvaneShared.hpp"
 
 namespace {
 
@@ -200,13 +200,7 @@ TEST(CLIInput, InputFiles) {
 // ---------------------------------------------------------------------------------------------
 // The time limit, in a child process
 
-std::string readAll(int fd) {
-    std::string out;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<std::size_t>(n));
-    return out;
-}
+using suite::readAll;
 
 // What a forked child wrote to its standard output, and how it ended. The child runs body and
 // then exits 0, unless body ends it first.

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "E2E.hpp"
-#include "suite/CorvaneUsage.hpp"
+#include "suite/CorvaneShared.hpp"
 
 namespace {
 
@@ -232,13 +232,7 @@ std::string slowProblem() {
     return text.str();
 }
 
-std::string readAll(int fd) {
-    std::string out;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<std::size_t>(n));
-    return out;
-}
+using suite::readAll;
 
 // The pids of this process's living children (zombies are reaped first).
 std::vector<pid_t> livingChildren() {
