@@ -155,22 +155,10 @@ private:
 };
 
 TEST(DocGolden, EveryReferenceRenderingMatches) {
-    golden::Table table = golden::readTable("doc.tsv");
-    ASSERT_TRUE(table.found) << "doc.tsv not found";
-    ASSERT_EQ(table.header, "id\texpression\trendering");
-    int rows = 0;
-    for (const auto& f : table.rows) {
-        ASSERT_EQ(f.size(), 3u) << f[0];
-        ++rows;
-        Doc d;
-        try {
-            d = ExpressionReader(f[1]).readAll();
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << f[0] << ": " << e.what();
-            continue;
-        }
+    int rows = golden::forEachRow("doc.tsv", "id\texpression\trendering", [](const std::vector<std::string>& f) {
+        Doc d = ExpressionReader(f[1]).readAll();
         EXPECT_EQ(support::render(d), golden::unescape(f[2])) << f[0] << ": " << f[1];
-    }
+    });
     EXPECT_EQ(rows, 104);
 }
 

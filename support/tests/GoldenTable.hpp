@@ -2,6 +2,9 @@
 // fields whose text columns escape \n, \t and \\.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <exception>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -76,6 +79,31 @@ inline Table readTable(std::string_view file) {
     std::getline(in, table.header);
     for (std::string line; std::getline(in, line);) table.rows.push_back(splitTabs(line));
     return table;
+}
+
+// Runs check on the fields of every row of a three-column table with the given header; returns
+// how many rows there were. A missing table, another header or a row of another width fails the
+// test; so does an exception out of check (the reader refusing a row's input), naming the row.
+template <class Check>
+int forEachRow(std::string_view file, std::string_view header, Check check) {
+    Table table = readTable(file);
+    EXPECT_TRUE(table.found) << file << " not found";
+    EXPECT_EQ(table.header, header) << file;
+    if (!table.found || table.header != header) return 0;
+    int rows = 0;
+    for (const auto& f : table.rows) {
+        if (f.size() != 3) {
+            ADD_FAILURE() << file << ": " << f[0] << " has " << f.size() << " fields";
+            continue;
+        }
+        ++rows;
+        try {
+            check(f);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << f[0] << ": " << e.what();
+        }
+    }
+    return rows;
 }
 
 }  // namespace golden

@@ -185,26 +185,13 @@ private:
 };
 
 TEST(ShowGolden, EveryReferenceFormMatches) {
-    golden::Table table = golden::readTable("show.tsv");
-    ASSERT_TRUE(table.found) << "show.tsv not found";
-    ASSERT_EQ(table.header, "id\tvalue\tshown");
-    int rows = 0;
-    for (const auto& f : table.rows) {
-        ASSERT_EQ(f.size(), 3u) << f[0];
-        ++rows;
-        std::pair<int, Value> parsed;
-        try {
-            parsed = ValueReader(f[1]).readAll();
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << f[0] << ": " << e.what();
-            continue;
-        }
-        const auto& [level, x] = parsed;
+    int rows = golden::forEachRow("show.tsv", "id\tvalue\tshown", [](const std::vector<std::string>& f) {
+        const auto& [level, x] = ValueReader(f[1]).readAll();
         EXPECT_EQ(support::showAt(level, x), f[2]) << f[0] << ": " << f[1];
         if (std::holds_alternative<std::string>(x.v)) {  // The code-point form of a text agrees.
             EXPECT_EQ(support::showAt(level, x.codePoints), f[2]) << f[0] << " (u32string)";
         }
-    }
+    });
     EXPECT_EQ(rows, 83);
 }
 
