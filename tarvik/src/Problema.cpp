@@ -385,29 +385,32 @@ namespace {
 
 using ExpGroup = std::vector<const ExpNOLIN*>;
 
+// The product of the factors: the one factor alone, or (* f1 f2 ...).
+void escriu_producte(std::ostream& out, const std::vector<Int>& f) {
+    if (f.size() == 1) {
+        out << f.front();
+        return;
+    }
+    out << "(*";
+    for (Int x : f) out << " " << x;
+    out << ")";
+}
+
 // Lower bounds -F of a group of products, F the factors of M^k.
 void escriu_limitinf_negprodvals(std::ostream& out, const ExpGroup& group, const std::vector<Int>& f) {
     for (const ExpNOLIN* e : group) {
-        if (f.size() == 1) {
-            out << "(>= " << e->nom << " (~ " << f.front() << "))\n";
-            continue;
-        }
-        out << "(>= " << e->nom << " (~ (*";
-        for (Int x : f) out << " " << x;
-        out << ")))\n";
+        out << "(>= " << e->nom << " (~ ";
+        escriu_producte(out, f);
+        out << "))\n";
     }
 }
 
 // Upper bounds F of a group of products.
 void escriu_limitsup_prodvals(std::ostream& out, const ExpGroup& group, const std::vector<Int>& f) {
     for (const ExpNOLIN* e : group) {
-        if (f.size() == 1) {
-            out << "(<= " << e->nom << " " << f.front() << ")\n";
-            continue;
-        }
-        out << "(<= " << e->nom << " (*";
-        for (Int x : f) out << " " << x;
-        out << "))\n";
+        out << "(<= " << e->nom << " ";
+        escriu_producte(out, f);
+        out << ")\n";
     }
 }
 
