@@ -155,23 +155,25 @@ template <class V>
     requires requires(const V& v) { toList(v); }
 bool null(const V&) { return false; }  // Every value has at least two sides.
 // The greatest (least) side; among equal ones the earliest in visit order.
-template <class V>
-    requires requires(const V& v) { toList(v); }
-auto maximum(const V& v) {
+namespace rulesdetail {
+template <class V, class Before>
+auto firstBest(const V& v, Before before) {  // The first side no later side comes before.
     auto xs = toList(v);
     std::size_t best = 0;
     for (std::size_t i = 1; i < xs.size(); ++i)
-        if (xs[best] < xs[i]) best = i;
+        if (before(xs[i], xs[best])) best = i;
     return xs[best];
+}
+}  // namespace rulesdetail
+template <class V>
+    requires requires(const V& v) { toList(v); }
+auto maximum(const V& v) {
+    return rulesdetail::firstBest(v, [](const auto& a, const auto& b) { return b < a; });
 }
 template <class V>
     requires requires(const V& v) { toList(v); }
 auto minimum(const V& v) {
-    auto xs = toList(v);
-    std::size_t best = 0;
-    for (std::size_t i = 1; i < xs.size(); ++i)
-        if (xs[i] < xs[best]) best = i;
-    return xs[best];
+    return rulesdetail::firstBest(v, [](const auto& a, const auto& b) { return a < b; });
 }
 // Combines f of the sides with op and its identity e: f(l) op f(r) for a rule or condition;
 // (f(l) op f(r)) op (F(c1) op (... op (F(ck) op e))) for a conditional rule.
