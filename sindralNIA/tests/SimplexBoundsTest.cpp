@@ -26,7 +26,7 @@ Rational frac(int n, int d) { return Rational(LA::Integer(n), LA::Integer(d)); }
 // Σ coefficient·variable REL constant, normalised as the constraint database stores it.
 Constraint make(std::vector<std::pair<int, int>> terms, LA::Relation rel, Rational constant) {
     Constraint c;
-    for (auto& [coefficient, variable] : terms) c.coefficients.push_back({Rational(coefficient), variable});
+    for (auto& [coefficient, variable] : terms) c.coefficients.insert(Rational(coefficient), variable);
     c.relation = rel;
     c.constant = constant;
     c.normalize();

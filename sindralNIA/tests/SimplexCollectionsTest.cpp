@@ -308,7 +308,7 @@ TEST(SimplexHashTable, HashValuesAreExact) {
     EXPECT_EQ(LA::hash(two), h);
 
     LA::Constraint c;
-    c.coefficients.push_back({Rational(1), 2});
+    c.coefficients.insert(1, 2);
     c.relation = LA::LT;
     c.constant = frac(1, 2);
     EXPECT_EQ(LA::hash(c), 31u * (31u * (166811u + 10343803u) + 0u) + LA::hash(frac(1, 2)));

@@ -17,7 +17,6 @@
 #include "support/Process.hpp"
 
 using namespace sindral;
-using LA::Block;
 using LA::Constraint;
 using LA::Rational;
 
@@ -27,7 +26,7 @@ Rational frac(int n, int d) { return Rational(LA::Integer(n), LA::Integer(d)); }
 
 Constraint make(std::vector<std::pair<Rational, int>> terms, LA::Relation rel, Rational constant) {
     Constraint c;
-    for (auto& [coefficient, variable] : terms) c.coefficients.push_back({coefficient, variable});
+    for (auto& [coefficient, variable] : terms) c.coefficients.insert(coefficient, variable);
     c.relation = rel;
     c.constant = constant;
     return c;

@@ -54,7 +54,7 @@ void Bound_manager::insert(const Constraint& c, int lit, int neg_lit, Tableau& t
     if (c.relation == LT) b = XRational(c.constant, Rational(-1));
     static Vector<Rational> term;
     term.blocks.clear();
-    for (const Block& k : c.coefficients) term.insert(k.coefficient, k.variable);
+    for (const auto& k : c.coefficients) term.insert(k.value, k.index);
     // The leading coefficient (of the smallest variable, stored last) is made positive: term ≥ b.
     bool flipped = term.last().value.sign() < 0;
     if (flipped) {

@@ -145,7 +145,7 @@ bool Constraint_database::parse_constraint(const TermsDB& db, Term atom, Constra
     for (int x : touched_variables) {
         buffer_flags[x] = false;
         Rational& k = coefficient_buffer[x];
-        if (!k.is_zero()) c.coefficients.push_back({k, x});
+        if (!k.is_zero()) c.coefficients.insert(k, x);
         k = 0;
     }
     touched_variables.clear();
@@ -165,7 +165,7 @@ Lit Constraint_database::abstract_literal(TermsDB& db, Term atom, int v) {
     c.normalize();
     if (c.takes_integer_values(sorts)) {
         c.strengthen();
-        if (c.coefficients.back().coefficient.sign() > 0) return literal(c, v);
+        if (c.coefficients.last().value.sign() > 0) return literal(c, v);
         c.negate();
         c.strengthen();
         return literal(c, v) ^ 1;

@@ -129,11 +129,11 @@ void write_debug_constraint(std::ostream& out, const Constraint& c, const Vec<st
     out << "  (" << (c.relation == LE ? "<=" : "<") << " ";
     if (c.coefficients.empty()) out << "0";
     if (c.coefficients.size() > 1) out << "(+";
-    for (auto b = c.coefficients.rbegin(); b != c.coefficients.rend(); ++b) {
+    for (int i = c.coefficients.size() - 1; i >= 0; --i) {
         if (c.coefficients.size() > 1) out << " ";
         out << "(* ";
-        write_number(out, b->coefficient);
-        out << " " << names[b->variable] << ")";
+        write_number(out, c.coefficients[i].value);
+        out << " " << names[c.coefficients[i].index] << ")";
     }
     if (c.coefficients.size() > 1) out << ")";
     out << " ";

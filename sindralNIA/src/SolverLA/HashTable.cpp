@@ -22,10 +22,7 @@ std::uint32_t hash(const Vector<Rational>& v) {
 }
 
 std::uint32_t hash(const Constraint& c) {
-    std::uint32_t h = 5381;
-    for (auto b = c.coefficients.rbegin(); b != c.coefficients.rend(); ++b)
-        h = 31u * (31u * h + hash(b->coefficient)) + std::uint32_t(b->variable);
-    return 31u * (31u * (31u * 5381u + h) + std::uint32_t(c.relation)) + hash(c.constant);
+    return 31u * (31u * (31u * 5381u + hash(c.coefficients)) + std::uint32_t(c.relation)) + hash(c.constant);
 }
 
 }  // namespace LA

@@ -38,12 +38,12 @@ int Solver::add_variable() {
 }
 
 // The row reads −s first, then the form from its last block to its first.
-void Solver::add_row(int s, const std::vector<Block>& form) {
+void Solver::add_row(int s, const Vector<Rational>& form) {
     basis.add_row(s);
     tableau.add_row();
     while (touched.range() < tableau.rows()) touched.add_to_range();
     tableau.insert_to_last_row(Integer(-1), s);
-    for (auto b = form.rbegin(); b != form.rend(); ++b) tableau.insert_to_last_row(b->coefficient.numerator(), b->variable);
+    for (int i = form.size() - 1; i >= 0; --i) tableau.insert_to_last_row(form[i].value.numerator(), form[i].index);
 }
 
 void Solver::initializeAfterParsing() {
@@ -565,7 +565,7 @@ bool Solver::compute_cut(int r) {
         XRational t = sol[std::size_t(y)];
         t *= c;
         acc += t;
-        cut.coefficients.push_back({std::move(c), y});
+        cut.coefficients.insert(c, y);
     }
     cut.relation = LE;
     cut.constant = acc.standard() - Rational(1);
@@ -633,7 +633,7 @@ void Solver::split(int x) {
     XRational dupp = XRational(1) - dlow;
     // The term the variable stands for: x itself, or the term of a slack variable.
     Constraint c;
-    for (const auto& k : bnd_mng->term(x)) c.coefficients.push_back({k.value, k.index});
+    for (const auto& k : bnd_mng->term(x)) c.coefficients.insert(k.value, k.index);
     c.constant = f.standard();
     int v = sat_solver.newSplitVariable(sindral::SATSolver::LAInteger);
     int& d = split_direction[std::size_t(x)];

@@ -4,9 +4,7 @@
 // normal form (blocks by decreasing variable number, coprime integer coefficients), and constraints
 // whose left side only takes integer values are tightened to the strongest non-strict form.
 
-#include <cstddef>
 #include <iosfwd>
-#include <utility>
 #include <vector>
 
 #include "sindral/SolverLA/Collections.hpp"
@@ -19,16 +17,10 @@ namespace LA {
 enum Relation : int { LT = 0, LE = 1 };   // Strict, non-strict.
 enum Sort : int { INT = 0, REAL = 1 };
 
-// One term of a left side: a non-zero coefficient and a variable number.
-struct Block {
-    Rational coefficient;
-    int      variable;
-    bool operator==(const Block&) const = default;
-};
-
 class Constraint {
 public:
-    std::vector<Block> coefficients;
+    static constexpr bool relocatable = true;
+    Vector<Rational>   coefficients;       // Blocks {non-zero coefficient, variable}.
     Relation           relation = LE;
     Rational           constant;
 
@@ -50,23 +42,6 @@ public:
     bool operator==(const Constraint& o) const {
         return relation == o.relation && constant == o.constant && coefficients == o.coefficients;
     }
-};
-
-// Orders left sides: by length, then block by block.
-struct BlockFormLess {
-    bool operator()(const std::vector<Block>& a, const std::vector<Block>& b) const {
-        if (a.size() != b.size()) return a.size() < b.size();
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            if (a[i].variable != b[i].variable) return a[i].variable < b[i].variable;
-            int c = compare(a[i].coefficient, b[i].coefficient);
-            if (c != 0) return c < 0;
-        }
-        return false;
-    }
-};
-
-struct ConstraintHash {
-    std::size_t operator()(const Constraint& c) const;
 };
 
 std::ostream& operator<<(std::ostream& out, const Constraint& c);

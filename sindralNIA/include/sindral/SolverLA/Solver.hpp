@@ -155,7 +155,7 @@ private:
     bool violates(int x) const;
     void update(int x, const XRational& v);                 // A non-basic variable moves to v.
     int  add_variable();                                    // A new non-basic tableau variable.
-    void add_row(int s, const std::vector<Block>& form);    // Row form − s = 0, s basic in it.
+    void add_row(int s, const Vector<Rational>& form);    // Row form − s = 0, s basic in it.
     void pivot_rows(int r, int entering);                   // Tableau and basis, nothing noted.
     void pivot(int r, int entering);                        // Tableau pivot; notes the rewritten rows.
     void note_candidate(int r);
