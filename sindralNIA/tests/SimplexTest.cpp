@@ -47,6 +47,8 @@ std::string show(const Constraint& c) {
 }  // namespace
 
 TEST(SimplexConstraint, NormalFormsAndTightening) {
+    LA::Vec<std::string> names = vec_of<std::string>({"???", "o", "x", "y"});
+    LA::Variable::var_names = &names;
     struct Case {
         const char* name;
         Constraint c;
@@ -54,13 +56,13 @@ TEST(SimplexConstraint, NormalFormsAndTightening) {
     };
     const Case cases[] = {
         {"coprime, ordered by decreasing variable", make({{2, 2}, {4, 3}}, LA::LE, 7),
-         " 1*x2 + 2*x3 <= 7/2", " 1*x2 + 2*x3 <= 3"},
+         " x + 2 * y <= 7/2", " x + 2 * y <= 3"},
         {"fractions scaled by the lcm", make({{frac(1, 2), 2}, {frac(1, 3), 3}}, LA::LT, 1),
-         " 3*x2 + 2*x3 < 6", " 3*x2 + 2*x3 <= 5"},
-        {"sign kept", make({{-3, 2}}, LA::LE, 5), " (-1)*x2 <= 5/3", " (-1)*x2 <= 1"},
-        {"strict integer constant", make({{1, 2}}, LA::LT, 3), " 1*x2 < 3", " 1*x2 <= 2"},
-        {"strict fraction", make({{2, 2}}, LA::LT, 5), " 1*x2 < 5/2", " 1*x2 <= 2"},
-        {"negative fraction floors down", make({{2, 2}}, LA::LE, -1), " 1*x2 <= (-1/2)", " 1*x2 <= (-1)"},
+         " 3 * x + 2 * y < 6", " 3 * x + 2 * y <= 5"},
+        {"sign kept", make({{-3, 2}}, LA::LE, 5), " - x <= 5/3", " - x <= 1"},
+        {"strict integer constant", make({{1, 2}}, LA::LT, 3), " x < 3", " x <= 2"},
+        {"strict fraction", make({{2, 2}}, LA::LT, 5), " x < 5/2", " x <= 2"},
+        {"negative fraction floors down", make({{2, 2}}, LA::LE, -1), " x <= (-1/2)", " x <= (-1)"},
     };
     for (const Case& k : cases) {
         Constraint c = k.c;
@@ -72,7 +74,16 @@ TEST(SimplexConstraint, NormalFormsAndTightening) {
     }
     Constraint sum = make({{1, 2}, {1, 3}}, LA::LE, 3), twice = sum;
     twice.negate();
-    EXPECT_EQ(show(twice), " (-1)*x3 + (-1)*x2 < (-3)");
+    EXPECT_EQ(show(twice), " - y - x < (-3)");
+    // The SMT-LIB form of the self-checks.
+    LA::output_format = 1;
+    EXPECT_EQ(show(twice), "( <  ( +(~ y)(~ x))   (~ 3)) ");
+    EXPECT_EQ(show(make({{2, 3}, {1, 2}}, LA::LE, frac(7, 2))), "( <=  ( + x (* 2 y))   (/ 7 2)) ");
+    EXPECT_EQ(show(make({{-1, 2}}, LA::LE, frac(-1, 2))), "( <=  ( +(~ x))   (~ (/ 1 2))) ");
+    EXPECT_EQ(show(Constraint()), "( <=  0  0) ");
+    LA::output_format = 0;
+    EXPECT_EQ(show(Constraint()), "0 <= 0");
+    LA::Variable::var_names = nullptr;
     twice.negate();
     EXPECT_EQ(twice, sum);
     Constraint empty;
@@ -135,8 +146,14 @@ TEST(SimplexConstraint, AtomsShareLiterals) {
     for (const Case& c : cases) EXPECT_EQ(cdb.abstract_literal(db, c.atom, c.fresh), c.expected) << c.name;
     EXPECT_EQ(cdb.variable("x"), 2);
     cdb.update_objective(21, Rational(7));
-    EXPECT_EQ(show(cdb.constraint_of(21)), " 1*x2 <= 7");
-    EXPECT_EQ(show(cdb.constraint_of(20)), " (-1)*x2 <= (-8)");
+    EXPECT_EQ(show(cdb.constraint_of(21)), " x <= 7");
+    EXPECT_EQ(show(cdb.constraint_of(20)), " - x <= (-8)");
+    struct Printed { Lit l; const char* text; };
+    for (const Printed& p : {Printed{3, "true"}, Printed{2, "false"}, Printed{25, " r <= 3"}, Printed{24, " - r < (-3)"}}) {
+        std::ostringstream out;
+        cdb.print(out, p.l);
+        EXPECT_EQ(out.str(), p.text);
+    }
     // The tables find every stored constraint and literal, the moved one under its new constant.
     for (int k = 0; k < cdb.constraints.size(); ++k) {
         ASSERT_NE(cdb.constraint_table.find(cdb.constraints[k]), nullptr) << k;

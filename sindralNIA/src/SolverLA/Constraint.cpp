@@ -69,14 +69,29 @@ bool Constraint::is_normalized() const {
     return coefficients.empty() || (coefficients.last().index >= 0 && g.is_one());
 }
 
+namespace {
+
+// -3 as "(~ 3)", 1/2 as "(/ 1 2)", -1/2 as "(~ (/ 1 2))".
+void print_smtlib_number(std::ostream& out, const Rational& r) {
+    Integer n = abs(r.numerator());
+    if (r.sign() < 0) out << "(~ ";
+    if (r.is_integer()) out << n;
+    else out << "(/ " << n << " " << r.denominator() << ")";
+    if (r.sign() < 0) out << ")";
+}
+
+}  // namespace
+
+// Terms by increasing variable, that is from the last block to the first.
 std::ostream& operator<<(std::ostream& out, const Constraint& c) {
-    if (c.coefficients.empty()) out << "0";
-    bool first = true;
-    for (int i = c.coefficients.size() - 1; i >= 0; --i) {
-        out << (first ? " " : " + ") << c.coefficients[i].value << "*x" << c.coefficients[i].index;
-        first = false;
+    const char* relation = c.relation == LE ? " <= " : " < ";
+    if (output_format) {
+        out << "(" << relation << " " << c.coefficients << "  ";
+        print_smtlib_number(out, c.constant);
+        return out << ") ";
     }
-    return out << (c.relation == LE ? " <= " : " < ") << c.constant;
+    out << c.coefficients;
+    return out << relation << c.constant;
 }
 
 }  // namespace LA

@@ -200,6 +200,12 @@ const Constraint& Constraint_database::constraint_of(Lit l) const {
     return (l & 1) ? constraints[k] : negated_constraints[k];
 }
 
+void Constraint_database::print(std::ostream& out, Lit l) const {
+    if (l == 3) out << "true";
+    else if (l == 2) out << "false";
+    else out << constraint_of(l);
+}
+
 // The constraint's key changes with its constant, so its node leaves the table first (found in
 // its bucket; the bucket's last node fills the hole) and comes back under the new key.
 void Constraint_database::update_objective(Lit l, const Rational& value) {

@@ -42,6 +42,7 @@ public:
     int  index_of(sindral::Lit l) const;          // -1 when the literal's variable is not stored here.
     int  variable(const std::string& name) const; // -1 when unknown.
     int  num_variables() const { return variable_names.size(); }
+    void print(std::ostream& out, sindral::Lit l) const;   // "true", "false" or the selected constraint.
 
     Hash_table<Constraint, &LA::hash, int>  constraint_table;     // Stored constraint -> its index.
     Vec<Constraint>                         constraints;          // Index -> stored (non-strict) constraint.
