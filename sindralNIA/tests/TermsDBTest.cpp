@@ -75,6 +75,12 @@ TEST(TermsDB, SortsByLogic) {
     EXPECT_EQ(mixed.db.sortOfTerm(mixed.db.addPlus(i, i)), sort::Int);
     EXPECT_EQ(mixed.db.sortOfTerm(mixed.db.addDiv(i, i)), sort::Real);
     EXPECT_EQ(mixed.db.sortOfTerm(mixed.db.addEq(i, r)), sort::Bool);
+    // A choice between an integer and a real is real, whichever branch is real (an integer sort
+    // made x > (ite p 2 -1.5) unsatisfiable with 2 > x for integer x).
+    Term p = mixed.var("p", sort::Bool);
+    EXPECT_EQ(mixed.db.sortOfTerm(mixed.db.addIteTerm(p, i, r)), sort::Real);
+    EXPECT_EQ(mixed.db.sortOfTerm(mixed.db.addIteTerm(p, r, i)), sort::Real);
+    EXPECT_EQ(mixed.db.sortOfTerm(mixed.db.addIteTerm(p, i, i)), sort::Int);
     Store lia(logic::QF_LIA);
     Term a = lia.var("a", sort::Int);
     EXPECT_EQ(lia.db.sortOfTerm(lia.db.addDiv(a, a)), sort::Int);

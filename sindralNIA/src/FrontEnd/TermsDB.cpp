@@ -350,7 +350,13 @@ int TermsDB::inferReturnSort(int code, const Term* ch, int n) const {
     if (code == sym::FunctionCall) return n == 0 ? sort::None : sortOfId_[ch[0].id()];
     if (code == sym::ForAll) return sort::Bool;
     if (code == sym::IntDiv) return sort::Int;
-    if (code == sym::Ite) return n < 2 ? sort::None : sortOfId_[ch[1].id()];
+    if (code == sym::Ite) {
+        if (n < 2) return sort::None;
+        // A choice between an integer and a real term is real, whichever branch is the integer.
+        int s = sortOfId_[ch[1].id()];
+        if (n == 3 && s == sort::Int && sortOfId_[ch[2].id()] == sort::Real) return sort::Real;
+        return s;
+    }
     if ((code >= sym::True && code <= sym::Eq) || (code >= sym::Until && code <= sym::Next)) return sort::Bool;
     const std::string& name = codeToName(code);
     if (isPlaceholder(name)) return sort::None;
