@@ -826,6 +826,27 @@ Reply<Unit> separatedTail(StateBase& s, const Parser<T, U>& p, const Parser<S, U
     }
 }
 
+// p, then the rounds of separatedTail: start(first value) makes what the rounds collect into,
+// record(collected, sepValue, pValue) takes each round, finish(collected) is the result.
+template <class R, class T, class U1, class S, class U2, class Start, class Record, class Finish>
+Parser<R, JointState<U1, U2>> firstThenRounds(const Parser<T, U1>& p, const Parser<S, U2>& sep, bool endAfterSep,
+                                              const char* name, Start start, Record record, Finish finish) {
+    using U = JointState<U1, U2>;
+    Parser<T, U> item = p;
+    Parser<S, U> separator = sep;
+    return Parser<R, U>([item, separator, endAfterSep, name, start, record, finish](StateBase& s) -> Reply<R> {
+        Reply<T> first = item.runBase(s);
+        if (!first.ok()) return failure<R>(first.consumed, first.error);
+        auto collected = start(std::move(*first.value));
+        Progress acc{first.consumed, first.error};
+        Reply<Unit> r = separatedTail(
+            s, item, separator, acc,
+            [&](S&& x, std::optional<T>&& y) { record(collected, std::move(x), std::move(y)); }, endAfterSep, name);
+        if (!r.ok()) return failure<R>(r.consumed, r.error);
+        return succeed(finish(std::move(collected)), r.consumed, r.error);
+    });
+}
+
 }  // namespace detail
 
 template <class T, class U1, class S, class U2>
@@ -885,24 +906,17 @@ Parser<std::vector<T>, JointState<U1, U2>> endBy(const Parser<T, U1>& p, const P
 
 template <class T, class U1, class S, class U2>
 Parser<std::vector<T>, JointState<U1, U2>> sepEndBy1(const Parser<T, U1>& p, const Parser<S, U2>& sep) {
-    using U = JointState<U1, U2>;
-    Parser<T, U> item = p;
-    Parser<S, U> separator = sep;
-    return Parser<std::vector<T>, U>([item, separator](StateBase& s) -> Reply<std::vector<T>> {
-        Reply<T> first = item.runBase(s);
-        if (!first.ok()) return detail::failure<std::vector<T>>(first.consumed, first.error);
-        std::vector<T> xs;
-        xs.push_back(std::move(*first.value));
-        detail::Progress acc{first.consumed, first.error};
-        Reply<Unit> r = detail::separatedTail(
-            s, item, separator, acc,
-            [&](S&&, std::optional<T>&& x) {
-                if (x) xs.push_back(std::move(*x));
-            },
-            true, "sepEndBy1");
-        if (!r.ok()) return detail::failure<std::vector<T>>(r.consumed, r.error);
-        return detail::succeed(std::move(xs), r.consumed, r.error);
-    });
+    return detail::firstThenRounds<std::vector<T>>(
+        p, sep, true, "sepEndBy1",
+        [](T&& x) {
+            std::vector<T> xs;
+            xs.push_back(std::move(x));
+            return xs;
+        },
+        [](std::vector<T>& xs, S&&, std::optional<T>&& x) {
+            if (x) xs.push_back(std::move(*x));
+        },
+        [](std::vector<T>&& xs) { return std::move(xs); });
 }
 
 template <class T, class U1, class S, class U2>
@@ -912,46 +926,33 @@ Parser<std::vector<T>, JointState<U1, U2>> sepEndBy(const Parser<T, U1>& p, cons
 
 template <class T, class U1, class F, class U2>
 Parser<T, JointState<U1, U2>> chainl1(const Parser<T, U1>& p, const Parser<F, U2>& op) {
-    using U = JointState<U1, U2>;
-    Parser<T, U> item = p;
-    Parser<F, U> oper = op;
-    return Parser<T, U>([item, oper](StateBase& s) -> Reply<T> {
-        Reply<T> first = item.runBase(s);
-        if (!first.ok()) return first;
-        T x = std::move(*first.value);
-        detail::Progress acc{first.consumed, first.error};
-        Reply<Unit> r = detail::separatedTail(
-            s, item, oper, acc, [&](F&& f, std::optional<T>&& y) { x = f(std::move(x), std::move(*y)); }, false,
-            "chainl1");
-        if (!r.ok()) return detail::failure<T>(r.consumed, r.error);
-        return detail::succeed(std::move(x), r.consumed, r.error);
-    });
+    return detail::firstThenRounds<T>(
+        p, op, false, "chainl1", [](T&& x) { return std::move(x); },
+        [](T& x, F&& f, std::optional<T>&& y) { x = f(std::move(x), std::move(*y)); }, [](T&& x) { return std::move(x); });
 }
 
 template <class T, class U1, class F, class U2>
 Parser<T, JointState<U1, U2>> chainr1(const Parser<T, U1>& p, const Parser<F, U2>& op) {
-    using U = JointState<U1, U2>;
-    Parser<T, U> item = p;
-    Parser<F, U> oper = op;
-    return Parser<T, U>([item, oper](StateBase& s) -> Reply<T> {
-        Reply<T> first = item.runBase(s);
-        if (!first.ok()) return first;
+    struct Chain {
         std::vector<T> operands;
         std::vector<F> operators;
-        operands.push_back(std::move(*first.value));
-        detail::Progress acc{first.consumed, first.error};
-        Reply<Unit> r = detail::separatedTail(
-            s, item, oper, acc,
-            [&](F&& f, std::optional<T>&& y) {
-                operators.push_back(std::move(f));
-                operands.push_back(std::move(*y));
-            },
-            false, "chainr1");
-        if (!r.ok()) return detail::failure<T>(r.consumed, r.error);
-        T x = std::move(operands.back());
-        for (std::size_t i = operators.size(); i-- > 0;) x = operators[i](std::move(operands[i]), std::move(x));
-        return detail::succeed(std::move(x), r.consumed, r.error);
-    });
+    };
+    return detail::firstThenRounds<T>(
+        p, op, false, "chainr1",
+        [](T&& x) {
+            Chain c;
+            c.operands.push_back(std::move(x));
+            return c;
+        },
+        [](Chain& c, F&& f, std::optional<T>&& y) {
+            c.operators.push_back(std::move(f));
+            c.operands.push_back(std::move(*y));
+        },
+        [](Chain&& c) {
+            T x = std::move(c.operands.back());
+            for (std::size_t i = c.operators.size(); i-- > 0;) x = c.operators[i](std::move(c.operands[i]), std::move(x));
+            return x;
+        });
 }
 
 template <class T, class U1, class F, class U2>
