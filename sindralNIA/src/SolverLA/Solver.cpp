@@ -63,7 +63,8 @@ void Solver::initializeAfterParsing() {
     for (Lit l : database.literals) max_literal = std::max(max_literal, l);
     bnd_mng = std::make_unique<Bound_manager>(num_problem_vars, int(max_literal), database.sorts);
     for (std::size_t level = 1; level < assig_btrck.size(); ++level) bnd_mng->set_bt_point();
-    for (int k = 0; k < database.constraints.size(); ++k) {
+    // From the last constraint to the first: the order numbers the slack variables.
+    for (int k = database.constraints.size() - 1; k >= 0; --k) {
         Lit l = database.literals[k];
         bnd_mng->insert(database.constraints[k], int(l), int(l ^ 1), tableau, basis);
     }
