@@ -540,6 +540,9 @@ bool SATSolver::isPropAssignmentPartialModel() const {
 bool SATSolver::solve(unsigned seed, double timeLimit) {
     long clock0 = static_cast<long>(std::clock());
     long time0 = static_cast<long>(std::time(nullptr));
+    searchClock0 = clock0;
+    searchTime0 = time0;
+    searchLimit = timeLimit;
     stats.seed = seed;
     modelFound = false;
     random.seed(seed == 0 ? 1u : seed);
@@ -566,66 +569,71 @@ bool SATSolver::solve(unsigned seed, double timeLimit) {
         finishSearch(clock0, time0);
         return true;
     };
-    for (;;) {
-        while (propagate()) {
-            if (model.decisionLevel == 0) return endUnsatisfiable();
-            conflictAnalysis();
-        }
-        if (stats.conflictsSinceRestart >= params->restartLimit) restart();
-        if (stats.cleanupRequested || stats.conflictsSinceCleanup >= params->cleanupLimit) {
-            backjumpToDL(0);
-            doCleanup();
-            stats.cleanupRequested = false;
-        }
-        if (timeLimit > 0 && secondsSince(clock0, time0) > timeLimit) return false;
-        if (Lit l = getNextDecisionLiteral()) {
-            setTrueDueToDecision(l);
-            continue;
-        }
-
-        // A leaf: every variable is assigned.
-        int r = checkConsistency(true);
-        if (omtOn && laSolver) {
-            bool record = omtOptimumFound
-                ? laSolver->objectiveBelow(omtOptimum) || laSolver->foundAnotherMinSolution()
-                : laSolver->solutionEverFound();
-            if (record) {
-                omtOptimumFound = true;
-                omtOptimum = laSolver->objectiveValue();
-                recordModel();
-                int64_t f = currentCost.formulaCost == 0 ? sumFormulaWeights : currentCost.formulaCost - 1;
-                // The search goes on until the simplex solver proves that nothing better exists
-                // (an objective at its lower bound is a conflict): an optimum of 0 or below is not
-                // the end when the lower bound is lower still.
-                if (f < 0) return endSatisfiable();
-                maxLexiCost = {currentCost.boundCost, f};
+    try {
+        for (;;) {
+            while (propagate()) {
+                if (model.decisionLevel == 0) return endUnsatisfiable();
+                conflictAnalysis();
+            }
+            if (stats.conflictsSinceRestart >= params->restartLimit) restart();
+            if (stats.cleanupRequested || stats.conflictsSinceCleanup >= params->cleanupLimit) {
                 backjumpToDL(0);
+                doCleanup();
+                stats.cleanupRequested = false;
+            }
+            if (timeLimit > 0 && secondsSince(clock0, time0) > timeLimit) return false;
+            if (Lit l = getNextDecisionLiteral()) {
+                setTrueDueToDecision(l);
                 continue;
             }
+
+            // A leaf: every variable is assigned.
+            int r = checkConsistency(true);
+            if (omtOn && laSolver) {
+                bool record = omtOptimumFound
+                    ? laSolver->objectiveBelow(omtOptimum) || laSolver->foundAnotherMinSolution()
+                    : laSolver->solutionEverFound();
+                if (record) {
+                    omtOptimumFound = true;
+                    omtOptimum = laSolver->objectiveValue();
+                    recordModel();
+                    int64_t f = currentCost.formulaCost == 0 ? sumFormulaWeights : currentCost.formulaCost - 1;
+                    // The search goes on until the simplex solver proves that nothing better exists
+                    // (an objective at its lower bound is a conflict): an optimum of 0 or below is not
+                    // the end when the lower bound is lower still.
+                    if (f < 0) return endSatisfiable();
+                    maxLexiCost = {currentCost.boundCost, f};
+                    backjumpToDL(0);
+                    continue;
+                }
+            }
+            if (r < 0) {
+                startOnTheoryConflictAnywhere(-r);
+                if (model.decisionLevel == 0) return endUnsatisfiable();
+                conflictAnalysis();
+                continue;
+            }
+            if (r >= theorySplitPending) {
+                prioritiseSplit(r);
+                if (Lit d = getNextDecisionLiteral()) setTrueDueToDecision(d);
+                continue;
+            }
+            if (allSATOn) {
+                stats.solvingTime = secondsSince(clock0, time0);
+                blockModel();
+                if (model.decisionLevel == 0) return endUnsatisfiable();
+                conflictAnalysis();
+                continue;
+            }
+            recordModel();
+            Cost next;
+            if (!nextCostBound(currentCost, next)) return endSatisfiable();
+            maxLexiCost = next;
+            backjumpToDL(0);
         }
-        if (r < 0) {
-            startOnTheoryConflictAnywhere(-r);
-            if (model.decisionLevel == 0) return endUnsatisfiable();
-            conflictAnalysis();
-            continue;
-        }
-        if (r >= theorySplitPending) {
-            prioritiseSplit(r);
-            if (Lit d = getNextDecisionLiteral()) setTrueDueToDecision(d);
-            continue;
-        }
-        if (allSATOn) {
-            stats.solvingTime = secondsSince(clock0, time0);
-            blockModel();
-            if (model.decisionLevel == 0) return endUnsatisfiable();
-            conflictAnalysis();
-            continue;
-        }
-        recordModel();
-        Cost next;
-        if (!nextCostBound(currentCost, next)) return endSatisfiable();
-        maxLexiCost = next;
-        backjumpToDL(0);
+    } catch (const TimeLimitReached&) {
+        // A theory check ran past the limit; the engine is reset before its next search.
+        return false;
     }
 }
 

@@ -256,6 +256,8 @@ int Solver::check_consistency_in_reals() {
     std::vector<int> violated;
     for (;;) {
         ++selections;
+        // Rows of big numbers can make one check outlast the search's time limit.
+        if ((selections & 63) == 0 && sat_solver.timeLimitPassed()) throw sindral::TimeLimitReached{};
         // The candidates still violated, in the order they were noted.
         violated.clear();
         std::size_t kept = 0;
@@ -751,7 +753,8 @@ bool Solver::ratio_test(int y, bool up, XRational& step, int& leaving) {
 }
 
 bool Solver::optimize(int x, XRational& opt) {
-    for (;;) {
+    for (int steps = 1;; ++steps) {
+        if ((steps & 63) == 0 && sat_solver.timeLimitPassed()) throw sindral::TimeLimitReached{};
         if (!basis.is_basic(x)) {
             XRational step;
             int leaving;
@@ -802,6 +805,8 @@ int Solver::store_and_improve() {
         compute_solution_and_epsilon(true);
         optimal_sol.assign(std::size_t(num_problem_vars), Rational());
         for (int i = 1; i < num_problem_vars; ++i) optimal_sol[std::size_t(i)] = model_value(i);
+        // Out of time: the engine records this model and ends its search at the next step.
+        if (sat_solver.timeLimitPassed()) return 0;
         if (all_min_solutions && has_bound(OBJ, LOWER) && sol[OBJ] == bound(OBJ, LOWER)) {
             // Every model of this cost is wanted: block exactly the current bounds.
             inconsistency_explanation.clear();

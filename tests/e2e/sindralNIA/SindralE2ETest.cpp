@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <random>
 #include <sstream>
 #include <vector>
 
@@ -116,6 +117,31 @@ TEST(SindralCommandLine, UnreadableInput) {
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "input in flex scanner failed\n");
+}
+
+// The time limit also holds inside one consistency check: the rows of this linear problem fill
+// with big numbers, so a single check of the simplex solver runs for minutes. The program must
+// answer (unknown, as after any time-out) within its limit of 1 second, long before the runner's
+// 60-second kill.
+TEST(SindralCommandLine, TimeLimitHoldsInsideOneLongCheck) {
+    std::mt19937 random(0);
+    auto between = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    auto num = [](int k) { return k < 0 ? "(- " + std::to_string(-k) + ")" : std::to_string(k); };
+    const int n = 150, m = 200;
+    std::string script = "(set-option :print-success false)(set-logic QF_LRA)\n";
+    for (int i = 0; i < n; ++i) script += "(declare-const x" + std::to_string(i) + " Real)\n";
+    for (int k = 0; k < m; ++k) {
+        script += "(assert (<= (+";
+        for (int j = 0; j < 4; ++j) {
+            int c = between(-30, 30);
+            script += " (* " + num(c == 0 ? 1 : c) + " x" + std::to_string(between(0, n - 1)) + ")";
+        }
+        script += ") " + num(between(-100, 100)) + "))\n";
+    }
+    for (int i = 0; i < n; ++i) script += "(assert (<= (- 50) x" + std::to_string(i) + " 50))\n";
+    script += "(check-sat)\n";
+    Result r = sindral({"-tlimit", "1"}, script);
+    EXPECT_TRUE(r.out == "unknown\n" || r.out == "sat\n" || r.out == "unsat\n") << r.out;
 }
 
 // Carriage returns are blanks; a malformed byte is an error response in both readers, and the

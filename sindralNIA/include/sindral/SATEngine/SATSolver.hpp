@@ -95,6 +95,10 @@ struct StoredTermValue {
     std::string value;   // N, N/D, (-N) or (-N/D).
 };
 
+// Thrown by a theory solver whose own work runs past the time limit of the running search; the
+// search ends as after any time-out.
+struct TimeLimitReached {};
+
 class SATSolver {
 public:
     enum TypeSolver : int32_t {
@@ -119,6 +123,9 @@ public:
 
     // Search:
     bool solve               (unsigned seed, double timeLimit);  // False only on a time-out.
+    // Whether the running search has passed its time limit: a theory solver asks during long work
+    // inside one check and throws TimeLimitReached.
+    bool timeLimitPassed     () const { return searchLimit > 0 && secondsSince(searchClock0, searchTime0) > searchLimit; }
     void restart             ();
     void doCleanup           ();
     uint64_t numberClausesRead() const { return stats.initialClauses; }
@@ -241,6 +248,8 @@ private:
     bool                         modelFound = false;
     Cost                         modelCost;
     bool                         omtOn = false, omtOptimumFound = false;
+    long                         searchClock0 = 0, searchTime0 = 0;   // The running search's start
+    double                       searchLimit = 0;                     // and limit (0: none).
     int64_t                      omtOptimum = 0;
 
     std::vector<unsigned>        varsToStore;
