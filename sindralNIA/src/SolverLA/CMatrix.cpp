@@ -1,4 +1,5 @@
 #include "sindral/SolverLA/CMatrix.hpp"
+#include "sindral/SolverLA/RowCombination.hpp"
 
 #include <iostream>
 
@@ -61,31 +62,17 @@ void C_matrix::remove(int k, int row) {
 }
 
 void C_matrix::add_mul(const Integer& a, int i, const Integer& b, int j) {
-    // The result may be the negation of a·row i + b·row j: as an equation it is the same, and a
-    // multiplier of 1 saves the multiplications of a whole row.
-    static const Integer minus_one(-1);
-    if (a == minus_one) {
-        mul_a = 1;
-        mul_b = b;
-        mul_b.negate();
-    } else if (b == minus_one && !a.is_one()) {
-        mul_a = a;
-        mul_a.negate();
-        mul_b = 1;
-    } else {
-        mul_a = a;
-        mul_b = b;
-    }
+    combination_multipliers(a, b, mul_a, mul_b);
     Vec<Block>& ri = rows[i];
     const int d = ri.size();
-    const int sense_a = mul_a.is_one() ? 1 : mul_a == minus_one ? -1 : 0;
+    const int sense_a = multiplier_sense(mul_a);
     for (const Block& e : ri) {
         Integer& w = working[e.column];
         w = e.value;
         if (sense_a < 0) w.negate();
         else if (sense_a == 0) w *= mul_a;
     }
-    const int sense_b = mul_b.is_one() ? 1 : mul_b == minus_one ? -1 : 0;
+    const int sense_b = multiplier_sense(mul_b);
     for (const Block& e : rows[j]) {
         term = e.value;
         if (sense_b < 0) term.negate();

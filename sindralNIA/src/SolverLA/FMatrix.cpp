@@ -1,4 +1,5 @@
 #include "sindral/SolverLA/FMatrix.hpp"
+#include "sindral/SolverLA/RowCombination.hpp"
 
 #include <algorithm>
 #include <iostream>
@@ -81,30 +82,16 @@ void F_matrix::insert(const Integer& v, int row, int col) {
 }
 
 void F_matrix::add_mul(const Integer& a, int i, const Integer& b, int j) {
-    // The result may be the negation of a·row i + b·row j: as an equation it is the same, and a
-    // multiplier of 1 saves the multiplications of a whole row.
-    static const Integer minus_one(-1);
-    if (a == minus_one) {
-        mul_a = 1;
-        mul_b = b;
-        mul_b.negate();
-    } else if (b == minus_one && !a.is_one()) {
-        mul_a = a;
-        mul_a.negate();
-        mul_b = 1;
-    } else {
-        mul_a = a;
-        mul_b = b;
-    }
+    combination_multipliers(a, b, mul_a, mul_b);
     if (!mul_a.is_one()) {
-        bool negate = mul_a == minus_one;
+        bool negate = multiplier_sense(mul_a) < 0;
         for (int x = cell(i, 0).link.next; x != 0; x = cell(i, x).link.next) {
             Integer& v = cell(i, x).coefficient;
             if (negate) v.negate();
             else v *= mul_a;
         }
     }
-    const int sense = mul_b.is_one() ? 1 : mul_b == minus_one ? -1 : 0;
+    const int sense = multiplier_sense(mul_b);
     for (int x = cell(j, 0).link.next; x != 0; x = cell(j, x).link.next) {
         term = cell(j, x).coefficient;
         if (sense < 0) term.negate();

@@ -68,6 +68,42 @@ support::TempFile file(const std::string& content, const char* suffix = ".smt2")
     return f;
 }
 
+// The files of the shared SMT-LIB collection with their logic and known status (MANIFEST.tsv:
+// logic, file name, …, status in the sixth column); empty when the manifest is missing.
+struct ManifestEntry { std::string logic, path, expected; };
+
+std::vector<ManifestEntry> smtManifest() {
+    const std::string smt = (suite::collection() / "smt").string();
+    std::ifstream manifest(smt + "/MANIFEST.tsv");
+    std::vector<ManifestEntry> entries;
+    std::string line;
+    std::getline(manifest, line);
+    while (std::getline(manifest, line)) {
+        std::vector<std::string> fields;
+        std::stringstream s(line);
+        for (std::string f; std::getline(s, f, '\t');) fields.push_back(f);
+        if (fields.size() < 6) continue;
+        entries.push_back({fields[0], smt + "/" + fields[0] + "/" + fields[1], fields[5]});
+    }
+    return entries;
+}
+
+// Runs check on every entry, four at a time, and reports every failure text it answers.
+template <typename Entry, typename Check>
+void checkFourAtATime(const std::vector<Entry>& entries, Check check) {
+    std::vector<std::string> failures;
+    for (std::size_t i = 0; i < entries.size(); i += 4) {
+        std::vector<std::future<std::string>> batch;
+        for (std::size_t j = i; j < entries.size() && j < i + 4; ++j)
+            batch.push_back(std::async(std::launch::async, check, entries[j]));
+        for (auto& f : batch) {
+            std::string failure = f.get();
+            if (!failure.empty()) failures.push_back(failure);
+        }
+    }
+    for (const auto& f : failures) ADD_FAILURE() << f;
+}
+
 }  // namespace
 
 TEST(SindralCommandLine, Help) {
@@ -275,20 +311,9 @@ TEST(SindralSMTLIB1, Roads) {
 // without contradicting its known status.
 TEST(SindralFiles, SharedCollectionIsReadAndNeverContradicted) {
     SUITE_NEED_COLLECTION();
-    const std::string smt = (suite::collection() / "smt").string();
-    std::ifstream manifest(smt + "/MANIFEST.tsv");
-    ASSERT_TRUE(manifest) << "no manifest";
-    std::string line;
-    std::getline(manifest, line);
     struct Entry { std::string path, expected; };
     std::vector<Entry> entries;
-    while (std::getline(manifest, line)) {
-        std::vector<std::string> fields;
-        std::stringstream s(line);
-        for (std::string f; std::getline(s, f, '\t');) fields.push_back(f);
-        if (fields.size() < 6) continue;
-        entries.push_back({smt + "/" + fields[0] + "/" + fields[1], fields[5]});
-    }
+    for (const ManifestEntry& m : smtManifest()) entries.push_back({m.path, m.expected});
     ASSERT_GT(entries.size(), 400u);
     auto check = [](const Entry& e) -> std::string {
         support::RunOptions options;
@@ -320,17 +345,7 @@ TEST(SindralFiles, SharedCollectionIsReadAndNeverContradicted) {
         if (e.path.find("/QF_LRA/") != std::string::npos && !sat && !unsat) return e.path + ": no answer";
         return "";
     };
-    std::vector<std::string> failures;
-    for (std::size_t i = 0; i < entries.size(); i += 4) {
-        std::vector<std::future<std::string>> batch;
-        for (std::size_t j = i; j < entries.size() && j < i + 4; ++j)
-            batch.push_back(std::async(std::launch::async, check, entries[j]));
-        for (auto& f : batch) {
-            std::string failure = f.get();
-            if (!failure.empty()) failures.push_back(failure);
-        }
-    }
-    for (const auto& f : failures) ADD_FAILURE() << f;
+    checkFourAtATime(entries, check);
 }
 
 // The linear files once with the tableau form their size chooses (dense for all but the largest)
@@ -338,20 +353,10 @@ TEST(SindralFiles, SharedCollectionIsReadAndNeverContradicted) {
 // and linear real problems are answered in both runs.
 TEST(SindralFiles, LinearCollectionFilesAgreeInBothTableauForms) {
     SUITE_NEED_COLLECTION();
-    const std::string smt = (suite::collection() / "smt").string();
-    std::ifstream manifest(smt + "/MANIFEST.tsv");
-    ASSERT_TRUE(manifest) << "no manifest";
-    std::string line;
-    std::getline(manifest, line);
     struct Entry { std::string path, expected; bool real; };
     std::vector<Entry> entries;
-    while (std::getline(manifest, line)) {
-        std::vector<std::string> fields;
-        std::stringstream s(line);
-        for (std::string f; std::getline(s, f, '\t');) fields.push_back(f);
-        if (fields.size() < 6 || (fields[0] != "QF_LIA" && fields[0] != "QF_LRA")) continue;
-        entries.push_back({smt + "/" + fields[0] + "/" + fields[1], fields[5], fields[0] == "QF_LRA"});
-    }
+    for (const ManifestEntry& m : smtManifest())
+        if (m.logic == "QF_LIA" || m.logic == "QF_LRA") entries.push_back({m.path, m.expected, m.logic == "QF_LRA"});
     ASSERT_GT(entries.size(), 200u);
     auto answer = [](const Entry& e, bool sparse) -> std::string {
         support::RunOptions options;
@@ -383,17 +388,7 @@ TEST(SindralFiles, LinearCollectionFilesAgreeInBothTableauForms) {
         if (e.real && (chosen == "unknown" || sparse == "unknown")) return e.path + ": no answer";
         return "";
     };
-    std::vector<std::string> failures;
-    for (std::size_t i = 0; i < entries.size(); i += 4) {
-        std::vector<std::future<std::string>> batch;
-        for (std::size_t j = i; j < entries.size() && j < i + 4; ++j)
-            batch.push_back(std::async(std::launch::async, check, entries[j]));
-        for (auto& f : batch) {
-            std::string failure = f.get();
-            if (!failure.empty()) failures.push_back(failure);
-        }
-    }
-    for (const auto& f : failures) ADD_FAILURE() << f;
+    checkFourAtATime(entries, check);
 }
 
 // Queries after checks of propositional scripts, whose answers are fixed.
