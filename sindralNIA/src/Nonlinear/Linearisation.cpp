@@ -151,6 +151,8 @@ Term SolverNIA::abstractCompound(Term u) {
     if (it != abstractionOf_.end()) return it->second;
     Term named = u;
     int code = db.codeTopSymbol(u);
+    // An integer quotient is named by its own variable, tied to its operands.
+    if (code == sym::IntDiv) return integerQuotient(u);
     int sortCode = db.sortOfTerm(u) == sort::Real ? sort::Real : sort::Int;
     Term v = db.addVar("niavar", sortCode);
     if (code == sym::Ite) {

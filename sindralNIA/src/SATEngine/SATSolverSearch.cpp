@@ -543,6 +543,11 @@ bool SATSolver::solve(unsigned seed, double timeLimit) {
     searchClock0 = clock0;
     searchTime0 = time0;
     searchLimit = timeLimit;
+    // Checks outside a search (model queries, a later request) never run against this limit.
+    struct ClearLimit {
+        double& limit;
+        ~ClearLimit() { limit = 0; }
+    } clearLimit{searchLimit};
     stats.seed = seed;
     modelFound = false;
     random.seed(seed == 0 ? 1u : seed);
@@ -581,7 +586,7 @@ bool SATSolver::solve(unsigned seed, double timeLimit) {
                 doCleanup();
                 stats.cleanupRequested = false;
             }
-            if (timeLimit > 0 && secondsSince(clock0, time0) > timeLimit) return false;
+            if (timeLimitPassed()) return false;
             if (Lit l = getNextDecisionLiteral()) {
                 setTrueDueToDecision(l);
                 continue;
