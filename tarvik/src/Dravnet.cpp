@@ -25,6 +25,29 @@ namespace tarvik {
 
 // ---- Domain ----
 
+namespace {
+
+[[noreturn]] void usage(const std::string& why) {
+    support::fatal("tarvik", why +
+                                 "\nusage: tarvik FILE 0 LOW HIGH | tarvik FILE 1 VALUE... | tarvik FILE 2 LOW HIGH DEN");
+}
+
+// A domain number is a whole int, sign and digits and nothing else: a word read as 0 would
+// answer a question the user did not ask. argument is the command-line argument it is part of.
+Int domainNumber(std::string_view text, std::string_view argument) {
+    std::string_view digits = text;
+    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) digits.remove_prefix(1);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
+        usage("bad domain value " + quoted(argument));
+    try {
+        return llegirEnter(text);
+    } catch (const support::FatalError& e) {
+        usage(e.what());
+    }
+}
+
+}  // namespace
+
 int normalitza(Int& n, Int& d) {
     const bool negative = (n >= 0) != (d >= 0);
     Int bigN = n < 0 ? -n : n;
@@ -47,10 +70,10 @@ int obtenir_llista_valors(const std::vector<std::string>& texts, std::vector<Int
         Int n, d = 1;
         std::size_t slash = text.find('/');
         if (slash == std::string::npos) {
-            n = llegirEnter(text);
+            n = domainNumber(text, text);
         } else {
-            n = llegirEnter(text.substr(0, slash));
-            d = llegirEnter(text.substr(slash + 1));
+            n = domainNumber(std::string_view(text).substr(0, slash), text);
+            d = domainNumber(std::string_view(text).substr(slash + 1), text);
             if (normalitza(n, d) == -1) return -1;
         }
         if (d == 1) {
@@ -75,25 +98,17 @@ int obtenir_llista_valors(const std::vector<std::string>& texts, std::vector<Int
     return fraction ? 1 : 0;
 }
 
-namespace {
-
-[[noreturn]] void usage(const std::string& why) {
-    support::fatal("tarvik", why +
-                                 "\nusage: tarvik FILE 0 LOW HIGH | tarvik FILE 1 VALUE... | tarvik FILE 2 LOW HIGH DEN");
-}
-
-}  // namespace
 
 Domain llegirDomini(const std::vector<std::string>& args) {
     if (args.empty()) usage("missing mode");
     Domain d;
-    Int mode = llegirEnter(args[0]);
-    if (mode != INT && mode != LIST && mode != RACasINT) usage("unknown mode " + args[0]);
+    const Int mode = args[0] == "0" ? INT : args[0] == "1" ? LIST : args[0] == "2" ? RACasINT : -1;
+    if (mode == -1) usage("unknown mode " + quoted(args[0]));
     d.mode = static_cast<int>(mode);
     if (d.mode == INT) {
         if (args.size() < 3) usage("mode 0 needs LOW and HIGH");
-        d.low = llegirEnter(args[1]);
-        d.high = llegirEnter(args[2]);
+        d.low = domainNumber(args[1], args[1]);
+        d.high = domainNumber(args[2], args[2]);
         d.boolean = d.low == 0 && d.high == 1;
         if (d.high < d.low) d.status = Domain::Empty;
     } else if (d.mode == LIST) {
@@ -112,9 +127,9 @@ Domain llegirDomini(const std::vector<std::string>& args) {
         }
     } else {
         if (args.size() < 4) usage("mode 2 needs LOW, HIGH and DEN");
-        d.low = llegirEnter(args[1]);
-        d.high = llegirEnter(args[2]);
-        d.den = llegirEnter(args[3]);
+        d.low = domainNumber(args[1], args[1]);
+        d.high = domainNumber(args[2], args[2]);
+        d.den = domainNumber(args[3], args[3]);
         if (d.den == 0) {
             d.status = Domain::Error;
             return d;
@@ -145,6 +160,10 @@ Outcome writeBenchmark(std::istream& in, const Domain& domain, std::ostream& dec
             if (!p.trivial) {
                 p.escriuPolinomi(form);
                 problema.afegir_vars_ocurr(p.ocurr);
+            } else {
+                // Its variables take any value, but they are the problem's variables all the
+                // same: declared with their domain, each gets its line in the solution.
+                for (const auto& [name, count] : p.ocurr) problema.ocurr.try_emplace(name, 0);
             }
         } catch (const support::FatalError& e) {
             support::fatal("tarvik", "line " + std::to_string(number) + ": " + e.what());

@@ -7,6 +7,15 @@
 
 namespace tarvik {
 
+namespace {
+
+[[noreturn]] void outOfRange(std::string_view text) {
+    support::fatalRaw("number out of range " + std::to_string(INT_MIN) + ".." + std::to_string(INT_MAX) + ": " +
+                      quoted(text));
+}
+
+}  // namespace
+
 Int llegirEnter(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
@@ -16,11 +25,10 @@ Int llegirEnter(std::string_view text) {
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
         value = value * 10 + (text[i] - '0');
         // One past INT_MAX is allowed for the magnitude of INT_MIN.
-        if (value > Int{INT_MAX} + 1)
-            support::fatalRaw("number out of range: " + quoted(text));
+        if (value > Int{INT_MAX} + 1) outOfRange(text);
     }
     if (negative) value = -value;
-    if (value > INT_MAX) support::fatalRaw("number out of range: " + quoted(text));
+    if (value > INT_MAX) outOfRange(text);
     return value;
 }
 

@@ -160,13 +160,27 @@ TEST(Benchmark, ImpossibleConstraintEndsTheRun) {
     EXPECT_EQ(bench("x+-x>1\n", {"0", "0", "3"}).outcome, Outcome::Written);  // Left to the solver.
 }
 
-TEST(Benchmark, EmptyAndTrivialInputsGiveAnEmptyConjunction) {
-    for (const char* input : {"", "\n  \t\n", "0>=0\nx.y+3.z>=0\n"}) {
+TEST(Benchmark, EmptyInputsGiveAnEmptyConjunction) {
+    for (const char* input : {"", "\n  \t\n", "0>=0\n"}) {
         Bench b = bench(input, {"0", "0", "3"});
         EXPECT_EQ(b.outcome, Outcome::Written);
         EXPECT_EQ(b.dec, "(benchmark fileSMT\n:logic QF_LIA\n:formula\n(and\n") << input;
         EXPECT_EQ(b.form, ")\n)") << input;
     }
+}
+
+// Trivially true constraints and zero monomials write no clause, but their variables are
+// declared with their domain (after the counted ones), so that the solution names them.
+TEST(Benchmark, VariablesOfTrivialConstraintsAreDeclared) {
+    Bench b = bench("0>=0\nx.y+3.z>=0\n", {"0", "0", "3"});
+    EXPECT_EQ(b.dec,
+              "(benchmark fileSMT\n:logic QF_LIA\n:extrafuns ((s_x Int))\n:extrafuns ((s_y Int))\n"
+              ":extrafuns ((s_z Int))\n:formula\n(and\n(>= s_x 0)\n(>= s_y 0)\n(>= s_z 0)\n(<= s_x 3)\n"
+              "(<= s_y 3)\n(<= s_z 3)\n");
+    EXPECT_EQ(b.form, ")\n)");
+    b = bench("w>=1\nw+0.v>=1\nw+u>=1\n", {"0", "0", "3"});
+    EXPECT_THAT(b.dec, HasSubstr(":extrafuns ((s_w Int))\n:extrafuns ((s_u Int))\n:extrafuns ((s_v Int))\n"));
+    EXPECT_THAT(b.form, Not(HasSubstr("s_v")));
 }
 
 TEST(Benchmark, BadLinesNameTheirLineNumber) {

@@ -117,14 +117,47 @@ TEST(TarvikRun, AnswersWithoutSolution) {
     }
 }
 
-// The empty conjunction is true: an input without constraints, or with trivially true ones
-// only, has a solution.
-TEST(TarvikRun, EmptyAndTrivialInputsHaveASolution) {
-    for (const char* input : {"", "\n \t\n", "0>=0\nx.y+z>=0\n"}) {
+// The empty conjunction is true: an input without constraints has a solution without values.
+TEST(TarvikRun, EmptyInputsHaveASolution) {
+    for (const char* input : {"", "\n \t\n", "0>=0\n"}) {
         support::TempDir dir("tarvik-e2e");
         Outcome r = tarvikOn(dir, input, {"0", "0", "3"});
         EXPECT_EQ(r.out, "+SOLUTION:\n-\n") << input;
         EXPECT_EQ(r.code, 1);
+    }
+}
+
+// A variable whose constraints hold everywhere (or that only a zero coefficient names) is still
+// a variable of the problem: the solution gives it a value of the domain, one line per variable.
+TEST(TarvikRun, EveryVariableGetsAValue) {
+    struct Case {
+        const char*              input;
+        std::vector<std::string> domain;
+        std::set<std::string>    names;    // Of the value lines, in any order.
+        std::set<std::string>    values;   // The domain.
+        const char*              fixed;    // A line the answer must hold, or "".
+    };
+    const Case cases[] = {
+        {"y=1\nx>=0\n", {"0", "0", "3"}, {"x", "y"}, {"0", "1", "2", "3"}, "+y=1\n"},
+        {"x.y+z>=0\n", {"0", "0", "3"}, {"x", "y", "z"}, {"0", "1", "2", "3"}, ""},
+        {"y=1\n0.x>=0\n", {"0", "0", "1"}, {"x", "y"}, {"0", "1"}, "+y=1\n"},
+        {"y=1/2\nx.w>0\n", {"1", "1", "1/2"}, {"w", "x", "y"}, {"1", "1/2"}, "+y=1/2\n"},
+    };
+    for (const auto& c : cases) {
+        support::TempDir dir("tarvik-e2e");
+        Outcome r = tarvikOn(dir, c.input, c.domain);
+        EXPECT_EQ(r.code, 1) << c.input;
+        ASSERT_TRUE(r.out.starts_with("+SOLUTION:\n") && r.out.ends_with("\n-\n")) << c.input << r.out;
+        std::istringstream lines(r.out.substr(11, r.out.size() - 14));
+        std::set<std::string> names;
+        for (std::string line; std::getline(lines, line);) {
+            const std::size_t eq = line.find('=');
+            ASSERT_TRUE(line.starts_with("+") && eq != std::string::npos) << c.input << r.out;
+            EXPECT_TRUE(names.insert(line.substr(1, eq - 1)).second) << c.input << r.out;
+            EXPECT_TRUE(c.values.count(line.substr(eq + 1))) << c.input << r.out;
+        }
+        EXPECT_EQ(names, c.names) << c.input << r.out;
+        EXPECT_NE(r.out.find(c.fixed), std::string::npos) << c.input << r.out;
     }
 }
 
@@ -151,6 +184,17 @@ TEST(TarvikRun, ErrorsLeaveNoFiles) {
         {{"in", "7", "0", "3"}, "x>=1\n", "", "unknown mode"},
         {{"in", "0", "0"}, "x>=1\n", "", "mode 0 needs LOW and HIGH"},
         {{"in", "1"}, "x>=1\n", "", "at least one value"},
+        // Every domain argument is a whole number (or n/d in a list), nothing less or more.
+        {{"in", "0", "a", "b"}, "x>=1\n", "", "Error (tarvik): bad domain value \"a\""},
+        {{"in", "0", "0", "3x"}, "x>=1\n", "", "Error (tarvik): bad domain value \"3x\""},
+        {{"in", "0", "0", ""}, "x>=1\n", "", "Error (tarvik): bad domain value \"\""},
+        {{"in", "1", "0", "one"}, "x>=1\n", "", "Error (tarvik): bad domain value \"one\""},
+        {{"in", "1", "0", "1/x"}, "x>=1\n", "", "Error (tarvik): bad domain value \"1/x\""},
+        {{"in", "2", "0", "4", "d"}, "x>=1\n", "", "Error (tarvik): bad domain value \"d\""},
+        {{"in", "zero", "0", "3"}, "x>=1\n", "", "Error (tarvik): unknown mode \"zero\""},
+        // Numbers are ints: the limit is named, never wrapped.
+        {{"in", "0", "0", "2147483648"}, "x>=1\n", "", "Error (tarvik): number out of range -2147483648..2147483647: \"2147483648\""},
+        {{"in", "0", "0", "3"}, "x>=2147483648\n", "", "line 1: number out of range -2147483648..2147483647: \"2147483648\""},
     };
     for (const auto& c : cases) {
         support::TempDir dir("tarvik-e2e");
