@@ -212,6 +212,8 @@ public:
     // Read-only views of the search state, and the search-parameter record the engine starts from.
     const Statistics& statistics() const { return stats; }
     const Model&      assignment() const { return model; }
+    const ClauseDataBase& clauseStore() const { return clauses; }
+    const BinClauses& binaryStore() const { return binClauses; }
     double            activity  (unsigned v) const { return activities[static_cast<int32_t>(v)]; }
     bool              inDecisionHeap(unsigned v) const { return heap.contains(v); }
     SearchParameters& defaultParameters() { return defaultParams; }
