@@ -49,12 +49,10 @@ TEST(SATStores, BinaryClausesAreStoredOnceAndListsDouble) {
     EXPECT_EQ(list->lastIndex, 39);
 }
 
-// The clauses of a watch list, following the link of the list's literal.
+// The clauses of a watch list from its head.
 std::vector<ClauseObject*> watchList(const ClauseDataBase& db, Lit l) {
-    std::vector<ClauseObject*> out;
-    for (ClauseObject* c = db.watches[l]; c != nullptr; c = c->lits()[0] == l ? c->nextWatch0 : c->nextWatch1)
-        out.push_back(c);
-    return out;
+    const WatchList& w = db.watches[l];
+    return std::vector<ClauseObject*>(std::reverse_iterator(w.data + w.size), std::reverse_iterator(w.data));
 }
 
 TEST(SATStores, CompactionKeepsOrderAndWatches) {
@@ -87,14 +85,14 @@ TEST(SATStores, CompactionKeepsOrderAndWatches) {
     EXPECT_TRUE(watchList(db, mkLit(4, true)).empty());
     // The free position is the placement right after the last live lemma.
     auto end = reinterpret_cast<uintptr_t>(d2) + sizeof(ClauseObject) + 3 * sizeof(Lit);
-    uintptr_t next = (end + 7) / 8 * 8;
-    if (next % 64 > 32) next = (next + 63) / 64 * 64;
+    uintptr_t next = (end + 3) / 4 * 4;
+    if (next % 64 > 40) next = (next + 63) / 64 * 64;
     EXPECT_EQ(reinterpret_cast<uintptr_t>(db.freePos), next);
-    // Every header starts 8-byte aligned and never straddles a 64-byte line.
+    // Every clause starts 4-byte aligned, its header and first three literals in one 64-byte line.
     for (ClauseObject* x : {a2, d2}) {
         auto p = reinterpret_cast<uintptr_t>(x);
-        EXPECT_EQ(p % 8, 0u);
-        EXPECT_LE(p % 64, 32u);
+        EXPECT_EQ(p % 4, 0u);
+        EXPECT_LE(p % 64, 40u);
     }
 }
 

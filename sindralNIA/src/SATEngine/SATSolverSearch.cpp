@@ -4,6 +4,7 @@
 #include "sindral/SATEngine/SATSolver.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -39,19 +40,29 @@ ClauseObject* SATSolver::unitPropagate() {
     if (unitPropWBinClausesConflict()) return conflictRecord.clause();
     vec<Lit>& trail = model.trail;
     uint8_t* values = model.values.data;
-    ClauseObject** watches = clauses.watches.data;
+    WatchList* watches = clauses.watches.data;
+    // How far ahead the walk asks for clauses: a visit waits for its clause's cache line, so
+    // several lines are on their way while one is examined.
+    constexpr int32_t lookahead = 6;
     while (model.lastNPropagated < trail.size - 1) {
         Lit t = trail.data[++model.lastNPropagated];
         if (t == model.markerLit) continue;
         Lit f = negLit(t);
         if ((values[f] & watchFlag) == 0) continue;
-        ClauseObject** link = &watches[f];
-        ClauseObject* c = *link;
-        while (c != nullptr) {
+        // The list is walked from its head (the last entry) down; the clauses that stay are
+        // gathered at the top in their order, [kept, end), and moved down when the walk ends.
+        WatchList& ws = watches[f];
+        ClauseObject** begin = ws.data;
+        ClauseObject** end = begin + ws.size;
+        ClauseObject** i = end;
+        ClauseObject** kept = end;
+        for (ClauseObject** p = end; p != begin && end - p < lookahead; ) __builtin_prefetch(*--p);
+        ClauseObject* conflict = nullptr;
+        while (i != begin) {
+            ClauseObject* c = *--i;
+            if (i - begin >= lookahead) __builtin_prefetch(*(i - lookahead));
             Lit* L = c->lits();
             int fi = L[0] == f ? 0 : 1;
-            ClauseObject* next = fi == 0 ? c->nextWatch0 : c->nextWatch1;
-            __builtin_prefetch(next);
             int n = c->size;
             int j = 2;
             while (j < n && (values[L[j]] & 3) == valFalse) ++j;
@@ -60,27 +71,27 @@ ClauseObject* SATSolver::unitPropagate() {
                 Lit k = L[j];
                 L[j] = f;
                 L[fi] = k;
-                *link = next;
-                if (fi == 0) c->nextWatch0 = watches[k];
-                else c->nextWatch1 = watches[k];
-                watches[k] = c;
+                watches[k].push(c);
                 values[k] |= watchFlag;
-                c = next;
                 continue;
             }
+            *--kept = c;
             Lit o = L[1 - fi];
             uint8_t ov = values[o] & 3;
-            if (ov == valFalse) return c;
+            if (ov == valFalse) { conflict = c; break; }
             if (ov == valUndef) {
                 ++stats.unitProps;
                 setTrueDueToReason(o, reinterpret_cast<Reason>(c));
                 if (proofMode && model.decisionLevel == 0) writeTraceForUnitAtDLZero(o);
-                if (unitPropWBinClausesConflict()) return conflictRecord.clause();
+                if (unitPropWBinClausesConflict()) { conflict = conflictRecord.clause(); break; }
             }
-            link = fi == 0 ? &c->nextWatch0 : &c->nextWatch1;
-            c = next;
         }
-        if (watches[f] == nullptr) values[f] &= static_cast<uint8_t>(~watchFlag);
+        // The clauses not visited, [begin, i), stay below the kept ones.
+        int32_t numKept = static_cast<int32_t>(end - kept);
+        if (kept != i) std::memmove(i, kept, static_cast<size_t>(numKept) * sizeof(ClauseObject*));
+        ws.size = static_cast<int32_t>(i - begin) + numKept;
+        if (conflict != nullptr) return conflict;
+        if (ws.size == 0) values[f] &= static_cast<uint8_t>(~watchFlag);
     }
     return nullptr;
 }

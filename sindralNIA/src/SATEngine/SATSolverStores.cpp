@@ -96,7 +96,22 @@ ClauseDataBase::ClauseDataBase(unsigned n, size_t clauseSpaceBytes, Model& m) : 
     reset(static_cast<int>(n));
 }
 
-ClauseDataBase::~ClauseDataBase() { std::free(spaceBlock); }
+ClauseDataBase::~ClauseDataBase() {
+    releaseWatchLists();
+    std::free(spaceBlock);
+}
+
+void WatchList::grow() {
+    int32_t cap = capacity == 0 ? 4 : capacity * 2;
+    void* p = std::realloc(data, static_cast<size_t>(cap) * sizeof(ClauseObject*));
+    if (p == nullptr) throw std::bad_alloc();
+    data = static_cast<ClauseObject**>(p);
+    capacity = cap;
+}
+
+void ClauseDataBase::releaseWatchLists() {
+    for (WatchList& w : watches) w.release();
+}
 
 void ClauseDataBase::reset(int n) {
     numVars = static_cast<uint32_t>(n);
@@ -105,13 +120,15 @@ void ClauseDataBase::reset(int n) {
     pendingCount = 0;
     inputClauses.clear();
     lemmas.clear();
-    watches.clear();
-    watches.growTo(numLits, nullptr);
+    // The lists keep their storage: a solver answering many requests reuses it.
+    for (WatchList& w : watches) w.size = 0;
+    for (int32_t i = numLits; i < watches.size; ++i) watches[i].release();
+    watches.growTo(numLits, WatchList{});
 }
 
 void ClauseDataBase::addNewVars(int k) {
     if (k <= 0) return;
-    watches.growTo(watches.size + 2 * k, nullptr);
+    watches.growTo(watches.size + 2 * k, WatchList{});
     numLits += 2 * k;
     numVars += static_cast<uint32_t>(k);
 }
@@ -127,18 +144,18 @@ void ClauseDataBase::addPendingLit(Lit l) {
 char* ClauseDataBase::nextPlacement(char* afterLast) {
     auto p = reinterpret_cast<uintptr_t>(afterLast);
     // A header never straddles a 64-byte line; 8-byte alignment keeps the reason encoding free.
-    p = (p + 7) & ~static_cast<uintptr_t>(7);
-    if (p % 64 > 32) p = (p + 63) & ~static_cast<uintptr_t>(63);
+    // The header and three literals of a clause lie in one 64-byte line, so visiting a short
+    // clause touches one line; the 4-byte alignment keeps the reason encoding free.
+    p = (p + 3) & ~static_cast<uintptr_t>(3);
+    if (p % 64 > 40) p = (p + 63) & ~static_cast<uintptr_t>(63);
     return reinterpret_cast<char*>(p);
 }
 
 void ClauseDataBase::link(ClauseObject* c) {
     Lit* L = c->lits();
-    c->nextWatch0 = watches[L[0]];
-    watches[L[0]] = c;
+    watches[L[0]].push(c);
     model.values[L[0]] |= watchFlag;
-    c->nextWatch1 = watches[L[1]];
-    watches[L[1]] = c;
+    watches[L[1]].push(c);
     model.values[L[1]] |= watchFlag;
 }
 
@@ -147,7 +164,6 @@ ClauseObject* ClauseDataBase::addNewClause(uint32_t usage, bool isInput, uint32_
     c->id = id;
     c->usage = usage;
     c->size = static_cast<int32_t>(pendingCount);
-    c->unused = 0;
     link(c);
     (isInput ? inputClauses : lemmas).push(c);
     freePos = nextPlacement(freePos + sizeof(ClauseObject) + sizeof(Lit) * pendingCount);
@@ -157,7 +173,7 @@ ClauseObject* ClauseDataBase::addNewClause(uint32_t usage, bool isInput, uint32_
 }
 
 void ClauseDataBase::flushWatchLists() {
-    for (int32_t i = 0; i < watches.size; ++i) watches[i] = nullptr;
+    for (int32_t i = 0; i < watches.size; ++i) watches[i].size = 0;
 }
 
 void ClauseDataBase::watchClause(ClauseObject* c) { link(c); }
@@ -171,7 +187,6 @@ void ClauseDataBase::shiftClause(ClauseObject* to, ClauseObject* from) {
     to->size = size;
     to->usage = usage;
     to->id = id;
-    to->unused = 0;
 }
 
 void ClauseDataBase::compactClauseSpace() {

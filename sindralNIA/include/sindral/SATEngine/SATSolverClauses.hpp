@@ -5,17 +5,16 @@
 #include "sindral/SATEngine/SATSolverModel.hpp"
 
 #include <cstddef>
+#include <cstdlib>
 
 namespace sindral {
 
-// One stored clause, living inside the clause space; its literals follow the 32-byte header.
+// One stored clause, living inside the clause space; its literals follow the 12-byte header, so a
+// clause of three literals takes 24 bytes and a visit usually touches one cache line.
 struct ClauseObject {
-    uint32_t      id;          // Proof-trace id; 0 outside proof mode.
-    uint32_t      usage;       // Uses in conflict analysis; 0xFFFFFFFF for input clauses.
     int32_t       size;        // Number of literals; negative when deleted.
-    uint32_t      unused;
-    ClauseObject* nextWatch0;  // Next clause in the watch list of lits()[0].
-    ClauseObject* nextWatch1;  // Next clause in the watch list of lits()[1].
+    uint32_t      usage;       // Uses in conflict analysis; 0xFFFFFFFF for input clauses.
+    uint32_t      id;          // Proof-trace id; 0 outside proof mode.
 
     Lit*       lits()       { return reinterpret_cast<Lit*>(this + 1); }
     const Lit* lits() const { return reinterpret_cast<const Lit*>(this + 1); }
@@ -23,7 +22,23 @@ struct ClauseObject {
     bool       isDeleted() const { return size < 0; }
     void       markDeleted() { if (size > 0) size = -size; }
 };
-static_assert(sizeof(ClauseObject) == 32, "clause header must take 32 bytes");
+static_assert(sizeof(ClauseObject) == 12 && alignof(ClauseObject) == 4, "clause header must take 12 bytes");
+
+// The clauses watching one literal. The list's head is its last entry: a clause joins a list at its
+// head, and propagation visits the list from the head down, so the lists are visited in the order
+// of the most recent arrival first while the walk reads consecutive words.
+struct WatchList {
+    ClauseObject** data     = nullptr;
+    int32_t        size     = 0;
+    int32_t        capacity = 0;
+
+    void push(ClauseObject* c) {
+        if (size == capacity) grow();
+        data[size++] = c;
+    }
+    void grow();
+    void release() { std::free(data); data = nullptr; size = capacity = 0; }
+};
 
 inline constexpr uint32_t inputUsage = 0xFFFFFFFFu;
 
@@ -44,7 +59,7 @@ public:
 
     // Sizing:
     void reset     (int n);                      // Empties the store; n variables.
-    void addNewVar ()       { watches.push(nullptr); watches.push(nullptr); numLits += 2; ++numVars; }
+    void addNewVar ()       { addNewVars(1); }
     void addNewVars(int k);
 
     // Writing a clause: pending literals first, then addNewClause.
@@ -55,8 +70,8 @@ public:
     void          initLemmaSpace() { lemmaSpaceBegin = freePos; }
 
     // Watches and compaction:
-    void flushWatchLists   ();                    // Every head null; flags stay (propagation clears them).
-    void watchClause       (ClauseObject* c);     // Heads of its two first literals, flags set.
+    void flushWatchLists   ();                    // Every list empty; flags stay (propagation clears them).
+    void watchClause       (ClauseObject* c);     // Heads of the lists of its two first literals, flags set.
     void shiftClause       (ClauseObject* to, ClauseObject* from);
     void compactClauseSpace();                    // Drops deleted clauses, rewatches survivors.
 
@@ -69,7 +84,7 @@ public:
     int32_t             numLits = 0;
     char*               freePos = nullptr;
     uint32_t            pendingCount = 0;
-    vec<ClauseObject*>  watches;
+    vec<WatchList>      watches;                // One list per literal.
     char*               spaceBlock = nullptr;   // The allocation; spaceBegin is its first 64-byte line.
     char*               spaceBegin = nullptr;
     char*               lemmaSpaceBegin = nullptr;
@@ -84,6 +99,7 @@ public:
 
 private:
     static char* nextPlacement(char* afterLast);
+    void         releaseWatchLists();
     void         link(ClauseObject* c);
 };
 
