@@ -3,6 +3,7 @@
 // recorded from the engine; a change in any of them means the search itself changed.
 
 #include "SATTestSupport.hpp"
+#include "suite/FixedRandom.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +14,10 @@ using namespace sattest;
 
 namespace {
 
-// Random 3-SAT from a generator whose output is fixed on every platform (the standard
-// distributions are not).
+// Random 3-SAT, the same on every platform.
 Cnf random3Sat(uint64_t seed, int vars, int clauses) {
-    uint64_t state = seed;
-    auto next = [&state]() {
-        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    };
+    suite::FixedRandom rng(seed);
+    auto next = [&rng]() { return rng.next(); };
     Cnf cnf;
     for (int i = 0; i < clauses; ++i) {
         Clause c;

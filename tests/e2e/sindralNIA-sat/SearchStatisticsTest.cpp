@@ -6,6 +6,7 @@
 #include "support/Process.hpp"
 #include "support/TempFile.hpp"
 #include "suite/Collection.hpp"
+#include "suite/FixedRandom.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,15 +19,10 @@
 
 namespace {
 
-// Random 3-SAT from a generator whose output is fixed on every platform.
+// Random 3-SAT, the same on every platform.
 std::string random3SatScript(uint64_t seed, int vars) {
-    uint64_t state = seed;
-    auto next = [&state]() {
-        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    };
+    suite::FixedRandom rng(seed);
+    auto next = [&rng]() { return rng.next(); };
     std::ostringstream out;
     out << "(set-logic QF_LIA)\n";
     for (int v = 1; v <= vars; ++v) out << "(declare-fun p" << v << " () Bool)\n";
