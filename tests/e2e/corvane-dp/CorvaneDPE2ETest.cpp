@@ -155,6 +155,10 @@ TEST_P(TPDBShard, NoAnswerContradictsAKnownOne) {
                 if (auto loop = loophunter::huntLoop(*system))
                     ADD_FAILURE() << file << " answered YES, but " << loophunter::show(loop->from) << " rewrites to "
                                   << loophunter::show(loop->to);
+        // The context-sensitive refutations all come from loops, which rewriting must find too.
+        if (o.answer == "NO")
+            if (auto system = loophunter::readSystem(readFile(tpdbDir + "/" + file)); system && system->replacing)
+                EXPECT_TRUE(loophunter::huntLoop(*system)) << file << " answered NO, but rewriting finds no loop";
         auto k = known.find(file);
         if (k == known.end() || o.answer == "MAYBE") continue;
         EXPECT_EQ(o.answer, k->second) << file << " contradicts the known answer";
@@ -165,8 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Collection, TPDBShard, testing::Range(0, shardCount));
 
 // The floor of each category: problems that must be answered, each proved in well under a
 // second with room to spare below the limit, so that a processor that stops working fails
-// here by name. Categories where nothing is proved yet (context-sensitive, equational,
-// outermost) have no floor.
+// here by name. Categories where nothing is proved yet (equational, outermost) have no floor.
 struct Floor {
     const char* category;
     std::vector<std::pair<const char*, const char*>> problems;  // (file, answer)
@@ -189,7 +192,9 @@ TEST_P(TPDBFloor, CollectionProblemsAreAnswered) {
 }
 
 // The subterm criterion (jw47), reduction pairs (Mixed_TRS/1, SK90/4.33, division, Ex15_Luc98_GM,
-// quick), narrowing (ttt2), instantiation (gkg) and the graph alone (#4.13, toyama, bn111).
+// quick), narrowing (ttt2), instantiation (gkg) and the graph alone (#4.13, toyama, bn111; the
+// context-sensitive graph with unhiding rules in Ex1_Luc04b and ExIntrod_GM04, and with frozen
+// copies in Ex1_GM99).
 INSTANTIATE_TEST_SUITE_P(
     Collection, TPDBFloor,
     testing::Values(Floor{"TRS_Standard",
@@ -204,7 +209,11 @@ INSTANTIATE_TEST_SUITE_P(
                            {"Mixed_innermost/toyama.trs", "YES"},
                            {"Mixed_innermost/bn111.trs", "YES"},
                            {"Transformed_CSR_innermost_04/Ex15_Luc98_GM.trs", "YES"}}},
-                    Floor{"TRS_Conditional", {{"Mixed_CTRS/quick.trs", "YES"}}}),
+                    Floor{"TRS_Conditional", {{"Mixed_CTRS/quick.trs", "YES"}}},
+                    Floor{"TRS_Contextsensitive",
+                          {{"CSR_04/Ex1_Luc04b.trs", "YES"},
+                           {"CSR_04/Ex1_GM99.trs", "YES"},
+                           {"CSR_04/ExIntrod_GM04.trs", "YES"}}}),
     [](const auto& info) { return std::string(info.param.category); });
 
 }  // namespace

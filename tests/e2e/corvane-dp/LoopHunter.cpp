@@ -57,8 +57,13 @@ public:
             } else if (section == "STRATEGY") {
                 std::string s = word();
                 skipSpace();
-                if (s != "INNERMOST" || !eat(')')) return std::nullopt;
-                out.innermost = true;
+                if (s == "CONTEXTSENSITIVE") {
+                    if (!replacingMap(out)) return std::nullopt;
+                } else if (s != "INNERMOST" || !eat(')')) {
+                    return std::nullopt;
+                } else {
+                    out.innermost = true;
+                }
             } else if (section == "COMMENT") {
                 if (!skipBalanced()) return std::nullopt;
             } else {
@@ -74,6 +79,27 @@ private:
     std::size_t at_ = 0;
     std::set<std::string> variables_;
 
+    // The entries "(f 1 2)" up to the closing parenthesis of the section.
+    bool replacingMap(System& out) {
+        std::map<std::string, std::set<std::size_t>> map;
+        while (true) {
+            skipSpace();
+            if (eat(')')) break;
+            if (!eat('(')) return false;
+            std::string f = word();
+            if (f.empty()) return false;
+            auto& positions = map[f];
+            while (true) {
+                skipSpace();
+                if (eat(')')) break;
+                std::string n = word();
+                if (n.empty() || n.find_first_not_of("0123456789") != std::string::npos) return false;
+                positions.insert(static_cast<std::size_t>(std::stoul(n)));
+            }
+        }
+        out.replacing = std::move(map);
+        return true;
+    }
     void skipSpace() {
         while (at_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[at_]))) ++at_;
     }
@@ -173,16 +199,9 @@ std::size_t size(const Term& t) {
     return n;
 }
 
-bool contains(const Term& big, const Term& small) {
-    if (big == small) return true;
-    for (const auto& a : big.args)
-        if (contains(a, small)) return true;
-    return false;
-}
-
 class Hunter {
 public:
-    Hunter(const System& s, const Bounds& b) : bounds_(b), innermost_(s.innermost) {
+    Hunter(const System& s, const Bounds& b) : bounds_(b), innermost_(s.innermost), replacing_(s.replacing) {
         for (const auto& r : s.rules) {
             std::set<std::string> l, rv;
             variablesOf(r.left, l);
@@ -194,6 +213,11 @@ public:
     }
 
     std::optional<Loop> run() {
+        // Under full rewriting, which is closed under instances, a left-hand side s itself that
+        // reaches C[s sigma] loops as well: this finds the chains that grow (f(x) -> f(s(x))).
+        if (!innermost_)
+            for (const auto& r : rules_)
+                if (auto loop = from(r.left, true)) return loop;
         std::vector<Term> pool = groundPool();
         for (const auto& r : rules_) {
             std::set<std::string> vs;
@@ -210,6 +234,7 @@ public:
 private:
     Bounds bounds_;
     bool innermost_;
+    std::optional<std::map<std::string, std::set<std::size_t>>> replacing_;
     std::vector<Rule> rules_;
     std::size_t spent_ = 0;
     std::size_t budget_ = 60000;  // Terms reached over all start terms.
@@ -279,10 +304,27 @@ private:
         return out;
     }
 
-    // Every one-step reduct of t (only at innermost redexes under the innermost strategy).
+    // Whether argument i (from 0) of t may be rewritten.
+    bool isReplacing(const Term& t, std::size_t i) const {
+        if (!replacing_) return true;
+        auto it = replacing_->find(t.head);
+        return it != replacing_->end() && it->second.contains(i + 1);
+    }
+
+    // Whether small occurs in big at a position where it may be rewritten.
+    bool containsReplacing(const Term& big, const Term& small) const {
+        if (big == small) return true;
+        for (std::size_t i = 0; i < big.args.size(); ++i)
+            if (isReplacing(big, i) && containsReplacing(big.args[i], small)) return true;
+        return false;
+    }
+
+    // Every one-step reduct of t at a replacing position (only at innermost redexes under the
+    // innermost strategy: no redex at a replacing position below).
     void reducts(const Term& t, std::vector<Term>& out) const {
         bool argsNormal = true;
         for (std::size_t i = 0; i < t.args.size(); ++i) {
+            if (!isReplacing(t, i)) continue;
             std::vector<Term> below;
             reducts(t.args[i], below);
             if (!below.empty()) argsNormal = false;
@@ -299,7 +341,16 @@ private:
         }
     }
 
-    std::optional<Loop> from(const Term& start) {
+    // Whether an instance of pattern occurs in big at a position where it may be rewritten.
+    bool containsInstanceReplacing(const Term& big, const Term& pattern) const {
+        Subst sigma;
+        if (match(pattern, big, sigma)) return true;
+        for (std::size_t i = 0; i < big.args.size(); ++i)
+            if (isReplacing(big, i) && containsInstanceReplacing(big.args[i], pattern)) return true;
+        return false;
+    }
+
+    std::optional<Loop> from(const Term& start, bool open = false) {
         struct Node {
             Term term;
             std::size_t parent;
@@ -316,7 +367,8 @@ private:
             for (auto& u : next) {
                 ++spent_;
                 for (std::size_t a = at; a != none; a = nodes[a].parent)
-                    if (contains(u, nodes[a].term)) return Loop{nodes[a].term, u};
+                    if (open ? containsInstanceReplacing(u, nodes[a].term) : containsReplacing(u, nodes[a].term))
+                        return Loop{nodes[a].term, u};
                 if (size(u) > bounds_.termSize || !seen.insert(u).second) continue;
                 nodes.push_back({std::move(u), at});
                 queue.push_back(nodes.size() - 1);

@@ -1,16 +1,23 @@
 #pragma once
 // A loop hunter for the tests: an oracle for non-termination that shares no code with the
 // prover. It reads the plain part of the TPDB format itself (variables, rules, the innermost
-// strategy), rewrites small ground instances of the left-hand sides breadth first within fixed
-// bounds, and reports a term that reaches a term containing itself. A ground term s with
-// s ->+ C[s] starts an infinite rewrite sequence (under the innermost strategy too, when every
-// step taken is innermost: a redex whose arguments are normal forms stays innermost in any
-// context), so a report is a proof of non-termination; finding nothing proves nothing.
+// and the context-sensitive strategies), rewrites small ground instances of the left-hand sides
+// breadth first within fixed bounds, and reports a term that reaches a term containing itself.
+// A ground term s with s ->+ C[s] starts an infinite rewrite sequence (under the innermost
+// strategy too, when every step taken is innermost: a redex whose arguments are normal forms
+// stays innermost in any context), so a report is a proof of non-termination; finding nothing
+// proves nothing. Under full rewriting the left-hand sides themselves are started from as well,
+// and a term that reaches an instance of itself at a replacing position is a loop too. Under a
+// replacement map only the listed arguments of a symbol are rewritten
+// (a symbol the strategy does not list has none), s must sit in C at such a position, and an
+// innermost step needs no redex at a replacing position below it.
 //
 //   readSystem   the rules of a problem file, or nothing for a file outside the plain part
 //   huntLoop     the first loop found within the bounds, or nothing
 
 #include <cstddef>
+#include <map>
+#include <set>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,10 +45,12 @@ struct Rule {
 struct System {
     std::vector<Rule> rules;
     bool innermost = false;
+    // The replacing arguments (from 1) of each symbol, when the strategy is context-sensitive.
+    std::optional<std::map<std::string, std::set<std::size_t>>> replacing;
 };
 
-// The system of a TPDB text with the sections VAR, RULES, STRATEGY INNERMOST and comments
-// only, and plain rules; nothing for anything else (pairs, theories, conditions, relative
+// The system of a TPDB text with the sections VAR, RULES, STRATEGY INNERMOST, STRATEGY
+// CONTEXTSENSITIVE and comments only, and plain rules; nothing for anything else (pairs, theories, conditions, relative
 // rules, other strategies, a text that does not parse).
 std::optional<System> readSystem(std::string_view text);
 
@@ -53,7 +62,7 @@ struct Bounds {
 };
 
 struct Loop {
-    Term from, to;                    // from ->+ to, and to contains from.
+    Term from, to;                    // from ->+ to, and to contains from (or an instance of it).
 };
 
 std::optional<Loop> huntLoop(const System& system, const Bounds& bounds = {});

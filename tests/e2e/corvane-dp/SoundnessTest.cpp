@@ -106,8 +106,8 @@ TEST_P(Soundness, InnermostTwinIsProvedExactlyWhenInnermostTerminating) {
 
 INSTANTIATE_TEST_SUITE_P(Systems, Soundness, testing::ValuesIn(cases), [](const auto& info) { return std::string(info.param.name); });
 
-// The hunter's reader takes the plain part of the format only; anything else is left to the
-// prover's own tests rather than misread.
+// The hunter's reader takes the plain and context-sensitive parts of the format only; anything
+// else is left to the prover's own tests rather than misread.
 TEST(LoopHunter, ReadsOnlyThePlainPart) {
     struct Row {
         const char* text;
@@ -122,8 +122,44 @@ TEST(LoopHunter, ReadsOnlyThePlainPart) {
         {"(VAR x)(STRATEGY OUTERMOST)(RULES f(x) -> x)", false},
         {"(VAR x)(RULES x -> f(x))", false},
         {"(VAR x)(RULES f(x -> x)", false},
+        {"(VAR x)(STRATEGY CONTEXTSENSITIVE (f 1) (g))(RULES f(x) -> g(x))", true},
+        {"(VAR x)(STRATEGY INNERMOST)(STRATEGY CONTEXTSENSITIVE (f 1 2))(RULES f(x, x) -> x)", true},
+        {"(VAR x)(STRATEGY CONTEXTSENSITIVE (f a))(RULES f(x) -> x)", false},
     };
     for (const auto& r : rows) EXPECT_EQ(loophunter::readSystem(r.text).has_value(), r.read) << r.text;
+}
+
+}  // namespace
+
+namespace {
+
+// A loop counts only where the term comes back at a replacing position, and rewriting happens
+// only there; under the innermost strategy only where no replacing argument holds a redex.
+TEST(LoopHunter, RewritesOnlyAtReplacingPositions) {
+    struct Row {
+        const char* text;
+        bool loops;
+    };
+    const Row rows[] = {
+        {"(STRATEGY CONTEXTSENSITIVE (g 1))(RULES a -> g(a))", true},
+        {"(STRATEGY CONTEXTSENSITIVE (g))(RULES a -> g(a))", false},
+        // b is frozen under h, so h(b) never reaches a.
+        {"(STRATEGY CONTEXTSENSITIVE (h))(RULES a -> h(b) h(a) -> a b -> a)", false},
+        {"(STRATEGY CONTEXTSENSITIVE (h 1))(RULES a -> h(b) h(a) -> a b -> a)", true},
+        // Under the innermost strategy c in f(c) is rewritten first, unless it is frozen.
+        {"(VAR x)(STRATEGY INNERMOST)(STRATEGY CONTEXTSENSITIVE (f 1))(RULES f(x) -> f(x) c -> d)", true},
+        {"(VAR x)(STRATEGY INNERMOST)(STRATEGY CONTEXTSENSITIVE (f 1))(RULES f(c) -> f(c) c -> d)", false},
+        {"(VAR x)(STRATEGY INNERMOST)(STRATEGY CONTEXTSENSITIVE (f))(RULES f(c) -> f(c) c -> d)", true},
+        // f(x) reaches an instance of itself: f(x) -> g(f(s(x))).
+        {"(VAR x)(STRATEGY CONTEXTSENSITIVE (g 1))(RULES f(x) -> g(f(s(x))))", true},
+        {"(VAR x)(STRATEGY CONTEXTSENSITIVE (g))(RULES f(x) -> g(f(s(x))))", false},
+        {"(VAR x)(RULES f(x) -> f(s(x)))", true},
+    };
+    for (const auto& r : rows) {
+        auto system = loophunter::readSystem(r.text);
+        ASSERT_TRUE(system) << r.text;
+        EXPECT_EQ(loophunter::huntLoop(*system).has_value(), r.loops) << r.text;
+    }
 }
 
 }  // namespace

@@ -28,6 +28,8 @@
 #include "corvane/Framework/Processor/ExtraVarsProcessor/ExtraVarsProcessor.hpp"
 #include "corvane/Framework/Processor/Registry/Placeholders.hpp"
 #include "corvane/Framework/Processor/InnEqProcessor/InnEqProcessor.hpp"
+#include "corvane/Framework/Processor/DPProcessor/ContextSensitive.hpp"
+#include "corvane/Framework/Processor/SCCProcessor/ContextSensitive.hpp"
 #include "framework/Evaluation.hpp"
 #include "framework/IdProcessor.hpp"
 #include "framework/Strategy.hpp"

@@ -1,0 +1,193 @@
+#include "corvane/Framework/Processor/DPProcessor/ContextSensitive.hpp"
+
+#include <algorithm>
+
+#include "trs/Narrowing.hpp"
+
+namespace corvane {
+
+namespace {
+
+// The unhiding rules before marking: the hidden-term rules t -> s (s a defined-rooted replacing
+// subterm of a hidden term t that may start a chain), closed under the hole rules (a context
+// of a hidden term around a variable that a rule brings to a replacing position, which gives
+// up the term in the hole). None past the limit.
+std::optional<CSRules> unhidingRules(const OSCSTRS& r, const OSVar& hole) {
+    const auto& defined = getTRSDSymbols(r);
+    CSRules holeRules, hidden;
+    for (const auto& rule : getTRSRules(r)) {
+        const auto leftMu = trs::muVars(rule.left);
+        for (const auto& t : trs::hMaxSubterms(rule.right)) {
+            for (const auto& s : trs::dmuSubterms(defined, t))
+                if (trs::muNarrows(r, s)) hidden.insert(CSRule{t, s});
+            if (t.isV()) continue;
+            for (const auto& x : trs::muVars(t)) {
+                if (leftMu.contains(x)) continue;
+                for (const auto& p : trs::posMuSubterm(CSTerm::V(x), trs::Position{}, t))
+                    holeRules.insert(CSRule{trs::replace(CSTerm::V(hole), p, t), CSTerm::V(hole)});
+            }
+        }
+    }
+    CSRules all = hidden, added = hidden;
+    while (!added.empty()) {
+        OSCSTRS current = trs::setTRSRules(all, r);
+        support::Counter counter(variablesAbove<OSCSTRS>({&current}));
+        std::vector<CSRule> copies;
+        for (const auto& c : holeRules) copies.push_back(trs::freshRule(counter, c));
+        CSRules next;
+        for (const auto& [a, b] : added) {
+            for (const auto& [c, h] : copies) {
+                auto sigma = trs::mgu(a, c);
+                if (!sigma) continue;
+                CSTerm up = trs::applySigma(*sigma, h);
+                if (up.isV()) continue;
+                CSTerm below = trs::applySigma(*sigma, b);
+                if (!trs::dmuSubterms(defined, up).contains(below)) continue;
+                CSRule rule{up, below};
+                if (!all.contains(rule)) next.insert(std::move(rule));
+            }
+        }
+        if (all.size() + next.size() > unhidingRulesLimit) return std::nullopt;
+        all.insert(next.begin(), next.end());
+        added = std::move(next);
+    }
+    CSRules kept;
+    for (const auto& rule : all)
+        if (trs::muNarrows(r, rule.right)) kept.insert(rule);
+    return kept;
+}
+
+}  // namespace
+
+std::optional<CSPairSystems> csDependencyPairs(const OSCSTRS& r, bool innermost) {
+    const auto& defined = getTRSDSymbols(r);
+    MuRedexFinder<OSCSTRS> finder(r);
+
+    // Marked pairs (unmarked yet) and collapsing pairs.
+    CSRules marked, collapsing;
+    for (const auto& rule : getTRSRules(r)) {
+        if (!rule.left.isF())
+            support::fatal(csDPModule, "The rule " + support::render(pPrint(rule)) + " has a variable left-hand side.");
+        for (const auto& x : trs::migratings(rule)) collapsing.insert(CSRule{rule.left, CSTerm::V(x)});
+        if (innermost && !finder.noRedexAsProperMuSubterm(rule.left)) continue;
+        auto below = trs::dmuSubterms(defined, rule.left);
+        below.erase(rule.left);
+        for (const auto& s : trs::dmuSubterms(defined, rule.right))
+            if (!below.contains(s) && trs::muNarrows(r, s)) marked.insert(CSRule{rule.left, s});
+    }
+
+    // The hole variable: a fresh copy of the greatest variable of R.
+    const auto& variables = getTRSVariables(r);
+    auto top = greatestId(variables);
+    support::Counter holeCounter(top ? *top + 1 : 0);
+    const OSVar templ = variables.empty() ? OSVar{trs::IdVTRS{0, std::nullopt}, trs::Sort{}} : *variables.rbegin();
+    const OSVar hole = createVars(holeCounter, templ, 1).front();
+
+    CSRules unhiding;
+    if (!collapsing.empty()) {
+        auto rules = unhidingRules(r, hole);
+        if (!rules) return std::nullopt;
+        unhiding = std::move(*rules);
+    }
+
+    // The pair sort, after the greatest sort of R and with its properties.
+    const auto& sorts = getOSSorts(r);
+    trs::Sort pairSort{0, "PSharp", {}};
+    if (!sorts.empty()) {
+        const trs::Sort& m = *sorts.rbegin();
+        support::Counter sortCounter(m.tid + 1);
+        pairSort = createDPSorts(sortCounter, {trs::Sort{m.tid, "P", m.tprops}}).front();
+    }
+    SortMap sortMap;
+    for (const auto& s : sorts)
+        if (s.tname != "Bool") sortMap.emplace(s, pairSort);
+
+    // The two relations, then the marked symbols, numbered after every symbol of R.
+    std::optional<std::int64_t> topSymbol;
+    for (const auto* set : {&getTRSRels(r), &getTRSDSymbols(r), &getTRSCSymbols(r)})
+        if (!set->empty()) topSymbol = std::max(topSymbol.value_or(getId(*set->rbegin())), getId(*set->rbegin()));
+    support::Counter counter(topSymbol ? *topSymbol + 1 : 0);
+    std::set<OSCSSym> pairRelation, unhidingRelation;
+    if (!getTRSRels(r).empty()) {
+        const std::vector<trs::ExtraProperty> props{trs::ExtraProperty::MP(std::nullopt)};
+        auto rels = trs::createRels(counter, *getTRSRels(r).rbegin(), {{"_->P_", props}, {"_->S_", props}});
+        pairRelation.insert(updateCSFInSort(sortMap, rels[0]));
+        unhidingRelation.insert(updateCSFInSort(sortMap, rels[1]));
+    }
+
+    std::set<OSCSSym> toMark;
+    for (const auto& p : marked) {
+        toMark.insert(p.left.symbol());
+        toMark.insert(p.right.symbol());
+    }
+    for (const auto& p : collapsing) toMark.insert(p.left.symbol());
+    for (const auto& u : unhiding) toMark.insert(u.right.symbol());
+    const std::set<OSCSSym> taken = getTRSSymbols(r);
+    auto markedSymbols = createOSDPs(counter, sortMap, taken, toMark);
+    std::map<OSCSSym, OSCSSym> marking;
+    {
+        auto it = markedSymbols.begin();
+        for (const auto& f : toMark) marking.emplace(f, *it++);
+    }
+    CSRules pairs, unhidingMarked;
+    for (const auto* set : {&marked, &collapsing})
+        for (const auto& p : *set) pairs.insert(CSRule{applyToHead(marking, p.left), applyToHead(marking, p.right)});
+    for (const auto& u : unhiding) unhidingMarked.insert(CSRule{u.left, applyToHead(marking, u.right)});
+
+    std::set<trs::Sort> allSorts = sorts;
+    allSorts.insert(pairSort);
+    int vertices = static_cast<int>(allSorts.size());
+    for (const auto& s : allSorts) vertices = std::max<std::int64_t>(vertices, s.tid + 1);
+    OSCSTRS base = r;
+    base = trs::setOSSorts(std::move(allSorts), std::move(base));
+    base = trs::setOSPrec(support::Graph(vertices, std::vector<support::Edge>{}), std::move(base));
+    base = trs::setTRSDSymbols(std::set<OSCSSym>(markedSymbols.begin(), markedSymbols.end()), base);
+    base = trs::setTRSCSymbols(taken, base);
+
+    OSCSTRS p = trs::setTRSRels(pairRelation, base);
+    p = trs::setTRSRules(std::move(pairs), std::move(p));
+    p = trs::setTRSLabel(trs::TRSLabel::PAIRS, std::move(p));
+
+    auto withHole = variables;
+    withHole.insert(hole);
+    OSCSTRS s = trs::setTRSRels(unhidingRelation, base);
+    s = trs::setTRSVariables(std::move(withHole), std::move(s));
+    s = trs::setTRSRules(std::move(unhidingMarked), std::move(s));
+    s = trs::setTRSLabel(trs::TRSLabel::UNHRULES, std::move(s));
+    return CSPairSystems{std::move(p), std::move(s)};
+}
+
+namespace {
+
+template <class Out, class In>
+framework::Proof<Out> csDPStep(const In& p, bool innermost) {
+    auto systems = csDependencyPairs(p.R, innermost);
+    if (!systems)
+        return framework::dontKnow<Out>(framework::SomeInfo(DPDontKnow<In>{p}, [](const DPDontKnow<In>&) {
+                                            return support::text("\n\nDependency Pairs Processor Failed");
+                                        }),
+                                        p);
+    Out out{p.scheme, p.R, std::move(systems->pairs), std::move(systems->unhiding)};
+    framework::SomeInfo info(DPProcInfo<Out>{out}, [](const DPProcInfo<Out>& i) {
+        using support::text;
+        return text("\n\nDependency Pairs Processor:") + text("\n-> Pairs:\n ") +
+               framework::pPrintSet(getTRSRules(i.outProblem.P)) + text("\n-> Rules:\n ") +
+               framework::pPrintSet(getTRSRules(i.outProblem.R)) + text("\n-> Unhiding Rules:\n ") +
+               framework::pPrintSet(getTRSRules(i.outProblem.S));
+    });
+    return framework::singleP(std::move(info), p, std::move(out));
+}
+
+}  // namespace
+
+}  // namespace corvane
+
+framework::Proof<corvane::CSDPProblem> framework::Processor<corvane::DPProcessor, corvane::CSRewProblem>::apply(
+    const corvane::DPProcessor&, const corvane::CSRewProblem& p) {
+    return corvane::csDPStep<corvane::CSDPProblem>(p, false);
+}
+
+framework::Proof<corvane::ICSDPProblem> framework::Processor<corvane::DPProcessor, corvane::ICSRewProblem>::apply(
+    const corvane::DPProcessor&, const corvane::ICSRewProblem& p) {
+    return corvane::csDPStep<corvane::ICSDPProblem>(p, true);
+}

@@ -1,0 +1,204 @@
+// The context-sensitive dependency-pair layer on small systems given in the TPDB format: the
+// pairs and unhiding rules, the redexes at replacing positions, the graph and its components.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "corvane/Framework/Processor/DPProcessor/ContextSensitive.hpp"
+#include "corvane/Framework/Processor/SCCProcessor/ContextSensitive.hpp"
+#include "corvane/Parser/TPDB/Parser.hpp"
+#include "support/Doc.hpp"
+
+namespace {
+
+using namespace corvane;
+using Texts = std::vector<std::string>;
+using Edges = std::vector<support::Edge>;
+
+// The rules of a TPDB text with the given replacement map, as a context-sensitive problem.
+CSRewProblem csProblem(const std::string& mu, const std::string& rules, const std::string& vars = "x y z") {
+    std::string text = "(VAR " + vars + ")(STRATEGY CONTEXTSENSITIVE " + mu + ")(RULES " + rules + ")";
+    auto r = tpdb::parseTPDB(text);
+    if (const auto* m = std::get_if<MProblem>(&r))
+        if (const auto* cs = std::get_if<MCSRewriting>(m)) return cs->problem;
+    ADD_FAILURE() << "not a context-sensitive problem: " << text;
+    return {};
+}
+ICSRewProblem innermost(const CSRewProblem& p) { return ICSRewProblem{p.scheme, p.R}; }
+
+Texts texts(const OSCSTRS& s) {
+    Texts out;
+    for (const auto& r : getTRSRules(s)) out.push_back(support::render(pPrint(r)));
+    return out;
+}
+
+template <class Proof>
+std::string text(const Proof& proof) {
+    return support::render(proof.procInfo().pretty());
+}
+
+CSDPProblem pairsOf(const CSRewProblem& p) {
+    auto proof = framework::apply(DPProcessor{}, p);
+    EXPECT_EQ(proof.kind(), framework::ProofKind::Single);
+    return framework::children(proof).front().leaf();
+}
+ICSDPProblem pairsOf(const ICSRewProblem& p) {
+    auto proof = framework::apply(DPProcessor{}, p);
+    EXPECT_EQ(proof.kind(), framework::ProofKind::Single);
+    return framework::children(proof).front().leaf();
+}
+
+struct PairsCase {
+    const char* name;
+    std::string mu, rules;
+    Texts pairs, unhiding, innermostPairs;
+};
+
+TEST(ContextSensitivePairs, MarkedCollapsingAndUnhiding) {
+    const PairsCase cases[] = {
+        // The left-hand side again at a replacing position: l# -> l#.
+        {"SelfAtReplacing", "(f 1) (g 1)", "f(a) -> g(f(a))", {"F(a) -> F(a)"}, {}, {"F(a) -> F(a)"}},
+        // h(b) is defined-rooted but meets no left-hand side.
+        {"NoNarrowing", "(f 1) (g 1) (h 1)", "f(x) -> g(h(b)) h(a) -> a", {}, {}, {}},
+        // The third argument of if is hidden: f(tt) may come up through the collapsing pairs.
+        {"HiddenTerm", "(f 1) (if 1)", "f(x) -> if(x, c, f(tt)) if(tt, x, y) -> x if(ff, x, y) -> y",
+         {"F(x) -> IF(x,c,f(tt))", "IF(ff,x,y) -> y", "IF(tt,x,y) -> x"},
+         {"f(tt) -> F(tt)"},
+         {"F(x) -> IF(x,c,f(tt))", "IF(ff,x,y) -> y", "IF(tt,x,y) -> x"}},
+        // Hidden terms without a migrating variable give no unhiding rules.
+        {"NoMigrating", "(f 1) (g 1)", "f(x) -> g(f(x), f(x))", {"F(x) -> F(x)"}, {}, {"F(x) -> F(x)"}},
+        // Every argument replacing: nothing is hidden.
+        {"AllReplacing", "(f 1 2) (g 1 2)", "f(x, y) -> g(y, f(x, x)) g(x, y) -> x",
+         {"F(x,y) -> F(x,x)", "F(x,y) -> G(y,f(x,x))"}, {}, {"F(x,y) -> F(x,x)", "F(x,y) -> G(y,f(x,x))"}},
+        // A hole rule: y may bring a term up from under c, so c(f(a,b)) gives up f(a,b) as well.
+        {"HoleRule", "(f 1) (g 1) (k) (c 1)", "f(x, y) -> k(c(y)) g(x) -> k(c(f(a, b))) k(x) -> x",
+         {"F(x,y) -> K(c(y))", "G(x) -> K(c(f(a,b)))", "K(x) -> x"},
+         {"f(a,b) -> F(a,b)", "c(f(a,b)) -> F(a,b)"},
+         {"F(x,y) -> K(c(y))", "G(x) -> K(c(f(a,b)))", "K(x) -> x"}},
+        // Innermost: the argument a of f(a, x) is a redex, so the rule gives no marked pair; the
+        // collapsing pair stays.
+        {"InnermostRedexBelow", "(f 1) (g)", "f(a, x) -> g(f(a, x)) a -> b g(x) -> x",
+         {"F(a,x) -> G(f(a,x))", "G(x) -> x"}, {"f(a,x) -> A", "f(a,x) -> F(a,x)"}, {"G(x) -> x"}},
+        // With an empty map nothing below the root is replacing.
+        {"EmptyMap", "(f) (g)", "f(x) -> g(f(x))", {}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        auto p = csProblem(c.mu, c.rules);
+        auto full = pairsOf(p);
+        EXPECT_EQ(texts(full.P), c.pairs) << c.name;
+        EXPECT_EQ(texts(full.S), c.unhiding) << c.name;
+        EXPECT_EQ(texts(pairsOf(innermost(p)).P), c.innermostPairs) << c.name;
+    }
+}
+
+TEST(ContextSensitivePairs, ProofText) {
+    auto p = csProblem("(f 1) (if 1)", "f(x) -> if(x, c, f(tt)) if(tt, x, y) -> x");
+    EXPECT_EQ(text(framework::apply(DPProcessor{}, p)),
+              "\n\nDependency Pairs Processor:\n-> Pairs:\n F(x) -> IF(x,c,f(tt))\n IF(tt,x,y) -> x"
+              "\n-> Rules:\n f(x) -> if(x,c,f(tt))\n if(tt,x,y) -> x\n-> Unhiding Rules:\n f(tt) -> F(tt)");
+}
+
+TEST(ContextSensitiveRedexes, OnlyAtReplacingPositions) {
+    // The queries are the arguments of h's left-hand side; f has no rules.
+    auto p = csProblem("(f 2) (g 1) (h 1 2 3)", "a -> b g(a) -> c h(f(a, b), f(b, g(a)), g(b)) -> c");
+    std::optional<CSTerm> found3;
+    for (const auto& r : getTRSRules(p.R))
+        if (r.left.isF() && r.left.args().size() == 3) found3 = r.left;
+    ASSERT_TRUE(found3);
+    const CSTerm query = *found3;
+    const CSTerm& fab = query.args()[0];
+    const CSTerm& fbga = query.args()[1];
+    const CSTerm& gb = query.args()[2];
+    MuRedexFinder<OSCSTRS> finder(p.R);
+    // a in f(a, b) is not at a replacing position.
+    EXPECT_FALSE(finder.rewritings(fab));
+    EXPECT_TRUE(finder.isMuNormalForm(fab));
+    // In f(b, g(a)) the redex g(a) is found at its root, before the redex a below it.
+    auto found = finder.rewritings(fbga);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->first, (trs::Position{2}));
+    EXPECT_EQ(found->second.size(), 1u);
+    EXPECT_FALSE(finder.noRedexAsProperMuSubterm(fbga));
+    EXPECT_FALSE(finder.noRedexAsProperMuSubterm(fbga.args()[1]));  // g(a): a is replacing.
+    EXPECT_TRUE(finder.isMuNormalForm(gb));
+    // The root is the leftmost-outermost redex of the whole left-hand side.
+    auto root = finder.rewritings(query);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->first, trs::Position{});
+    EXPECT_EQ(getMuRewritings(p.R, fab), std::nullopt);
+    EXPECT_TRUE(isMuNormalForm(p.R, gb));
+    EXPECT_TRUE(noRedexAsProperMuSubterm(p.R, fab));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The graph
+
+struct GraphCase {
+    const char* name;
+    std::string mu, rules;
+    Edges full, innermost;
+};
+
+TEST(ContextSensitiveGraph, EdgesOfBothClasses) {
+    const GraphCase cases[] = {
+        // Pairs F(x) -> IF(x,c,f(tt)), IF(ff,x,y) -> y, IF(tt,x,y) -> x; the collapsing pairs
+        // reach F(x) through the unhiding rule f(tt) -> F(tt). The first argument of IF is capped,
+        // the frozen ones stay.
+        {"HiddenTerm", "(f 1) (if 1)", "f(x) -> if(x, c, f(tt)) if(tt, x, y) -> x if(ff, x, y) -> y",
+         {{0, 1}, {0, 2}, {1, 0}, {2, 0}}, {{0, 1}, {0, 2}, {1, 0}, {2, 0}}},
+        // The collapsing pair F(a,x) -> x reaches itself through f(a,c) -> F(a,c), whose a is
+        // capped; under the innermost strategy its left-hand side holds the redex a, so no arc.
+        {"CollapsingBelowRedex", "(f 1) (k)", "f(a, x) -> x a -> b g -> k(f(a, c))", {{0, 0}}, {}},
+        // A collapsing pair without unhiding rules has no arcs.
+        {"NoUnhidingRules", "(f)", "f(x) -> x", {}, {}},
+        // Pairs F(x) -> F(s(x)) and H(x,y) -> y: only the first loops.
+        {"PairOnLoop", "(f 1) (g 1) (h 1) (s 1)", "f(x) -> g(f(s(x)), f(x)) h(x, y) -> y", {{0, 0}, {1, 0}}, {{0, 0}, {1, 0}}},
+    };
+    for (const auto& c : cases) {
+        auto p = csProblem(c.mu, c.rules);
+        auto full = pairsOf(p);
+        EXPECT_EQ(csGraph(full.R, full.P, full.S, false).edges(), c.full) << c.name;
+        auto inn = pairsOf(innermost(p));
+        EXPECT_EQ(csGraph(inn.R, inn.P, inn.S, true).edges(), c.innermost) << c.name;
+    }
+}
+
+TEST(ContextSensitiveGraph, ComponentsKeepTheUnhidingRulesTheyUse) {
+    auto p = pairsOf(csProblem("(f 1) (g 1) (h 1) (s 1)", "f(x) -> g(f(s(x)), f(x)) h(x, y) -> y"));
+    auto proof = framework::apply(SCCProcessor{}, p);
+    ASSERT_EQ(proof.kind(), framework::ProofKind::Single);
+    auto component = framework::children(proof).front().leaf();
+    EXPECT_EQ(texts(component.P), (Texts{"F(x) -> F(s(x))"}));
+    EXPECT_EQ(texts(component.S), Texts{});  // No collapsing pair: no unhiding rules.
+    EXPECT_EQ(text(proof),
+              "\n\nSCC Processor:\n-> Pairs:\n F(x) -> F(s(x))\n H(x,y) -> y\n-> Rules:\n f(x) -> g(f(s(x)),f(x))\n h(x,y) -> y"
+              "\n-> Unhiding rules:\n f(x) -> F(x)\n->Strongly Connected Components:\n->->Cycle:\n->->-> Pairs:\n F(x) -> F(s(x))"
+              "\n->->-> Rules:\n f(x) -> g(f(s(x)),f(x))\n h(x,y) -> y\n->->-> Unhiding rules:\n Empty");
+
+    auto hidden = pairsOf(csProblem("(f 1) (if 1)", "f(x) -> if(x, c, f(tt)) if(tt, x, y) -> x"));
+    auto kept = framework::children(framework::apply(SCCProcessor{}, hidden)).front().leaf();
+    EXPECT_EQ(texts(kept.S), (Texts{"f(tt) -> F(tt)"}));
+
+    auto none = pairsOf(csProblem("(f)", "f(x) -> x"));
+    auto finite = framework::apply(SCCProcessor{}, none);
+    EXPECT_EQ(finite.kind(), framework::ProofKind::Success);
+    EXPECT_TRUE(text(finite).ends_with("\n->Strongly Connected Components:\n There is no strongly connected component"));
+}
+
+// A system without any variable still caps: the fresh variables come from a template.
+TEST(ContextSensitiveGraph, GroundSystem) {
+    auto p = pairsOf(csProblem("(f 1) (g 1) (h 1)", "f(a) -> g(h(b)) g(c) -> d h(b) -> c g(h(b)) -> d", ""));
+    p.R = trs::setTRSVariables(std::set<OSVar>{}, p.R);
+    p.P = trs::setTRSVariables(std::set<OSVar>{}, p.P);
+    p.S = trs::setTRSVariables(std::set<OSVar>{}, p.S);
+    EXPECT_EQ(texts(p.P), (Texts{"F(a) -> G(h(b))", "F(a) -> H(b)"}));
+    EXPECT_EQ(csGraph(p.R, p.P, p.S, false).edges(), Edges{});
+    EXPECT_EQ(csGraph(p.R, p.P, p.S, true).edges(), Edges{});
+    MuCapContext<OSCSTRS> context(p.R);
+    support::Counter counter(0);
+    EXPECT_EQ(support::render(pPrint(tcapmu(context, counter, std::next(getTRSRules(p.P).begin(), 0)->right))), "G(x0)");
+}
+
+}  // namespace
