@@ -1,12 +1,15 @@
 // The context-sensitive dependency-pair layer on small systems given in the TPDB format: the
-// pairs and unhiding rules, the redexes at replacing positions, the graph and its components.
+// pairs and unhiding rules, the redexes at replacing positions, the graph and its components,
+// the basic and loop checks.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "corvane/Framework/Processor/BasicProcessor/ContextSensitive.hpp"
 #include "corvane/Framework/Processor/DPProcessor/ContextSensitive.hpp"
+#include "corvane/Framework/Processor/InfProcessor/ContextSensitive.hpp"
 #include "corvane/Framework/Processor/SCCProcessor/ContextSensitive.hpp"
 #include "corvane/Parser/TPDB/Parser.hpp"
 #include "support/Doc.hpp"
@@ -199,6 +202,50 @@ TEST(ContextSensitiveGraph, GroundSystem) {
     MuCapContext<OSCSTRS> context(p.R);
     support::Counter counter(0);
     EXPECT_EQ(support::render(pPrint(tcapmu(context, counter, std::next(getTRSRules(p.P).begin(), 0)->right))), "G(x0)");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Basic and loop checks
+
+TEST(ContextSensitiveChecks, BasicAndLoops) {
+    using framework::ProofKind;
+    // P empty, P all from Px1, a pair on a loop, and nothing to say.
+    auto empty = pairsOf(csProblem("(f) (g)", "f(x) -> g(f(x))"));
+    auto px1 = pairsOf(csProblem("(f)", "f(x) -> x"));
+    auto loop = pairsOf(csProblem("(f 1) (g 1) (h 1) (s 1)", "f(x) -> g(f(s(x)), f(x)) h(x, y) -> y"));
+    auto other = pairsOf(csProblem("(f 1) (h 1)", "f(x) -> h(x) h(a) -> f(b)"));
+    EXPECT_EQ(text(framework::apply(BasicProcessor{}, empty)),
+              "\n\nBasic Processor:\n-> Pairs:\n Empty\n-> Rules:\n f(x) -> g(f(x))\n-> Unhiding rules:\n Empty"
+              "\n-> Result:\n Set P is empty");
+    EXPECT_EQ(framework::apply(BasicProcessor{}, px1).kind(), ProofKind::Success);
+    EXPECT_TRUE(text(framework::apply(BasicProcessor{}, px1)).ends_with("\n-> Result:\n All pairs P are from Px1"));
+    auto refuted = framework::apply(BasicProcessor{}, loop);
+    EXPECT_EQ(refuted.kind(), ProofKind::Refuted);
+    EXPECT_TRUE(text(refuted).ends_with("\n-> Unhiding rules:\n f(x) -> F(x)\n-> Pairs in cycle:\n F(x) -> F(s(x))"));
+    EXPECT_EQ(framework::apply(BasicProcessor{}, other).kind(), ProofKind::DontKnow);
+    EXPECT_EQ(text(framework::apply(BasicProcessor{}, other)), "\n\nBasic Processor Failed");
+    // Without minimal chains asked for, no refutation.
+    CSDPProblem notA = loop;
+    notA.scheme.second = Minimality::M;
+    EXPECT_EQ(framework::apply(BasicProcessor{}, notA).kind(), ProofKind::DontKnow);
+    // The innermost class closes but never refutes.
+    auto innerLoop = pairsOf(innermost(csProblem("(f 1) (g 1) (h 1) (s 1)", "f(x) -> g(f(s(x)), f(x)) h(x, y) -> y")));
+    EXPECT_EQ(framework::apply(BasicProcessor{}, innerLoop).kind(), ProofKind::DontKnow);
+    EXPECT_EQ(framework::apply(InfProcessor{}, innerLoop).kind(), ProofKind::DontKnow);
+    EXPECT_EQ(framework::apply(BasicProcessor{}, pairsOf(innermost(csProblem("(f)", "f(x) -> x")))).kind(), ProofKind::Success);
+}
+
+TEST(ContextSensitiveChecks, LoopThroughTwoPairs) {
+    // A -> B and B -> A: a ground cycle of two pairs.
+    auto p = pairsOf(csProblem("(f 1)", "a -> f(b) b -> f(a)"));
+    EXPECT_EQ(texts(p.P), (Texts{"A -> B", "B -> A"}));
+    EXPECT_EQ(framework::apply(BasicProcessor{}, p).kind(), framework::ProofKind::DontKnow);
+    auto inf = framework::apply(InfProcessor{}, p);
+    EXPECT_EQ(inf.kind(), framework::ProofKind::Refuted);
+    EXPECT_TRUE(text(inf).ends_with("\n-> Pairs in cycle:\n A -> B\n B -> A"));
+    // Frozen under f: no pairs, nothing to find.
+    auto frozen = pairsOf(csProblem("(f)", "a -> f(b) b -> f(a)"));
+    EXPECT_EQ(framework::apply(InfProcessor{}, frozen).kind(), framework::ProofKind::DontKnow);
 }
 
 }  // namespace

@@ -1,0 +1,27 @@
+#pragma once
+// The loop search of context-sensitive problems: with minimal chains asked for, a pair whose
+// ground right-hand side its own left-hand side matches; then paths of marked pairs from each
+// ground right-hand side, each pair matched at the root of the term before it, until the path
+// closes. Collapsing pairs lead to unmarked terms and take no part. Innermost problems are not
+// searched: a loop of the full relation need not be innermost.
+
+#include "corvane/Framework/Processor/BasicProcessor/ContextSensitive.hpp"
+#include "corvane/Framework/Processor/InfProcessor/InfProcessor.hpp"
+
+namespace corvane {
+
+// The pairs of a loop of p, or none found.
+CSRules findCSLoop(const CSDPProblem& p);
+
+}  // namespace corvane
+
+template <>
+struct framework::Processor<corvane::InfProcessor, corvane::CSDPProblem> {
+    using Output = corvane::CSDPProblem;
+    static framework::Proof<Output> apply(const corvane::InfProcessor&, const corvane::CSDPProblem& p);
+};
+template <>
+struct framework::Processor<corvane::InfProcessor, corvane::ICSDPProblem> {
+    using Output = corvane::ICSDPProblem;
+    static framework::Proof<Output> apply(const corvane::InfProcessor&, const corvane::ICSDPProblem& p);
+};

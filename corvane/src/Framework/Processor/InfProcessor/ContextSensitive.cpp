@@ -1,0 +1,38 @@
+#include "corvane/Framework/Processor/InfProcessor/ContextSensitive.hpp"
+
+namespace corvane {
+
+CSRules findCSLoop(const CSDPProblem& p) {
+    if (getTRSRules(p.P).empty()) return {};
+    std::vector<CSRule> pairs;
+    for (const auto& pair : getTRSRules(p.P))
+        if (!pair.right.isV()) pairs.push_back(pair);
+    auto asSet = [](const Path<CSRule>& path) {
+        CSRules out;
+        for (const auto& step : path) out.insert(step);
+        return out;
+    };
+
+    if (p.scheme.second == Minimality::A) {
+        CSRules single;
+        for (const auto& pair : pairs)
+            if (isGround(pair.right) && trs::matchRigid(pair.left, pair.right)) single.insert(pair);
+        if (!single.empty()) return single;
+    }
+    for (const auto& pair : pairs)
+        if (isGround(pair.right))
+            if (auto cycle = firstCycle(pair.right, pairs)) return asSet(*cycle);
+    return {};
+}
+
+}  // namespace corvane
+
+framework::Proof<corvane::CSDPProblem> framework::Processor<corvane::InfProcessor, corvane::CSDPProblem>::apply(
+    const corvane::InfProcessor&, const corvane::CSDPProblem& p) {
+    return corvane::csLoopStep(p, corvane::findCSLoop(p));
+}
+
+framework::Proof<corvane::ICSDPProblem> framework::Processor<corvane::InfProcessor, corvane::ICSDPProblem>::apply(
+    const corvane::InfProcessor&, const corvane::ICSDPProblem& p) {
+    return framework::dontKnow<corvane::ICSDPProblem>(corvane::csBasicInfo(corvane::BasicDontKnow<corvane::ICSDPProblem>{p}), p);
+}
