@@ -1,6 +1,6 @@
 // The context-sensitive dependency-pair layer on small systems given in the TPDB format: the
 // pairs and unhiding rules, the redexes at replacing positions, the graph and its components,
-// the basic and loop checks.
+// the basic and loop checks, the U transformation, innermost equivalence and extra variables.
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,11 @@
 
 #include "corvane/Framework/Processor/BasicProcessor/ContextSensitive.hpp"
 #include "corvane/Framework/Processor/DPProcessor/ContextSensitive.hpp"
+#include "corvane/Framework/Processor/ExtraVarsProcessor/ContextSensitive.hpp"
 #include "corvane/Framework/Processor/InfProcessor/ContextSensitive.hpp"
+#include "corvane/Framework/Processor/InnEqProcessor/ContextSensitive.hpp"
 #include "corvane/Framework/Processor/SCCProcessor/ContextSensitive.hpp"
+#include "corvane/Framework/Processor/UProcessor/UProcessor.hpp"
 #include "corvane/Parser/TPDB/Parser.hpp"
 #include "support/Doc.hpp"
 
@@ -246,6 +249,86 @@ TEST(ContextSensitiveChecks, LoopThroughTwoPairs) {
     // Frozen under f: no pairs, nothing to find.
     auto frozen = pairsOf(csProblem("(f)", "a -> f(b) b -> f(a)"));
     EXPECT_EQ(framework::apply(InfProcessor{}, frozen).kind(), framework::ProofKind::DontKnow);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The U transformation
+
+TEST(ContextSensitiveU, CollapsingPairsAndUnhidingRulesBecomePairs) {
+    auto p = pairsOf(csProblem("(f 1) (if 1)", "f(x) -> if(x, c, f(tt)) if(tt, x, y) -> x if(ff, x, y) -> y"));
+    auto proof = framework::apply(UProcessor{}, p);
+    ASSERT_EQ(proof.kind(), framework::ProofKind::Single);
+    auto out = framework::children(proof).front().leaf();
+    EXPECT_EQ(texts(out.P), (Texts{"F(x) -> IF(x,c,f(tt))", "IF(ff,x,y) -> U(y)", "IF(tt,x,y) -> U(x)", "U(f(tt)) -> F(tt)"}));
+    EXPECT_EQ(texts(out.S), Texts{});
+    EXPECT_EQ(text(proof),
+              "\n\nU Transformation Processor:\n-> Pairs:\n F(x) -> IF(x,c,f(tt))\n IF(ff,x,y) -> y\n IF(tt,x,y) -> x"
+              "\n-> Rules:\n f(x) -> if(x,c,f(tt))\n if(ff,x,y) -> y\n if(tt,x,y) -> x\n-> Unhiding rules:\n f(tt) -> F(tt)"
+              "\n-> Removed pairs:\n IF(ff,x,y) -> y\n IF(tt,x,y) -> x"
+              "\n-> New pairs:\n IF(ff,x,y) -> U(y)\n IF(tt,x,y) -> U(x)\n U(f(tt)) -> F(tt)");
+    // U has no replacing argument, and the problem is still one of the same class.
+    const auto& u = std::prev(getTRSRules(out.P).end())->left.symbol();
+    EXPECT_EQ(getFMu(u), std::vector<std::int64_t>{});
+    EXPECT_TRUE(getTRSDSymbols(out.P).contains(u));
+    auto inn = framework::apply(UProcessor{}, pairsOf(innermost(csProblem("(f 1) (if 1)", "f(x) -> if(x, c, f(tt)) if(tt, x, y) -> x"))));
+    EXPECT_EQ(texts(framework::children(inn).front().leaf().P),
+              (Texts{"F(x) -> IF(x,c,f(tt))", "IF(tt,x,y) -> U(x)", "U(f(tt)) -> F(tt)"}));
+    // Nothing to encode: the same pairs, and both differences empty.
+    auto plain = framework::apply(UProcessor{}, pairsOf(csProblem("(f 1) (g 1)", "f(a) -> g(f(a))")));
+    EXPECT_TRUE(text(plain).ends_with("\n-> Removed pairs:\n Empty\n-> New pairs:\n Empty"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Extra variables and innermost equivalence
+
+TEST(ContextSensitiveRewriting, ExtraVariables) {
+    using framework::ProofKind;
+    struct Row {
+        std::string mu, rules;
+        ProofKind full, innermost;
+    };
+    const Row rows[] = {
+        {"(f 1) (g 1)", "f(x) -> g(y)", ProofKind::Refuted, ProofKind::Refuted},
+        // Frozen below g: no extra variable at a replacing position.
+        {"(f 1) (g)", "f(x) -> g(y)", ProofKind::DontKnow, ProofKind::DontKnow},
+        // The left-hand side holds the redex a at a replacing position: never fired innermost.
+        {"(f 1) (g 1)", "f(a) -> g(y) a -> b", ProofKind::Refuted, ProofKind::DontKnow},
+        // ... unless a sits at a frozen position.
+        {"(f) (g 1)", "f(a) -> g(y) a -> b", ProofKind::Refuted, ProofKind::Refuted},
+        {"(f 1)", "", ProofKind::DontKnow, ProofKind::DontKnow},
+    };
+    for (const auto& r : rows) {
+        auto p = csProblem(r.mu, r.rules);
+        EXPECT_EQ(framework::apply(ExtraVarsProcessor{}, p).kind(), r.full) << r.rules;
+        EXPECT_EQ(framework::apply(ExtraVarsProcessor{}, innermost(p)).kind(), r.innermost) << r.rules;
+    }
+    EXPECT_EQ(text(framework::apply(ExtraVarsProcessor{}, csProblem("(f 1) (g 1)", "f(x) -> g(y)"))),
+              "\n\nExtra Variables Processor:\n-> Rules:\n f(x) -> g(y)\n-> The system has extra variables.");
+}
+
+TEST(ContextSensitiveRewriting, InnermostEquivalence) {
+    using framework::ProofKind;
+    struct Row {
+        std::string rules;
+        ProofKind kind;
+    };
+    const Row rows[] = {
+        {"f(x, x) -> a", ProofKind::DontKnow},              // Not left-linear.
+        {"f(a) -> b f(x) -> c", ProofKind::DontKnow},       // Two rules overlap at the root.
+        {"f(g(x)) -> x g(a) -> b", ProofKind::DontKnow},    // An overlap below the root.
+        {"f(x) -> g(x) g(s(x)) -> f(x)", ProofKind::Single},
+        {"", ProofKind::Single},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(framework::apply(InnEqProcessor{}, csProblem("(f 1) (g 1)", r.rules)).kind(), r.kind) << r.rules;
+    auto passed = framework::apply(InnEqProcessor{}, csProblem("(f 1) (g 1)", "f(x) -> g(x)"));
+    EXPECT_EQ(text(passed),
+              "\n\nInnermost Equivalent Processor:\n-> Rules:\n f(x) -> g(x)\n-> The context-sensitive term rewriting "
+              "system is an orthogonal system. Therefore, innermost cs-termination implies cs-termination.\n ");
+    auto leaf = framework::children(passed).front().leaf();
+    EXPECT_EQ(texts(leaf.R), (Texts{"f(x) -> g(x)"}));
+    EXPECT_EQ(text(framework::apply(InnEqProcessor{}, csProblem("(f 1) (g 1)", "f(x, x) -> a"))),
+              "\n\nInnermost Equivalent Processor failed.");
 }
 
 }  // namespace

@@ -72,13 +72,20 @@ TEST_P(GoldenProof, MatchesExactly) {
 // [YES]; Mixed_TRS/1 a reduction pair with usable rules [YES]; Zantema_05/jw03 a reduction pair
 // on the innermost route [YES]; Secret_05_TRS/ttt2 narrowing to a loop [NO];
 // Strategy_removed_mixed_05/gkg instantiation [NO]; Various_04/02 forward instantiation.
+// Context-sensitive systems: a collapsing pair with unhiding rules beside a pair on a loop; a
+// hidden term whose unhiding rule leads nowhere; an empty replacement map (no pairs); a frozen
+// collapsing pair; a system without variables whose graph caps a redex; an extra variable at
+// a replacing position.
 INSTANTIATE_TEST_SUITE_P(Runs, GoldenProof,
                          testing::Values(Golden{"innermost-route", "YES"}, Golden{"extra-variables", "NO"},
                                          Golden{"loop-pairs", "NO"}, Golden{"tpdb-subterm-jw47", "YES"},
                                          Golden{"tpdb-reduction-pair-mixed-1", "YES"},
                                          Golden{"tpdb-reduction-pairs-innermost-jw03", "YES"},
                                          Golden{"tpdb-narrowing-ttt2", "NO"}, Golden{"tpdb-instantiation-gkg", "NO"},
-                                         Golden{"tpdb-forward-instantiation-02", "YES"}),
+                                         Golden{"tpdb-forward-instantiation-02", "YES"},
+                                         Golden{"cs-collapsing-loop", "NO"}, Golden{"cs-hidden-term", "YES"},
+                                         Golden{"cs-empty-map", "YES"}, Golden{"cs-frozen-collapse", "YES"},
+                                         Golden{"cs-ground", "YES"}, Golden{"cs-extra-variables", "NO"}),
                          [](const auto& info) {
                              std::string n = info.param.name;
                              std::replace(n.begin(), n.end(), '-', '_');

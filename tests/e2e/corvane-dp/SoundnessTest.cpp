@@ -106,6 +106,62 @@ TEST_P(Soundness, InnermostTwinIsProvedExactlyWhenInnermostTerminating) {
 
 INSTANTIATE_TEST_SUITE_P(Systems, Soundness, testing::ValuesIn(cases), [](const auto& info) { return std::string(info.param.name); });
 
+// Context-sensitive systems, each under full and innermost context-sensitive rewriting: where the
+// hunter finds a loop the answer is never YES, and every NO is confirmed by a loop of the hunter.
+// Among them systems that terminate innermost but not in full, which the innermost-equivalence
+// step must not pass on to the innermost route.
+struct CSCase {
+    const char* name;
+    const char* map;           // The entries of the replacement map.
+    const char* rules;
+    bool loops, innermostLoops;  // Whether the hunter finds a loop, in full and innermost.
+    const char* answer;        // The expected answer in full, or empty for any sound one.
+};
+
+const CSCase csCases[] = {
+    // Copies of one variable at replacing positions rewrite apart.
+    {"CopiesRewriteApart", "(f 1 2 3) (g 1 2)", "f(a,b,x) -> f(x,x,x)\ng(x,y) -> x\ng(x,y) -> y", true, false, ""},
+    // Not orthogonal: c -> a and c -> b overlap at the root; innermost terminating.
+    {"OverlappingConstant", "(f 1 2 3) (c)", "f(a,b,x) -> f(x,x,x)\nc -> a\nc -> b", true, false, ""},
+    // The same with the first two arguments frozen: terminating.
+    {"FrozenCopies", "(f 3) (c)", "f(a,b,x) -> f(x,x,x)\nc -> a\nc -> b", false, false, "YES"},
+    // A hidden f(x) comes up through a collapsing rule: f(a) -> if(true,f(a),c) -> f(a).
+    {"LoopThroughCollapse", "(f 1) (if 1)", "f(x) -> if(true, f(x), c)\nif(true, x, y) -> x", true, true, ""},
+    // A pair whose right-hand side is an instance of its left-hand side; a collapsing rule beside.
+    // f(x) reaches f(s(x)): no ground term comes back, so the hunter finds the innermost chain
+    // (which needs a ground start) nowhere.
+    {"PairOnLoop", "(f 1) (g 1) (h 1) (s 1)", "f(x) -> g(f(s(x)), f(x))\nh(x, y) -> y", true, false, "NO"},
+    // Nothing below f is replacing.
+    {"EmptyMap", "(f) (g)", "f(x) -> g(f(x))", false, false, "YES"},
+};
+
+void PrintTo(const CSCase& c, std::ostream* os) { *os << c.name; }
+
+std::string csText(const CSCase& c, bool innermost) {
+    return std::string("(VAR x y)\n") + (innermost ? "(STRATEGY INNERMOST)\n" : "") + "(STRATEGY CONTEXTSENSITIVE " +
+           c.map + ")\n(RULES\n" + c.rules + "\n)\n";
+}
+
+class ContextSensitiveSoundness : public testing::TestWithParam<CSCase> {};
+
+TEST_P(ContextSensitiveSoundness, LoopsAndAnswersAgree) {
+    const CSCase& c = GetParam();
+    for (bool innermost : {false, true}) {
+        const std::string text = csText(c, innermost);
+        auto system = loophunter::readSystem(text);
+        ASSERT_TRUE(system && system->replacing) << text;
+        auto loop = loophunter::huntLoop(*system);
+        EXPECT_EQ(loop.has_value(), innermost ? c.innermostLoops : c.loops) << text;
+        std::string answer = answerOn(text, ".trs");
+        if (loop) EXPECT_NE(answer, "YES") << text << show(loop->from) << " ->+ " << show(loop->to);
+        if (answer == "NO") EXPECT_TRUE(loop) << text << "answered NO, but the hunter finds no loop";
+        if (!innermost && *c.answer) EXPECT_EQ(answer, c.answer) << text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, ContextSensitiveSoundness, testing::ValuesIn(csCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The hunter's reader takes the plain and context-sensitive parts of the format only; anything
 // else is left to the prover's own tests rather than misread.
 TEST(LoopHunter, ReadsOnlyThePlainPart) {

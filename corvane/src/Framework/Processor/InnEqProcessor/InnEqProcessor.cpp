@@ -7,27 +7,16 @@ bool isInnermostEquivalent(const OSPlainTRS& r) {
     support::Counter counter(top ? *top + 1 : 0);
     std::vector<RuleEntry<PRule>> entries;
     for (const auto& rule : getTRSRules(r)) entries.emplace_back(rule, trs::freshRule(counter, rule));
-    const auto index = indexEntries(entries);
-    // The first overlap below the root decides, so the walk stops there: on a deep left-hand
-    // side every further position would cost a unification as deep as the side.
-    for (const auto& rule : getTRSRules(r)) {
-        bool passes = true;
-        PositionTrail trail;
-        forEachUnification(index, rule.left, trail, [&](std::size_t at, const std::vector<RuleEntry<PRule>>& found) {
-            if (at != PositionTrail::root) return passes = false;
-            bool onlyItself = true;
-            for (const auto& e : found) onlyItself = onlyItself && e.first == rule;
-            if (onlyItself) return true;
-            for (const auto& [original, copy] : found) {
-                auto sigma = trs::mgu(rule.left, copy.left);
-                if (!sigma || !(trs::applySigma(*sigma, copy.right) == trs::applySigma(*sigma, rule.right)))
-                    return passes = false;
-            }
-            return true;
-        });
-        if (!passes) return false;
-    }
-    return true;
+    return overlapsOnlyAtRoots(entries, [](const PRule& rule, const std::vector<RuleEntry<PRule>>& found) {
+        bool onlyItself = true;
+        for (const auto& e : found) onlyItself = onlyItself && e.first == rule;
+        if (onlyItself) return true;
+        for (const auto& [original, copy] : found) {
+            auto sigma = trs::mgu(rule.left, copy.left);
+            if (!sigma || !(trs::applySigma(*sigma, copy.right) == trs::applySigma(*sigma, rule.right))) return false;
+        }
+        return true;
+    });
 }
 
 }  // namespace corvane

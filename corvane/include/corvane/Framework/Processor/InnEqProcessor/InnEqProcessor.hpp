@@ -91,6 +91,25 @@ std::vector<std::pair<trs::Position, std::vector<RuleEntry<R>>>> getUnifications
     return out;
 }
 
+// Whether every left-hand side overlaps the entries' copies at its root only, and there only
+// in ways accept(rule, found) accepts (found: the entries whose copy unifies with it). The first
+// overlap below the root decides, so the walk stops there: on a deep left-hand side every
+// further position would cost a unification as deep as the side.
+template <class R, class Accept>
+bool overlapsOnlyAtRoots(const std::vector<RuleEntry<R>>& entries, Accept&& accept) {
+    const auto index = indexEntries(entries);
+    for (const auto& [rule, copy] : entries) {
+        bool passes = true;
+        PositionTrail trail;
+        forEachUnification(index, rule.left, trail, [&](std::size_t at, const std::vector<RuleEntry<R>>& found) {
+            if (at != PositionTrail::root) return passes = false;
+            return passes = accept(rule, found);
+        });
+        if (!passes) return false;
+    }
+    return true;
+}
+
 // The test: no overlap below the root, and every critical pair at the root trivial.
 bool isInnermostEquivalent(const OSPlainTRS& r);
 

@@ -68,7 +68,6 @@ void showsPrec(support::ShowWriter& w, int prec, const Interpretation& i);
 // ---------------------------------------------------------------------------------------------
 // Tags
 
-CORVANE_NULLARY_TAG(UProcessor)
 CORVANE_NULLARY_TAG(ValidCTRSProcessor)
 CORVANE_NULLARY_TAG(ShiftDPProcessor)
 CORVANE_NULLARY_TAG(OhlTranProcessor)
@@ -149,11 +148,6 @@ CORVANE_PLACEHOLDER(QuarmRPProcessor, IDPProblem, IDPProblem)
 CORVANE_PLACEHOLDER(QuarmRPProcessor, OSDPProblem, OSDPProblem)
 CORVANE_PLACEHOLDER(MACE4RPProcessor, DPProblem, DPProblem)
 CORVANE_PLACEHOLDER(MACE4RPProcessor, IDPProblem, IDPProblem)
-// Context-sensitive dependency pairs.
-CORVANE_PLACEHOLDER(ExtraVarsProcessor, CSRewProblem, CSRewProblem)
-CORVANE_PLACEHOLDER(ExtraVarsProcessor, ICSRewProblem, ICSRewProblem)
-CORVANE_PLACEHOLDER(InnEqProcessor, CSRewProblem, ICSRewProblem)
-CORVANE_PLACEHOLDER(UProcessor, ICSDPProblem, ICSDPProblem)
 // Context-sensitive orderings.
 CORVANE_PLACEHOLDER(SubNCollProcessor, CSDPProblem, CSDPProblem)
 CORVANE_PLACEHOLDER(SubNCollProcessor, ICSDPProblem, ICSDPProblem)

@@ -1,0 +1,20 @@
+#pragma once
+// The extra-variables check of context-sensitive systems: a rule l -> r with a variable at a
+// replacing position of r that l lacks loops (that variable instantiated by l itself sits at a
+// replacing position). A variable met only below non-replacing positions of r is harmless.
+// Under the innermost strategy only a rule that can fire innermost refutes: no replacing
+// argument of its left-hand side holds a redex.
+
+#include "corvane/Framework/Processor/ExtraVarsProcessor/ExtraVarsProcessor.hpp"
+#include "corvane/Framework/Processor/Shared/ContextSensitive.hpp"
+
+template <>
+struct framework::Processor<corvane::ExtraVarsProcessor, corvane::CSRewProblem> {
+    using Output = corvane::CSRewProblem;
+    static framework::Proof<Output> apply(const corvane::ExtraVarsProcessor&, const corvane::CSRewProblem& p);
+};
+template <>
+struct framework::Processor<corvane::ExtraVarsProcessor, corvane::ICSRewProblem> {
+    using Output = corvane::ICSRewProblem;
+    static framework::Proof<Output> apply(const corvane::ExtraVarsProcessor&, const corvane::ICSRewProblem& p);
+};
