@@ -76,7 +76,7 @@ SATSolver::SATSolver(size_t clauseSpaceBytes)
       params(&defaultParams),
       activities(2, 0.0),
       varWeight(2, 0),
-      heap(1, activities, varWeight),
+      heap(1, activities, varWeight, anyVarWeight),
       lemma(2, 0),
       lemmaCopy(2, 0),
       marks(1),
@@ -267,6 +267,7 @@ void SATSolver::tSolverReset() {
     varTheoryType.growTo(2, 0);
     varWeight.clear();
     varWeight.growTo(2, 0);
+    anyVarWeight = false;
     boundWeights.clear();
     formulaWeights.clear();
     sumBoundWeights = sumFormulaWeights = 0;
@@ -405,6 +406,7 @@ void SATSolver::setFormulaWeight(int v, int64_t w) {
     setVarTheoryType(static_cast<unsigned>(v), WeightVariable);
     formulaWeights.push_back({w, v});
     varWeight[v] = -w;
+    anyVarWeight = true;
 }
 
 void SATSolver::setBoundWeight(int v, int64_t w) {
@@ -413,6 +415,7 @@ void SATSolver::setBoundWeight(int v, int64_t w) {
     setVarTheoryType(static_cast<unsigned>(v), WeightVariable);
     boundWeights.push_back({w, v});
     varWeight[v] = w;
+    anyVarWeight = true;
 }
 
 void SATSolver::weightSetTrue(Lit l) {

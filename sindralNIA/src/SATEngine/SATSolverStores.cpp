@@ -325,7 +325,10 @@ const Lit* BinClauses::getFirstBinImpliedLit(Lit l) const {
 
 // ---- MaxHeap -----------------------------------------------------------------------------------
 
-MaxHeap::MaxHeap(unsigned n, vec<double>& acts, const vec<int64_t>& w) : activities(acts), weights(w) { reset(n); }
+MaxHeap::MaxHeap(unsigned n, vec<double>& acts, const vec<int64_t>& w, const bool& any)
+    : activities(acts), weights(w), anyWeight(any) {
+    reset(n);
+}
 
 void MaxHeap::reset(unsigned n) {
     numVars = static_cast<int32_t>(n);

@@ -230,6 +230,7 @@ private:
     SearchParameters*            params;
     vec<double>                  activities;
     vec<int64_t>                 varWeight;
+    bool                         anyVarWeight = false;   // Some entry of varWeight is set.
     MaxHeap                      heap;
     vec<Lit>                     lemma, lemmaCopy, shortenBuffer;
     VarMarks                     marks;

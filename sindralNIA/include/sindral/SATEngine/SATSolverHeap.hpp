@@ -13,8 +13,9 @@ public:
     };
 
     // weights: the engine's per-variable weights (a variable is a weight variable when its entry
-    // exists and is not 0).
-    MaxHeap(unsigned n, vec<double>& activities, const vec<int64_t>& weights);
+    // exists and is not 0); anyWeight: false while no entry is set, which spares the comparisons
+    // the look-ups.
+    MaxHeap(unsigned n, vec<double>& activities, const vec<int64_t>& weights, const bool& anyWeight);
 
     void     reset              (unsigned n);   // Empty, then insert n, n - 1, ..., 1.
     void     addNewVar          ();
@@ -29,8 +30,10 @@ public:
     void     rescaleKeys        (double divisor, double smallest);
 
     bool nodeIsGreater(const HeapNode& a, const HeapNode& b) const {
-        bool wa = isWeightVar(a.var), wb = isWeightVar(b.var);
-        if (wa != wb) return wa;
+        if (anyWeight) {
+            bool wa = isWeightVar(a.var), wb = isWeightVar(b.var);
+            if (wa != wb) return wa;
+        }
         return a.key > b.key || (a.key == b.key && a.var > b.var);
     }
 
@@ -45,6 +48,7 @@ private:
     vec<double>&       activities;
     int32_t            numVars = 0;
     const vec<int64_t>& weights;
+    const bool&         anyWeight;
 };
 
 }  // namespace sindral
