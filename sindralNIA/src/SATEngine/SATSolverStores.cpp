@@ -110,7 +110,15 @@ void WatchList::grow() {
 }
 
 void ClauseDataBase::releaseWatchLists() {
-    for (WatchList& w : watches) w.release();
+    for (int32_t i = 0; i < watchesMade; ++i) watches.data[i].release();
+}
+
+void ClauseDataBase::setWatchListCount(int32_t n) {
+    // Lists past the count keep their storage (empty) for a later, larger problem.
+    watches.grow(n);
+    for (int32_t i = watchesMade; i < n; ++i) watches.data[i] = WatchList{};
+    if (n > watchesMade) watchesMade = n;
+    watches.size = n;
 }
 
 void ClauseDataBase::reset(int n) {
@@ -121,14 +129,13 @@ void ClauseDataBase::reset(int n) {
     inputClauses.clear();
     lemmas.clear();
     // The lists keep their storage: a solver answering many requests reuses it.
-    for (WatchList& w : watches) w.size = 0;
-    for (int32_t i = numLits; i < watches.size; ++i) watches[i].release();
-    watches.growTo(numLits, WatchList{});
+    for (int32_t i = 0; i < watchesMade; ++i) watches.data[i].size = 0;
+    setWatchListCount(numLits);
 }
 
 void ClauseDataBase::addNewVars(int k) {
     if (k <= 0) return;
-    watches.growTo(watches.size + 2 * k, WatchList{});
+    setWatchListCount(watches.size + 2 * k);
     numLits += 2 * k;
     numVars += static_cast<uint32_t>(k);
 }

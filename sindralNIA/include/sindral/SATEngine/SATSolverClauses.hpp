@@ -85,6 +85,7 @@ public:
     char*               freePos = nullptr;
     uint32_t            pendingCount = 0;
     vec<WatchList>      watches;                // One list per literal.
+    int32_t             watchesMade = 0;        // Lists initialised, in use or kept for reuse.
     char*               spaceBlock = nullptr;   // The allocation; spaceBegin is its first 64-byte line.
     char*               spaceBegin = nullptr;
     char*               lemmaSpaceBegin = nullptr;
@@ -100,6 +101,7 @@ public:
 private:
     static char* nextPlacement(char* afterLast);
     void         releaseWatchLists();
+    void         setWatchListCount(int32_t n);
     void         link(ClauseObject* c);
 };
 
