@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
 #include <sstream>
 
+#include "sindral/SolverLA/HashTable.hpp"
 #include "sindral/SolverLA/XRational.hpp"
 
 using LA::Integer;
@@ -214,4 +216,163 @@ TEST(XRational, OrderFloorAndValue) {
     EXPECT_TRUE(XRational(4, 0).is_integer());
     EXPECT_FALSE(XRational(4, 1).is_integer());
     EXPECT_EQ(XRational(2, -3).get_rational(Rational(Integer(1), Integer(1000))), Rational(Integer(1997), Integer(1000)));
+}
+
+// ---- Random values near every word boundary, every operation, every query -------------------
+// Each result is checked against GMP, and every query is asked of it, also of the fractional part
+// of a big value (the one result that may stay big inside the small range).
+
+namespace {
+
+// ±(2^e + d) for e at a word boundary and d in [-3, 3], or a random value of up to 130 bits.
+mpz_class nearBoundary(std::mt19937_64& rng) {
+    static const int exponents[] = {0, 1, 30, 31, 32, 61, 62, 63, 64, 127, 128};
+    mpz_class x;
+    if (rng() % 8 == 0) {
+        for (int i = 0; i < 3; ++i) x = (x << 64) + mpz_class(std::to_string(rng()));
+        x >>= int(rng() % 192);
+    } else {
+        x = two(exponents[rng() % std::size(exponents)]) + int(rng() % 7) - 3;
+    }
+    return (rng() & 1) ? -x : x;
+}
+
+mpz_class nonZero(std::mt19937_64& rng) {
+    mpz_class x = nearBoundary(rng);
+    return x == 0 ? mpz_class(1) : x;
+}
+
+bool fitsSmallInteger(const mpz_class& v) { return abs(v) <= two(62) - 1; }
+bool fitsSmallRational(const mpq_class& v) { return abs(v.get_num()) <= 2147483646 && v.get_den() <= 1073741823; }
+
+std::string plainText(const mpq_class& v) {
+    std::string t = mpz_class(abs(v.get_num())).get_str() + (v.get_den() == 1 ? "" : "/" + v.get_den().get_str());
+    return v < 0 ? "(-" + t + ")" : t;
+}
+
+void expectInteger(const Integer& x, const mpz_class& ref, const std::string& what) {
+    SCOPED_TRACE(what);
+    ASSERT_EQ(x.get_mpz(), ref);
+    EXPECT_EQ(x.is_small(), fitsSmallInteger(ref));
+    EXPECT_EQ(x.is_zero(), ref == 0);
+    EXPECT_EQ(x.is_one(), ref == 1);
+    EXPECT_EQ(x.sign(), sgn(ref));
+    EXPECT_EQ(x.to_string(), ref.get_str());
+    EXPECT_EQ(x.fits_int(), ref.fits_sint_p());
+    if (ref.fits_sint_p()) { EXPECT_EQ(x.to_int(), int(ref.get_si())); }
+    EXPECT_TRUE(x == Integer(ref));
+    EXPECT_EQ(compare(x, Integer(ref)), 0);
+    EXPECT_EQ(x == Integer(0), ref == 0);
+    EXPECT_EQ(x < Integer(1), ref < 1);
+}
+
+void expectRational(const Rational& x, const mpq_class& ref, const std::string& what, bool mayStayBig = false) {
+    SCOPED_TRACE(what);
+    ASSERT_EQ(x.get_mpq(), ref);
+    if (!mayStayBig) { EXPECT_EQ(x.is_small(), fitsSmallRational(ref)); }
+    EXPECT_EQ(x.is_zero(), ref == 0);
+    EXPECT_EQ(x.is_integer(), ref.get_den() == 1);
+    EXPECT_EQ(x.sign(), sgn(ref));
+    EXPECT_EQ(x.numerator().get_mpz(), ref.get_num());
+    EXPECT_EQ(x.denominator().get_mpz(), ref.get_den());
+    mpz_class fl;
+    mpz_fdiv_q(fl.get_mpz_t(), ref.get_num_mpz_t(), ref.get_den_mpz_t());
+    EXPECT_EQ(x.floor().get_mpz(), fl);
+    EXPECT_EQ(x.to_string(), plainText(ref));
+    EXPECT_EQ(LA::hash(x), LA::hash(Rational(ref)));
+    EXPECT_TRUE(x == Rational(ref));
+    EXPECT_EQ(compare(x, Rational(ref)), 0);
+    EXPECT_EQ(x == 0, ref == 0);
+    EXPECT_EQ(x == 1, ref == 1);
+    EXPECT_EQ(x < Rational(1), ref < 1);
+    Rational sum(x);
+    sum += Rational(1);
+    EXPECT_EQ(sum.get_mpq(), mpq_class(ref + 1));
+}
+
+}  // namespace
+
+TEST(Integer, EveryOperationNearEveryWordBoundary) {
+    std::mt19937_64 rng(2026);
+    for (int i = 0; i < 4000; ++i) {
+        mpz_class a = nearBoundary(rng), b = nearBoundary(rng);
+        const Integer x(a), y(b);
+        std::string ab = a.get_str() + ", " + b.get_str();
+        expectInteger(x, a, "a of " + ab);
+        expectInteger(x + y, a + b, "a + b of " + ab);
+        expectInteger(x - y, a - b, "a - b of " + ab);
+        expectInteger(x * y, a * b, "a * b of " + ab);
+        expectInteger(-x, -a, "-a of " + ab);
+        expectInteger(LA::abs(x), abs(a), "|a| of " + ab);
+        mpz_class g, l;
+        mpz_gcd(g.get_mpz_t(), a.get_mpz_t(), b.get_mpz_t());
+        mpz_lcm(l.get_mpz_t(), a.get_mpz_t(), b.get_mpz_t());
+        expectInteger(gcd(x, y), g, "gcd of " + ab);
+        expectInteger(LA::lcm(x, y), l, "lcm of " + ab);
+        if (b != 0) {
+            Integer p = x * y;
+            expectInteger(p.div_exact(y), a, "a * b / b of " + ab);
+            if (g != 0) {
+                Integer q(x);
+                expectInteger(q.div_exact(gcd(x, y)), mpz_class(a / g), "a / gcd of " + ab);
+            }
+        }
+        Integer z(x);
+        z *= Integer(-1);
+        expectInteger(z, -a, "a * -1 of " + ab);
+        z = y;
+        expectInteger(z, b, "a := b of " + ab);
+        EXPECT_EQ(compare(x, y) < 0, a < b) << ab;
+        EXPECT_EQ(x == y, a == b) << ab;
+        EXPECT_EQ(x >= y, a >= b) << ab;
+    }
+}
+
+TEST(Rational, EveryOperationNearEveryWordBoundary) {
+    std::mt19937_64 rng(2027);
+    for (int i = 0; i < 3000; ++i) {
+        mpq_class a(nearBoundary(rng), nonZero(rng)), b(nearBoundary(rng), nonZero(rng));
+        if (rng() % 3 == 0) a = mpq_class(nearBoundary(rng));            // Integers, big ones among them.
+        if (rng() % 3 == 0) b = mpq_class(nearBoundary(rng));
+        a.canonicalize();
+        b.canonicalize();
+        const Rational x(a), y(b);
+        const Rational built(Integer(a.get_num() * 3), Integer(a.get_den() * 3));
+        std::string ab = a.get_str() + ", " + b.get_str();
+        expectRational(x, a, "a of " + ab);
+        expectRational(built, a, "3n/3d of " + ab);
+        expectRational(x + y, a + b, "a + b of " + ab);
+        expectRational(x - y, a - b, "a - b of " + ab);
+        expectRational(x * y, a * b, "a * b of " + ab);
+        if (b != 0) expectRational(x / y, a / b, "a / b of " + ab);
+        expectRational(-x, -a, "-a of " + ab);
+        Rational f(x);
+        f.fractional_part();
+        mpz_class fl;
+        mpz_fdiv_q(fl.get_mpz_t(), a.get_num_mpz_t(), a.get_den_mpz_t());
+        expectRational(f, a - fl, "frac(a) of " + ab, true);
+        Rational c(x);
+        int k = int(rng() % 4001) - 2000;
+        c += k;
+        expectRational(c, a + k, "a + int of " + ab);
+        c -= k;
+        expectRational(c, a, "a + int - int of " + ab);
+        mpz_class n = nearBoundary(rng);
+        Rational m(x);
+        m *= Integer(n);
+        expectRational(m, a * n, "a * integer of " + ab);
+        if (n != 0) {
+            m /= Integer(n);
+            expectRational(m, a, "a * integer / integer of " + ab);
+        }
+        XRational xr(x, y);
+        Rational r;
+        floor_assign(r, xr);
+        mpz_class want = fl - (b < 0 && a.get_den() == 1 ? 1 : 0);
+        EXPECT_EQ(r.get_mpq(), mpq_class(want)) << ab;
+        EXPECT_EQ(xr.get_rational(Rational(Integer(1), Integer(1000))).get_mpq(), mpq_class(a + b / 1000)) << ab;
+        EXPECT_EQ(compare(x, y) < 0, a < b) << ab;
+        EXPECT_EQ(x == y, a == b) << ab;
+        EXPECT_EQ(compare(f, y) < 0, mpq_class(a - fl) < b) << ab;
+    }
 }

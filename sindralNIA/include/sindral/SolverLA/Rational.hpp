@@ -53,7 +53,7 @@ public:
 
     // Queries:
     bool        is_small   () const { return w_ & 1; }
-    bool        is_zero    () const { return w_ == smallWord(0, 1); }
+    bool        is_zero    () const { return w_ == smallWord(0, 1) || (!is_small() && mpq_sgn(big()) == 0); }
     bool        is_integer () const;
     int         sign       () const;
     Integer     numerator  () const;
