@@ -818,6 +818,12 @@ std::string ArithmeticSolver::evaluateNumericTerm(Term t) {
     return result;
 }
 
+void ArithmeticSolver::forgetTermsBeyond(std::uint32_t lastSurvivingId) {
+    if (!impl_->termsDB) return;
+    impl_->survivingIds = std::min(impl_->survivingIds, lastSurvivingId);
+    impl_->dropRemovedTerms();
+}
+
 std::pair<bool, Term> ArithmeticSolver::evaluateNumericTerm2Term(Term t) {
     if (!impl_->termsDB) return {false, NOTERM};
     TermsDB& db = *impl_->termsDB;

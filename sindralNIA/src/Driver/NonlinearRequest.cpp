@@ -200,10 +200,20 @@ bool NonlinearRequest::search(int64_t maxFormulaCost) {
     }
     std::vector<Term> outputTerms = kept->outputTerms;
 
+    // Windows far out make atoms of numbers with many digits, each slow to read: the time limit is
+    // tested between two atoms, and a search whose problem was not built in time has not finished.
+    bool outOfTime = false;
     auto addClauses = [&](const std::vector<Term>& formulas) {
+        if (outOfTime) return;
         std::vector<Term> atoms;
         collectTheoryAtoms(db, formulas, atoms);
-        decidable = abstractTheoryAtoms(db, sat, atoms, s.atomOfVar, s.litOfTerm, false, "") && decidable;
+        for (Term a : atoms) {
+            if (!timeLeft()) {
+                outOfTime = true;
+                return;
+            }
+            decidable = abstractTheoryAtoms(db, sat, {a}, s.atomOfVar, s.litOfTerm, false, "") && decidable;
+        }
         for (Term f : formulas) {
             s.formulaEntries.emplace_back(0, convertToPropositional(db, f, 0, s.numVars, s.atomOfVar, s.litOfTerm,
                                                                     s.varOfName));
@@ -289,7 +299,7 @@ bool NonlinearRequest::search(int64_t maxFormulaCost) {
     sat.addNewVars(static_cast<int>(s.numVars) - 1);
     sat.setAllSATOff();
     sat.setStatus(s.addFormulaToEngine(s.formulaEntries, clauseCount));
-    if (!decidable || !timeLeft()) return false;
+    if (outOfTime || !decidable || !timeLeft()) return false;
     return sat.solve(s.randomSeed, seconds > 0 ? remaining() : 0);
 }
 
@@ -390,7 +400,12 @@ int64_t NonlinearRequest::storeExact() {
 
 // After a search: widen while the model is not exact.
 std::pair<int, int64_t> NonlinearRequest::widenUntilExact(int64_t maxFormulaCost, bool finished) {
-    for (;;) {
+    double roundStart = s.elapsed(), lastRound = 0;
+    for (bool first = true;; first = false) {
+        if (!first) {
+            lastRound = s.elapsed() - roundStart;
+            roundStart += lastRound;
+        }
         if (!decidable) return {Undecidable, 0};
         bool model = s.satSolver.hasModel();
         if (model && modelIsExact()) {
@@ -398,6 +413,11 @@ std::pair<int, int64_t> NonlinearRequest::widenUntilExact(int64_t maxFormulaCost
             return {finished ? Exact : TimeOutWithModel, cost};
         }
         if (!finished) return {TimeOutNoModel, 0};
+        // Jumping mode rebuilds the whole problem every round around the last model, whose values
+        // far out have about twice the digits of the round before: a round takes about twice as
+        // long as the last one, and one that cannot end within the limit is not begun (reading and
+        // writing numbers of many digits cannot be cut short).
+        if (!incremental_nia_solving && seconds > 0 && remaining() < 2 * lastRound) return {TimeOutNoModel, 0};
         if (!model && OMT) {
             // Perhaps only the objective's cap stood in the way.
             int r = relaxedCheck(maxFormulaCost);

@@ -233,9 +233,11 @@ ExistsForallAnswer solveExistsForall(TermsDB& db, ArithmeticSolver& solver, cons
         a = check(db, solver, formulas, equationsRoute, timeLimit);
     } catch (...) {
         db.backtrack();
+        solver.forgetTermsBeyond(db.lastId());
         throw;
     }
     db.backtrack();
+    solver.forgetTermsBeyond(db.lastId());
     return a;
 }
 

@@ -860,10 +860,12 @@ bool Solver::objectiveBelow(int64_t bound) {
     return solution_found && optimal_sol[OBJ] < Rational(Integer(static_cast<long long>(bound)));
 }
 
+// The small form ends at 2^62 - 1; a big numerator may still fit the word.
 int64_t Solver::objectiveValue() {
     const Integer n = optimal_sol[OBJ].numerator();
-    if (!n.is_small()) sindral_fatal_objective();
-    return n.small_value();
+    if (n.is_small()) return n.small_value();
+    if (!mpz_fits_slong_p(n.big_value())) sindral_fatal_objective();
+    return mpz_get_si(n.big_value());
 }
 
 std::string Solver::optimalValue(const std::string& name) {

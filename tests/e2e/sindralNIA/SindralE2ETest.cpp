@@ -104,6 +104,45 @@ void checkFourAtATime(const std::vector<Entry>& entries, Check check) {
     for (const auto& f : failures) ADD_FAILURE() << f;
 }
 
+// z3's first answer word to a script, read in logic ALL (z3 refuses quotients by 0 and by unknowns
+// in the linear logics); empty when z3 is not installed.
+std::string z3Answer(const std::string& script) {
+    if (!support::findProgram("z3")) return "";
+    std::string all = script;
+    std::size_t at = all.find("(set-logic ");
+    if (at != std::string::npos) all.replace(at, all.find(')', at) - at + 1, "(set-logic ALL)");
+    support::TempFile f("sindral-e2e-z3", ".smt2");
+    f.write(all);
+    f.close();
+    support::RunOptions o;
+    o.timeLimit = std::chrono::seconds(60);
+    std::vector<std::string> args{"-smt2", f.path()};
+    std::string out = support::runProcess("z3", args, o).output;
+    return out.substr(0, out.find('\n'));
+}
+
+// Checks one problem (set-logic, declarations, assertions; no check) against z3: sindralNIA's answer
+// must be the expected one and z3's, and the values it gives for the terms named in values, put
+// back into the problem as equations, must satisfy it for z3. Returns a failure text or "".
+std::string answerAgreesWithZ3(const std::string& problem, const std::string& values, const std::string& expected,
+                               std::vector<std::string> args = {}) {
+    args.insert(args.end(), {"-success", "false"});
+    std::string query = values.empty() ? "" : "(get-value (" + values + "))";
+    Result r = sindral(args, problem + "(check-sat)" + query);
+    std::string answer = r.out.substr(0, r.out.find('\n'));
+    if (answer != expected) return "answered " + r.out + r.err + " where " + expected + " was expected: " + problem;
+    std::string z3 = z3Answer(problem + "(check-sat)");
+    if (!z3.empty() && z3 != expected) return "z3 answers " + z3 + ", the table " + expected + ": " + problem;
+    if (answer != "sat" || z3.empty()) return "";
+    // "( term value )" per line between "(" and ")": each becomes an equation.
+    std::istringstream lines(r.out.substr(r.out.find('\n') + 1));
+    std::string line, fixed = problem;
+    while (std::getline(lines, line))
+        if (line.size() > 4 && line.compare(0, 2, "( ") == 0) fixed += "(assert (= " + line.substr(2, line.size() - 4) + "))";
+    if (z3Answer(fixed + "(check-sat)") != "sat") return "the values do not satisfy the problem for z3: " + fixed;
+    return "";
+}
+
 }  // namespace
 
 TEST(SindralCommandLine, Help) {
@@ -488,34 +527,66 @@ TEST(SindralIntegerQuotient, LinearLogicsAnswerWithTheIntegerQuotient) {
         {"(assert (= (div (- 7) y) 4))", "y (div (- 7) 0)", "sat"},
     };
     const std::string head = "(set-logic QF_LIA)(declare-fun x () Int)(declare-fun y () Int)";
-    bool z3 = support::findProgram("z3").has_value();
-    // z3 refuses quotients by 0 and by unknowns in QF_LIA: it reads the same scripts in ALL.
-    auto runZ3 = [&](const std::string& script) {
-        support::TempFile f("sindral-e2e-z3", ".smt2");
-        f.write("(set-logic ALL)" + script.substr(std::string("(set-logic QF_LIA)").size()));
-        f.close();
-        support::RunOptions o;
-        o.timeLimit = std::chrono::seconds(60);
-        std::vector<std::string> args{"-smt2", f.path()};
-        return support::runProcess("z3", args, o).output;
-    };
-    for (const Case& c : cases) {
-        std::string script = head + c.assertions + "(check-sat)";
-        std::string query = std::string(c.values).empty() ? "" : std::string("(get-value (") + c.values + "))";
-        Result r = sindral({"-success", "false"}, script + query);
-        std::string answer = r.out.substr(0, r.out.find('\n'));
-        EXPECT_EQ(answer, c.answer) << script << "\n" << r.out;
-        if (!z3) continue;
-        EXPECT_EQ(runZ3(script), std::string(c.answer) + "\n") << script;
-        if (answer != "sat") continue;
-        // "( term value )" per line between "(" and ")": each becomes an equation.
-        std::istringstream lines(r.out.substr(r.out.find('\n') + 1));
-        std::string line, fixed = head + c.assertions;
-        while (std::getline(lines, line))
-            if (line.size() > 4 && line.compare(0, 2, "( ") == 0) fixed += "(assert (= " + line.substr(2, line.size() - 4) + "))";
-        EXPECT_EQ(runZ3(fixed + "(check-sat)"), "sat\n") << fixed;
-    }
+    for (const Case& c : cases) EXPECT_EQ(answerAgreesWithZ3(head + c.assertions, c.values, c.answer), "");
     // Values of quotients print as div, values of rational quotients as (/ n d), as before.
     Result v = sindral({"-success", "false"}, head + "(assert (= x 7))(check-sat)(get-value ((div x 2) (/ x 2) (div x (- 2))))");
     EXPECT_EQ(v.out, "sat\n(\n( ( div x 2 ) 3 )\n( ( / x 2 ) ( / 7 2 ) )\n( ( div x ( - 2 ) ) ( - 3 ) )\n)\n");
+}
+
+// Coefficients beyond 64 bits: the fractional part of a big integer is a big zero, which a cut once
+// took for a coefficient (a zero divisor in the next pivot, "zero denominator" or "division by
+// zero"); one equation of that kind also ran past its time limit. Every answer is z3's and every
+// model holds for z3.
+TEST(SindralBigNumbers, CoefficientsBeyondSixtyFourBitsInEveryLogic) {
+    struct Case { const char* logic; const char* problem; const char* values; const char* answer; };
+    const std::string abcd = "(declare-const a Int)(declare-const b Int)(declare-const c Int)(declare-const d Int)";
+    const std::string xyz = "(declare-const x Int)(declare-const y Int)(declare-const z Int)";
+    const std::string nia = "(assert (= (+ (* (- 3) x x) (* 2 y y x)) (- 277702803)))"
+                            "(assert (= (+ (* 5 y y z) (* 5 x)) 21752775357))(assert (<= 1648 y 1653))";
+    const Case cases[] = {
+        {"QF_LIA", "(assert (= (+ (* 28 a) (* 18446744073709551628 b) (* 36893488147419103244 c)) (- 100)))", "a b c", "sat"},
+        {"QF_LIA", "(assert (= (+ (* (- 55) a) (* 10737418245 b) (* 46116860184273879045 c)) (- 10)))"
+                   "(assert (> a (- 5)))(assert (< c (- 2)))", "a b c", "sat"},
+        {"QF_LIA", "(assert (<= 90 (+ (* (- 300000000000000000012) a) (* (- 300000000000000000018) b)"
+                   " (* (- 13835058055282163736) c) (* 36 d)) 92))", "a b c d", "sat"},
+        {"QF_LIA", "(assert (= (+ (* 28 a) (* 18446744073709551628 b) (* (- 48) c) (* 36893488147419103244 d)) (- 100)))",
+         "a b c d", "sat"},
+        {"QF_LIA", "(assert (= (* 18446744073709551616 a) (+ (* 4 b) 2)))", "", "unsat"},
+        {"QF_LIRA", "(assert (= (+ (* 28 a) (* 18446744073709551628 b) (* 36893488147419103244 c)) (- 100)))", "a b c", "sat"},
+        {"QF_NIA", nia.c_str(), "", "unsat"},
+        {"QF_NIRA", nia.c_str(), "", "unsat"},
+    };
+    for (const Case& c : cases) {
+        const std::string& decls = std::string(c.problem).find(" x") != std::string::npos ? xyz : abcd;
+        EXPECT_EQ(answerAgreesWithZ3(std::string("(set-logic ") + c.logic + ")" + decls + c.problem, c.values, c.answer,
+                                     {"-tlimit", "20"}), "");
+    }
+}
+
+// The optimum of check-omt is any 64-bit value; the small form of the exact numbers ends at 2^62.
+TEST(SindralBigNumbers, OptimaOfSixtyFourBits) {
+    struct Case { const char* low; const char* out; };
+    const Case cases[] = {
+        {"(- 4611686018427387904)", "(optimal -4611686018427387904)\n(\n( x ( - 4611686018427387904 ) )\n)\n"},
+        {"(- 9223372036854775808)", "(optimal -9223372036854775808)\n(\n( x ( - 9223372036854775808 ) )\n)\n"},
+        {"4611686018427387905", "(optimal 4611686018427387905)\n(\n( x 4611686018427387905 )\n)\n"},
+    };
+    for (const Case& c : cases) {
+        Result r = sindral({"-success", "false"}, std::string("(set-logic QF_LIA)(declare-const x Int)(assert (< x 4611686018427387910))"
+                                                               "(check-omt x ") + c.low + " 4611686018427387908)(get-value (x))");
+        EXPECT_EQ(r.out, c.out) << c.low;
+        EXPECT_EQ(r.code, 1) << c.low;
+    }
+}
+
+// The exists-forall check backtracks the terms it made; a query after it builds new terms with their
+// ids, which must not read the values remembered for the old ones.
+TEST(SindralQueries, ValuesAfterAnExistsForallCheckAreFresh) {
+    for (const char* route : {"true", "false"}) {
+        Result r = sindral({"-success", "false", "-eaFarkas", route},
+                           "(set-logic EA_NIA)(declare-const b Int)(declare-const u Int)"
+                           "(assert (forall ((u Int)) (> (+ u 1) u)))(assert (= b 5))(check-sat)"
+                           "(get-value (b (+ b 1) (+ b 2) (* b b)))");
+        EXPECT_EQ(r.out, "sat\n(\n( b 5 )\n( ( + b 1 ) 6 )\n( ( + b 2 ) 7 )\n( ( * b b ) 25 )\n)\n") << route;
+    }
 }
