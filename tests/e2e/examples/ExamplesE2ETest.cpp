@@ -105,6 +105,29 @@ TEST(Examples, SindralAnswersThePartyFromAFileOrStandardInput) {
     EXPECT_EQ(piped.code, 1);
 }
 
+// Every logic the README says sindralNIA solves is one it accepts, and the README names no other.
+TEST(Examples, SindralAcceptsTheLogicsTheReadmeNames) {
+    std::size_t at = readme.find("- `sindralNIA` decides");
+    ASSERT_NE(at, std::string::npos);
+    const std::string paragraph = readme.substr(at, readme.find("\n- ", at + 1) - at);
+    std::vector<std::string> named;
+    for (std::size_t p = paragraph.find('`'); p != std::string::npos; p = paragraph.find('`', p + 1)) {
+        std::size_t end = paragraph.find('`', p + 1);
+        std::string word = paragraph.substr(p + 1, end - p - 1);
+        p = end;
+        bool logic = word == "ALL" || word.rfind("QF_", 0) == 0 || word.rfind("EA_", 0) == 0;
+        if (logic && paragraph.find("error \"Logic " + word) == std::string::npos) named.push_back(word);
+    }
+    EXPECT_GE(named.size(), 9u) << paragraph;
+    for (const std::string& logic : named) {
+        Outcome r = runDocumented("build/release/bin/sindralNIA", suite::sourceDir(), "(set-logic " + logic + ")");
+        EXPECT_EQ(r.out, "success\n") << logic;
+    }
+    Outcome nra = runDocumented("build/release/bin/sindralNIA", suite::sourceDir(), "(set-logic QF_NRA)");
+    EXPECT_EQ(nra.out, "( error \"Logic QF_NRA not supported\" )\n");
+    EXPECT_NE(paragraph.find("error \"Logic QF_NRA not supported\""), std::string::npos) << paragraph;
+}
+
 // tarvik in its three modes on one input; the files it writes go into a copy of the tree's
 // examples folder, never into the source tree.
 TEST(Examples, TarvikSolvesTheProductsInEveryMode) {
