@@ -19,9 +19,15 @@ CSRules findCSLoop(const CSDPProblem& p) {
             if (isGround(pair.right) && trs::matchRigid(pair.left, pair.right)) single.insert(pair);
         if (!single.empty()) return single;
     }
-    for (const auto& pair : pairs)
-        if (isGround(pair.right))
-            if (auto cycle = firstCycle(pair.right, pairs)) return asSet(*cycle);
+    for (const auto& pair : pairs) {
+        if (!isGround(pair.right)) continue;
+        PathGenerator<CSRule> paths(pair.right, pairs);
+        for (std::size_t tried = 0; tried < loopPathsLimit; ++tried) {
+            auto path = paths.next();
+            if (!path) break;
+            if (!path->empty() && isInCycle(*path)) return asSet(*path);
+        }
+    }
     return {};
 }
 
