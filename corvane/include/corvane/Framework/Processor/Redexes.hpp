@@ -46,28 +46,36 @@ public:
     }
 
     // The leftmost-outermost redex of t: the root first, then each argument in turn, depth first.
-    RedexReport<Rule> rewritings(const T& t) const {
+    RedexReport<Rule> rewritings(const T& t) const { return rewritingsThrough(t, everyArgument); }
+    bool isNormalForm(const T& t) const { return isNormalFormThrough(t, everyArgument); }
+
+    // The same, descending only into the arguments that through(u, visit) hands to visit(i, a)
+    // in order (i from 1): the strategies that rewrite below some arguments only.
+    template <class Through>
+    RedexReport<Rule> rewritingsThrough(const T& t, Through&& through) const {
         PositionTrail trail;
         std::vector<std::pair<const T*, std::size_t>> stack{{&t, PositionTrail::root}};
+        std::vector<std::pair<const T*, std::size_t>> below;
         while (!stack.empty()) {
             auto [term, at] = stack.back();
             stack.pop_back();
             if (!term->isF()) continue;
             if (auto rules = rootRewritings(*term); !rules.empty()) return std::pair{trail.position(at), std::move(rules)};
-            const auto& args = term->args();
-            for (std::size_t i = args.size(); i-- > 0;)
-                stack.emplace_back(&args[i], trail.child(at, static_cast<std::int64_t>(i + 1)));
+            below.clear();
+            through(*term, [&](std::int64_t i, const T& a) { below.emplace_back(&a, trail.child(at, i)); });
+            stack.insert(stack.end(), below.rbegin(), below.rend());
         }
         return std::nullopt;
     }
-    bool isNormalForm(const T& t) const {
+    template <class Through>
+    bool isNormalFormThrough(const T& t, Through&& through) const {
         std::vector<const T*> stack{&t};
         while (!stack.empty()) {
             const T* u = stack.back();
             stack.pop_back();
             if (!u->isF()) continue;
             if (isRootRedex(*u)) return false;
-            for (const auto& a : u->args()) stack.push_back(&a);
+            through(*u, [&](std::int64_t, const T& a) { stack.push_back(&a); });
         }
         return true;
     }
@@ -80,6 +88,10 @@ public:
     }
 
 private:
+    static constexpr auto everyArgument = [](const T& t, const auto& visit) {
+        const auto& args = t.args();
+        for (std::size_t i = 0; i < args.size(); ++i) visit(static_cast<std::int64_t>(i + 1), args[i]);
+    };
     trs::RootIndex<T, Rule> index_;
 };
 

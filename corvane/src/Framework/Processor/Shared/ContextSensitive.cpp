@@ -64,31 +64,12 @@ bool MuRedexFinder<Sys>::isRootRedex(const T& t) const {
 
 template <class Sys>
 auto MuRedexFinder<Sys>::rewritings(const T& t) const -> std::optional<std::pair<trs::Position, std::vector<Rule>>> {
-    PositionTrail trail;
-    std::vector<std::pair<const T*, std::size_t>> stack{{&t, PositionTrail::root}};
-    while (!stack.empty()) {
-        auto [term, at] = stack.back();
-        stack.pop_back();
-        if (!term->isF()) continue;
-        if (auto rules = rootRewritings(*term); !rules.empty()) return std::pair{trail.position(at), std::move(rules)};
-        std::vector<std::pair<const T*, std::size_t>> below;
-        forReplacingArgs(*term, [&](std::int64_t i, const T& a) { below.emplace_back(&a, trail.child(at, i)); });
-        for (auto it = below.rbegin(); it != below.rend(); ++it) stack.push_back(*it);
-    }
-    return std::nullopt;
+    return root_.rewritingsThrough(t, [](const T& u, const auto& visit) { forReplacingArgs(u, visit); });
 }
 
 template <class Sys>
 bool MuRedexFinder<Sys>::isMuNormalForm(const T& t) const {
-    std::vector<const T*> stack{&t};
-    while (!stack.empty()) {
-        const T* u = stack.back();
-        stack.pop_back();
-        if (!u->isF()) continue;
-        if (isRootRedex(*u)) return false;
-        forReplacingArgs(*u, [&](std::int64_t, const T& a) { stack.push_back(&a); });
-    }
-    return true;
+    return root_.isNormalFormThrough(t, [](const T& u, const auto& visit) { forReplacingArgs(u, visit); });
 }
 
 template <class Sys>
