@@ -87,13 +87,24 @@ SolverAnswer callToSindralNIA(int version, std::int64_t seconds, std::string_vie
     // limit, a little later, only guards against a run that does not stop.
     if (seconds > 0) options.timeLimit = limitOf(seconds) + std::chrono::seconds(10);
     options.output = support::Sink::toFile(answerFile.path());
-    support::runProcess("sindralNIA", args, options);
+    support::ProcessResult run = support::runProcess("sindralNIA", args, options);
 
+    // Only the last line is the answer: the lines before it acknowledge the script's commands.
     std::string out = answerFile.readAll();
-    if (out.empty()) return noAnswer(prefix("callToSindralNIA'") + "sindralNIA gave no answer");
-    std::string text(lastLine(out));
-    text += model.readAll();
-    return readAnswer("callToSindralNIA'", sindralOParser, text);
+    SolverAnswer answer = out.empty() ? noAnswer(prefix("callToSindralNIA'") + "sindralNIA gave no answer")
+                                      : readAnswer("callToSindralNIA'", sindralOParser, std::string(lastLine(out)) + model.readAll());
+    if (answer.trouble.empty()) return answer;
+    // No answer could be read: say how the run ended, which tells why.
+    if (run.timedOut)
+        return {Answer::Timeout, std::nullopt, prefix("callToSindralNIA'") + "sindralNIA overran its time limit and was stopped"};
+    if (run.signal != 0)
+        return noAnswer(prefix("callToSindralNIA'") + "sindralNIA was ended by signal " + std::to_string(run.signal) +
+                        " before it answered");
+    // A run that ends normally ends with exit code 1 (0 after its help text).
+    if (run.exitCode > 1)
+        return noAnswer(prefix("callToSindralNIA'") + "sindralNIA failed with exit code " + std::to_string(run.exitCode) +
+                        " before it answered");
+    return answer;
 }
 
 SolverAnswer callToZ3NIA(int version, std::int64_t seconds, std::string_view script) {

@@ -101,9 +101,10 @@ int run(int argc, char** argv) {
     const auto& record = std::get<CCodeGenConstraint>(read);
 
     auto result = constraint::solveSMTLIB2(constraint::CCodeSolving<constraint::Poly>{}, opt.optBound, seconds, solver, getConstraint(record));
-    // A run that gave no answer at all says why on the error stream; the report still follows.
+    // A solver that failed, was killed or answered what cannot be read leaves the question open:
+    // that is an error of the run, never a report that no model exists.
     if (!result.model && result.answer == constraint::Answer::Unknown && !result.trouble.empty())
-        std::cerr << result.trouble << '\n' << std::flush;
+        throw support::FatalError(result.trouble);
 
     // The three interpretation sections: the configured shapes alone (no model), or the model's.
     auto interpretations = [&](bool configured, const constraint::SolverModel& model) {

@@ -6,6 +6,10 @@
 
 #include "support/Fatal.hpp"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
@@ -78,27 +82,35 @@ void VarMarks::reset(unsigned n) {
 // ---- ClauseDataBase ----------------------------------------------------------------------------
 
 namespace {
-constexpr size_t clauseReserve = 1048584;  // Room above the limit for a clause started below it.
+constexpr size_t clauseReserve = 1048584;    // Room above the limit for a clause started below it.
+constexpr size_t firstCommit = size_t{4} << 20;  // Usable at once; the rest as the clauses grow.
 }
 
+// The clause space is one range of addresses, so that clauses never move but by compaction; it
+// is only reserved at first (no memory, and nothing counted against a data-size limit) and made
+// usable, zero-filled, in growing steps as the clauses reach its end.
 ClauseDataBase::ClauseDataBase(unsigned n, size_t clauseSpaceBytes, Model& m) : model(m) {
     size_t bytes = clauseSpaceBytes / 8 * 8;
     if (bytes < 4096) bytes = 4096;
-    // The space starts on a 64-byte line, so the first header does not straddle one either.
-    spaceBlock = static_cast<char*>(std::calloc(bytes + 64, 1));
-    if (spaceBlock == nullptr) throw std::bad_alloc();
-    spaceBegin = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(spaceBlock) + 63) & ~static_cast<uintptr_t>(63));
+    void* block = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (block == MAP_FAILED) throw std::bad_alloc();
+    // Page-aligned, so the first header does not straddle a 64-byte line.
+    spaceBlock = spaceBegin = committedEnd = static_cast<char*>(block);
     spaceEnd = spaceBegin + bytes;
     // Small spaces (tests) keep a quarter as reserve.
     size_t reserve = bytes / 4 < clauseReserve ? bytes / 4 : clauseReserve;
     spaceLimit = spaceEnd - reserve;
+    if (!commitUpTo(spaceBegin + std::min(bytes, firstCommit))) {
+        munmap(spaceBlock, bytes);
+        throw std::bad_alloc();
+    }
     freePos = lemmaSpaceBegin = spaceBegin;
     reset(static_cast<int>(n));
 }
 
 ClauseDataBase::~ClauseDataBase() {
     releaseWatchLists();
-    std::free(spaceBlock);
+    munmap(spaceBlock, static_cast<size_t>(spaceEnd - spaceBegin));
 }
 
 void WatchList::grow() {
@@ -119,6 +131,28 @@ void ClauseDataBase::setWatchListCount(int32_t n) {
     for (int32_t i = watchesMade; i < n; ++i) watches.data[i] = WatchList{};
     if (n > watchesMade) watchesMade = n;
     watches.size = n;
+}
+
+bool ClauseDataBase::commitUpTo(char* needed) {
+    if (needed <= committedEnd) return true;
+    if (needed > spaceEnd) return false;
+    // Doubling keeps the steps few; a step the system refuses is tried again smaller, down to
+    // what is needed.
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    auto pageUp = [&](char* p) {
+        auto a = (reinterpret_cast<uintptr_t>(p) + page - 1) & ~(page - 1);
+        return std::min(reinterpret_cast<char*>(a), spaceEnd);
+    };
+    char* least = pageUp(needed);
+    char* target = pageUp(std::max(needed, committedEnd + (committedEnd - spaceBegin)));
+    for (;;) {
+        if (mprotect(committedEnd, static_cast<size_t>(target - committedEnd), PROT_READ | PROT_WRITE) == 0) {
+            committedEnd = target;
+            return true;
+        }
+        if (target <= least) return false;
+        target = std::max(least, pageUp(committedEnd + (target - committedEnd) / 2));
+    }
 }
 
 void ClauseDataBase::reset(int n) {
@@ -142,7 +176,7 @@ void ClauseDataBase::addNewVars(int k) {
 
 void ClauseDataBase::addPendingLit(Lit l) {
     char* slot = freePos + sizeof(ClauseObject) + sizeof(Lit) * pendingCount;
-    if (slot + sizeof(Lit) > spaceEnd)
+    if (slot + sizeof(Lit) > committedEnd && !commitUpTo(slot + sizeof(Lit)))
         support::fatalRaw("Clause space exhausted: a clause of " + std::to_string(pendingCount + 1) +
                           " literals does not fit in the clause store");
     reinterpret_cast<Lit*>(freePos + sizeof(ClauseObject))[pendingCount++] = l;
@@ -175,6 +209,10 @@ ClauseObject* ClauseDataBase::addNewClause(uint32_t usage, bool isInput, uint32_
     (isInput ? inputClauses : lemmas).push(c);
     freePos = nextPlacement(freePos + sizeof(ClauseObject) + sizeof(Lit) * pendingCount);
     pendingCount = 0;
+    // The room above the limit is kept usable ahead of the next clause; where the system gives
+    // no more, the limit comes down to what it gave.
+    if (freePos + clauseReserve > committedEnd && !commitUpTo(std::min(freePos + clauseReserve, spaceEnd)))
+        spaceLimit = std::min(spaceLimit, committedEnd - std::min<size_t>(clauseReserve, (committedEnd - spaceBegin) / 4));
     // Past the limit the caller cleans up; a clause written meanwhile is bound-checked.
     return freePos > spaceLimit ? nullptr : c;
 }

@@ -5,6 +5,7 @@
 // "Unable to find a model." form; option and input errors give their exact texts.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
@@ -29,12 +30,12 @@ struct Outcome {
     std::string out, err;
 };
 
-Outcome quarm(const std::vector<std::string>& args) {
+Outcome quarm(const std::vector<std::string>& args, const std::string& program = exe) {
     support::RunOptions options;
     options.timeLimit = std::chrono::seconds(240);
     options.errorOutput = support::Sink::capture();
     options.tempPrefix = "quarm-e2e";
-    auto r = support::runProcess(exe, args, options);
+    auto r = support::runProcess(program, args, options);
     return {r.exitCode, r.output, r.errorOutput};
 }
 
@@ -334,6 +335,43 @@ TEST(QuarmReports, PresetsEchoAndFailures) {
         EXPECT_EQ(r.code, c.code) << c.args[1];
         EXPECT_EQ(r.out, c.out) << c.args[1];
         EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << c.args[1];
+    }
+}
+
+// A solver that fails, is killed or answers what cannot be read leaves the question open: the
+// run ends with an error that says so (exit code 1), never with "Unable to find a model.". The
+// solvers here are small scripts in the place of the real ones, first on PATH.
+TEST(QuarmReports, SolverFailuresAreErrorsOfTheRun) {
+    support::TempDir bin("quarm-e2e-bin");
+    auto solver = [&](const std::string& name, const std::string& body) {
+        std::ofstream(bin.file(name)) << "#!/bin/sh\n" << body << "\n";
+        chmod(bin.file(name).c_str(), 0700);
+    };
+    struct Case {
+        std::string solver, body, option, err;
+    };
+    const std::string call = "Error (SolverSMTExt callToSindralNIA'): ";
+    const std::vector<Case> cases = {
+        // Out of memory after acknowledging the declarations.
+        {"sindralNIA", "echo success; echo success; echo 'out of memory' >&2; exit 2", "Sindrals",
+         "out of memory\n" + call + "sindralNIA failed with exit code 2 before it answered\n"},
+        {"sindralNIA", "echo success; kill -9 $$", "Sindrals", call + "sindralNIA was ended by signal 9 before it answered\n"},
+        {"sindralNIA", "exit 1", "Sindrals", call + "sindralNIA gave no answer\n"},
+        {"sindralNIA", "echo success; echo maybe", "Sindrals",
+         call + "(line 1, column 1):\nunexpected \"m\"\nexpecting \"sat\", \"unsat\" or \"unknown\"\n"},
+        {"z3", "echo 'segmentation fault' >&2; kill -11 $$", "Z3",
+         "segmentation fault\nError (SolverSMTExt callToZ3NIA'): (line 1, column 1):\nunexpected end of input\n"
+         "expecting \"sat\", \"unsat\", \"unknown\" or \"timeout\"\n"},
+    };
+    const std::string peano = examples + "/peano.maude", prop = examples + "/right-zero.prop";
+    for (const auto& c : cases) {
+        solver(c.solver, c.body);
+        Outcome r = quarm({"-c", "PATH=\"$1:$PATH\" exec \"$2\" -i \"$3\" -p \"$4\" -s \"$5\" -t 5", "sh", bin.path(), exe,
+                           peano, prop, c.option},
+                          "/bin/sh");
+        EXPECT_EQ(r.code, 1) << c.body;
+        EXPECT_EQ(r.out, "\n\n") << c.body;
+        EXPECT_EQ(r.err, c.err) << c.body;
     }
 }
 

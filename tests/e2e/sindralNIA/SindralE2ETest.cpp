@@ -219,6 +219,29 @@ TEST(SindralCommandLine, TimeLimitHoldsInsideOneLongCheck) {
     EXPECT_TRUE(r.out == "unknown\n" || r.out == "sat\n" || r.out == "unsat\n") << r.out;
 }
 
+// Callers cap the data size of the solver (quarm: 1000 MB for itself and its solver). What is
+// only reserved must not count against the cap: a small problem is answered under a small one.
+TEST(SindralCommandLine, AnswersUnderADataSizeCap) {
+    const std::string scripts[] = {
+        "(set-option :print-success false)(set-logic QF_NIA)(declare-fun x () Int)(declare-fun y () Int)"
+        "(assert (= (* x y) 6))(assert (= (+ x 1) y))(assert (>= x 0))(check-sat)(get-value (x y))\n",
+        "(set-option :print-success false)(set-logic QF_LIA)(declare-fun x () Int)"
+        "(assert (and (> x 2) (< x 4)))(check-sat)(get-value (x))\n",
+    };
+    const std::string answers[] = {"sat\n(\n( x 2 )\n( y 3 )\n)\n", "sat\n(\n( x 3 )\n)\n"};
+    for (int i = 0; i < 2; ++i) {
+        support::TempFile in = file(scripts[i]);
+        support::RunOptions options;
+        options.timeLimit = std::chrono::seconds(60);
+        options.errorOutput = support::Sink::capture();
+        const std::vector<std::string> args = {"-c", "ulimit -d 204800 && exec \"$0\" -file \"$1\"", exe, in.path()};
+        support::ProcessResult r = support::runProcess("/bin/sh", args, options);
+        EXPECT_EQ(r.exitCode, 1) << r.errorOutput;
+        EXPECT_EQ(r.output, answers[i]) << r.errorOutput;
+        EXPECT_EQ(r.errorOutput, "");
+    }
+}
+
 // Carriage returns are blanks; a malformed byte is an error response in both readers, and the
 // script or benchmark gets no answer.
 TEST(SindralCommandLine, LexicalErrorsAreErrorResponses) {

@@ -86,10 +86,11 @@ public:
     uint32_t            pendingCount = 0;
     vec<WatchList>      watches;                // One list per literal.
     int32_t             watchesMade = 0;        // Lists initialised, in use or kept for reuse.
-    char*               spaceBlock = nullptr;   // The allocation; spaceBegin is its first 64-byte line.
+    char*               spaceBlock = nullptr;   // The reserved addresses; spaceBegin is their start.
     char*               spaceBegin = nullptr;
     char*               lemmaSpaceBegin = nullptr;
     char*               spaceLimit = nullptr;
+    char*               committedEnd = nullptr; // Usable below it; the rest is only reserved.
     char*               spaceEnd = nullptr;
     vec<ClauseObject*>  inputClauses;
     vec<ClauseObject*>  lemmas;
@@ -99,6 +100,8 @@ public:
     uint32_t numLemmas() const { return static_cast<uint32_t>(lemmas.size); }
 
 private:
+    bool commitUpTo(char* needed);  // Makes the space usable up to needed; false if the system refuses.
+
     static char* nextPlacement(char* afterLast);
     void         releaseWatchLists();
     void         setWatchListCount(int32_t n);
