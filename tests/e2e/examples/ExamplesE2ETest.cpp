@@ -172,4 +172,46 @@ TEST(Examples, QuarmFindsAModelOfThePeanoSum) {
     EXPECT_NE(r.out.find("\nPredicate Interpretations:\n\n"), std::string::npos) << r.out;
 }
 
+// What the documentation says of quarm's solver names: the three words it lists are taken as
+// written, and the program's own name is refused with the message it quotes.
+TEST(Examples, QuarmTakesTheDocumentedSolverNames) {
+    const std::string refusal = "Error (Main): Only Sindral, Z3 and Yices solvers allowed.";
+    EXPECT_NE(usage.find("`Sindrals` (sindralNIA, the default), `Z3` or `Yices`"), std::string::npos);
+    EXPECT_NE(usage.find("(`sindralNIA`, `z3`, …) is refused with \"Error (Main): Only Sindral, Z3 and Yices solvers\nallowed.\""),
+              std::string::npos);
+    const std::string command =
+        "build/release/bin/quarm -i examples/quarm/peano.maude -p examples/quarm/right-zero.prop --nCong -b 8 -s ";
+    for (const char* name : {"Sindrals", "Z3", "Yices"}) {
+        Outcome r = runDocumented(command + name, suite::sourceDir());
+        EXPECT_EQ(r.code, 0) << name << r.err;
+        EXPECT_NE(r.out.find("\nResults:\n"), std::string::npos) << name;
+    }
+    for (const char* name : {"sindralNIA", "z3"}) {
+        Outcome r = runDocumented(command + name, suite::sourceDir());
+        EXPECT_EQ(r.code, 1) << name;
+        EXPECT_EQ(r.err, refusal + "\n") << name;
+    }
+}
+
+// What the documentation says of module terms and conditions, on the module it describes: with
+// every operator at 50, "s N + M = s (N + M)" is the loop s(N + M) -> s(N + M), and the
+// condition of "ceq" goes, so f(N) -> f(N) loops too.
+TEST(Examples, ModulesAreReadAsDocumented) {
+    EXPECT_NE(usage.find("`s N + M` reads as `s (N + M)`"), std::string::npos);
+    EXPECT_NE(usage.find("`N * M + 0` reads as `(N * M) + 0`"), std::string::npos);
+    EXPECT_NE(usage.find("conditional\nequations and rules (`ceq`, `crl`) are dropped"), std::string::npos);
+    support::TempDir dir("examples-e2e");
+    std::ofstream(dir.file("m.maude")) << "fmod M is\n  sort Nat .\n  op 0 : -> Nat .\n  op s_ : Nat -> Nat .\n"
+                                          "  op _+_ : Nat Nat -> Nat .\n  op _*_ : Nat Nat -> Nat [prec 60] .\n"
+                                          "  op f : Nat -> Nat .\n  vars N M : Nat .\n  eq s N + M = s (N + M) .\n"
+                                          "  eq N * M + 0 = 0 .\n  ceq f(N) = f(N) if N = s N .\nendfm\n";
+    Outcome r = runDocumented("build/release/bin/corvane -i m.maude", dir.path());
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(r.out.starts_with("NO\n")) << r.out;
+    EXPECT_NE(r.out.find("(RULES\nf(N) -> f(N)\nsu95(u95u43u95(N,M)) -> su95(u95u43u95(N,M))\n"
+                         "u95u43u95(u95u42u95(N,M),num0) -> num0\n)"),
+              std::string::npos)
+        << r.out;
+}
+
 }  // namespace
