@@ -31,7 +31,8 @@ TEST(Names, MakersNameTheirFamilies) {
 
 TEST(Domains, SortDomainsAndConvexDomains) {
     using P = trs::ExtraPropertySort;
-    const Interpretation s = settings(/*ns*/ 2, /*ms*/ 3);
+    Interpretation s = settings(/*ns*/ 2, /*ms*/ 3);
+    s.predSymbols = true;
     struct Case {
         Sort sort;
         SortDomain want;
@@ -47,6 +48,11 @@ TEST(Domains, SortDomainsAndConvexDomains) {
         {sort(7, "S", {P::N(0), P::M(-1)}), {0, -1}},
     };
     for (const auto& c : cases) EXPECT_EQ(genSortDomain(s, c.sort).second, c.want) << c.sort.tname;
+    // Without the predefined modules, Nat and Int are the module's own sorts; Bool stays built in.
+    s.predSymbols = false;
+    EXPECT_EQ(genSortDomain(s, sort(1, "Nat", {P::N(4)})).second, (SortDomain{4, 3}));
+    EXPECT_EQ(genSortDomain(s, sort(2, "Int")).second, (SortDomain{2, 3}));
+    EXPECT_EQ(genSortDomain(s, sort(0, "Bool", {P::N(4), P::M(5)})).second, (SortDomain{1, 2}));
 
     const SortDomainTable table{{sort(3, "S"), {2, 2}}, {sort(4, "T"), {1, 1}}, {boolS, {3, 5}}, {nat, {1, 1}},
                                 {intS, {1, 1}}, {sort(8, "Z"), {0, 2}}, {sort(9, "W"), {2, 0}}};

@@ -71,7 +71,7 @@ TEST(ModuleTheory, SymbolsInThreeBlocks) {
 }
 
 TEST(ModuleTheory, PredefinedSortsAndBuiltInDeclarations) {
-    auto th = theory("mod M is sorts Nat A . op _+_ : A A -> A . var X : A . eq X + X = X . endm");
+    auto th = theory("mod M is sort A . op _+_ : A A -> A . var X : A . eq X + X = X . endm");
     std::string s = symbols(th);
     // Each of the two forms of the declaration gives a declaration, then come the built-in ones.
     EXPECT_NE(s.find("0 D _+_/2 mu=[1,2] E0 A A ->A{MP,MC,NF,} A A ->A{MP,MC,NF,} Nat Nat ->Nat{MP2,} Int Int ->Int{MP2,}\n"), std::string::npos) << s;
@@ -79,7 +79,7 @@ TEST(ModuleTheory, PredefinedSortsAndBuiltInDeclarations) {
                      "Bool Bool ->Bool{MP2,} Nat Nat ->Bool{MP2,} Int Int ->Bool{MP2,}\n"),
               std::string::npos)
         << s;
-    // The user's Nat is the built-in one; Nat lies below Int.
+    // The predefined sorts come first; Nat lies below Int.
     std::vector<std::string> names;
     for (const auto& so : trs::getOSSorts(th)) names.push_back(so.tname);
     EXPECT_EQ(names, (std::vector<std::string>{"Bool", "Int", "Nat", "A"}));
@@ -104,6 +104,13 @@ TEST(ModuleTheory, Errors) {
          "Error (Parser): Membership in Maude specifications not yet implemented."},
         {"mod M is sort S . op f : S -> S . var X : S . eq X = f(X) . endm",
          "Error (Parser): The left-hand side of a sentence is the variable X."},
+        // A sort of the module never silently becomes a predefined one.
+        {"mod M is sorts A Nat . op 0 : -> Nat . endm",
+         "Error (Parser): The module declares the sort Nat, which the predefined modules declare: rename it, or leave "
+         "the predefined modules out with --remPredMods."},
+        {"mod M is sort Int . endm",
+         "Error (Parser): The module declares the sort Int, which the predefined modules declare: rename it, or leave "
+         "the predefined modules out with --remPredMods."},
     };
     for (const auto& c : cases) EXPECT_EQ(support::fatalMessage([&] { (void)parseMAUDE(true, c.module); }), c.message) << c.module;
 }

@@ -109,7 +109,7 @@ int run(int argc, char** argv) {
     // The three interpretation sections: the configured shapes alone (no model), or the model's.
     auto interpretations = [&](bool configured, const constraint::SolverModel& model) {
         piece("\nDomains:\n");
-        report::Sets sets = report::reportSets(theory, record.property, opt.optRefl, opt.optTran, opt.optCong);
+        report::Sets sets = report::reportSets(theory, record.property, opt.optRefl, opt.optTran, opt.optCong, opt.optWithPredMods);
         piece(report::domainText(configured, model, sets, record));
         piece("\nFunction Interpretations:\n");
         piece(report::functionText(theory, settings, configured, model, sets));

@@ -189,21 +189,22 @@ const std::string header = "\n\n\nModel Results\n\n\nSystem:\n\n";
 
 // ---------------------------------------------------------------------------------------------
 
-// The model of right-zero.prop for peano.maude, checked by brute force.
-void expectPeanoRightZero(const Outcome& r) {
+// The model of right-zero.prop for peano.maude, checked by brute force; the same with the sort
+// N renamed.
+void expectPeanoRightZero(const Outcome& r, const std::string& sort = "N", const std::string& module = readFile(examples + "/peano.maude"),
+                          const std::string& property = readFile(examples + "/right-zero.prop")) {
     ASSERT_EQ(r.code, 0) << r.err;
-    const std::string frame = header + readFile(examples + "/peano.maude") + "\n\nProperty:\n\n" +
-                              readFile(examples + "/right-zero.prop") + "\n\nResults:\n\n\nDomains:\n\n";
+    const std::string frame = header + module + "\n\nProperty:\n\n" + property + "\n\nResults:\n\n\nDomains:\n\n";
     ASSERT_EQ(r.out.substr(0, frame.size()), frame);
     Model m = readModel(r.out);
-    const auto D = points(m.domains.at("N"));
+    const auto D = points(m.domains.at(sort));
     ASSERT_FALSE(D.empty());
-    auto in = [&](Int v) { return m.domains.at("N").contains(v); };
+    auto in = [&](Int v) { return m.domains.at(sort).contains(v); };
     const auto& zero = m.functions.at("0/");
-    const auto& s = m.functions.at("s(_)/N");
-    const auto& plus = m.functions.at("_++_/N,N");
-    const auto& step = m.predicates.at("_->_/N,N");
-    const auto& steps = m.predicates.at("_->*_/N,N");
+    const auto& s = m.functions.at("s(_)/" + sort);
+    const auto& plus = m.functions.at("_++_/" + sort + "," + sort);
+    const auto& step = m.predicates.at("_->_/" + sort + "," + sort);
+    const auto& steps = m.predicates.at("_->*_/" + sort + "," + sort);
     auto S = [&](Int x) { return s.at({x}); };
     auto P = [&](Int x, Int y) { return plus.at({x, y}); };
     Int z = zero.at({});
@@ -230,6 +231,31 @@ TEST(QuarmModels, PeanoAdditionHasRightZero) {
         SCOPED_TRACE("sindralNIA");
         expectPeanoRightZero(quarm({"-i", peano, "-p", prop, "-s", "Sindrals", "-t", "60", "-b", "8"}));
     }
+}
+
+// A sort of the module named like a sort of the predefined modules is never taken for that one:
+// with the predefined modules the clash is an error that names it; without them the module's
+// own Nat gets its own model, with its relations over Nat.
+TEST(QuarmModels, ASortNamedLikeAPredefinedOne) {
+    std::string module = readFile(examples + "/peano.maude"), property = readFile(examples + "/right-zero.prop");
+    module = std::regex_replace(module, std::regex(R"(\bN\b)"), "Nat");
+    property = std::regex_replace(property, std::regex(R"(:N\b)"), ":Nat");
+    support::TempFile moduleFile("quarm-e2e-", ".maude"), propertyFile("quarm-e2e-", ".prop");
+    moduleFile.write(module);
+    moduleFile.close();
+    propertyFile.write(property);
+    propertyFile.close();
+    const std::vector<std::string> args = {"-i", moduleFile.path(), "-p", propertyFile.path(), "-s", "Z3", "-t", "60", "--nCong", "-b", "8"};
+    Outcome clash = quarm(args);
+    EXPECT_EQ(clash.code, 1);
+    EXPECT_EQ(clash.out, "\n\n");
+    EXPECT_EQ(clash.err, "Error (Parser): The module declares the sort Nat, which the predefined modules declare: rename it, or leave "
+                         "the predefined modules out with --remPredMods.\n");
+    std::vector<std::string> without = args;
+    without.push_back("--remPredMods");
+    Outcome own = quarm(without);
+    expectPeanoRightZero(own, "Nat", module, property);
+    EXPECT_EQ(own.out.find(":Int"), std::string::npos) << own.out;
 }
 
 TEST(QuarmModels, ReversedListsWithASubsort) {

@@ -8,7 +8,11 @@ namespace quarm::report {
 
 namespace {
 
-bool builtinSort(const trs::Sort& s) { return s.tname == "Bool" || s.tname == "Int" || s.tname == "Nat"; }
+// Bool is always the built-in one; Int and Nat only when the predefined modules are read (else
+// they are sorts of the module like any other).
+bool builtinSort(const trs::Sort& s, bool predefined) {
+    return s.tname == "Bool" || (predefined && (s.tname == "Int" || s.tname == "Nat"));
+}
 
 bool builtinName(const std::string& n) {
     static const std::set<std::string> names = {"_+_", "_-_", "true", "false", "_>_", "_>=_", "_=_", "_->_", "_->*_"};
@@ -40,13 +44,13 @@ auto entriesOf(const Table& t) {
 
 }  // namespace
 
-Sets reportSets(const Theory& theory, const GenFormula& property, bool refl, bool tran, bool cong) {
+Sets reportSets(const Theory& theory, const GenFormula& property, bool refl, bool tran, bool cong, bool predefined) {
     auto [r1, r2, r3] = fol_utils::extractVSortsSymbolsAndPreds(theory, property);
     Sets out;
     for (const auto& s : r1)
-        if (!builtinSort(s)) out.sorts.insert(s);
+        if (!builtinSort(s, predefined)) out.sorts.insert(s);
     for (const auto& s : trs::getOSSorts(theory))
-        if (!builtinSort(s)) out.sorts.insert(s);
+        if (!builtinSort(s, predefined)) out.sorts.insert(s);
     for (const auto& x : fol::getFVars(property)) out.sorts.insert(x.vsort);
 
     std::set<output::Symbol> own;
@@ -67,7 +71,7 @@ Sets reportSets(const Theory& theory, const GenFormula& property, bool refl, boo
     std::vector<trs::Sort> tops;
     const trs::Sort* boolSort = nullptr;
     for (const auto& s : trs::getOSTopSorts(theory)) {
-        if (!builtinSort(s)) tops.push_back(s);
+        if (!builtinSort(s, predefined)) tops.push_back(s);
     }
     auto topSorts = trs::getOSTopSorts(theory);
     for (const auto& s : topSorts)
@@ -126,7 +130,7 @@ std::string inProcessReport(const Theory& theory, const Interpretation& settings
     }
     std::string out = "\nModel Results\n\nSystem:\n" + support::render(trs::pPrintMaudeTheory(theory)) + "\n\nProperty:\n" +
                       support::render(support::hcat(std::move(conjuncts))) + "\n\nResults:\n";
-    Sets sets = reportSets(theory, record.property, settings.reflRules, settings.tranRules, settings.congRules);
+    Sets sets = reportSets(theory, record.property, settings.reflRules, settings.tranRules, settings.congRules, settings.predSymbols);
     out += "\n\nDomains:\n" + domainText(false, printed, sets, record);
     out += "\n\nFunction Interpretations:\n" + functionText(theory, settings, false, printed, sets);
     out += "\n\nPredicate Interpretations:\n" + predicateText(theory, settings, false, printed, sets);

@@ -60,6 +60,13 @@ struct SortList {
 SortList makeSorts(bool withPredefined, const std::vector<SortD>& declared) {
     std::vector<SortD> list;
     if (withPredefined) {
+        // Taken for the predefined sort, the module's own Nat or Int would become a built-in
+        // number domain below Int and change the answer: the clash is refused by name.
+        for (const auto& s : declared)
+            if (s.sortName == "Int" || s.sortName == "Nat")
+                support::fatal("Parser", "The module declares the sort " + s.sortName +
+                                             ", which the predefined modules declare: rename it, or leave the predefined "
+                                             "modules out with --remPredMods.");
         list = {{"Bool", {}, {}, true}, {"Int", {}, {}, false}, {"Nat", {}, {}, true}};
         for (const auto& s : declared)
             if (s.sortName != "Bool" && s.sortName != "Int" && s.sortName != "Nat") list.push_back(s);

@@ -31,7 +31,7 @@ struct Sets {
 
 // Fatal "Error (Main): sort Bool cannot be found in the list of top sorts." when a relation entry
 // is needed and no top sort is named Bool.
-Sets reportSets(const Theory& theory, const GenFormula& property, bool refl, bool tran, bool cong);
+Sets reportSets(const Theory& theory, const GenFormula& property, bool refl, bool tran, bool cong, bool predefined);
 
 constraint::SolverModel printedModel(const constraint::SolverModel& model);
 
