@@ -299,11 +299,19 @@ TEST(SimplexBounds, UnatePropagationRecordsAndUndo) {
     }
     EXPECT_EQ(got, (std::vector<int>{11, 12}));
     EXPECT_EQ(f.bm.explanation(15), nullptr);
+    // The bounds unate propagation has processed, as 2·var + kind: x >= 5.
+    LA::Int_set bounded;
+    for (int i = 0; i < 2 * f.bm.n_variables(); ++i) bounded.add_to_range();
+    bounded.insert(1);
+    f.bm.set_bounded_xvars(bounded);
+    EXPECT_EQ(std::vector<int>(bounded.members.begin(), bounded.members.end()), std::vector<int>{2 * X + LA::LOWER});
     f.bm.theory_propagate(f.tableau, f.basis, changed, marks, first, last);
     EXPECT_EQ(first, last);
     EXPECT_EQ(f.bm.n_true(), 3);
     f.bm.backtrack(1);
     EXPECT_EQ(f.bm.n_true(), 0);
     EXPECT_EQ(f.bm.explanation(11), nullptr);
+    f.bm.set_bounded_xvars(bounded);
+    EXPECT_EQ(bounded.size(), 0);
     EXPECT_TRUE(f.bm.ok());
 }

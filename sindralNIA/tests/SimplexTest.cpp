@@ -19,6 +19,7 @@
 using namespace sindral;
 using LA::Constraint;
 using LA::Rational;
+using LA::XRational;
 
 namespace {
 
@@ -163,6 +164,11 @@ TEST(SimplexConstraint, AtomsShareLiterals) {
     EXPECT_EQ(cdb.constraint_table.size, cdb.constraints.size());
     EXPECT_EQ(cdb.literal(make({{1, 2}}, LA::LE, 7), 40), 21);
     EXPECT_EQ(cdb.literal(make({{1, 2}}, LA::LE, 3), 40), 81) << "the old constant is no longer stored";
+    // Relation symbols by their first two characters.
+    struct Symbol { const char* text; int code; };
+    for (const Symbol& c : {Symbol{"<", 4}, Symbol{"<=", 5}, Symbol{">", 0}, Symbol{">=", 2}, Symbol{"<=>", 5},
+                            Symbol{"=", -1}, Symbol{"", -1}, Symbol{"x<", -1}})
+        EXPECT_EQ(LA::parse_predicate_symbol(c.text), c.code) << c.text;
 }
 
 namespace {
@@ -277,6 +283,66 @@ TEST(SimplexSolver, AnswersOnSmallProblems) {
 
 // Bound propagation after a consistent check: the literals implied by the asserted atoms, each with
 // the asserted atoms that explain it (atoms by their index; "!" marks a negated atom).
+// The debug dumps of a solved problem, and the self-checks of the integer phase and of optimisation
+// on a tableau whose rational optimum is known: 2x + 3y = 1 with x >= 1 over the integers puts a
+// fractional value on a basic variable; over the reals x >= 1, x + y >= 3 and y <= 5 give x the least value 1.
+TEST(SimplexSolver, DebugDumpsAndSelfChecks) {
+    {
+        Problem p(logic::QF_LRA);
+        TermsDB& db = p.store.db;
+        Term x = p.store.var("x", sort::Real), y = p.store.var("y", sort::Real);
+        p.atoms = {db.addGe(x, p.store.num(1)), db.addGe(db.addPlus(x, y), p.store.num(3)), db.addLe(y, p.store.num(5))};
+        std::vector<Lit> lit = p.prepare({}, false);
+        for (Lit l : lit) p.simplex->setTrue(l);
+        ASSERT_EQ(p.simplex->check_consistency(1), 0);
+        const std::string obj = LA::Constraint_database::OBJ_NAME;
+        std::ostringstream all;
+        all << *p.simplex;
+        EXPECT_EQ(all.str(), "Tableau\nRow 0\t0\nRow 1\t - s0 + x + y\n"
+                             "Basis\nRow 1 has basic variable x\n"
+                             "Bounds\n-oo\t<=\t" + obj + "\t<=\t+oo\n1\t<=\tx\t<=\t+oo\n-oo\t<=\ty\t<=\t5\n3\t<=\ts0\t<=\t+oo\n"
+                             "Solution\n" + obj + "\t-->\t0\nx\t-->\t3\ny\t-->\t0\ns0\t-->\t3\n"
+                             "Constraints\n - x <= (-1)\n - x - y <= (-3)\n y <= 5\n");
+        std::ostringstream cuts;
+        p.simplex->print_cuts(cuts);
+        EXPECT_EQ(cuts.str(), "Cuts\n<unavailable>\n");
+        EXPECT_EQ(p.simplex->statistics_row_size(), 3);
+        EXPECT_EQ(p.simplex->statistics_propagable(), 1);
+        XRational opt;
+        ASSERT_TRUE(p.simplex->optimize(2, opt));
+        EXPECT_EQ(opt, XRational(1));
+        if (support::findProgram("z3")) {
+            struct Claim { XRational value; bool holds; };
+            for (const Claim& c : {Claim{XRational(1), true}, Claim{XRational(0), false}, Claim{XRational(2), false}})
+                EXPECT_EQ(p.simplex->ok_optimality(2, c.value), c.holds) << c.value;
+        }
+    }
+    {
+        Problem p(logic::QF_LIA);
+        TermsDB& db = p.store.db;
+        Term x = p.store.var("x", sort::Int), y = p.store.var("y", sort::Int);
+        Term sum = db.addPlus(db.addTimes(p.store.num(2), x), db.addTimes(p.store.num(3), y));
+        p.atoms = {db.addLe(sum, p.store.num(1)), db.addGe(sum, p.store.num(1)), db.addGe(x, p.store.num(1))};
+        std::vector<Lit> lit = p.prepare({}, true);
+        for (Lit l : lit) p.simplex->setTrue(l);
+        ASSERT_EQ(p.simplex->check_consistency(1), 0) << "the rational phase alone";
+        std::vector<int> rows = p.simplex->non_integer_rows();
+        ASSERT_EQ(rows.size(), 1u);
+        struct Claim { const char* name; std::vector<int> rows; bool holds; };
+        const Claim claims[] = {
+            {"the fractional row", rows, true},
+            {"nothing", {}, false},
+            {"the row twice", {rows[0], rows[0]}, false},
+            {"the placeholder row", {0, rows[0]}, false},
+        };
+        for (const Claim& c : claims) EXPECT_EQ(p.simplex->ok_non_integer(c.rows), c.holds) << c.name;
+        p.simplex->repair_non_basic_variables_not_assigned_to_rational_bounds();
+        EXPECT_TRUE(p.simplex->ok());
+        EXPECT_TRUE(p.simplex->ok_non_integer(p.simplex->non_integer_rows()));
+        EXPECT_GE(p.simplex->check_consistency(0), 0) << "x = 2, y = -1 is a solution";
+    }
+}
+
 TEST(SimplexSolver, PropagatesImpliedBoundsWithExplanations) {
     struct Case {
         const char*       name;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include <algorithm>
 #include <map>
 #include <random>
@@ -232,6 +234,12 @@ TYPED_TEST(TableauMatrix, SwapClearAndIdleRowsKeepTheListsRight) {
     m.pivot(1, 2, touched);
     EXPECT_EQ(row_of(m, 2), r1);
     EXPECT_EQ(touched.size(), 0);
+    // The sparse form can take an idle row back into the column lists.
+    if constexpr (std::is_same_v<TypeParam, LA::C_matrix>) {
+        m.set_active_group(2);
+        EXPECT_TRUE(m.ok());
+        expect_columns_match(m, 6, {}, "after activating");
+    }
 }
 
 TEST(TableauMatrixDense, NewMatrixAndNewRowsAndColumns) {

@@ -410,6 +410,14 @@ bool Bound_manager::process_row_propagation(int var, const XRational& d, const V
     return any;
 }
 
+void Bound_manager::set_bounded_xvars(Int_set& set) const {
+    set.clear();
+    for (int k = 0; k < unat_btrck.last(); ++k) {
+        const Reference& r = asse_stack[k].ref;
+        set.insert(2 * r.var + r.kind);
+    }
+}
+
 // ---- Self-check and printing -------------------------------------------------------------------
 
 bool Bound_manager::ok() const {

@@ -138,6 +138,14 @@ void C_matrix::set_idle_group(int row) {
     }
 }
 
+void C_matrix::set_active_group(int row) {
+    for (int k = 0; k < rows[row].size(); ++k) {
+        Block& e = rows[row][k];
+        e.position = columns[e.column].size();
+        columns[e.column].push(Complex_iterator{row, k});
+    }
+}
+
 // ---- Self-check and printing -------------------------------------------------------------------
 
 bool C_matrix::ok() const {

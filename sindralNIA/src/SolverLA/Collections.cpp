@@ -91,13 +91,13 @@ std::ostream& operator<<(std::ostream& out, const Disjoint_subsets& d) {
     return out << "\n";
 }
 
-namespace {
-
 void print_name(std::ostream& out, Variable x) {
     int names = Variable::var_names == nullptr ? 0 : Variable::var_names->size();
     if (x.index < names) out << (*Variable::var_names)[x.index];
     else out << "s" << x.index - names;
 }
+
+namespace {
 
 // A number in a term: plain "(-3)" for a negative one, "(~ 3)" in SMT-LIB form.
 void print_number(std::ostream& out, const Integer& n) {

@@ -8,6 +8,12 @@ using sindral::Term;
 using sindral::TermsDB;
 namespace sym = sindral::sym;
 
+int parse_predicate_symbol(const std::string& symbol) {
+    if (symbol.empty() || (symbol[0] != '<' && symbol[0] != '>')) return -1;
+    const int orEqual = symbol.size() > 1 && symbol[1] == '=' ? 1 : 0;
+    return (symbol[0] == '<' ? 4 : 0) + (symbol[0] == '<' ? orEqual : 2 * orEqual);
+}
+
 const std::string Constraint_database::DUM_NAME = "???";
 // The driver's objective constant: an internal name, so no user's constant is taken for it.
 const std::string Constraint_database::OBJ_NAME = sindral::internalName("obj");

@@ -10,6 +10,7 @@
 #include "sindral/SATEngine/SATSolver.hpp"
 #include "sindral/SolverLA/DebugFiles.hpp"
 #include "support/Fatal.hpp"
+#include "support/Process.hpp"
 
 namespace LA {
 
@@ -405,6 +406,57 @@ bool Solver::repair_non_integral_values(const std::vector<int>& rows) {
     return changed;
 }
 
+// A non-basic variable off its rational bounds is free to move towards one of them; it moves as far
+// as the nearest of three things allows: that bound, the point where the row's basic variable
+// becomes integral, or another basic variable meeting its bound (which then leaves the basis).
+bool Solver::repair_non_basic_variables_not_assigned_to_rational_bounds() {
+    bool changed = false;
+    for (int r : non_integer_rows()) {
+        int x = basis.basic(r);
+        if (basis.is_idle_row(r) || isIntegral(sol[std::size_t(x)])) continue;
+        bool moved = false;
+        for (Row_iterator e = tableau.row_iterator(r); !moved && !tableau.at_end(e); tableau.next(e)) {
+            int y = tableau.column(e);
+            if (y == x || y >= N) continue;
+            auto on_rational_bound = [&](Kind k) {
+                return has_bound(y, k) && bound(y, k).delta().is_zero() && sol[std::size_t(y)] == bound(y, k);
+            };
+            if (on_rational_bound(LOWER) || on_rational_bound(UPPER)) continue;
+            // x changes by -a_y/a_x per unit of y.
+            Rational rate(tableau.value(e), tableau.value(r, x));
+            rate.negate();
+            for (Kind k : {LOWER, UPPER}) {
+                if (!has_bound(y, k) || !bound(y, k).delta().is_zero()) continue;
+                const bool up = k == UPPER;
+                // The move of y that brings x to the integer it moves towards.
+                const bool x_rises = (rate.sign() > 0) == up;
+                XRational x_target = floorOf(sol[std::size_t(x)]);
+                if (x_rises) x_target += XRational(1);
+                XRational to_integer = x_target - sol[std::size_t(x)];
+                Rational inverse(1);
+                inverse /= rate;
+                if (inverse.sign() < 0) inverse.negate();
+                if (to_integer < XRational()) neg_assign(to_integer);
+                to_integer *= inverse;
+                XRational step;
+                int leaving;
+                bool limited = ratio_test(y, up, step, leaving);
+                const bool basic_stops = limited && leaving >= 0 && step < to_integer;
+                if (!basic_stops && (!limited || to_integer < step)) step = to_integer;
+                if (step <= XRational()) continue;
+                XRational target = sol[std::size_t(y)];
+                if (up) target += step;
+                else target -= step;
+                update(y, target);
+                if (basic_stops) pivot(basis.row_of(leaving), y);
+                changed = moved = true;
+                break;
+            }
+        }
+    }
+    return changed;
+}
+
 // Σ a_j·x_j = 0 with every non-fixed x_j integral: the fixed part must be divisible by the gcd of
 // the other coefficients.
 int Solver::gcd_test(int r) {
@@ -434,7 +486,9 @@ int Solver::gcd_test(int r) {
 
 int Solver::enforce_integrality() {
     std::vector<int> rows = non_integer_rows();
+    check_non_integer(rows);
     if (!rows.empty() && repair_non_integral_values(rows)) rows = non_integer_rows();
+    check_non_integer(rows);
     // Passes of cuts while rows admit them, within a budget: every pass cuts the current point
     // off and restores feasibility, which moves the values.
     int passes = 0, total = 0;
@@ -456,6 +510,7 @@ int Solver::enforce_integrality() {
         total += admitted;
         ++passes;
         rows = non_integer_rows();
+        check_non_integer(rows);
         if (total > 20 || passes > 8) break;
     }
     for (auto it = rows.rbegin(); it != rows.rend(); ++it)
@@ -753,6 +808,17 @@ bool Solver::ratio_test(int y, bool up, XRational& step, int& leaving) {
 }
 
 bool Solver::optimize(int x, XRational& opt) {
+    bool bounded = minimise(x, opt);
+#ifndef NDEBUG
+    if (bounded && outside_checks() && !ok_optimality(x, opt)) {
+        std::cout.flush();
+        std::abort();
+    }
+#endif
+    return bounded;
+}
+
+bool Solver::minimise(int x, XRational& opt) {
     for (int steps = 1;; ++steps) {
         if ((steps & 63) == 0 && sat_solver.timeLimitPassed()) throw sindral::TimeLimitReached{};
         if (!basis.is_basic(x)) {
@@ -1055,6 +1121,93 @@ bool Solver::ok_by_outside_solver() {
     return false;
 }
 
+bool Solver::ok_non_integer(const std::vector<int>& rows) const {
+    std::vector<char> listed(std::size_t(tableau.rows()), 0);
+    for (int r : rows) {
+        if (r <= 0 || r >= tableau.rows()) {
+            std::cout << "non-integer rows: " << r << " is no row\n";
+            return false;
+        }
+        if (listed[std::size_t(r)]) {
+            std::cout << "non-integer rows: row " << r << " is listed twice\n";
+            return false;
+        }
+        listed[std::size_t(r)] = 1;
+    }
+    // Walked by the active group of the basis, not by rows, so that a row the basis and the
+    // tableau disagree on shows.
+    for (int x = basis.first(Basis::active); x != Basis::active - 2; x = basis.next_in_group(x)) {
+        int r = basis.row_of(x);
+        bool fractional = is_integer_var(x) && !isIntegral(sol[std::size_t(x)]);
+        if (fractional != bool(listed[std::size_t(r)])) {
+            std::cout << "non-integer rows: row " << r << " of basic variable " << x
+                      << (fractional ? " is missing\n" : " is listed but integral or real\n");
+            return false;
+        }
+        listed[std::size_t(r)] = 0;
+    }
+    for (int r : rows)
+        if (listed[std::size_t(r)]) {
+            std::cout << "non-integer rows: row " << r << " is not active\n";
+            return false;
+        }
+    return true;
+}
+
+void Solver::check_non_integer([[maybe_unused]] const std::vector<int>& rows) const {
+#ifndef NDEBUG
+    if (!ok_non_integer(rows)) {
+        std::cout.flush();
+        std::abort();
+    }
+#endif
+}
+
+// The outside solver costs a process per optimisation step, too much for time-limited runs, so
+// the debug checks ask for it by the environment (SINDRAL_OUTSIDE_CHECKS=1).
+bool Solver::outside_checks() {
+    static const bool wanted = [] {
+        const char* v = std::getenv("SINDRAL_OUTSIDE_CHECKS");
+        return v != nullptr && std::strcmp(v, "1") == 0 && support::findProgram("z3").has_value();
+    }();
+    return wanted;
+}
+
+// Only a problem variable at a value without infinitesimal part is checked: the objective always
+// is one, and an optimum with δ has no rational counterpart to compare.
+bool Solver::ok_optimality(int x, const XRational& opt) {
+    if (x <= 0 || x >= num_problem_vars || !opt.delta().is_zero()) return true;
+    std::vector<Lit> lits;
+    for (int i = 0; i < check_btrck.back(); ++i) {
+        Lit l = assignment[std::size_t(i)];
+        if (database.index_of(l) >= 0) lits.push_back(l);
+    }
+    Constraint bound;
+    bound.coefficients.insert(Rational(1), x);
+    bound.constant = opt.standard();
+    // Cuts hold for the integer points only: with cuts the optimum is a bound over the problem's
+    // sorts, without them over the rationals.
+    const Sort below_sort = cut_rhs.empty() ? REAL : INT;
+    struct Check { const char* name; Relation relation; Sort sort; Status expected; };
+    const Check checks[] = {{"optimality_sat", LE, REAL, SAT}, {"optimality_unsat", LT, below_sort, UNSAT}};
+    for (const Check& c : checks) {
+        bound.relation = c.relation;
+        const std::string root = debug_file_root(c.name);
+        std::ofstream* out = write_head_debug_file(root, c.sort, c.expected, database.sorts, num_problem_vars,
+                                                   database.variable_names);
+        for (Lit l : lits) write_debug_constraint(*out, database.constraint_of(l), database.variable_names);
+        write_debug_constraint(*out, bound, database.variable_names);
+        write_tail_debug_file(out);
+        if (result_debug_file(root) != c.expected) {
+            std::cout << "optimality: " << database.variable_names[x] << (c.expected == SAT ? " <= " : " < ")
+                      << opt << (c.expected == SAT ? " is unsatisfiable" : " is satisfiable")
+                      << " for the outside solver\n";
+            return false;
+        }
+    }
+    return true;
+}
+
 void Solver::check_invariants() const {
     if (!ok()) {
         std::cout.flush();
@@ -1062,10 +1215,75 @@ void Solver::check_invariants() const {
     }
 }
 
+// ---- Debug dumps and statistics ----------------------------------------------------------------
+
+void Solver::print_tableau(std::ostream& out) const {
+    if (initialised) out << tableau;
+}
+
+void Solver::print_basis(std::ostream& out) const {
+    out << "Basis\n";
+    if (!initialised) return;
+    for (int r = 1; r < basis.rows(); ++r) {
+        out << "Row " << r << " has basic variable ";
+        print_name(out, basis.basic(r));
+        out << "\n";
+    }
+}
+
+void Solver::print_bounds(std::ostream& out) const {
+    out << "Bounds\n";
+    for (int x = 1; x < int(sol.size()); ++x) {
+        if (has_bound(x, LOWER)) out << bound(x, LOWER);
+        else out << "-oo";
+        out << "\t<=\t";
+        print_name(out, x);
+        out << "\t<=\t";
+        if (has_bound(x, UPPER)) out << bound(x, UPPER);
+        else out << "+oo";
+        out << "\n";
+    }
+}
+
+void Solver::print_solution(std::ostream& out) const {
+    out << "Solution\n";
+    for (int x = 1; x < int(sol.size()); ++x) {
+        print_name(out, x);
+        out << "\t-->\t" << sol[std::size_t(x)] << "\n";
+    }
+}
+
+void Solver::print_constraints(std::ostream& out) const {
+    out << "Constraints\n";
+    for (Lit l : assignment) {
+        database.print(out, l);
+        out << "\n";
+    }
+}
+
+void Solver::print_cuts(std::ostream& out) const { out << "Cuts\n<unavailable>\n"; }
+
+long Solver::statistics_row_size() const {
+    long entries = 0;
+    for (int r = 1; r < tableau.rows(); ++r)
+        if (!basis.is_idle_row(r)) entries += tableau.row_size(r);
+    return entries;
+}
+
+int Solver::statistics_propagable() const {
+    int rows = 0;
+    for (int r = 1; r < tableau.rows(); ++r)
+        if (!basis.is_idle_row(r) && tableau.row_size(r) <= 12) ++rows;
+    return rows;
+}
+
 std::ostream& operator<<(std::ostream& out, const Solver& s) {
-    const Constraint_database& db = s.constraints();
-    out << "Variables\n";
-    for (int x = 0; x < db.num_variables(); ++x) out << x << " " << db.variable_names[x] << "\n";
+    out << "Tableau\n";
+    s.print_tableau(out);
+    s.print_basis(out);
+    s.print_bounds(out);
+    s.print_solution(out);
+    s.print_constraints(out);
     return out;
 }
 

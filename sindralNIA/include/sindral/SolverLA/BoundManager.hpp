@@ -117,6 +117,9 @@ public:
     const Vector<Rational>& term(int var) const { return term_db[var].term; }
     Reference reference(int id) const { return id >= 0 && id < references.size() ? references[id] : WRONG_REFERENCE; }
     int asserted_count() const { return asse_stack.size(); }       // Best bounds asserted so far.
+    // Fills set (emptied first) with 2·var + kind of every asserted bound unate propagation has
+    // processed; its range must cover twice the variables.
+    void set_bounded_xvars(Int_set& set) const;
     // The objective's bound moves when a better model is found: the literal at ref and every
     // stronger one of its list that is weaker than b get the bound b.
     void tighten(const Reference& ref, const XRational& b);

@@ -58,6 +58,7 @@ public:
     void swap_rows       (int i, int j);
     void clear_last_row  ();                                   // The last row in use becomes empty.
     void set_idle_group  (int row);                            // Out of the column lists; entries stay.
+    void set_active_group(int row);                            // Back into the column lists.
 
     // Self-check: prints the first broken invariant and returns false.
     bool ok() const;

@@ -160,6 +160,8 @@ struct Variable {
     static inline const Vec<std::string>* var_names = nullptr;
 };
 
+// Prints a variable's name ("s" and the offset for a slack variable).
+void print_name(std::ostream& out, Variable x);
 // Prints one term of a linear form (coefficient × variable) after the separator sep.
 void print_term(std::ostream& out, Variable x, const Rational& c, const std::string& sep);
 void print_term(std::ostream& out, Variable x, const Integer& c, const std::string& sep);

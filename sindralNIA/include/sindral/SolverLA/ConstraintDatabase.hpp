@@ -17,6 +17,10 @@ namespace LA {
 
 inline constexpr int OBJ = 1;   // The objective variable.
 
+// The code of a relation symbol, read from its first two characters: "<" 4, "<=" 5, ">" 0, ">=" 2,
+// anything else -1.
+int parse_predicate_symbol(const std::string& symbol);
+
 class Constraint_database {
 public:
     static const std::string DUM_NAME;   // "???", variable 0.

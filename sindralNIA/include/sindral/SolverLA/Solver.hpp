@@ -93,6 +93,36 @@ public:
     // DebugFiles.hpp) and runs z3; prints the disagreement to standard output.
     bool ok_by_outside_solver();
 
+    // Self-checks of the integer phase and of optimisation. ok_non_integer: rows holds exactly
+    // the rows whose active integer basic variable is not integral, once each. ok_optimality:
+    // after optimize(x) answered opt, the asserted constraints allow x ≤ opt over the rationals
+    // and forbid x < opt (over the problem's sorts when cuts, valid for integer points only, took
+    // part); decided by an outside solver. Both print what is broken to standard output.
+    bool ok_non_integer(const std::vector<int>& rows) const;
+    std::vector<int> non_integer_rows() const;             // Active rows whose integer basic variable is fractional.
+    bool ok_optimality(int x, const XRational& opt);
+
+    // Moves non-basic variables of the non-integral rows that are off every rational bound onto
+    // such a bound, or far enough to make the row's basic variable integral, pivoting them into
+    // the basis when another basic variable meets its bound first. True when a value changed.
+    // The integer phase does not use it: repair_non_integral_values serves it.
+    bool repair_non_basic_variables_not_assigned_to_rational_bounds();
+
+    // Debug dumps; each writes to the stream it is given.
+    void print_tableau    (std::ostream& out) const;
+    void print_basis      (std::ostream& out) const;      // "Row r has basic variable x" lines.
+    void print_bounds     (std::ostream& out) const;      // "lower <= x <= upper" lines, "-oo"/"+oo".
+    void print_solution   (std::ostream& out) const;      // "x --> value" lines.
+    void print_constraints(std::ostream& out) const;      // The constraint of each assigned literal.
+    void print_cuts       (std::ostream& out) const;      // "Cuts" and "<unavailable>": cuts print with the tableau.
+    // Statistics of the solver: none are kept, so the printer writes nothing and the counts are 0;
+    // row size and propagable rows are computed on demand.
+    void printStatistics(std::ostream&) const {}
+    int  statistics_propagable_literals() const { return 0; }
+    int  statistics_propagated_literals() const { return 0; }
+    long statistics_row_size() const;                      // Entries of the active rows.
+    int  statistics_propagable() const;                    // Active rows short enough to propagate.
+
     const Constraint_database& constraints() const { return database; }
     int num_tableau_variables() const { return int(sol.size()); }
     int num_cuts() const { return int(cut_rhs.size()); }          // Cuts in the tableau now.
@@ -176,7 +206,6 @@ private:
     bool is_integer_var(int x) const;
     bool is_fixed(int x) const;
     bool can_move(int y, const XRational& t);
-    std::vector<int> non_integer_rows() const;
     bool repair_non_integral_values(const std::vector<int>& rows);
     int  gcd_test(int row);
     void split(int x);
@@ -191,6 +220,9 @@ private:
     int  objective_bounds_cross();
     bool ratio_test(int y, bool up, XRational& step, int& leaving);
     void check_invariants() const;
+    void check_non_integer(const std::vector<int>& rows) const;   // Debug builds: ok_non_integer or abort.
+    static bool outside_checks();                          // Whether debug builds ask the outside solver.
+    bool minimise(int x, XRational& opt);                  // optimize without its debug check.
 };
 
 std::ostream& operator<<(std::ostream& out, const Solver& s);
