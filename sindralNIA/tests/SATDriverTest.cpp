@@ -205,6 +205,39 @@ TEST(SATDriver, EvaluationInTheBestModel) {
     auto [known, term] = solver.evaluateNumericTerm2Term(db.addDiv(db.addNum(-3), db.addNum(4)));
     EXPECT_TRUE(known);
     EXPECT_EQ(s.compact(term), "(/ (~ 3) 4)");
+    // Formulas as terms: true and false, or (false, true) when undetermined.
+    db.declareFunction("f", {sort::Int}, sort::Int);
+    Term f = db.addTerm("f", std::vector<Term>{x});
+    struct TermCase { Term t; bool known; Term value; };
+    for (const TermCase& k : {TermCase{a, true, db.addTrue()}, TermCase{b, true, db.addFalse()},
+                              TermCase{db.addEq(x, f), false, db.addTrue()}})
+        EXPECT_EQ(solver.evaluateFormula2Term(k.t), std::make_pair(k.known, k.value)) << db.term2string(k.t);
+    ArithmeticSolver::ModelValues model = solver.collectModel();
+    EXPECT_EQ(model["a"], 1);
+    EXPECT_EQ(model["b"], 0);
+    // Weighted formulas: the cost of the false soft ones, unless a hard one is false or one is
+    // undetermined.
+    struct Weighted { const char* name; std::vector<WeightedFormula> formulas; std::pair<int, std::int64_t> verdict; };
+    const Weighted weighted[] = {
+        {"all true", {{a, 0}, {db.addNot(b), 4}}, {1, 0}},
+        {"false soft ones add up", {{b, 3}, {a, 0}, {db.addAnd(a, b), 4}}, {1, 7}},
+        {"a false hard one", {{b, 3}, {b, 0}}, {0, 0}},
+        {"an undetermined one", {{b, 3}, {db.addEq(x, f), 1}}, {-1, 0}},
+    };
+    for (const Weighted& w : weighted)
+        EXPECT_EQ(solver.evaluateWeightedAssertionsInBestStoredModel(w.formulas), w.verdict) << w.name;
+    // In a model of one's own: b true this time.
+    ArithmeticSolver::ModelValues other{{"a", 1}, {"b", 1}};
+    ArithmeticSolver::EvaluationCache cache;
+    EXPECT_EQ(solver.evaluateWeightedAssertions({{b, 3}, {db.addNot(a), 2}}, other, cache), std::make_pair(1, std::int64_t(2)));
+    EXPECT_EQ(solver.evaluateFormula(b), "false") << "the best model is untouched";
+    EXPECT_GT(solver.getNClauses(), 0u);
+}
+
+TEST(SATDriver, TrueClauses) {
+    struct Case { std::vector<Lit> clause; bool holds; };
+    const Case cases[] = {{{}, false}, {{4, 6}, false}, {{4, 3}, true}, {{4, 7, 6}, true}, {{5, 8, 4}, true}, {{5, 5}, false}};
+    for (const Case& c : cases) EXPECT_EQ(ArithmeticSolver::isTrueClause(c.clause), c.holds) << ::testing::PrintToString(c.clause);
 }
 
 TEST(SATDriver, CoresName) {

@@ -841,6 +841,65 @@ std::pair<bool, Term> ArithmeticSolver::evaluateNumericTerm2Term(Term t) {
     return {true, n};
 }
 
+std::pair<bool, Term> ArithmeticSolver::evaluateFormula2Term(Term t) {
+    if (!impl_->termsDB) return {false, NOTERM};
+    TermsDB& db = *impl_->termsDB;
+    impl_->dropRemovedTerms();
+    int v = onLargeStack([&] { return impl_->evaluateFormula(t); });
+    if (v < 0) return {false, db.addTrue()};
+    return {true, v == 1 ? db.addTrue() : db.addFalse()};
+}
+
+ArithmeticSolver::ModelValues ArithmeticSolver::collectModel() const { return impl_->bestModelValues; }
+
+std::pair<int, std::int64_t> ArithmeticSolver::evaluateWeightedAssertions(const std::vector<WeightedFormula>& formulas,
+                                                                          const ModelValues& model,
+                                                                          EvaluationCache& cache) {
+    if (!impl_->termsDB) return {-1, 0};
+    impl_->dropRemovedTerms();
+    // The evaluation reads the driver's model and cache: the given ones stand in for them.
+    ModelValues saved = std::exchange(impl_->bestModelValues, model);
+    std::swap(impl_->evaluationCache, cache);
+    std::pair<int, std::int64_t> result{1, 0};
+    for (const WeightedFormula& f : formulas) {
+        int v = onLargeStack([&] { return impl_->evaluateFormula(f.first); });
+        if (v < 0) { result = {-1, 0}; break; }
+        if (v == 1) continue;
+        if (f.second == 0) { result = {0, 0}; break; }
+        result.second += f.second;
+    }
+    std::swap(impl_->evaluationCache, cache);
+    impl_->bestModelValues = std::move(saved);
+    return result;
+}
+
+std::pair<int, std::int64_t> ArithmeticSolver::evaluateWeightedAssertionsInBestStoredModel(
+        const std::vector<WeightedFormula>& formulas) {
+    if (!impl_->termsDB) return {-1, 0};
+    // The map already holds the stored model's values; the model's value terms went with the
+    // request's backtracking point, so the map is not rebuilt from them.
+    impl_->resetCache();
+    ModelValues model = impl_->bestModelValues;
+    EvaluationCache cache = std::move(impl_->evaluationCache);
+    std::pair<int, std::int64_t> result = evaluateWeightedAssertions(formulas, model, cache);
+    impl_->evaluationCache = std::move(cache);
+    return result;
+}
+
+std::uint64_t ArithmeticSolver::getNDecisions() const { return impl_->satSolver.statistics().decisions; }
+std::uint64_t ArithmeticSolver::getNClauses() const { return impl_->satSolver.statistics().initialClauses; }
+
+bool ArithmeticSolver::isTrueClause(const std::vector<Lit>& clause) {
+    std::vector<Lit> sorted(clause);
+    std::sort(sorted.begin(), sorted.end());
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        if (sorted[i] == 3) return true;
+        // A literal and its negation differ in the last bit only, so they sort side by side.
+        if (i > 0 && (sorted[i] ^ 1) == sorted[i - 1]) return true;
+    }
+    return false;
+}
+
 void ArithmeticSolver::printStatistics(std::ostream& out) { impl_->satSolver.printStatistics(out); }
 
 std::ostream& ArithmeticSolver::printSMTLIB2Statistics(std::ostream& out) {

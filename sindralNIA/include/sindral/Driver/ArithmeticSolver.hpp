@@ -8,13 +8,16 @@
 // does not change when the engine grows.
 
 #include <cstdint>
+#include <gmpxx.h>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "sindral/FrontEnd/TermsDB.hpp"
+#include "sindral/SATEngine/SATSolverBasics.hpp"
 
 namespace sindral {
 
@@ -112,9 +115,28 @@ public:
     // new terms) says so: the values remembered for those ids go.
     void forgetTermsBeyond(std::uint32_t lastSurvivingId);
 
+    std::pair<bool, Term> evaluateFormula2Term(Term t);          // (false, true) when undetermined.
+
+    // The model of the last solve call as a map from constant names to values (Booleans 1 and 0).
+    using ModelValues = std::map<std::string, mpq_class>;
+    // An evaluation cache for a model, by term identifier: (evaluated, value).
+    using EvaluationCache = std::vector<std::pair<bool, mpq_class>>;
+    ModelValues collectModel() const;
+    // Weighted formulas in a model: (-1, 0) when one is undetermined, (0, 0) when a hard one is
+    // false, else (1, the sum of the weights of the false soft ones).
+    std::pair<int, std::int64_t> evaluateWeightedAssertions(const std::vector<WeightedFormula>& formulas,
+                                                            const ModelValues& model, EvaluationCache& cache);
+    std::pair<int, std::int64_t> evaluateWeightedAssertionsInBestStoredModel(const std::vector<WeightedFormula>& formulas);
+
     // Statistics of the engine:
     void          printStatistics(std::ostream& out);
     std::ostream& printSMTLIB2Statistics(std::ostream& out);
+    std::uint64_t getNDecisions() const;                         // Decisions of the last search.
+    std::uint64_t getNClauses() const;                           // Input clauses of the last request.
+
+    // Whether a clause is true whatever the assignment: it holds the true literal (3) or a
+    // literal and its negation. An empty clause is not.
+    static bool isTrueClause(const std::vector<Lit>& clause);
 
     struct Impl;
 
