@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <random>
+#include <sstream>
 
 using namespace sindral;
 using namespace sindral::nia;
@@ -265,5 +266,37 @@ TEST(NLProblemChoice, RandomSetsMultiplyBackToTheirMonomials) {
             bool problemVar = std::find(vars.begin(), vars.end(), c) != vars.end();
             EXPECT_TRUE(problemVar || entryOf.count(c)) << s.text(c) << " round " << round;
         }
+    }
+}
+
+// The debug printers of the choice, on x*y*z and y*z: the result, the solution by case-split
+// variable, the monomials by size; and the first real variable of a set.
+TEST(NLProblemChoice, DebugPrinters) {
+    Store s;
+    std::list<mon_nolin> monomials{{s.var("a"), s.factors("x*y*z")}, {s.var("b"), s.factors("y*z")}};
+    std::map<Term, Domain> domains{{s.var("x"), range(0, 2)}, {s.var("y"), range(0, 2)}, {s.var("z"), range(0, 2)}};
+    CaseSplitMap result;
+    NLProblem problem(domains, monomials, &s.db, 0, result);
+    std::ostringstream final, solution, sizes, set;
+    problem.showFinalSolution(result, final);
+    EXPECT_EQ(final.str(), "2\nvarname: x ===================================\na=x^1*b\n"
+                           "varname: y ===================================\nb=y^1*z\n");
+    problem.showSolution(solution);
+    EXPECT_EQ(solution.str(),
+              "========================================Solution:==============================================\n"
+              "\nVarlin: x\n\n======================= Monomials: ==============================\n"
+              "a = x y z (NOB) solved: x^1 * b\n\nend-varlin: x\n"
+              "\nVarlin: y\n\n======================= Monomials: ==============================\n"
+              "b = y z (VV) solved: y^1 * z\n\nend-varlin: y\n");
+    problem.showlMonSize(problem.monomialsBySize(), sizes);
+    EXPECT_EQ(sizes.str().rfind("\n======================= vector de llista de monomis per mida", 0), 0u) << sizes.str();
+    EXPECT_NE(sizes.str().find("Num mon of size 2:1\nb = y z"), std::string::npos) << sizes.str();
+    problem.showSet("decided", {s.var("x"), s.var("y")}, set);
+    EXPECT_EQ(set.str(), "decided:\nx \ny \n");
+    struct Forbidden { std::set<Term> vars; bool found; Term var; };
+    for (const Forbidden& f : {Forbidden{{s.var("x"), s.var("r")}, true, s.var("r")}, Forbidden{{s.var("x")}, false, NOTERM}}) {
+        Term got = NOTERM;
+        EXPECT_EQ(problem.getForbidden(f.vars, got), f.found);
+        EXPECT_EQ(got, f.var);
     }
 }

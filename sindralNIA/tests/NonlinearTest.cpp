@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <set>
+#include <sstream>
 #include <optional>
 
 using namespace sindral;
@@ -140,6 +143,61 @@ TEST(NonlinearState, CaseAnalysisOfAPowerAndAProduct) {
     clauses.clear();
     n.setCaseAnalysis(clauses, x, 2, 1);
     EXPECT_TRUE(clauses.empty());
+    // Single values: the ones a formula equates x with, in ascending order; y has no case split.
+    std::map<Term, std::set<Integer>> values;
+    TermsDB& db = s.db;
+    n.getAllEqualsToNum({db.addOr(db.addEq(x, s.num(2)), db.addNot(db.addEq(s.num(-1), x))), db.addEq(y, s.num(5)),
+                         db.addEq(x, y), db.addLe(x, s.num(7))},
+                        values);
+    EXPECT_EQ(values, (std::map<Term, std::set<Integer>>{{x, {-1, 2}}, {y, {5}}}));
+    n.equalitiesCaseAnalysis(clauses, values);
+    texts.clear();
+    for (Term c : clauses) texts.push_back(s.compact(c));
+    EXPECT_EQ(texts, (std::vector<std::string>{
+                         "(or (< x (~ 1)) (> x (~ 1)) (<= z 1))", "(or (< x (~ 1)) (> x (~ 1)) (>= z 1))",
+                         "(or (< x 2) (> x 2) (<= z 4))", "(or (< x 2) (> x 2) (>= z 4))",
+                         "(or (< x (~ 1)) (> x (~ 1)) (<= w (* (~ 1) y)))", "(or (< x (~ 1)) (> x (~ 1)) (>= w (* (~ 1) y)))",
+                         "(or (< x 2) (> x 2) (<= w (* 8 y)))", "(or (< x 2) (> x 2) (>= w (* 8 y)))"}));
+}
+
+// The debug printers of the linearisation's state, after the first windows of x*y with x in
+// [-5, 5] and y open.
+TEST(NonlinearState, DebugPrinters) {
+    Store s(logic::QF_NIA);
+    for (const char* v : {"x", "y"}) s.var(v);
+    std::vector<WeightedFormula> in;
+    for (const char* f : {"(>= x (~ 5))", "(<= x 5)", "(= (* x y) 6)"}) in.emplace_back(test::parsePrefix(s.db, f), 0);
+    SolverNIA n(s.db, 0, 0, SolverNIA::maxSIZEDefault);
+    std::vector<WeightedFormula> out;
+    std::vector<Term> caseClauses, additional;
+    nia::BoundLiterals up, low;
+    ASSERT_EQ(n.transFormula(in, out, caseClauses, up, low, additional), SolverNIA::Outcome::Nonlinear);
+    Term x = s.db.addTerm("x");
+    EXPECT_EQ(n.getCurrentLowerBound(x), -1);
+    EXPECT_EQ(n.getCurrentUpperBound(x), 1);
+    EXPECT_EQ(n.getCurrentUpperBound(s.db.addTerm("y")), 0) << "no window: the default domain";
+    EXPECT_EQ(SolverNIA::getMaximalWeight(n.upBoundInfos()), 1);
+    EXPECT_EQ(SolverNIA::getMaximalWeight({}), 0);
+    EXPECT_EQ(s.db.term2string(s.num(-5)), "( ~ 5 )") << "numbers print as the term store prints them";
+    struct Printer { const char* name; void (SolverNIA::*print)(std::ostream&) const; const char* text; };
+    const Printer printers[] = {
+        {"domains", &SolverNIA::showVarDomain,
+         "=== Var: x\nmin: ( ~ 5 )\nmax: 5\n\n=== Var: y\nNO min\nNO max\n\n=== Var: niavar1\nmin: 6\nmax: 6\n\n"},
+        {"abstractions", &SolverNIA::writeAbstractions,
+         "\nABSTRACTIONS\nInitial Abstractions -------------------- \nniavar1 = ( * x y )\n"
+         "Linear Abstractions -------------------- \nNon-Linear Abstractions ---------------- \nniavar2 = x * y\n"},
+        {"monomials", &SolverNIA::writeMonomials, "NEW VARIABLES: \nx , y ,  => niavar2\n"},
+        {"added bounds", &SolverNIA::showAddedBounds,
+         "AddedBoundsUp===============================================\nx<=1\n"
+         "AddedBoundsLow================================================\nx>=( ~ 1 )\n"
+         "AddedBoundsUpLow================================================\n( ~ 1 )<=x<=1\n"
+         "==================================================================\n"},
+    };
+    for (const Printer& p : printers) {
+        std::ostringstream text;
+        (n.*p.print)(text);
+        EXPECT_EQ(text.str(), p.text) << p.name;
+    }
 }
 
 // Bounds read from the hard atoms, exact for integers, propagated along two-variable atoms; a

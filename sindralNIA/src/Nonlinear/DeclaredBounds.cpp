@@ -187,6 +187,36 @@ void expandBounds(BoundTables& tables, int maxPasses) {
 
 }  // namespace
 
+void SolverNIA::getEqualsToNum(Term f, std::map<Term, std::set<Integer>>& values) const {
+    // An explicit stack: formulas may nest deeply.
+    std::vector<Term> open{f};
+    while (!open.empty()) {
+        Term t = open.back();
+        open.pop_back();
+        if (db.sortOfTerm(t) != sort::Bool) continue;
+        const int code = db.codeTopSymbol(t);
+        if (code == sym::Not || code == sym::Or || code == sym::And || code == sym::Implies || code == sym::Iff ||
+            code == sym::Xor || code == sym::IfThenElse || code == sym::ForAll) {
+            for (int i = db.arity(t) - 1; i >= 0; --i) open.push_back(db.ithChild(t, i));
+            continue;
+        }
+        if (code != sym::Eq || db.arity(t) != 2) continue;
+        Term a = db.ithChild(t, 0), b = db.ithChild(t, 1);
+        if (db.sortOfTerm(a) != sort::Int || db.sortOfTerm(b) != sort::Int) continue;
+        LA::Rational n, unused;
+        auto isVariable = [&](Term u) { return db.arity(u) == 0 && !LA::parse_number(db, u, unused); };
+        Term x = NOTERM;
+        if (isVariable(a) && LA::parse_number(db, b, n)) x = a;
+        else if (isVariable(b) && LA::parse_number(db, a, n)) x = b;
+        if (x == NOTERM) continue;
+        values[x].insert(Integer(n.numerator_text()) / Integer(n.denominator_text()));
+    }
+}
+
+void SolverNIA::getAllEqualsToNum(const std::vector<Term>& formulas, std::map<Term, std::set<Integer>>& values) const {
+    for (Term f : formulas) getEqualsToNum(f, values);
+}
+
 void SolverNIA::getBounds(const std::vector<Term>& formulas) {
     BoundTables tables;
     for (Term f : formulas) getLinInequations(db, f, tables);

@@ -3,6 +3,8 @@
 
 #include "sindral/Nonlinear/SolverNIA.hpp"
 
+#include <algorithm>
+
 namespace sindral::nia {
 
 Integer power(const Integer& b, int n) {
@@ -40,15 +42,26 @@ void SolverNIA::setCaseAnalysis(std::vector<Term>& clauses, Term x, const Intege
     auto it = caseAnalyses_.find(x);
     if (it == caseAnalyses_.end()) return;
     for (const CaseSplit& e : it->second)
-        for (Integer k = low; k <= high; ++k) {
-            Integer p = power(k, e.exponent);
-            Term value = e.cofactor == NOTERM ? db.addNum(mpq_class(p)) : db.addTimes(db.addNum(mpq_class(p)), e.cofactor);
-            Term kt = db.addNum(mpq_class(k));
-            // x = k implies productVar = value, with x = k written as two strict comparisons.
-            Term outside1 = db.addLt(x, kt), outside2 = db.addGt(x, kt);
-            clauses.push_back(db.addOr(outside1, outside2, db.addLe(e.productVar, value)));
-            clauses.push_back(db.addOr(outside1, outside2, db.addGe(e.productVar, value)));
-        }
+        for (Integer k = low; k <= high; ++k) writeSingleCaseAnalysis(clauses, x, e, k);
+}
+
+void SolverNIA::writeSingleCaseAnalysis(std::vector<Term>& clauses, Term x, const CaseSplit& e, const Integer& k) {
+    Integer p = power(k, e.exponent);
+    Term value = e.cofactor == NOTERM ? db.addNum(mpq_class(p)) : db.addTimes(db.addNum(mpq_class(p)), e.cofactor);
+    Term kt = db.addNum(mpq_class(k));
+    // x = k implies productVar = value, with x = k written as two strict comparisons.
+    Term outside1 = db.addLt(x, kt), outside2 = db.addGt(x, kt);
+    clauses.push_back(db.addOr(outside1, outside2, db.addLe(e.productVar, value)));
+    clauses.push_back(db.addOr(outside1, outside2, db.addGe(e.productVar, value)));
+}
+
+void SolverNIA::equalitiesCaseAnalysis(std::vector<Term>& clauses, const std::map<Term, std::set<Integer>>& values) {
+    for (const auto& [x, ks] : values) {
+        auto it = caseAnalyses_.find(x);
+        if (it == caseAnalyses_.end()) continue;
+        for (const CaseSplit& e : it->second)
+            for (const Integer& k : ks) writeSingleCaseAnalysis(clauses, x, e, k);
+    }
 }
 
 void SolverNIA::setAllCaseAnalysis(std::vector<Term>& clauses) {
@@ -174,6 +187,12 @@ void SolverNIA::generateAddedBounds(BoundLiterals& up, BoundLiterals& low) {
             lowBoundInfos_.push_back({x, d.currentLow, w.lowWeight, w.lowCount});
         }
     }
+}
+
+int SolverNIA::getMaximalWeight(const std::vector<AddedBound>& records) {
+    int most = 0;
+    for (const AddedBound& r : records) most = std::max(most, r.weight);
+    return most;
 }
 
 void SolverNIA::reduceWeights(int divisor) {

@@ -7,6 +7,7 @@
 
 #include "sindral/FrontEnd/TermsDB.hpp"
 
+#include <iostream>
 #include <map>
 #include <set>
 #include <vector>
@@ -42,6 +43,8 @@ public:
 
     // Reading:
     int  getSort(const TermsDB& db) const;                 // Sort of a sub-monomial cut from this one.
+    // Debug printer: "nameE = factors", then the split it was solved by, one line.
+    void show(const TermsDB& db, std::ostream& out = std::cout) const;
 
     Term                nameE;
     std::set<Term>      varsE1;                            // Exponent 1, the forbidden variable left out.

@@ -55,6 +55,17 @@ public:
     void solveVV_using_var(Term v);
     Term sel_minDom(const std::set<Term>& S, const std::map<Term, Domain>& domains) const;
 
+    // The first Real variable of vars (in id order) into forbidden; false when there is none.
+    bool getForbidden(const std::set<Term>& vars, Term& forbidden) const;
+
+    // Debug printers, standard output unless told otherwise.
+    void showMonomials(const MonomialList& monomials, std::ostream& out = std::cout) const;
+    void showlMonSize(const std::vector<MonomialList>& bySize, std::ostream& out = std::cout) const;
+    void showSolution(std::ostream& out = std::cout) const;   // The monomials of each case-split variable.
+    void showSet(const std::string& label, const std::set<Term>& vars, std::ostream& out = std::cout) const;
+    void showFinalSolution(const CaseSplitMap& result, std::ostream& out = std::cout) const;
+    const std::vector<MonomialList>& monomialsBySize() const { return lMonSize; }
+
     // State, read by tests:
     bool hasExp = false;
     const std::map<Term, MonomialList>& varslinOf() const { return varslin; }

@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 #include <gmpxx.h>
+#include <iostream>
 #include <map>
 #include <set>
 #include <string>
@@ -119,6 +120,28 @@ public:
     void getBounds(const std::vector<Term>& formulas);     // Declared bounds into domains.
     bool BOUNDED(Term x) const;
     bool tooBIGToAbstract(Term x) const;
+    // The clauses of the case analyses for single values: for each variable of values that is
+    // case-split, in variable order, each of its monomials for each of its values in ascending order.
+    void equalitiesCaseAnalysis(std::vector<Term>& clauses, const std::map<Term, std::set<Integer>>& values);
+    // The integers a formula equates Int variables with (x = 3 or 3 = x, under any connective),
+    // added to each variable's set; the second does it for every formula.
+    void getEqualsToNum(Term f, std::map<Term, std::set<Integer>>& values) const;
+    void getAllEqualsToNum(const std::vector<Term>& formulas, std::map<Term, std::set<Integer>>& values) const;
+    static int getMaximalWeight(const std::vector<AddedBound>& records);   // 0 for none.
+
+    // The window of a variable (a variable without a domain gets the default one: [0, 0]).
+    Integer getCurrentLowerBound(Term x) { return domainOf(x).currentLow; }
+    Integer getCurrentUpperBound(Term x) { return domainOf(x).currentHigh; }
+
+    // Debug printers, standard output unless told otherwise.
+    void showVarDomain(std::ostream& out) const;           // Declared bounds of every variable.
+    void writeAbstractions(std::ostream& out) const;       // Each fresh variable and what it names.
+    void writeMonomials(std::ostream& out) const;          // The factors of each monomial variable.
+    void showAddedBounds(std::ostream& out) const;         // The bound literals and the windows.
+    void showVarDomain() const { showVarDomain(std::cout); }
+    void writeAbstractions() const { writeAbstractions(std::cout); }
+    void writeMonomials() const { writeMonomials(std::cout); }
+    void showAddedBounds() const { showAddedBounds(std::cout); }
 
     // State, read by tests and the driver:
     const Integer& radius() const { return radius_; }
@@ -194,6 +217,7 @@ private:
     void removeVarsWithRealBounds();
     void tickIterationCounter();
     Domain& domainOf(Term x) { return domains_[x]; }
+    void writeSingleCaseAnalysis(std::vector<Term>& clauses, Term x, const CaseSplit& e, const Integer& k);
     Integer valueOf(const ModelValues& model, Term x) const;
 };
 
