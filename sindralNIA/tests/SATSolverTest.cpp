@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "sindral/SATEngine/ProcessStatistics.hpp"
 #include "support/Fatal.hpp"
+
+#include <unistd.h>
 
 #include <sstream>
 
@@ -333,6 +336,35 @@ TEST(SATStatistics, PrintedFormsBeforeAnySearch) {
               "(\n :solvingTime -1\n :vars 3\n :initialClauses 0\n :decisions 0\n :unitProps 0\n"
               " :restarts 0\n :cleanups 0\n :conflicts 0\n :theoryProps 0\n :conflictsWithTProps 0\n"
               " :theoryInconsistencies 0\n)\n");
+}
+
+// The debugging checks of an assignment: before a search no long input clause is true; after a
+// satisfying search every one is, and the share of assigned variables is printed instead.
+TEST(SATStatistics, PartialModelChecks) {
+    SATSolver s(smallSpace);
+    s.reset(1);
+    load(s, 4, {{1, 2, 3}, {-1, -2, 4}, {-3, -4, 1}});
+    EXPECT_FALSE(s.isPropAssignmentPartialModel());
+    EXPECT_NE(s.checkPartialModel(), nullptr);
+    ASSERT_TRUE(s.solve(1, 0));
+    ASSERT_TRUE(s.isSatisfiable());
+    EXPECT_TRUE(s.isPropAssignmentPartialModel());
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(s.checkPartialModel(), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("Assigned variables: ", 0), 0u);
+}
+
+// The operating system's record of this process: its own id, its command, a state letter and the
+// numeric fields after it; a process that does not exist has none.
+TEST(SATStatistics, ProcessRecord) {
+    std::optional<ProcStat> own = read_proc_stat(getpid());
+    ASSERT_TRUE(own.has_value());
+    EXPECT_EQ(own->pid, getpid());
+    EXPECT_FALSE(own->command.empty());
+    EXPECT_NE(std::string("RSDZTtWXxKPI").find(own->state), std::string::npos) << own->state;
+    EXPECT_GE(own->fields.size(), 20u);
+    EXPECT_EQ(own->fields[0], getppid()) << "the parent's id comes first";
+    EXPECT_FALSE(read_proc_stat(-1).has_value());
 }
 
 TEST(SATStatistics, StatusCodes) {

@@ -130,6 +130,9 @@ public:
     void doCleanup           ();
     uint64_t numberClausesRead() const { return stats.initialClauses; }
     bool isPropAssignmentPartialModel() const;
+    // Debugging: the first input clause without a true literal, or null after printing the
+    // percentage of assigned variables on standard output.
+    const ClauseObject* checkPartialModel() const;
 
     // Status and statistics:
     void setStatus           (int c) { stats.status = c == -1 ? 2 : c == 1 ? 1 : 0; }
