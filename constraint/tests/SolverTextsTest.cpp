@@ -143,6 +143,17 @@ TEST(SolverTexts, ByteText) {
     EXPECT_EQ(frmStr("a\xFFz"), "a\xFFz");  // Not UTF-8: the byte stands for itself.
     EXPECT_EQ(bconcat({"", ""}), "");
     EXPECT_EQ(bconcat({"(a", " ", "b)"}), "(a b)");
+    EXPECT_EQ(joinBytes("(a", " b)"), "(a b)");
+    EXPECT_EQ(joinBytes("", ""), "");
+}
+
+TEST(SolverTexts, ListHelpers) {
+    using V = std::vector<int>;
+    using VV = std::vector<V>;
+    EXPECT_EQ(nub2(std::pair<V, V>{{1, 2, 1}, {3, 3}}), (std::pair<V, V>{{1, 2}, {3}}));
+    EXPECT_EQ(nub2(std::pair<V, V>{{}, {}}), (std::pair<V, V>{}));
+    EXPECT_EQ(concat1(VV{{1}, {}, {2, 3}}), (V{1, 2, 3}));
+    EXPECT_EQ(concat2(std::pair<VV, VV>{{{1}, {2, 3}}, {{}}}), (std::pair<V, V>{{1, 2, 3}, {}}));
 }
 
 }  // namespace

@@ -106,6 +106,18 @@ TEST(Rules, MappingAndFoldingVisitSidesInOrder) {
     auto bracketed = foldMap([](const PTerm& t) { return text(t); }, std::string("e"),
                              [](const std::string& l, const std::string& r) { return "(" + l + r + ")"; }, c);
     EXPECT_EQ(bracketed, "((ab)((xy)((zw)e)))");
+    // The folds without a seed, on the sides themselves, for the three shapes.
+    auto f = [&](const PTerm& a, const PTerm& b) { return p.f_(a, b); };
+    struct Fold { const char* name; std::string got, expected; };
+    const Fold folds[] = {
+        {"foldr1 of a conditional rule", text(foldr1(f, c)), "f(a,f(b,f(x,f(y,f(z,w)))))"},
+        {"foldl1 of a conditional rule", text(foldl1(f, c)), "f(f(f(f(f(a,b),x),y),z),w)"},
+        {"foldr1 of a rule", text(foldr1(f, p.A() >> p.B())), "f(a,b)"},
+        {"foldl1 of a condition", text(foldl1(f, reach(p.X(), p.Y()))), "f(x,y)"},
+        {"fold of a conditional rule", text(fold(p.Z(), f, c)), "f(f(a,b),f(f(x,y),f(f(z,w),z)))"},
+        {"fold of a rule", text(fold(p.Z(), f, p.A() >> p.B())), "f(a,b)"},
+    };
+    for (const Fold& k : folds) EXPECT_EQ(k.got, k.expected) << k.name;
     EXPECT_EQ(text(maximum(p.A() >> p.X())), "x");  // Applications before variables.
     EXPECT_EQ(text(minimum(c)), "a");
     EXPECT_FALSE(null(c));

@@ -188,6 +188,29 @@ template <class A, class M, class Fn, class Op> M foldMap(Fn&& f, const M& e, Op
     for (std::size_t i = c.conds.size(); i-- > 0;) tail = op(op(f(c.conds[i].left), f(c.conds[i].right)), tail);
     return op(op(f(c.rule.left), f(c.rule.right)), tail);
 }
+// foldMap with the sides themselves: (l op r) for a rule, the bracketing above for the others.
+template <class V, class M, class Op>
+    requires requires(const V& v) { toList(v); }
+M fold(const M& e, Op&& op, const V& v) {
+    return foldMap([](const M& x) { return x; }, e, op, v);
+}
+// f(x1, f(x2, ... f(xn-1, xn))) and f(... f(x1, x2) ..., xn): every value has two sides at least.
+template <class V, class Fn>
+    requires requires(const V& v) { toList(v); }
+auto foldr1(Fn&& f, const V& v) {
+    auto xs = toList(v);
+    auto z = xs.back();
+    for (std::size_t i = xs.size() - 1; i-- > 0;) z = f(xs[i], std::move(z));
+    return z;
+}
+template <class V, class Fn>
+    requires requires(const V& v) { toList(v); }
+auto foldl1(Fn&& f, const V& v) {
+    auto xs = toList(v);
+    auto z = xs.front();
+    for (std::size_t i = 1; i < xs.size(); ++i) z = f(std::move(z), xs[i]);
+    return z;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Variables and symbols
