@@ -323,6 +323,22 @@ TEST(RPProcessor, InterpretationCostBoundsTheBuiltPolynomial) {
               "\n\nReduction Pair Processor Failed");
 }
 
+// The named tags: shape and coefficients by name, then the web flag, the dimension and the bound.
+TEST(RPProcessor, NamedTags) {
+    using enum InterpretationShape;
+    using enum Coefficients;
+    struct Case { const char* name; RPProcessor got, expected; };
+    const Case cases[] = {
+        {"linnat", linnatrpProc(false, 1, 2), RPProcessor{Linear, NoRational, 1, 2, false}},
+        {"linint", linintrpProc(true, 2, 3), RPProcessor{Linear, Integer, 2, 3, true}},
+        {"linrat", linratrpProc(false, 1, 4), RPProcessor{Linear, Rational, 1, 4, false}},
+        {"smnat", smnatrpProc(false, 1, 1), RPProcessor{SimpleMixed, NoRational, 1, 1, false}},
+        {"smrat", smratrpProc(true, 1, 3), RPProcessor{SimpleMixed, Rational, 1, 3, true}},
+        {"arb", arbrpProc(false, 2, 1), RPProcessor{Arbitrary, NoRational, 2, 1, false}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << c.name;
+}
+
 TEST(RPProcessor, AttemptsRunInOrderUpToTheFirstSuccess) {
     std::vector<int> ran;
     auto attempt = [&](int k, bool ok) {

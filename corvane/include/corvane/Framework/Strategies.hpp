@@ -47,9 +47,6 @@ using framework::Strategy;
 // ---------------------------------------------------------------------------------------------
 // Settings the plans pass
 
-inline RPProcessor rpSetting(InterpretationShape i, Coefficients c, std::int64_t dimension, std::int64_t maxbound) {
-    return RPProcessor{i, c, dimension, maxbound, false};
-}
 inline NRProcessor nrSetting() { return NRProcessor{InterpretationShape::Linear, Coefficients::NoRational, 1, 2}; }
 inline Interpretation automaticSetting() {
     return Interpretation{{{Relation::Arrow, RelationType::AUTO}, {Relation::ArrowStar, RelationType::AUTO}},
@@ -72,12 +69,9 @@ inline MACE4RPProcessor mace4Setting() { return MACE4RPProcessor{std::nullopt, s
 
 // The polynomial reduction pairs the dependency-pair plans try, cheapest first.
 inline const std::vector<RPProcessor>& reductionPairSettings() {
-    using enum InterpretationShape;
-    using enum Coefficients;
     static const std::vector<RPProcessor> settings{
-        rpSetting(Linear, NoRational, 1, 2),      rpSetting(Linear, Rational, 1, 2),
-        rpSetting(Linear, Rational, 1, 4),        rpSetting(SimpleMixed, NoRational, 1, 2),
-        rpSetting(SimpleMixed, Rational, 1, 2),   rpSetting(Linear, NoRational, 2, 1),
+        linnatrpProc(false, 1, 2), linratrpProc(false, 1, 2), linratrpProc(false, 1, 4),
+        smnatrpProc(false, 1, 2),  smratrpProc(false, 1, 2),  linnatrpProc(false, 2, 1),
     };
     return settings;
 }
@@ -237,16 +231,14 @@ Strategy<R, FinalProcessor> osrewStrat() {
 // The removal list A of the A-or-C plan.
 template <class P>
 Strategy<P, P> avcRemoval() {
-    using enum InterpretationShape;
-    using enum Coefficients;
     return alternatives<P, P>({
         step<P>(BasicProcessor{}),
         step<P>(SubNCollProcessor{}),
-        step<P>(rpSetting(Linear, NoRational, 1, 2)),
-        step<P>(rpSetting(SimpleMixed, NoRational, 1, 1)),
-        step<P>(rpSetting(Linear, Rational, 1, 3)),
-        step<P>(rpSetting(Linear, NoRational, 2, 1)),
-        step<P>(rpSetting(SimpleMixed, Rational, 1, 3)),
+        step<P>(linnatrpProc(false, 1, 2)),
+        step<P>(smnatrpProc(false, 1, 1)),
+        step<P>(linratrpProc(false, 1, 3)),
+        step<P>(linnatrpProc(false, 2, 1)),
+        step<P>(smratrpProc(false, 1, 3)),
     });
 }
 
@@ -263,18 +255,16 @@ Strategy<R, FinalProcessor> avcrewStrat() {
 // The removal lists K1 (first step) and K2 (inside the loop).
 template <class C>
 Strategy<C, C> conditionalRemoval(bool first) {
-    using enum InterpretationShape;
-    using enum Coefficients;
     std::vector<Strategy<C, C>> as{
         step<C>(SubNCollProcessor{}),
         step<C>(BasicProcessor{}),
         step<C>(InfProcessor{}),
-        step<C>(rpSetting(Linear, NoRational, 1, 2)),
+        step<C>(linnatrpProc(false, 1, 2)),
         step<C>(mace4Setting()),
         step<C>(quarmSetting(conditionalSetting(), 30)),
     };
     if (first) {
-        as.push_back(step<C>(rpSetting(Linear, NoRational, 2, 1)));
+        as.push_back(step<C>(linnatrpProc(false, 2, 1)));
         as.push_back(step<C>(MACE4UnsatProcessor{std::nullopt, std::nullopt}));
         as.push_back(step<C>(MACE4UnsatProcessor2{std::nullopt, std::nullopt}));
         as.push_back(step<C>(SimpUnifCProcessor{}));
@@ -283,7 +273,7 @@ Strategy<C, C> conditionalRemoval(bool first) {
         as.push_back(step<C>(CNarrQProcessor{}));
         as.push_back(step<C>(CNarrProcessor{}));
     } else {
-        as.push_back(step<C>(rpSetting(Linear, NoRational, 1, 2)));
+        as.push_back(step<C>(linnatrpProc(false, 1, 2)));
         as.push_back(step<C>(SimpUnifCProcessor{}));
         as.push_back(step<C>(CondNarrProcessor{}));
         as.push_back(step<C>(CNarrQProcessor{}));

@@ -51,6 +51,27 @@ struct RPProcessor {
 };
 void showsPrec(support::ShowWriter& w, int prec, const RPProcessor& t);
 
+// The tags by their settings' names: the shape and the coefficients, then the web flag, the
+// dimension and the bound.
+inline RPProcessor linnatrpProc(bool web, std::int64_t dimension, std::int64_t bound) {
+    return {InterpretationShape::Linear, Coefficients::NoRational, dimension, bound, web};
+}
+inline RPProcessor linintrpProc(bool web, std::int64_t dimension, std::int64_t bound) {
+    return {InterpretationShape::Linear, Coefficients::Integer, dimension, bound, web};
+}
+inline RPProcessor linratrpProc(bool web, std::int64_t dimension, std::int64_t bound) {
+    return {InterpretationShape::Linear, Coefficients::Rational, dimension, bound, web};
+}
+inline RPProcessor smnatrpProc(bool web, std::int64_t dimension, std::int64_t bound) {
+    return {InterpretationShape::SimpleMixed, Coefficients::NoRational, dimension, bound, web};
+}
+inline RPProcessor smratrpProc(bool web, std::int64_t dimension, std::int64_t bound) {
+    return {InterpretationShape::SimpleMixed, Coefficients::Rational, dimension, bound, web};
+}
+inline RPProcessor arbrpProc(bool web, std::int64_t dimension, std::int64_t bound) {
+    return {InterpretationShape::Arbitrary, Coefficients::NoRational, dimension, bound, web};
+}
+
 // ---------------------------------------------------------------------------------------------
 // Shared by the polynomial processors
 
