@@ -53,24 +53,15 @@ void showsPrec(support::ShowWriter& w, int prec, const RPProcessor& t);
 
 // The tags by their settings' names: the shape and the coefficients, then the web flag, the
 // dimension and the bound.
-inline RPProcessor linnatrpProc(bool web, std::int64_t dimension, std::int64_t bound) {
-    return {InterpretationShape::Linear, Coefficients::NoRational, dimension, bound, web};
-}
-inline RPProcessor linintrpProc(bool web, std::int64_t dimension, std::int64_t bound) {
-    return {InterpretationShape::Linear, Coefficients::Integer, dimension, bound, web};
-}
-inline RPProcessor linratrpProc(bool web, std::int64_t dimension, std::int64_t bound) {
-    return {InterpretationShape::Linear, Coefficients::Rational, dimension, bound, web};
-}
-inline RPProcessor smnatrpProc(bool web, std::int64_t dimension, std::int64_t bound) {
-    return {InterpretationShape::SimpleMixed, Coefficients::NoRational, dimension, bound, web};
-}
-inline RPProcessor smratrpProc(bool web, std::int64_t dimension, std::int64_t bound) {
-    return {InterpretationShape::SimpleMixed, Coefficients::Rational, dimension, bound, web};
-}
-inline RPProcessor arbrpProc(bool web, std::int64_t dimension, std::int64_t bound) {
-    return {InterpretationShape::Arbitrary, Coefficients::NoRational, dimension, bound, web};
-}
+template <InterpretationShape I, Coefficients C>
+RPProcessor namedRPProcessor(bool web, std::int64_t dimension, std::int64_t bound) { return {I, C, dimension, bound, web}; }
+using NamedRPProcessor = RPProcessor (*)(bool web, std::int64_t dimension, std::int64_t bound);
+inline constexpr NamedRPProcessor linnatrpProc = namedRPProcessor<InterpretationShape::Linear, Coefficients::NoRational>;
+inline constexpr NamedRPProcessor linintrpProc = namedRPProcessor<InterpretationShape::Linear, Coefficients::Integer>;
+inline constexpr NamedRPProcessor linratrpProc = namedRPProcessor<InterpretationShape::Linear, Coefficients::Rational>;
+inline constexpr NamedRPProcessor smnatrpProc = namedRPProcessor<InterpretationShape::SimpleMixed, Coefficients::NoRational>;
+inline constexpr NamedRPProcessor smratrpProc = namedRPProcessor<InterpretationShape::SimpleMixed, Coefficients::Rational>;
+inline constexpr NamedRPProcessor arbrpProc = namedRPProcessor<InterpretationShape::Arbitrary, Coefficients::NoRational>;
 
 // ---------------------------------------------------------------------------------------------
 // Shared by the polynomial processors
