@@ -192,6 +192,7 @@ Term ArithmeticSolver::Impl::LAValueToTerm(std::string& text) {
 void ArithmeticSolver::Impl::computeBestModelAsMap() {
     bestModelValues.clear();
     quotientsByZero.clear();
+    remaindersByZero.clear();
     TermsDB& db = *termsDB;
     Term tt = db.addTrue(), ff = db.addFalse();
     for (const auto& [term, value] : bestModel) {
@@ -204,7 +205,14 @@ void ArithmeticSolver::Impl::computeBestModelAsMap() {
 
 void ArithmeticSolver::Impl::recordQuotientsByZero() {
     quotientsByZero.clear();
+    remaindersByZero.clear();
     if (!nia) return;
+    for (const auto& [x, r] : nia->remaindersByZero()) {
+        mpq_class a, v;
+        if (!evaluateNumber(x, a) || !evaluateNumber(r, v)) continue;
+        auto [it, fresh] = remaindersByZero.emplace(a, std::pair<bool, mpq_class>{true, v});
+        if (!fresh && it->second.second != v) it->second.first = false;
+    }
     for (const auto& [x, y, q] : nia->quotients()) {
         mpq_class a, b, v;
         if (!evaluateNumber(y, b) || b != 0 || !evaluateNumber(x, a) || !evaluateNumber(q, v)) continue;
@@ -349,6 +357,15 @@ bool ArithmeticSolver::Impl::evaluateNumber(Term t, mpq_class& out) {
             if (b > 0) mpz_fdiv_q(q.get_mpz_t(), exact.get_num_mpz_t(), exact.get_den_mpz_t());
             else mpz_cdiv_q(q.get_mpz_t(), exact.get_num_mpz_t(), exact.get_den_mpz_t());
             out = q;
+            break;
+        }
+        case sym::IntModByZero: {
+            // Any value, the same for equal dividends: the model's own where it has one.
+            ok = evaluateNumber(db.ithChild(t, 0), a);
+            if (!ok) break;
+            auto [it, fresh] = remaindersByZero.emplace(a, std::pair<bool, mpq_class>{true, mpq_class(0)});
+            ok = it->second.first;
+            out = it->second.second;
             break;
         }
         case sym::Ite: {

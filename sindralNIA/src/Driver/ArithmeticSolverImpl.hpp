@@ -34,6 +34,7 @@ struct ArithmeticSolver::Impl {
     // div by 0 in the best model, by the dividend's value: the quotient's value, or no value
     // (false) where two quotients of the model differ. div by 0 is a function like any other.
     std::map<mpq_class, std::pair<bool, mpq_class>> quotientsByZero;
+    std::map<mpq_class, std::pair<bool, mpq_class>> remaindersByZero;
     std::vector<std::pair<bool, mpq_class>> evaluationCache;
     long                                 clock0 = 0, time0 = 0;
     int                                  emptyClauseEntry = -1;   // Entry whose clause became empty.

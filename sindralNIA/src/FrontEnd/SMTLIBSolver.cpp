@@ -2,6 +2,7 @@
 
 #include "sindral/ExistsForall/ExistsForallCheck.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <ostream>
@@ -62,7 +63,7 @@ bool hasIntegerQuotient(const TermsDB& db, const std::vector<WeightedFormula>& f
         if (t.id() >= seen.size()) seen.resize(t.id() + 1, false);
         if (seen[t.id()]) continue;
         seen[t.id()] = true;
-        if (db.codeTopSymbol(t) == sym::IntDiv) return true;
+        if (db.codeTopSymbol(t) == sym::IntDiv || db.codeTopSymbol(t) == sym::IntModByZero) return true;
         for (int i = 0; i < db.arity(t); ++i) stack.push_back(db.ithChild(t, i));
     }
     return false;
@@ -668,22 +669,35 @@ Term SMTLIBSolver::addTerm(const std::string& name, const std::vector<Term>& a) 
         for (std::size_t i = 1; i < n; ++i) r = db.addTimes(r, a[i]);
         return r;
     }
-    // In QF_NIA a remainder by a non-zero number is the dividend minus the divisor times the
-    // quotient, and abs an if-then-else. (A remainder by 0 is left alone: it is not tied to the
-    // quotient by 0.)
-    if (l == logic::QF_NIA && name == "abs" && n == 1)
+    // Wherever there are integers, mod, abs, to_real, to_int and is_int mean what they mean in
+    // SMT-LIB: a remainder is the dividend minus the divisor times the quotient where the divisor
+    // is not 0, and by 0 a function of the dividend of its own (as the quotient by 0 is); abs is
+    // an if-then-else; to_int is the floor, the integer quotient by 1.
+    const bool integers = logic::isIntegerLogic(l) || logic::isMixedLogic(l);
+    auto ofSort = [&](Term t, int s) { return db.sortOfTerm(t) == s; };
+    if (integers && name == "abs" && n == 1)
         return db.addIteTerm(db.addGe(a[0], db.addNum(0)), a[0], db.addMinus(a[0]));
-    if (l == logic::QF_NIA && name == "mod" && n == 2) {
+    if (integers && name == "mod" && n == 2 && ofSort(a[0], sort::Int) && ofSort(a[1], sort::Int)) {
         Term d = db.codeTopSymbol(a[1]) == sym::UMinus ? db.ithChild(a[1], 0) : a[1];
-        if (db.arity(d) == 0 && TermsDB::isNumeral(db.topSymbol(d)) && db.topSymbol(d) != "0")
-            return db.addMinus(a[0], db.addTimes(a[1], db.addIntDiv(a[0], a[1])));
+        Term byNonZero = db.addMinus(a[0], db.addTimes(a[1], db.addIntDiv(a[0], a[1])));
+        if (db.arity(d) == 0 && TermsDB::isNumeral(db.topSymbol(d)))
+            return db.topSymbol(d) == "0" ? db.addIntModByZero(a[0]) : byNonZero;
+        return db.addIteTerm(db.addEq(a[1], db.addNum(0)), db.addIntModByZero(a[0]), byNonZero);
     }
-    // div of the integer logics is the integer quotient, a symbol of its own: "/" stays rational
-    // division, which is also how rational values are written.
-    bool division = name == "/" || (name == "div" && l >= logic::QF_RDL && l <= logic::QF_NIA);
+    if (logic::isMixedLogic(l) && n == 1 && (name == "to_real" || name == "to_int" || name == "is_int")) {
+        bool real = ofSort(a[0], sort::Real);
+        if (name == "to_real") return real ? a[0] : db.addTimes(db.addNum("1.0"), a[0]);
+        if (name == "to_int") return real ? db.addIntDiv(a[0], db.addNum(1)) : a[0];
+        return real ? db.addEq(db.addIntDiv(a[0], db.addNum(1)), a[0]) : db.addTrue();
+    }
+    // div over integers is the integer quotient, a symbol of its own: "/" stays rational division,
+    // which is also how rational values are written; in the real logics div is "/".
+    bool intDivision = name == "div" && integers && n >= 2 &&
+                       std::all_of(a.begin(), a.end(), [&](Term t) { return ofSort(t, sort::Int); });
+    bool division = name == "/" || (name == "div" && (logic::isRealLogic(l) || logic::isIntegerLogic(l))) || intDivision;
     if (division) {
         if (n < 2) error("Error in arity of " + name);
-        bool integer = name == "div" && logic::isIntegerLogic(l);
+        bool integer = name == "div" && integers;
         Term r = a[0];
         for (std::size_t i = 1; i < n; ++i) r = integer ? db.addIntDiv(r, a[i]) : db.addDiv(r, a[i]);
         return r;

@@ -51,6 +51,7 @@ std::string TermsDB::term2string(Term t, const std::vector<std::string>& names) 
     auto symbolText = [&](int code) {
         if (std::size_t(code) < names.size() && !names[code].empty()) return names[code];
         if (code == sym::IntDiv) return std::string("div");             // Its own name is internal.
+        if (code == sym::IntModByZero) return std::string("mod");
         return string2SMTLIB2(codeToName(code));
     };
     // Iterative: terms may be nested arbitrarily deep.

@@ -35,7 +35,7 @@ TermsDB::TermsDB() : messages_(&std::cout) {
                                            "if_then_else", "ite", "=", "+", "~", "-", "*", "<", "<=",
                                            ">", ">=", "/"};
     for (const char* n : builtIns) symbols_.codify(n);
-    for (const char* n : {"U", "W", "R", "[]", "<>", "X", "functionCall", "forall", "div"}) symbols_.codify(internalName(n));
+    for (const char* n : {"U", "W", "R", "[]", "<>", "X", "functionCall", "forall", "div", "mod"}) symbols_.codify(internalName(n));
     for (const char* s : {"Bool", "Int", "Real", "U"}) sorts_.codify(s);
     printNames_.assign(std::size_t(symbols_.lastCode()) + 1, "");
     printNames_[sym::Implies] = "=>";
@@ -43,6 +43,7 @@ TermsDB::TermsDB() : messages_(&std::cout) {
     printNames_[sym::IfThenElse] = "ite";
     printNames_[sym::UMinus] = "-";
     printNames_[sym::IntDiv] = "div";
+    printNames_[sym::IntModByZero] = "mod";
     sortOfId_.push_back(0);
     termOfId_.push_back(NOTERM);
 }
@@ -76,7 +77,7 @@ bool TermsDB::isNumericSortInTheLogic(int s) const {
 bool TermsDB::isFunctionSymbolPredefined(int code) const {
     if (code >= sym::True && code <= sym::Eq) return true;
     if (logic_ == logic::None || logic_ == logic::QF_UF) return false;
-    if ((code >= sym::Plus && code <= sym::Div) || code == sym::IntDiv) return true;
+    if ((code >= sym::Plus && code <= sym::Div) || code == sym::IntDiv || code == sym::IntModByZero) return true;
     const std::string& name = codeToName(code);
     if (isNumeral(name)) return true;
     return !isIntegerLogic(logic_) && isRational(name);
@@ -329,7 +330,9 @@ bool TermsDB::checkSort(int code, const Term* ch, int n) const {
     case sym::Ite: return n == 3 && sortOf(0) == sort::Bool;
     case sym::Eq: return n == 2 && allNumeric();
     case sym::ForAll: return n >= 1;                              // No variables: Skolemised.
-    case sym::IntDiv: return n == 2 && sortOf(0) == sort::Int && sortOf(1) == sort::Int;
+    // The floor of a real (to_int) is its integer quotient by 1.
+    case sym::IntDiv: return n == 2 && (sortOf(0) == sort::Int || sortOf(0) == sort::Real) && sortOf(1) == sort::Int;
+    case sym::IntModByZero: return n == 2 && sortOf(0) == sort::Int && sortOf(1) == sort::Int;
     case sym::FunctionCall: return n == 1;
     default: break;
     }
@@ -349,7 +352,7 @@ bool TermsDB::checkSort(int code, const Term* ch, int n) const {
 int TermsDB::inferReturnSort(int code, const Term* ch, int n) const {
     if (code == sym::FunctionCall) return n == 0 ? sort::None : sortOfId_[ch[0].id()];
     if (code == sym::ForAll) return sort::Bool;
-    if (code == sym::IntDiv) return sort::Int;
+    if (code == sym::IntDiv || code == sym::IntModByZero) return sort::Int;
     if (code == sym::Ite) {
         if (n < 2) return sort::None;
         // A choice between an integer and a real term is real, whichever branch is the integer.

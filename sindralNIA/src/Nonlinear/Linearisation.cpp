@@ -78,7 +78,7 @@ bool numericValue(const TermsDB& db, Term t, mpq_class& out) {
 // Some product of two non-constant factors, or an integer quotient (div), inside t. The linear
 // logics send checks with such a quotient here too.
 bool hasProduct(const TermsDB& db, Term t) {
-    if (db.codeTopSymbol(t) == sym::IntDiv) return true;
+    if (db.codeTopSymbol(t) == sym::IntDiv || db.codeTopSymbol(t) == sym::IntModByZero) return true;
     if (db.codeTopSymbol(t) == sym::Times) {
         int nonConstant = 0;
         mpq_class q;
@@ -153,6 +153,7 @@ Term SolverNIA::abstractCompound(Term u) {
     int code = db.codeTopSymbol(u);
     // An integer quotient is named by its own variable, tied to its operands.
     if (code == sym::IntDiv) return integerQuotient(u);
+    if (code == sym::IntModByZero) return remainderByZero(u);
     int sortCode = db.sortOfTerm(u) == sort::Real ? sort::Real : sort::Int;
     Term v = db.addVar("niavar", sortCode);
     if (code == sym::Ite) {
@@ -209,6 +210,8 @@ Polynomial SolverNIA::toPolynomial(Term t) {
             return p;
         case sym::IntDiv:
             return Polynomial{{Factors{integerQuotient(t)}, 1}};
+        case sym::IntModByZero:
+            return Polynomial{{Factors{remainderByZero(t)}, 1}};
         case sym::Div: {
             mpq_class d = 1, a;
             for (int i = 1; i < n; ++i) {
@@ -264,8 +267,10 @@ Term SolverNIA::integerQuotient(Term t) {
     if (isConstant(y)) {
         mpq_class d = y.empty() ? mpq_class(0) : y.begin()->second;
         if (d == 0) return q;
-        mpq_class top = abs(d) - 1;
-        sideConditions_.push_back(db.addAnd(db.addGe(rt, zero), db.addLe(rt, db.addNum(top))));
+        // The remainder of a real dividend (to_int) lies below |d| without being an integer.
+        Term below = db.sortOfTerm(db.ithChild(t, 0)) == sort::Real ? db.addLt(rt, db.addNum(mpq_class(abs(d))))
+                                                                     : db.addLe(rt, db.addNum(mpq_class(abs(d) - 1)));
+        sideConditions_.push_back(db.addAnd(db.addGe(rt, zero), below));
         return q;
     }
     Term one = db.addNum(1);
@@ -274,6 +279,21 @@ Term SolverNIA::integerQuotient(Term t) {
         db.addAnd({db.addGe(rt, zero), db.addOr(db.addLe(yt, zero), db.addLe(rt, db.addMinus(yt, one))),
                    db.addOr(db.addGe(yt, zero), db.addLe(rt, db.addMinus(db.addMinus(yt), one)))})));
     return q;
+}
+
+// The remainder by 0 named by its own variable: a function of the dividend, tied to nothing else.
+Term SolverNIA::remainderByZero(Term t) {
+    auto it = abstractionOf_.find(t);
+    if (it != abstractionOf_.end()) return it->second;
+    Term r = db.addVar("niavar", sort::Int);
+    abstractionOf_[t] = r;
+    Term xt = linearTerm(toPolynomial(db.ithChild(t, 0)));
+    for (const auto& [x2, r2] : remaindersByZero_) {
+        if (remaindersByZero_.size() > static_cast<size_t>(MAXQUOTIENTPAIRS)) break;
+        sideConditions_.push_back(db.addOr(db.addNot(db.addEq(xt, x2)), db.addEq(r, r2)));
+    }
+    remaindersByZero_.push_back({xt, r});
+    return r;
 }
 
 // The product of the factors, multiplied out while the result stays small; a factor (or the

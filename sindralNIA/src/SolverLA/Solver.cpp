@@ -490,11 +490,15 @@ int Solver::enforce_integrality() {
     if (!rows.empty() && repair_non_integral_values(rows)) rows = non_integer_rows();
     check_non_integer(rows);
     // Passes of cuts while rows admit them, within a budget: every pass cuts the current point
-    // off and restores feasibility, which moves the values.
+    // off and restores feasibility, which moves the values. A cut lives until the search
+    // backtracks past it, as a row and a column of the tableau (the dense one grows with their
+    // square): in a long search at one depth, beyond a number in proportion to the problem, only
+    // branching goes on.
+    const std::size_t cut_room = 4 * std::size_t(num_problem_vars) + 64;
     int passes = 0, total = 0;
-    while (!rows.empty()) {
+    while (!rows.empty() && cut_rhs.size() < cut_room) {
         int admitted = 0;
-        for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        for (auto it = rows.rbegin(); it != rows.rend() && cut_rhs.size() < cut_room; ++it) {
             if (!is_row_ok_for_cut(*it) && !is_row_ok_for_cut2(*it)) continue;
             ++admitted;
             // A cut without variables is a row that cannot hold on its own.

@@ -14,7 +14,8 @@ Kinds:
   lia, lra, lira
          linear arithmetic over Int, Real or both: ite terms, = and distinct (n-ary), strict and
          non-strict atoms, chained comparisons, n-ary + and -, products with constants
-  liadiv the lia scripts with integer quotients (div) by non-zero numbers, negative ones too
+  liadiv the lia scripts with integer quotients (div), remainders (mod) by non-zero numbers,
+         negative ones too, and abs
   nia    nonlinear integer arithmetic: the lia scripts with products of unknowns (squares, x*y,
          x*(y+1)), div and mod by non-zero numbers, abs, and, in half of the scripts, boxes on
          some constants; run with the method of
@@ -25,7 +26,8 @@ Kinds:
          co-factor, declared bounds, sign arguments), each answered by every nonlinear method
 
 With --arith-unknown-ok an "unknown" of sindralNIA is accepted for arithmetic scripts (never for
-bool). Exit status 0 when every answer agrees and every model holds, 1 otherwise.
+bool). With --big-numbers a third of the numbers lie near a word boundary (2^31 to 2^128, either
+sign), so coefficients, bounds and values go beyond 64 bits. Exit status 0 when every answer agrees and every model holds, 1 otherwise.
 """
 
 import argparse
@@ -159,6 +161,10 @@ class Gen:
 
     def number(self, sort):
         r = self.r
+        if BIG_NUMBERS and r.random() < 0.33:
+            v = (2 ** r.choice([31, 32, 62, 63, 64, 127, 128]) + r.randint(-3, 3)) * r.choice([1, -1])
+            s = str(abs(v))
+            return ("num", Fraction(v), s if v >= 0 else "(- " + s + ")")
         if sort == "Int" or r.random() < 0.6:
             v = r.randint(-6, 6)
             s = str(abs(v))
@@ -185,9 +191,12 @@ class Gen:
         if c < 0.5:
             return ("app", "-", [self.arith(depth - 1, sort, env_nums) for _ in range(r.randint(1, 3))])
         if self.kind == "liadiv" and r.random() < 0.3:
+            op = r.choice(["div", "div", "mod", "abs"])
+            if op == "abs":
+                return ("app", "abs", [self.arith(depth - 1, sort, env_nums)])
             d = r.choice([-3, -2, 2, 3, 5])
-            return ("app", "div", [self.arith(depth - 1, sort, env_nums),
-                                   ("num", Fraction(d), str(d) if d > 0 else "(- %d)" % -d)])
+            return ("app", op, [self.arith(depth - 1, sort, env_nums),
+                                ("num", Fraction(d), str(d) if d > 0 else "(- %d)" % -d)])
         if self.kind == "nia" and r.random() < 0.1:
             # Integer quotient, remainder (by a non-zero number) and absolute value.
             op = r.choice(["div", "mod", "abs"])
@@ -338,6 +347,7 @@ def make_script(seed, kind):
 # ---- running -----------------------------------------------------------------------------------
 
 
+BIG_NUMBERS = False      # --big-numbers
 WALL_CLOCK_GUARD = 120   # seconds (--guard); the solvers' own limits count processor time only
 
 
@@ -572,6 +582,7 @@ def main():
     ap.add_argument("--count", type=int, default=500)
     ap.add_argument("--jobs", type=int, default=4)
     ap.add_argument("--arith-unknown-ok", action="store_true")
+    ap.add_argument("--big-numbers", action="store_true", help="numbers near the word boundaries, up to 2^128")
     ap.add_argument("--show", type=int, help="print the script of this seed and stop")
     ap.add_argument("--guard", type=int, default=WALL_CLOCK_GUARD, help="wall-clock limit of one run, seconds")
     ap.add_argument("--tableau", choices=["sparse", "dense"],
@@ -580,6 +591,7 @@ def main():
     if args.tableau:
         os.environ["SINDRAL_TABLEAU_FORM"] = args.tableau
     globals()["WALL_CLOCK_GUARD"] = args.guard
+    globals()["BIG_NUMBERS"] = args.big_numbers
     kinds = args.kind or ["bool"]
     if args.show is not None:
         print("\n".join(make_script(args.show, kinds[0])[1]))

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <vector>
@@ -612,4 +613,78 @@ TEST(SindralQueries, ValuesAfterAnExistsForallCheckAreFresh) {
                            "(get-value (b (+ b 1) (+ b 2) (* b b)))");
         EXPECT_EQ(r.out, "sat\n(\n( b 5 )\n( ( + b 1 ) 6 )\n( ( + b 2 ) 7 )\n( ( * b b ) 25 )\n)\n") << route;
     }
+}
+
+// The integer operators of SMT-LIB wherever there are integers: mod and abs in the integer logics,
+// div, mod and abs in the mixed ones, to_real, to_int and is_int in the mixed ones. A remainder by 0
+// is a function of the dividend apart from the quotient by 0, as for z3. Every answer is z3's and
+// every model holds for z3.
+TEST(SindralIntegerOperators, ReadWithTheirSMTLIBMeaning) {
+    struct Case { const char* logic; const char* assertions; const char* values; const char* answer; };
+    const Case cases[] = {
+        {"QF_LIA", "(assert (= (mod x 3) 2))(assert (> x 10))", "x (mod x 3)", "sat"},
+        {"QF_LIA", "(assert (= (mod x 3) 3))", "", "unsat"},
+        {"QF_LIA", "(assert (= (mod x (- 3)) 2))(assert (< x (- 4)))", "x (mod x (- 3))", "sat"},
+        {"QF_LIA", "(assert (= (+ (abs x) (abs y)) 3))(assert (< x 0))(assert (< y x))", "x y (abs x)", "sat"},
+        {"QF_LIA", "(assert (< (abs x) 0))", "", "unsat"},
+        {"QF_LIA", "(assert (= (mod x y) 2))(assert (< 5 x 9))(assert (> y 3))", "x y", "sat"},
+        {"QF_LIA", "(assert (= (mod x y) 5))(assert (< 0 y 6))", "", "unsat"},
+        {"QF_LIA", "(assert (= x y))(assert (not (= (mod x 0) (mod y 0))))", "", "unsat"},
+        {"QF_LIA", "(assert (= (div x 0) 3))(assert (= (mod x 0) 4))", "x", "sat"},
+        {"QF_NIA", "(assert (not (= (mod x 0) x)))", "x (mod x 0)", "sat"},
+        {"QF_NIA", "(assert (= (mod (* x x) y) 4))(assert (< 1 y 6))(assert (< 1 x 9))", "x y", "sat"},
+        {"QF_NIA", "(assert (= (mod (* x x) 4) 2))(assert (< (- 10) x 10))", "", "unsat"},
+        {"QF_LIRA", "(assert (= (div x 3) (- 2)))(assert (= (mod x 3) 1))(assert (= r (abs x)))", "x r", "sat"},
+        {"QF_LIRA", "(assert (is_int r))(assert (< 2.5 r 3.5))", "r", "sat"},
+        {"QF_LIRA", "(assert (is_int r))(assert (< 2.5 r 2.9))", "", "unsat"},
+        {"QF_LIRA", "(assert (= (to_int r) 2))(assert (> r 2.5))", "r (to_int r)", "sat"},
+        {"QF_LIRA", "(assert (= (to_int r) 2))(assert (>= r 3))", "", "unsat"},
+        {"QF_LIRA", "(assert (= (to_int (- r)) (- 3)))(assert (> r 2))", "r", "sat"},
+        {"QF_LIRA", "(assert (= (to_real x) (* 2 r)))(assert (= r 2.5))", "x r", "sat"},
+        {"QF_LIRA", "(assert (not (is_int (to_real x))))", "", "unsat"},
+        {"QF_NIRA", "(assert (= (to_real x) (* 2 r)))(assert (= (mod x 4) 3))(assert (> r 5))", "x r (div x 4)", "sat"},
+        {"QF_NIRA", "(assert (= (abs (- x)) (* x x)))(assert (< 1 x 50))", "", "unsat"},
+    };
+    for (const Case& c : cases) {
+        std::string problem = std::string("(set-logic ") + c.logic + ")(declare-const x Int)(declare-const y Int)";
+        if (std::string(c.logic).find("IRA") != std::string::npos) problem += "(declare-const r Real)";
+        EXPECT_EQ(answerAgreesWithZ3(problem + c.assertions, c.values, c.answer, {"-tlimit", "20"}), "");
+    }
+}
+
+// Cuts live until the search backtracks past them; a long search at one depth once piled them up
+// (a row and a column each, the dense tableau growing with their square) to gigabytes, and the
+// third check of this script went unanswered. Their number is now held in proportion to the
+// problem. z3 answers sat three times; an "unknown" is accepted for the second check only.
+TEST(SindralBigNumbers, CutsDoNotPileUpInALongSearch) {
+    const std::string script =
+        "(set-logic QF_LIRA)"
+        "(declare-fun x0 () Int)"
+        "(declare-const x1 Real)"
+        "(declare-const x2 Int)"
+        "(declare-const x3 Real)"
+        "(declare-fun x4 () Int)"
+        "(declare-fun x5 () Int)"
+        "(declare-const p0 Bool)"
+        "(declare-const p1 Bool)"
+        "(declare-const p2 Bool)"
+        "(declare-fun p3 () Bool)"
+        "(declare-const w Int)"
+        "(define-fun f0 ((a0 Real)) Real (ite (= (+ a0 x2 x2) (- x0 a0 x1)) (+ a0 a0 x3 x1) (ite p3 x0 x0)))"
+        "(assert (> (f0 (+ x3 x4 1.5 x5)) (ite (< (- x2 x4) (ite p0 x4 x0)) x0 (- 7.0))))"
+        "(assert (= (ite (<= (+ x0 x4 x2) (let ((l7 (- 4)) (l5 9223372036854775810)) 2)) (and (= x2 x5) (> (+ x4 x1 x3 x1) (+ x1 x5) (+ x3 6.0 x0 x5))) (let ((l1 p2) (l8 x5)) p1)) (=> (or p2 (>= x1 (ite p2 (- 1180591620717411303438.0) x1)) (distinct (let ((x0 x4)) x0) x4)) (= (let ((l7 5)) x0) (ite (< (* (- 6) x2) (- 1 x4 x5) (- 174)) x5 x2)))))"
+        "(check-sat)"
+        "(assert (ite (let ((x3 (ite (= (* x0 (- 9223372036854775808)) x0 (ite p1 x5 (- 1))) 393530540239137101146.0 x3))) (<= x3 x3)) (=> (> (ite (<= x3 (ite (distinct x4 (- x0 5 x2)) x5 x3) x1) x0 x4) x2) (= (>= (let ((l2 x1)) x2) (+ x3 x3)) p2 (= (ite (>= (ite (>= (f0 x4) (f0 x3)) x2 x5) (ite (<= x2 (+ x1 x1 x3) x1) x2 x2)) x3 x3) x3))) (not (ite (<= (ite (= (f0 x3) (+ x5 x0 (- 1.75))) x2 x0) (let ((l2 (- 8)) (l7 x2)) l2)) (< (+ x3 x3 x1 (- 1)) (f0 2.0)) (>= (let ((l4 (- 8))) l4) (* 5 x2))))))"
+        "(check-sat)"
+        "(assert (not p1))"
+        "(check-sat)";
+    Result r = sindral({"-success", "false", "-tlimit", "10"}, script);
+    std::istringstream words(r.out);
+    std::vector<std::string> answers{std::istream_iterator<std::string>(words), {}};
+    ASSERT_EQ(answers.size(), 3u) << r.out << r.err;
+    EXPECT_EQ(answers[0], "sat");
+    EXPECT_TRUE(answers[1] == "sat" || answers[1] == "unknown") << answers[1];
+    EXPECT_EQ(answers[2], "sat");
+    std::string z3 = z3Answer(script);
+    if (!z3.empty()) { EXPECT_EQ(z3, "sat"); }
 }

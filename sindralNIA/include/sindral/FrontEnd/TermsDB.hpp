@@ -34,7 +34,7 @@ constexpr int None = 0, True = 1, False = 2, Not = 3, And = 4, Or = 5, Implies =
               IfThenElse = 9, Ite = 10, Eq = 11, Plus = 12, UMinus = 13, Minus = 14, Times = 15,
               Lt = 16, Le = 17, Gt = 18, Ge = 19, Div = 20,
               Until = 21, WeakUntil = 22, Release = 23, Always = 24, Eventually = 25, Next = 26,
-              FunctionCall = 27, ForAll = 28, IntDiv = 29, LastBuiltIn = 29;
+              FunctionCall = 27, ForAll = 28, IntDiv = 29, IntModByZero = 30, LastBuiltIn = 30;
 }
 
 // Built-in sort codes.
@@ -140,6 +140,9 @@ public:
     // The integer quotient of div (printed "div"): the q of a = b*q + r with 0 <= r < |b|. "/" is
     // always rational division, also where rational values are written as (/ n d).
     Term addIntDiv (Term a, Term b)         { return addTerm(sym::IntDiv, a, b); }
+    // The remainder of a by 0 (printed as mod by 0): a function of the dividend, apart from the
+    // quotient by 0, as both are in SMT-LIB.
+    Term addIntModByZero(Term a)            { return addTerm(sym::IntModByZero, a, addNum(0)); }
     Term addMinus  (Term a)                 { return addTerm(sym::UMinus, a); }
     Term addMinus  (Term a, Term b)         { return addTerm(sym::Minus, a, b); }
     Term addLt     (Term a, Term b)         { return addTerm(sym::Lt, a, b); }

@@ -153,6 +153,7 @@ public:
     std::map<Term, BoundWeights>& boundWeights() { return boundWeights_; }
     const std::map<Factors, Term>& nonLinearAbstractions() const { return nonLinearAbstractions_; }
     const std::vector<std::array<Term, 3>>& quotients() const { return quotients_; }
+    const std::vector<std::array<Term, 2>>& remaindersByZero() const { return remaindersByZero_; }
 
 private:
     TermsDB& db;
@@ -171,6 +172,7 @@ private:
     bool                                   realProduct_ = false;
     std::vector<Term>                      sideConditions_;         // Hard formulas of integer quotients.
     std::vector<std::array<Term, 3>>       quotients_;              // (dividend, divisor, quotient).
+    std::vector<std::array<Term, 2>>       remaindersByZero_;       // (dividend, remainder by 0).
 
     // Linearisation steps.
     Term genLinFormula(Term t);
@@ -179,6 +181,7 @@ private:
     Polynomial multiply(const std::vector<Polynomial>& factors, const std::vector<Term>& terms);
     Term abstractCompound(Term u);
     Term integerQuotient(Term t);
+    Term remainderByZero(Term t);
     Term addmonomial(const Factors& m, std::string_view prefix);
     Term linearTerm(const Polynomial& p);
     int  countabs(Term t);
