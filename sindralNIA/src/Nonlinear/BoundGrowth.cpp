@@ -76,7 +76,10 @@ void SolverNIA::moveBounds(const Side& side, std::vector<AddedBound>& records, B
         } else {
             if (st->renew) {
                 ++r.count;
-                renewWeight(r.weight);
+                // A bound the models keep leaving costs one more each time it moves: the search
+                // then gives up other windows' bounds instead of chasing one variable outwards
+                // step by step through the slack just beyond its window.
+                r.weight = std::min(r.weight + 1, RESETCONFLICTS - 1);
             }
             r.bound = n;
             out.emplace_back(boundLiteral(x, n, side.upper), r.weight);

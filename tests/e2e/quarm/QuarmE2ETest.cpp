@@ -231,6 +231,12 @@ TEST(QuarmModels, PeanoAdditionHasRightZero) {
         SCOPED_TRACE("sindralNIA");
         expectPeanoRightZero(quarm({"-i", peano, "-p", prop, "-s", "Sindrals", "-t", "60", "-b", "8"}));
     }
+    {
+        // The default solver without a bound on the coefficients: its windows must not chase one
+        // coefficient outwards while the others stay put.
+        SCOPED_TRACE("default solver, no bound");
+        expectPeanoRightZero(quarm({"-i", peano, "-p", prop, "-t", "120"}));
+    }
 }
 
 // A sort of the module named like a sort of the predefined modules is never taken for that one:
