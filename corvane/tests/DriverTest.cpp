@@ -211,8 +211,12 @@ TEST(DriverRoundTrip, CopsTextReadsBackToTheSameRules) {
         ReadProblem second = readTPDBOrFail(printed);
         std::string again = copsJob(second);
         EXPECT_EQ(rulesSection(again), rulesSection(printed)) << text << "\n" << printed << "\n" << again;
-        // The reader's own variable comes back once more, under its sanitised name.
-        EXPECT_NE(again.find("(VAR vu95NonEmpty vu95NonEmpty"), std::string::npos) << again;
+        // The printed variables read back as variables of the file; the reader's own variable
+        // comes first, under a fresh name.
+        std::string printedVars = printed.substr(0, printed.find('\n')), againVars = again.substr(0, again.find('\n'));
+        auto own = againVars.find(' ', 5);
+        EXPECT_EQ(againVars.substr(0, 17), "(VAR vu95NonEmpty") << again;
+        EXPECT_EQ(againVars.substr(own), printedVars.substr(4)) << printed << "\n" << again;
     }
 }
 

@@ -369,6 +369,32 @@ TEST(OBJProblem, OrderSortedProblemWithItsVocabulary) {
     }, readProblem);
 }
 
+// Names that sanitise alike stay apart: operators and variables share one table, sorts have
+// their own, and the later declaration gets a fresh form. The reader's own constant, variable and
+// relation names never take an operator's or a variable's.
+TEST(OBJProblem, DistinctNamesStayDistinct) {
+    check({
+        {"fmod M is sorts S-1 Su451 . ops 0 num0 : -> S-1 . op f : S-1 -> Su451 . vars X_1 Xu951 : S-1 .\n"
+         "  eq f(0) = f(num0) . eq f(X_1) = f(Xu951) . endfm",
+         "Obj \"M\" [\"Su451\",\"Su4511\"] [] [Op \"num0\" False [\"Su451\"] Nothing NoAsCo,"
+         "Op \"num01\" False [\"Su451\"] Nothing NoAsCo,Op \"f\" True [\"Su451\",\"Su4511\"] Nothing NoAsCo] "
+         "[(\"Xu951\",\"Su451\"),(\"Xu9511\",\"Su451\")] "
+         "[Eq (Call \"f\" [Call \"num0\" []]) (Call \"f\" [Call \"num01\" []]),"
+         "Eq (Call \"f\" [Var \"Xu951\"]) (Call \"f\" [Var \"Xu9511\"])]"},
+    }, readProgram);
+    check({
+        {"fmod M is sort S . op fNonEmptyS : -> S . op _->_ : S S -> S . var vNonEmptyS : S .\n"
+         "  eq fNonEmptyS -> vNonEmptyS = vNonEmptyS . endfm",
+         "OSRew (M,A)\nsorts 0:Bool 1:S\nsubsorts []\nrelations\n"
+         "  0 _->*_/2 [Bool Bool -> Bool [MP (Just 2)]]\n  1 _->*_/2 [S S -> Bool [MP (Just 2)]]\n"
+         "  2 _->_/2 [Bool Bool -> Bool [MP (Just 2)]]\n  3 _->_/2 [S S -> Bool [MP (Just 2)]]\n"
+         "defined\n  4 u95u45u62u95/2 [S S -> S] [S S -> S]\n"
+         "constructors\n  5 fNonEmptyBool/0 [-> Bool]\n  6 fNonEmptyS/0 [-> S]\n  7 fNonEmptyS1/0 [-> S]\n"
+         "variables 0:vNonEmptyS:S 1:vNonEmptyBool:Bool 2:vNonEmptyS1:S\n"
+         "(VAR vNonEmptyS vNonEmptyBool vNonEmptyS1)\n(RULES\nu95u45u62u95(fNonEmptyS,vNonEmptyS) -> vNonEmptyS\n)"},
+    }, readProblem);
+}
+
 TEST(OBJProblem, ContextSensitiveAndEquationalKinds) {
     check({
         {"fmod M is sort S . op f : S S -> S [strat (2 0 2 1)] . op g : S S -> S . op h : S -> S [strat (0)] . "

@@ -167,8 +167,6 @@ TEST(TPDBReaderKinds, FatalErrors) {
          "Error (Parser.TPDB.Parser): a rule of the UNHRULES section has the variable x as its left-hand side"},
         {"(VAR x)(RULES x -> a)(STRATEGY OUTERMOST)",
          "Error (Parser.TPDB.Parser): a rule of the RULES section has the variable x as its left-hand side"},
-        {"(RULES v_NonEmpty -> a)",
-         "Error (Parser.TPDB.Parser): a rule of the RULES section has the variable v_NonEmpty as its left-hand side"},
     };
     for (const auto& c : cases) EXPECT_EQ(fatalOf(c.text), c.message) << c.text;
 }
@@ -233,8 +231,50 @@ TEST(TPDBReaderSignature, VariableNamesWithArgumentsAreSymbols) {
     TPDBProblem p = read("(VAR x)(RULES f(x(a)) -> x)");
     const auto& sig = std::get<MRewriting>(p.problem).problem.R.ostrsprev.trsSignature;
     EXPECT_EQ(describeAll(sig.constructors), (V{"3 a/0 ->S", "4 fSNonEmpty/0 ->S", "5 x/1 S->S"}));
-    TPDBProblem q = read("(RULES f(v_NonEmpty) -> v_NonEmpty)");
-    EXPECT_EQ(rulesText(std::get<MRewriting>(q.problem).problem.R), "f(vu95NonEmpty) -> vu95NonEmpty; ");
+}
+
+// Two names of the file, or a name of the file and one of the reader's own, never become one
+// symbol or variable: the later one gets its sanitised form followed by a number, and every
+// other name keeps its form.
+TEST(TPDBReaderSignature, DistinctNamesStayDistinct) {
+    struct Case {
+        std::string_view text;
+        V symbols;  // Defined, then constructors.
+        V variables;
+    };
+    const Case cases[] = {
+        {"(RULES a_b -> c f(c) -> f(au95b))", {"2 au95b/0", "3 f/1", "4 au95b1/0", "5 c/0", "6 fSNonEmpty/0"}, {"vu95NonEmpty"}},
+        {"(RULES f(au95b) -> f(a_b) a_b -> c)", {"2 au95b1/0", "3 f/1", "4 au95b/0", "5 c/0", "6 fSNonEmpty/0"}, {"vu95NonEmpty"}},
+        {"(RULES 0 -> c f(c) -> f(num0))", {"2 num0/0", "3 f/1", "4 c/0", "5 fSNonEmpty/0", "6 num01/0"}, {"vu95NonEmpty"}},
+        {"(RULES true -> c f(c) -> f(ftrue) f(+) -> u43)",
+         {"2 f/1", "3 ftrue/0", "4 u43/0", "5 c/0", "6 fSNonEmpty/0", "7 ftrue1/0", "8 u431/0"}, {"vu95NonEmpty"}},
+        // A name whose form an earlier fresh name holds gets a fresh one too.
+        {"(RULES f(a_b, au95b) -> a_b1)", {"2 f/2", "3 au95b/0", "4 au95b11/0", "5 au95b1/0", "6 fSNonEmpty/0"}, {"vu95NonEmpty"}},
+        {"(VAR x_1 xu951)(RULES g(x_1, xu951) -> f(x_1, xu951))",
+         {"2 g/2", "3 f/2", "4 fSNonEmpty/0"}, {"vu95NonEmpty", "xu951", "xu9511"}},
+        // The reader's constant and variable yield their names to the file's.
+        {"(RULES f(a) -> f(v_NonEmpty))", {"2 f/1", "3 a/0", "4 fSNonEmpty/0", "5 vu95NonEmpty/0"}, {"vu95NonEmpty1"}},
+        {"(RULES f(fSNonEmpty) -> f(a))", {"2 f/1", "3 a/0", "4 fSNonEmpty/0", "5 fSNonEmpty1/0"}, {"vu95NonEmpty"}},
+        {"(VAR v_NonEmpty)(RULES f(v_NonEmpty) -> a)", {"2 f/1", "3 a/0", "4 fSNonEmpty/0"}, {"vu95NonEmpty1", "vu95NonEmpty"}},
+    };
+    for (const auto& c : cases) {
+        TPDBProblem p = read(c.text);
+        const auto& r = std::get<MRewriting>(p.problem).problem.R.ostrsprev;
+        V symbols, variables;
+        for (const auto& set : {r.trsSignature.defined, r.trsSignature.constructors})
+            for (const auto& f : set) symbols.push_back(std::to_string(trs::getId(f)) + " " + trs::getName(f) + "/" + std::to_string(trs::getFArity(f)));
+        for (const auto& v : r.trsVariables) variables.push_back(trs::getName(v));
+        EXPECT_EQ(symbols, c.symbols) << c.text;
+        EXPECT_EQ(variables, c.variables) << c.text;
+    }
+    // The rules name the symbols they were written with.
+    TPDBProblem p = read("(RULES a_b -> c f(c) -> f(au95b))");
+    EXPECT_EQ(rulesText(std::get<MRewriting>(p.problem).problem.R), "au95b -> c; f(c) -> f(au95b1); ");
+    TPDBProblem q = read("(VAR x_1 xu951)(RULES g(x_1, xu951) -> f(x_1, xu951))");
+    EXPECT_EQ(rulesText(std::get<MRewriting>(q.problem).problem.R), "g(xu951,xu9511) -> f(xu951,xu9511); ");
+    // Unsorted too.
+    TPDBProblem o = read("(STRATEGY OUTERMOST)(RULES a_b -> c f(c) -> f(au95b))");
+    EXPECT_EQ(rulesText(std::get<MORewriting>(o.problem).problem.R), "au95b -> c; f(c) -> f(au95b1); ");
 }
 
 TEST(TPDBReaderSignature, WeakRulesArePlainRules) {

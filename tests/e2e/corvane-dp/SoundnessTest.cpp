@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "LoopHunter.hpp"
 #include "support/Process.hpp"
@@ -161,6 +162,43 @@ TEST_P(ContextSensitiveSoundness, LoopsAndAnswersAgree) {
 
 INSTANTIATE_TEST_SUITE_P(Systems, ContextSensitiveSoundness, testing::ValuesIn(csCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Names that sanitise alike (a_b and au95b, 0 and num0, true and ftrue) and a name like the
+// reader's own variable (v_NonEmpty) stay distinct symbols, variables and sorts: merged, each
+// of these systems would get the opposite answer. Where the hunter reads the file it confirms
+// the loop, or finds none where the system terminates.
+TEST(DistinctNames, AnswerAsTheWrittenSystem) {
+    struct Row {
+        const char* file;
+        const char* text;
+        bool loops;
+    };
+    const Row rows[] = {
+        {".trs", "(STRATEGY INNERMOST)\n(RULES\nf(a_b) -> f(a_b)\nau95b -> c\n)\n", true},
+        {".trs", "(RULES\na_b -> c\nf(c) -> f(au95b)\n)\n", false},
+        {".trs", "(RULES\n0 -> c\nf(c) -> f(num0)\n)\n", false},
+        {".trs", "(RULES\ntrue -> c\nf(c) -> f(ftrue)\n)\n", false},
+        {".trs", "(VAR x_1 xu951)\n(RULES\ng(x_1, xu951) -> f(x_1, xu951)\nf(a,b) -> g(a,b)\n)\n", true},
+        {".trs", "(RULES\nf(a) -> f(v_NonEmpty)\n)\n", false},
+        {".trs", "(RULES\nf(v_NonEmpty) -> f(a)\nf(b) -> f(c)\n)\n", false},
+        {".maude", "fmod M is\n sort S .\n ops 0 num0 c : -> S .\n op f : S -> S .\n eq 0 = c .\n eq f(c) = f(num0) .\nendfm\n", false},
+        {".maude", "fmod M is\n sorts T S-1 Su451 .\n subsort S-1 < T .\n subsort Su451 < T .\n op a : -> S-1 .\n"
+                   " op b : -> Su451 .\n op f : T -> T .\n var X : S-1 .\n eq f(X) = f(b) .\nendfm\n", false},
+    };
+    for (const auto& r : rows) {
+        std::string answer = answerOn(r.text, r.file);
+        if (std::string_view(r.file) == ".trs") {
+            auto system = loophunter::readSystem(r.text);
+            ASSERT_TRUE(system) << r.text;
+            auto loop = loophunter::huntLoop(*system);
+            EXPECT_EQ(loop.has_value(), r.loops) << r.text;
+        }
+        if (r.loops)
+            EXPECT_NE(answer, "YES") << r.text;
+        else
+            EXPECT_EQ(answer, "YES") << r.text;
+    }
+}
 
 // The hunter's reader takes the plain and context-sensitive parts of the format only; anything
 // else is left to the prover's own tests rather than misread.

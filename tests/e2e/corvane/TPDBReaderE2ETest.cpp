@@ -82,8 +82,11 @@ TEST(CorvaneTPDBReader, Names) {
          "(VAR vu95NonEmpty xu39)\n(RULES\nu43(xu39,num0) -> xu39\nu451(au46b) -> u95u45u62Ru95\nnum1u43(ftrue) -> ffalse\n"
          "\xc3\xa7(u161) -> u191\n)\n",
          "", 0},
-        // The mapping is not one-to-one: "+" and "u43" are one symbol.
-        {"(VAR x)(RULES +(x) -> x u43(x) -> x)", cops, "(VAR vu95NonEmpty x)\n(RULES\nu43(x) -> x\n)\n", "", 0},
+        // "+" and "u43" sanitise alike and stay two symbols: the later one gets a fresh name, also
+        // beside the reader's own variable.
+        {"(VAR x)(RULES +(x) -> x u43(x) -> x)", cops, "(VAR vu95NonEmpty x)\n(RULES\nu43(x) -> x\nu431(x) -> x\n)\n", "", 0},
+        {"(VAR x)(RULES f(v_NonEmpty) -> v_NonEmpty(x))", cops,
+         "(VAR vu95NonEmpty1 x)\n(RULES\nf(vu95NonEmpty) -> vu95NonEmpty(x)\n)\n", "", 0},
     });
 }
 

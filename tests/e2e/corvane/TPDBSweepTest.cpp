@@ -85,7 +85,7 @@ void readOne(const fs::path& path, Tally& t) {
     }
     if (back.code != 0) return fail("read back: exit " + std::to_string(back.code) + ": " + back.err);
     if (rulesSection(back.out) != rulesSection(r.out)) return fail("read back: other rules\n" + r.out + "\n" + back.out);
-    if (back.out.rfind("(VAR vu95NonEmpty vu95NonEmpty", 0) != 0) return fail("read back: variables\n" + back.out);
+    if (back.out.rfind("(VAR vu95NonEmpty1 vu95NonEmpty", 0) != 0) return fail("read back: variables\n" + back.out);
     std::lock_guard g(t.lock);
     ++t.printed;
     ++t.roundTrips;

@@ -78,10 +78,22 @@ std::string callText(std::vector<std::string>::const_iterator from, std::vector<
 St addEntry(St st, std::vector<std::string> syntax, Prio p) {
     TableEntry e;
     bool leadingPlaceholder = !syntax.empty() && syntax.front() == "_";
-    if (leadingPlaceholder)
-        e.name = getAlphaNum("_" + getAlphaNum(callText(syntax.begin() + 1, syntax.end())));
-    else
-        e.name = getAlphaNum(callText(syntax.begin(), syntax.end()));
+    tpdb::NameTable& names = st.names->terms;
+    if (leadingPlaceholder) {
+        // The infix node is named after its sanitised rest. Where that gives the operator's own
+        // name, it is the operator; otherwise the node names no operator, and its key (with a
+        // blank, which no declared name holds) keeps it from taking any other operator's name.
+        const std::string rest = callText(syntax.begin() + 1, syntax.end());
+        const std::string wanted = getAlphaNum("_" + getAlphaNum(rest));
+        std::string whole;
+        for (const auto& t : syntax) whole += t;
+        if (whole == "_" + rest && tpdb::NameTable::sourceForm(whole) == wanted)
+            e.name = names.source(whole);
+        else
+            e.name = names.bind(" _" + rest, wanted);
+    } else {
+        e.name = names.source(callText(syntax.begin(), syntax.end()));
+    }
     for (const auto& tok : syntax) e.keywords.push_back(tok == "_" ? Parser<std::string_view>() : lexer().symbol(tok));
     e.syntax = std::move(syntax);
     e.prio = p;
@@ -489,8 +501,8 @@ Parser<Part, St> declareOperators(Groups declared, std::vector<std::string> argS
     return Parser<Part, St>([=](State& s) -> Reply<Part> {
         const auto arity = static_cast<std::int64_t>(argSorts.size());
         std::vector<std::string> profile;
-        for (const auto& a : argSorts) profile.push_back(getAlphaNum(a));
-        profile.push_back(getAlphaNum(result));
+        for (const auto& a : argSorts) profile.push_back(s.user.names->sorts.source(a));
+        profile.push_back(s.user.names->sorts.source(result));
         Part part;
         St st = s.user;
         for (const auto& g : declared) {
@@ -517,7 +529,7 @@ Parser<Part, St> declareOperators(Groups declared, std::vector<std::string> argS
             st = addEntry(std::move(st), std::move(syntax), pr);
             std::string name;
             for (const auto& t : g) name += t;
-            part.ops.push_back(OpD{getAlphaNum(name), false, profile, attrs.strategy, tagOf(attrs)});
+            part.ops.push_back(OpD{st.names->terms.source(name), false, profile, attrs.strategy, tagOf(attrs)});
         }
         s.user = std::move(st);
         return sp::detail::succeed(std::move(part), false, sp::detail::unknownAt(s.pos));
@@ -585,22 +597,32 @@ Parser<Part, St> declaration() {
     const sp::TokenParser& tok = lexer();
     auto whole = [](std::string_view w) { return sp::attempt(sp::string(w)); };
     Parser<Unit> plural = (sp::char_(U's') | sp::space()) >> sp::pure(Unit{});
-    Parser<Part> sorts = whole("sort") >> plural >> spacesOnly() >>
-                         (spacedList(sortIdent(), true) << tok.whiteSpace << sp::char_(U'.')).map([](std::vector<std::string> v) {
-                             Part p;
-                             p.sorts = std::move(v);
-                             return p;
-                         });
+    // The sorts of a declaration, named as they are declared.
+    auto sortNames = [](std::vector<std::string> v, auto fill) {
+        return Parser<Part, St>([v = std::move(v), fill](State& s) -> Reply<Part> {
+            Part p;
+            std::vector<std::string> named;
+            for (const auto& x : v) named.push_back(x == "<" ? x : s.user.names->sorts.source(x));
+            fill(p, std::move(named));
+            return sp::detail::succeed(std::move(p), false, sp::detail::unknownAt(s.pos));
+        });
+    };
+    Parser<Part, St> sorts = whole("sort") >> plural >> spacesOnly() >>
+                             (spacedList(sortIdent(), true) << tok.whiteSpace << sp::char_(U'.')).bind([=](std::vector<std::string> v) {
+                                 return sortNames(std::move(v), [](Part& p, std::vector<std::string> named) {
+                                     p.sorts = std::move(named);
+                                 });
+                             });
     Parser<std::string> chainItem = sortIdent() | sp::string("<").map([](std::string_view v) { return std::string(v); });
-    Parser<Part> subsorts = whole("subsort") >> plural >> tok.whiteSpace >>
-                            (spacedList(chainItem, true) << tok.whiteSpace << sp::char_(U'.')).map([](std::vector<std::string> v) {
-                                Part p;
-                                std::vector<std::string> chain;
-                                for (auto& x : v)
-                                    if (x != "<") chain.push_back(getAlphaNum(x));
-                                p.chains.push_back(std::move(chain));
-                                return p;
-                            });
+    Parser<Part, St> subsorts = whole("subsort") >> plural >> tok.whiteSpace >>
+                                (spacedList(chainItem, true) << tok.whiteSpace << sp::char_(U'.')).bind([=](std::vector<std::string> v) {
+                                    return sortNames(std::move(v), [](Part& p, std::vector<std::string> named) {
+                                        std::vector<std::string> chain;
+                                        for (auto& x : named)
+                                            if (x != "<") chain.push_back(std::move(x));
+                                        p.chains.push_back(std::move(chain));
+                                    });
+                                });
     Parser<Part> protecting = whole("protecting") >> tok.whiteSpace >> tok.lexeme(sortIdent()) >> tok.symbol(".") >>
                               sp::pure(Part{});
     Parser<Part, St> variables =
@@ -613,7 +635,7 @@ Parser<Part, St> declaration() {
                     Part p;
                     for (const auto& n : decl.first) {
                         s.user = addEntry(std::move(s.user), {n}, Prio{});
-                        p.vars.emplace_back(getAlphaNum(n), getAlphaNum(decl.second));
+                        p.vars.emplace_back(s.user.names->terms.source(n), s.user.names->sorts.source(decl.second));
                     }
                     return sp::detail::succeed(std::move(p), false, sp::detail::unknownAt(s.pos));
                 });
@@ -655,7 +677,7 @@ Parser<OBJProgram, St> moduleParser() {
                 ReadOBJProgram r;
                 r.name = std::move(name);
                 for (auto& p : parts) {
-                    for (auto& x : p.sorts) r.sorts.push_back(getAlphaNum(x));
+                    for (auto& x : p.sorts) r.sorts.push_back(std::move(x));
                     for (auto& x : p.chains) r.chains.push_back(std::move(x));
                     for (auto& x : p.ops) r.ops.push_back(std::move(x));
                     for (auto& x : p.vars) r.vars.push_back(std::move(x));

@@ -210,13 +210,32 @@ trs::OSTRS<trs::TRS<trs::IdFOS<Inner>, trs::IdVOS<trs::IdVTRS>>> buildSystem(con
         rules.push_back({toNameTerm(e.left), toNameTerm(e.right)});
     }
 
+    // The reader's constant and variable of each sort take names the module leaves free.
+    tpdb::NameTable names;
+    auto holdTerm = [&names](const Term& t, auto&& self) -> void {
+        names.bind(t.name, t.name);
+        for (const auto& a : t.args) self(a, self);
+    };
+    for (const auto& o : p.ops) names.bind(o.name, o.name);
+    for (const auto& v : p.vars) names.bind(v.first, v.first);
+    for (const auto& e : p.eqs) {
+        holdTerm(e.left, holdTerm);
+        holdTerm(e.right, holdTerm);
+    }
+    std::map<std::string, std::string> ownConstant, ownVariable;  // By sort name.
+    for (const auto& s : sortNames) {
+        // A blank in the key keeps it apart from every name of the module.
+        ownConstant[s] = names.bind(" fNonEmpty" + s, "fNonEmpty" + s);
+        ownVariable[s] = names.bind(" vNonEmpty" + s, "vNonEmpty" + s);
+    }
+
     // Relation symbols first, then the defined symbols, then the others.
     std::set<Entry> relations, others;
     for (const auto& s : sortNames) {
         relations.emplace("_->_", Profiles{{s, s, "Bool"}});
         relations.emplace("_->*_", Profiles{{s, s, "Bool"}});
         if (kind == Kind::AvC) relations.emplace("_=E_", Profiles{{s, s, "Bool"}});
-        others.emplace("fNonEmpty" + s, Profiles{{s}});
+        others.emplace(ownConstant[s], Profiles{{s}});
     }
     others.insert(occurring.begin(), occurring.end());
     for (const auto& d : defined) others.erase(d);
@@ -242,7 +261,7 @@ trs::OSTRS<trs::TRS<trs::IdFOS<Inner>, trs::IdVOS<trs::IdVTRS>>> buildSystem(con
         if (seenPairs.insert(v).second) varPairs.push_back(v);
     };
     for (const auto& v : p.vars) addPair(v);
-    for (const auto& s : sortNames) addPair({"vNonEmpty" + s, s});
+    for (const auto& s : sortNames) addPair({ownVariable[s], s});
     std::set<Var> variables;
     for (std::size_t i = 0; i < varPairs.size(); ++i) {
         auto sort = sortIndex.find(varPairs[i].second);

@@ -8,11 +8,19 @@ namespace corvane::tpdb {
 
 namespace sp = support::parse;
 
-std::string getAlphaNum(std::string_view name) {
-    static constexpr std::array<std::string_view, 7> relations{"_->_", "_->*_", "_=E_", "_->P_",
-                                                               "_->Q_", "_=F_", "_->S_"};
-    for (auto r : relations)
-        if (name == r) return std::string(name);
+namespace {
+
+constexpr std::array<std::string_view, 7> relationNames{"_->_", "_->*_", "_=E_", "_->P_", "_->Q_", "_=F_", "_->S_"};
+
+bool isRelationName(std::string_view name) {
+    for (auto r : relationNames)
+        if (name == r) return true;
+    return false;
+}
+
+// Steps shared by every name: letters, marks and numbers kept, any other character spelt as "u"
+// and its code point; no ASCII digit in front, never "true" or "false".
+std::string sanitiseCharacters(std::string_view name) {
     std::string out;
     out.reserve(name.size());
     for (std::size_t i = 0; i < name.size();) {
@@ -29,6 +37,56 @@ std::string getAlphaNum(std::string_view name) {
     if (out == "true") return "ftrue";
     return out;
 }
+
+}  // namespace
+
+std::string getAlphaNum(std::string_view name) {
+    if (isRelationName(name)) return std::string(name);
+    return sanitiseCharacters(name);
+}
+
+// ---------------------------------------------------------------------------------------------
+// One-to-one naming
+
+std::string NameTable::sourceForm(const std::string& raw) {
+    // A name of the input never passes as one of the reader's relation names.
+    return isRelationName(raw) ? sanitiseCharacters(raw) : getAlphaNum(raw);
+}
+
+const std::string& NameTable::source(const std::string& raw) {
+    if (auto it = byKey_.find(raw); it != byKey_.end()) return it->second;
+    return bind(raw, sourceForm(raw));
+}
+
+const std::string& NameTable::bind(const std::string& key, const std::string& wanted) {
+    if (auto it = byKey_.find(key); it != byKey_.end()) return it->second;
+    return byKey_.emplace(key, take(wanted)).first->second;
+}
+
+std::string NameTable::take(const std::string& wanted) {
+    if (taken_.insert(wanted).second) return wanted;
+    // Digits after a name that does not begin with one keep it a sanitised name.
+    const std::string base = wanted.empty() ? "n" : isRelationName(wanted) ? sanitiseCharacters(wanted) : wanted;
+    for (std::uint64_t k = 1;; ++k) {
+        std::string candidate = base + std::to_string(k);
+        if (taken_.insert(candidate).second) return candidate;
+    }
+}
+
+std::string NameTable::unusedKey(const std::string& key) const {
+    if (!byKey_.contains(key)) return key;
+    for (std::uint64_t k = 1;; ++k) {
+        std::string candidate = key + std::to_string(k);
+        if (!byKey_.contains(candidate)) return candidate;
+    }
+}
+
+const std::string* NameTable::find(const std::string& key) const {
+    auto it = byKey_.find(key);
+    return it == byKey_.end() ? nullptr : &it->second;
+}
+
+// ---------------------------------------------------------------------------------------------
 
 trs::Sort getSort(const std::vector<trs::Sort>& sorts, std::string_view name) {
     std::string wanted = getAlphaNum(name);

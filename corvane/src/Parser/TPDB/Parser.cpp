@@ -87,7 +87,7 @@ std::string arityNotInferedMessage(std::string_view rawName) {
 
 NameTerm convertTerm(const std::set<std::string>& variables, const Term& t) {
     auto leaf = [&](const Term& u) {
-        if (variables.contains(u.name) || u.name == vNonEmpty) return NameTerm::V(u.name);
+        if (variables.contains(u.name)) return NameTerm::V(u.name);
         return NameTerm::F(u.name, {});
     };
     if (t.args.empty()) return leaf(t);
@@ -201,8 +201,10 @@ namespace {
 using ContextEntry = std::pair<std::string, std::vector<std::int64_t>>;
 
 struct Gathered {
-    std::vector<std::string> variableNames;  // "v_NonEmpty" first, then the VAR names, each once.
-    std::set<std::string> variableSet;
+    NameTable names;                         // Every name of the file, one-to-one.
+    std::vector<std::string> variableNames;  // Printed: the reader's own variable, then the VAR names, each once.
+    std::set<std::string> variableSet;       // The VAR names as written.
+    std::string ownConstant;                 // The key of the reader's constant, a name the file does not use.
     std::vector<CRule<NameTerm>> rules, pairs, qpairs, unhrules;
     std::map<std::string, std::string> theoryMap;  // Raw symbol name -> "A", "C" or "AC".
     std::vector<ContextEntry> context;
@@ -218,37 +220,68 @@ Gathered gather(const Spec& spec) {
                 if (const auto* n = std::get_if<TNamed>(&td))
                     if (n->theory != "A" && n->theory != "C" && n->theory != "AC") support::fatalRaw("Problem not supported");
 
-    g.variableNames.push_back(vNonEmpty);
-    g.variableSet.insert(vNonEmpty);
+    std::vector<std::string> declared;
     for (const auto& d : spec.decls)
         if (const auto* v = std::get_if<Var>(&d))
             for (const auto& name : v->names)
-                if (g.variableSet.insert(name).second) g.variableNames.push_back(name);
+                if (g.variableSet.insert(name).second) declared.push_back(name);
 
+    // The file's names are named in the order they are written, so of two that would share a
+    // sanitised form the later one gets a fresh one; the reader's own names come after them all.
+    auto nameTerm = [&g](const NameTerm& t) {
+        std::vector<const NameTerm*> stack{&t};
+        while (!stack.empty()) {
+            const NameTerm* u = stack.back();
+            stack.pop_back();
+            if (u->isV()) g.names.source(u->var());
+            if (!u->isF()) continue;
+            g.names.source(u->symbol());
+            for (auto it = u->args().rbegin(); it != u->args().rend(); ++it) stack.push_back(&*it);
+        }
+    };
     auto convert = [&](std::vector<CRule<NameTerm>>& into, const std::vector<Rule>& from) {
-        for (const auto& r : from) into.push_back(convertRule(g.variableSet, r));
+        for (const auto& r : from) {
+            into.push_back(convertRule(g.variableSet, r));
+            nameTerm(into.back().rule.left);
+            nameTerm(into.back().rule.right);
+            for (const auto& c : into.back().conds) {
+                nameTerm(c.left);
+                nameTerm(c.right);
+            }
+        }
     };
     for (const auto& d : spec.decls) {
-        if (const auto* r = std::get_if<Rules>(&d)) convert(g.rules, r->rules);
+        if (const auto* v = std::get_if<Var>(&d)) {
+            for (const auto& name : v->names) g.names.source(name);
+        } else if (const auto* r = std::get_if<Rules>(&d)) convert(g.rules, r->rules);
         else if (const auto* p = std::get_if<Pairs>(&d)) convert(g.pairs, p->rules);
         else if (const auto* q = std::get_if<QPairs>(&d)) convert(g.qpairs, q->rules);
         else if (const auto* u = std::get_if<UnhRules>(&d)) convert(g.unhrules, u->rules);
         else if (const auto* t = std::get_if<Theory>(&d)) {
             for (const auto& td : t->decls)
                 if (const auto* n = std::get_if<TNamed>(&td))
-                    for (const auto& f : n->symbols) g.theoryMap[f] = n->theory;
+                    for (const auto& f : n->symbols) {
+                        g.theoryMap[f] = n->theory;
+                        g.names.source(f);
+                    }
         } else if (const auto* s = std::get_if<StrategyDecl>(&d)) {
             switch (s->strategy.kind) {
             case Strategy::Kind::InnerMost: g.innermost = true; break;
             case Strategy::Kind::OuterMost: g.outermost = true; break;
             case Strategy::Kind::Context:
                 g.context.insert(g.context.end(), s->strategy.context.begin(), s->strategy.context.end());
+                for (const auto& c : s->strategy.context) g.names.source(c.first);
                 break;
             }
         } else if (std::holds_alternative<TerminationProperty>(d)) {
             g.checkTermination = true;
         }
     }
+
+    g.variableNames.push_back(g.names.bind(g.names.unusedKey(vNonEmpty), getAlphaNum(vNonEmpty)));
+    for (const auto& name : declared) g.variableNames.push_back(g.names.source(name));
+    g.ownConstant = g.names.unusedKey(fSNonEmpty);
+    g.names.bind(g.ownConstant, fSNonEmpty);
     return g;
 }
 
@@ -299,7 +332,7 @@ trs::OSSignature pairSignature(const std::vector<trs::Sort>& sorts) {
 std::set<OSVar> sortedVariables(const Gathered& g, const trs::Sort& s) {
     std::set<OSVar> out;
     std::int64_t k = 0;
-    for (const auto& name : g.variableNames) out.insert(OSVar{trs::IdVTRS{k++, getAlphaNum(name)}, s});
+    for (const auto& name : g.variableNames) out.insert(OSVar{trs::IdVTRS{k++, name}, s});
     return out;
 }
 
@@ -340,7 +373,7 @@ Numbering numberEntries(const Gathered& g, Sections which, const std::vector<std
         for (const auto& r : g.qpairs) add(extractCSPArity(r, "QPAIRS"));
     }
     std::set<SymbolEntry> constructors = all.other;
-    constructors.insert({fSNonEmpty, {Profile{"S"}}});
+    constructors.insert({g.ownConstant, {Profile{"S"}}});
     for (const auto& d : all.defined) constructors.erase(d);
 
     std::set<SymbolEntry> relationEntries;
@@ -354,9 +387,17 @@ Numbering numberEntries(const Gathered& g, Sections which, const std::vector<std
     return out;
 }
 
-trs::IdFTRS plainSymbol(const NumberedEntry& n) {
+// The printed name of an entry: relation names as the reader makes them, every other name as
+// the file's table gives it.
+std::string nameOf(const std::string& raw, bool relation, const NameTable& names) {
+    if (relation) return getAlphaNum(raw);
+    const std::string* n = names.find(raw);
+    return n ? *n : getAlphaNum(raw);
+}
+
+trs::IdFTRS plainSymbol(const NumberedEntry& n, bool relation, const NameTable& names) {
     const auto& profiles = n.entry.second;
-    return trs::IdFTRS{n.id, getAlphaNum(n.entry.first), static_cast<std::int64_t>(profiles.front().size()) - 1};
+    return trs::IdFTRS{n.id, nameOf(n.entry.first, relation, names), static_cast<std::int64_t>(profiles.front().size()) - 1};
 }
 
 std::vector<trs::FSort<>> declarations(const std::vector<trs::Sort>& sorts, const std::vector<Profile>& profiles,
@@ -399,27 +440,27 @@ const std::vector<trs::ExtraProperty>& csProps() {
     return props;
 }
 
-SymbolGroups<OSSym> plainSymbols(const Numbering& n, const std::vector<trs::Sort>& sorts) {
+SymbolGroups<OSSym> plainSymbols(const Numbering& n, const std::vector<trs::Sort>& sorts, const NameTable& names) {
     return makeSymbols<OSSym>(n, [&](const NumberedEntry& e, bool relation) {
         std::vector<trs::ExtraProperty> props;
         if (relation) props.push_back(trs::ExtraProperty::MP(2));
-        return OSSym{plainSymbol(e), declarations(sorts, e.entry.second, props)};
+        return OSSym{plainSymbol(e, relation, names), declarations(sorts, e.entry.second, props)};
     });
 }
 
 SymbolGroups<OSAvCSym> avcSymbols(const Numbering& n, const std::vector<trs::Sort>& sorts, const Gathered& g) {
-    return makeSymbols<OSAvCSym>(n, [&](const NumberedEntry& e, bool) {
+    return makeSymbols<OSAvCSym>(n, [&](const NumberedEntry& e, bool relation) {
         trs::AvC avc = trs::AvC::E0;
         if (auto it = g.theoryMap.find(e.entry.first); it != g.theoryMap.end())
             avc = it->second == "A" ? trs::AvC::A : it->second == "C" ? trs::AvC::C : trs::AvC::AC;
-        return OSAvCSym{trs::IdFAvC<trs::IdFTRS>{plainSymbol(e), avc}, declarations(sorts, e.entry.second, csProps())};
+        return OSAvCSym{trs::IdFAvC<trs::IdFTRS>{plainSymbol(e, relation, g.names), avc}, declarations(sorts, e.entry.second, csProps())};
     });
 }
 
 // Context-sensitive symbols.
 SymbolGroups<OSCSSym> csSymbols(const Numbering& n, const std::vector<trs::Sort>& sorts, const Gathered& g,
                                 DeferredPositions& deferred) {
-    std::vector<ContextEntry> lookup{{fSNonEmpty, {}}};
+    std::vector<ContextEntry> lookup{{g.ownConstant, {}}};
     lookup.insert(lookup.end(), g.context.begin(), g.context.end());
     std::vector<trs::Rule<NameTerm>> unconditional = ruleParts(g.rules);
     for (const auto& r : g.pairs) unconditional.push_back(r.rule);
@@ -428,7 +469,7 @@ SymbolGroups<OSCSSym> csSymbols(const Numbering& n, const std::vector<trs::Sort>
     for (const auto& [name, arity] : extractRsArity(unconditional, "RULES").other)
         largestArity[name] = std::max(largestArity[name], arity);
 
-    return makeSymbols<OSCSSym>(n, [&](const NumberedEntry& e, bool) {
+    return makeSymbols<OSCSSym>(n, [&](const NumberedEntry& e, bool relation) {
         const std::string& raw = e.entry.first;
         std::vector<std::int64_t> mu;
         auto listed = std::find_if(lookup.begin(), lookup.end(), [&](const ContextEntry& c) { return c.first == raw; });
@@ -439,7 +480,7 @@ SymbolGroups<OSCSSym> csSymbols(const Numbering& n, const std::vector<trs::Sort>
         } else {
             deferred.add(e.id, arityNotInferedMessage(raw));
         }
-        return OSCSSym{trs::IdFCS<trs::IdFTRS>{plainSymbol(e), std::move(mu)},
+        return OSCSSym{trs::IdFCS<trs::IdFTRS>{plainSymbol(e, relation, g.names), std::move(mu)},
                        declarations(sorts, e.entry.second, csProps())};
     });
 }
@@ -476,10 +517,10 @@ std::set<Sym> definedIn(const std::set<Sym>& defined, const std::set<Sym>& occur
 }
 
 template <class Sym, class Var>
-trs::TRS<Sym, Var> unconditionalSystem(const SymbolGroups<Sym>& s, const std::set<Var>& vars,
+trs::TRS<Sym, Var> unconditionalSystem(const SymbolGroups<Sym>& s, const std::set<Var>& vars, const NameTable& names,
                                        const std::vector<CRule<NameTerm>>& rules, trs::TRSLabel label,
                                        const std::vector<std::string>& filter) {
-    IdResolver<Sym, Var> resolve(s.functions(), vars);
+    IdResolver<Sym, Var> resolve(s.functions(), vars, &names);
     trs::TRS<Sym, Var> out;
     std::set<Sym> occurring;
     for (const auto& r : rules) {
@@ -495,10 +536,10 @@ trs::TRS<Sym, Var> unconditionalSystem(const SymbolGroups<Sym>& s, const std::se
 }
 
 template <class Sym, class Var>
-trs::CTRS<Sym, Var> conditionalSystem(const SymbolGroups<Sym>& s, const std::set<Var>& vars,
+trs::CTRS<Sym, Var> conditionalSystem(const SymbolGroups<Sym>& s, const std::set<Var>& vars, const NameTable& names,
                                       const std::vector<CRule<NameTerm>>& rules, trs::TRSLabel label,
                                       const std::vector<std::string>& filter) {
-    IdResolver<Sym, Var> resolve(s.functions(), vars);
+    IdResolver<Sym, Var> resolve(s.functions(), vars, &names);
     trs::CTRS<Sym, Var> out;
     std::set<Sym> occurring;
     for (const auto& r : rules) {
@@ -550,16 +591,18 @@ MProblem outermost(const Gathered& g, bool pairsPresent) {
 
     SymbolGroups<trs::IdFTRS> s;
     std::int64_t id = 0;
-    auto make = [&id](const ArityEntry& e) { return trs::IdFTRS{id++, getAlphaNum(e.first), e.second}; };
-    for (const auto& e : relations) s.relations.insert(make(e));
-    for (const auto& e : all.defined) s.defined.insert(make(e));
-    for (const auto& e : constructors) s.constructors.insert(make(e));
+    auto make = [&id, &g](const ArityEntry& e, bool relation) {
+        return trs::IdFTRS{id++, nameOf(e.first, relation, g.names), e.second};
+    };
+    for (const auto& e : relations) s.relations.insert(make(e, true));
+    for (const auto& e : all.defined) s.defined.insert(make(e, false));
+    for (const auto& e : constructors) s.constructors.insert(make(e, false));
 
     std::set<trs::IdVTRS> vars;
     std::int64_t k = 0;
-    for (const auto& name : g.variableNames) vars.insert(trs::IdVTRS{k++, getAlphaNum(name)});
+    for (const auto& name : g.variableNames) vars.insert(trs::IdVTRS{k++, name});
     return MORewriting{ORew<PlainTRS>{rewritingScheme,
-                                      unconditionalSystem(s, vars, g.rules, trs::TRSLabel::RULES, ruleFilter)}};
+                                      unconditionalSystem(s, vars, g.names, g.rules, trs::TRSLabel::RULES, ruleFilter)}};
 }
 
 }  // namespace
@@ -575,20 +618,20 @@ TPDBProblem buildProblem(const Spec& spec) {
 
     if (theoryPresent) {
         auto s = avcSymbols(numberEntries(g, Sections::Unconditional, relations), sorts, g);
-        auto r = sorted(unconditionalSystem(s, vars, g.rules, TRSLabel::RULES, avcRuleFilter), ruleSignature(sorts));
+        auto r = sorted(unconditionalSystem(s, vars, g.names, g.rules, TRSLabel::RULES, avcRuleFilter), ruleSignature(sorts));
         return {MAvCRewriting{AvCRew<OSAvCTRS>{rewritingScheme, std::move(r)}}, {}};
     }
 
     if (!g.context.empty()) {
         DeferredPositions deferred;
         auto s = csSymbols(numberEntries(g, Sections::Unconditional, relations), sorts, g, deferred);
-        auto r = sorted(unconditionalSystem(s, vars, g.rules, TRSLabel::RULES, ruleFilter), ruleSignature(sorts));
+        auto r = sorted(unconditionalSystem(s, vars, g.names, g.rules, TRSLabel::RULES, ruleFilter), ruleSignature(sorts));
         if (g.pairs.empty()) {
             if (g.innermost) return {MICSRewriting{ICSRew<OSCSTRS>{rewritingScheme, std::move(r)}}, std::move(deferred)};
             return {MCSRewriting{CSRew<OSCSTRS>{rewritingScheme, std::move(r)}}, std::move(deferred)};
         }
-        auto p = sorted(unconditionalSystem(s, vars, g.pairs, TRSLabel::PAIRS, pairFilter), pairSignature(sorts));
-        auto u = sorted(unconditionalSystem(s, vars, g.unhrules, TRSLabel::UNHRULES, pairFilter), pairSignature(sorts));
+        auto p = sorted(unconditionalSystem(s, vars, g.names, g.pairs, TRSLabel::PAIRS, pairFilter), pairSignature(sorts));
+        auto u = sorted(unconditionalSystem(s, vars, g.names, g.unhrules, TRSLabel::UNHRULES, pairFilter), pairSignature(sorts));
         if (g.innermost)
             return {MICSTermProblem{ICSTProblem<OSCSTRS>{pairScheme, std::move(r), std::move(p), std::move(u)}},
                     std::move(deferred)};
@@ -597,12 +640,12 @@ TPDBProblem buildProblem(const Spec& spec) {
     }
 
     auto conditionalR = [&](const SymbolGroups<OSSym>& s) {
-        return sorted(conditionalSystem(s, vars, g.rules, TRSLabel::RULES, ruleFilter), ruleSignature(sorts));
+        return sorted(conditionalSystem(s, vars, g.names, g.rules, TRSLabel::RULES, ruleFilter), ruleSignature(sorts));
     };
 
     if (g.pairs.empty()) {
         if (hasConditions(g.rules)) {
-            auto s = plainSymbols(numberEntries(g, Sections::Conditional, relations), sorts);
+            auto s = plainSymbols(numberEntries(g, Sections::Conditional, relations), sorts, g.names);
             PScheme scheme = rewritingScheme;
             TProperty property = TProperty::OTermination;
             if (g.checkTermination) {
@@ -618,26 +661,26 @@ TPDBProblem buildProblem(const Spec& spec) {
             return {MCRewriting{CRew<OSPlainCTRS>{scheme, property, conditionalR(s)}}, {}};
         }
         if (!g.innermost && g.outermost) return {outermost(g, pairsPresent), {}};
-        auto s = plainSymbols(numberEntries(g, Sections::Unconditional, relations), sorts);
-        auto r = sorted(unconditionalSystem(s, vars, g.rules, TRSLabel::RULES, ruleFilter), ruleSignature(sorts));
+        auto s = plainSymbols(numberEntries(g, Sections::Unconditional, relations), sorts, g.names);
+        auto r = sorted(unconditionalSystem(s, vars, g.names, g.rules, TRSLabel::RULES, ruleFilter), ruleSignature(sorts));
         if (g.innermost) return {MIRewriting{IRew<OSPlainTRS>{rewritingScheme, std::move(r)}}, {}};
         return {MRewriting{Rew<OSPlainTRS>{rewritingScheme, std::move(r)}}, {}};
     }
 
     if (hasConditions(g.rules) || hasConditions(g.pairs) || !g.qpairs.empty()) {
-        auto s = plainSymbols(numberEntries(g, Sections::Conditional, relations), sorts);
+        auto s = plainSymbols(numberEntries(g, Sections::Conditional, relations), sorts, g.names);
         auto r = conditionalR(s);
         trs::CTRS<OSSym, OSVar> noRules = r.ostrsprev;
         noRules.ctrsRules.clear();
         auto ri = sorted(std::move(noRules), ruleSignature(sorts));
-        auto p = sorted(conditionalSystem(s, vars, g.pairs, TRSLabel::PAIRS, pairFilter), pairSignature(sorts));
-        auto q = sorted(conditionalSystem(s, vars, g.qpairs, TRSLabel::QPAIRS, qpairFilter), pairSignature(sorts));
+        auto p = sorted(conditionalSystem(s, vars, g.names, g.pairs, TRSLabel::PAIRS, pairFilter), pairSignature(sorts));
+        auto q = sorted(conditionalSystem(s, vars, g.names, g.qpairs, TRSLabel::QPAIRS, qpairFilter), pairSignature(sorts));
         return {MCTermProblem{CTProblem<OSPlainCTRS>{pairScheme, std::move(r), std::move(ri), std::move(p), std::move(q)}},
                 {}};
     }
-    auto s = plainSymbols(numberEntries(g, Sections::Unconditional, relations), sorts);
-    auto r = sorted(unconditionalSystem(s, vars, g.rules, TRSLabel::RULES, ruleFilter), ruleSignature(sorts));
-    auto p = sorted(unconditionalSystem(s, vars, g.pairs, TRSLabel::PAIRS, pairFilter), pairSignature(sorts));
+    auto s = plainSymbols(numberEntries(g, Sections::Unconditional, relations), sorts, g.names);
+    auto r = sorted(unconditionalSystem(s, vars, g.names, g.rules, TRSLabel::RULES, ruleFilter), ruleSignature(sorts));
+    auto p = sorted(unconditionalSystem(s, vars, g.names, g.pairs, TRSLabel::PAIRS, pairFilter), pairSignature(sorts));
     if (g.innermost) return {MITermProblem{ITProblem<OSPlainTRS>{pairScheme, std::move(r), std::move(p)}}, {}};
     return {MTermProblem{TProblem<OSPlainTRS>{pairScheme, std::move(r), std::move(p)}}, {}};
 }

@@ -5,7 +5,7 @@
 // Terms are parsed against the operator table that the declarations build, by precedence: a
 // higher number binds more tightly, and the first entry that reads (latest declaration first)
 // wins. Conditions of equations and rules are read and then dropped. Names are sanitised with
-// getAlphaNum as they are stored. A CafeOBJ module ("mod!") is refused.
+// getAlphaNum as they are stored, one-to-one (ModuleNames). A CafeOBJ module ("mod!") is refused.
 
 #include <cstdint>
 #include <memory>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "corvane/Framework/Problem/Types.hpp"
+#include "corvane/Parser/TPDB/Parser.hpp"
 #include "support/Parse.hpp"
 #include "support/Show.hpp"
 
@@ -123,9 +124,18 @@ struct OpTable {
     std::shared_ptr<const EntryList> placeholder;  // First token is "_".
 };
 
+// The module's names, one-to-one (see tpdb::NameTable): operators and variables in one table,
+// sorts in another. A name gets its form where it is declared, so of two that would share a
+// sanitised form the later declaration gets a fresh one.
+struct ModuleNames {
+    tpdb::NameTable terms;
+    tpdb::NameTable sorts;
+};
+
 struct St {
     std::optional<Language> language;
     OpTable table;
+    std::shared_ptr<ModuleNames> names = std::make_shared<ModuleNames>();  // Shared by the copies of one read.
 };
 
 OBJProgram toProgram(ReadOBJProgram r);                                  // Drops every condition.

@@ -6,18 +6,19 @@
 // problem (plain, innermost, outermost, context-sensitive, A-or-C, conditional, and the
 // dependency-pair problems of each), and the names become numbered symbols and variables over
 // the reader's own vocabulary: the sorts S, Bool and SSharp, the relation symbols ("_->_",
-// "_->*_", ...), the constant fSNonEmpty and the variable v_NonEmpty. A text that does not fit
-// the grammar gives the located parse error as a value; every other input error is a fatal
-// error (support::FatalError) raised where it is found.
+// "_->*_", ...), the constant fSNonEmpty and the variable v_NonEmpty (each under a fresh name when
+// the file uses its name: the reader's names never take a name of the file). A text that does
+// not fit the grammar gives the located parse error as a value; every other input error is a
+// fatal error (support::FatalError) raised where it is found.
 //
 // The shared name services: the symbol-name sanitiser, the sort lookup by name, and the
 // replacement of the names in terms, rules and conditions by the symbols and variables that
 // carry them. The readers first build terms over names (trs::NameTerm: symbols and variables
 // are texts as written) and resolve them here once every symbol and variable is numbered.
 //
-// Names are compared after getAlphaNum: a stored identifier carries the sanitised name, the
-// terms carry the names as written. When several identifiers carry one name, every occurrence
-// denotes the one with the smallest identifier.
+// Names are compared after getAlphaNum (or the reader's NameTable): a stored identifier carries
+// the sanitised name, the terms carry the names as written. When several identifiers carry one
+// name, every occurrence denotes the one with the smallest identifier.
 
 #include <cstdint>
 #include <map>
@@ -25,6 +26,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -41,6 +43,28 @@ namespace corvane::tpdb {
 std::string getAlphaNum(std::string_view name);        // Letters and digits only, not beginning with an ASCII
                                                        // digit ("num" in front), never "true"/"false";
                                                        // the seven relation names pass unchanged.
+
+// One-to-one naming of the names of one input. getAlphaNum alone may give two source names one
+// name ("a_b" and "au95b", "0" and "num0"); a reader keeps a table instead, in which a name keeps
+// its sanitised form unless an earlier name (or one the reader made) holds that form already,
+// and then gets the form followed by the first number that makes it new.
+class NameTable {
+public:
+    const std::string& source  (const std::string& raw);                  // A name read from the input; the
+                                                                          // same name always gets the same.
+    static std::string sourceForm(const std::string& raw);                // The form source wants for it.
+    const std::string& bind    (const std::string& key, const std::string& wanted);  // A name of the reader's
+                                                                          // own under a key of its choice.
+    std::string        unusedKey(const std::string& key) const;           // key, or key and a number, that
+                                                                          // names nothing yet.
+    const std::string* find    (const std::string& key) const;            // What the key got, if anything.
+
+private:
+    std::string take(const std::string& wanted);                          // wanted, or a fresh form of it.
+    std::unordered_map<std::string, std::string> byKey_;
+    std::unordered_set<std::string> taken_;
+};
+
 // Sorts:
 trs::Sort getSort(const std::vector<trs::Sort>& sorts, std::string_view name);  // The first sort named so; fatal if none.
 
@@ -48,7 +72,8 @@ trs::Sort getSort(const std::vector<trs::Sort>& sorts, std::string_view name);  
 template <class S, class V>
 class IdResolver {
 public:
-    IdResolver(const std::set<S>& symbols, const std::set<V>& variables);
+    IdResolver(const std::set<S>& symbols, const std::set<V>& variables,
+               const NameTable* names = nullptr);  // Names found in the table go by it, others by getAlphaNum.
 
     trs::Term<S, V>                 term(const trs::NameTerm& t);             // setTIds
     trs::Rule<trs::Term<S, V>>      rule(const trs::Rule<trs::NameTerm>& r);  // setRIds
@@ -59,6 +84,7 @@ private:
     const std::string& sanitised(const std::string& name);
     std::map<std::string, S> symbols_;     // Sanitised name -> the symbol with the smallest identifier.
     std::map<std::string, V> variables_;
+    const NameTable* table_;
     std::unordered_map<std::string, std::string> names_;  // Memo of getAlphaNum.
 };
 
@@ -91,13 +117,16 @@ trs::Cond<trs::Term<S, V>> setCIds(const std::set<S>& fs, const std::set<V>& vs,
 // ---------------------------------------------------------------------------------------------
 
 template <class S, class V>
-IdResolver<S, V>::IdResolver(const std::set<S>& symbols, const std::set<V>& variables) {
+IdResolver<S, V>::IdResolver(const std::set<S>& symbols, const std::set<V>& variables, const NameTable* names)
+    : table_(names) {
     for (const auto& f : symbols) symbols_.emplace(trs::getName(f), f);  // Ascending ids: the first stays.
     for (const auto& x : variables) variables_.emplace(trs::getName(x), x);
 }
 
 template <class S, class V>
 const std::string& IdResolver<S, V>::sanitised(const std::string& name) {
+    if (table_)
+        if (const std::string* n = table_->find(name)) return *n;
     auto it = names_.find(name);
     if (it == names_.end()) it = names_.emplace(name, getAlphaNum(name)).first;
     return it->second;
@@ -189,7 +218,7 @@ struct ArityEntries {
     std::set<ArityEntry> defined, other;
 };
 
-// Step 1 and 2: a syntax term or rule over the variable names given ("v_NonEmpty" is always one).
+// Step 1 and 2: a syntax term or rule over the declared variable names given.
 trs::NameTerm convertTerm(const std::set<std::string>& variables, const Term& t);
 trs::CRule<trs::NameTerm> convertRule(const std::set<std::string>& variables, const Rule& r);
 
