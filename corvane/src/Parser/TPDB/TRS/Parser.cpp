@@ -34,6 +34,7 @@ Parser<std::int64_t> smallNatural() {
 struct Grammar {
     sp::Forward<Term> termRule;
     sp::Forward<AnyContent> contentRule;
+    sp::Forward<sp::Unit> commentRule;
     Parser<Spec> spec;
 
     Grammar() {
@@ -86,14 +87,32 @@ struct Grammar {
                 return AnyContent{AnyContent::Kind::AnyA, "", std::move(cs)};
             }));
 
+        // A comment is free text in which parentheses balance; it is kept whole, its trailing
+        // white space dropped.
+        Parser<sp::Unit> comment = commentRule;
+        Parser<sp::Unit> commentPiece =
+            sp::skipMany1(sp::satisfy([](char32_t c) { return c != U'(' && c != U')'; })) |
+            (sp::char_(U'(') >> comment >> sp::char_(U')') >> value(sp::Unit{}));
+        commentRule.define(sp::skipMany(commentPiece));
+        Parser<std::vector<AnyContent>> commentText = sp::matchedText(comment).map([](std::string_view t) {
+            while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\n' || t.back() == '\r'))
+                t.remove_suffix(1);
+            return std::vector<AnyContent>{AnyContent{AnyContent::Kind::AnyS, std::string(t), {}}};
+        });
+        Parser<std::vector<AnyContent>> otherContents = sp::many(content);
+        Parser<Decl> otherSection = ident.bind([=](std::string head) {
+            return (head == "COMMENT" ? commentText : otherContents).map([head](std::vector<AnyContent> cs) -> Decl {
+                return Any{head, std::move(cs)};
+            });
+        });
+
         Parser<Decl> decl = sp::choice<Decl, sp::NoState>({
             keyword("VAR") >> sp::many(ident).map([](std::vector<std::string> v) -> Decl { return Var{std::move(v)}; }),
             keyword("THEORY") >> sp::many(theoryEntry).map([](std::vector<TheoryDecl> v) -> Decl { return Theory{std::move(v)}; }),
             keyword("RULES") >> rules.map([](std::vector<Rule> v) -> Decl { return Rules{std::move(v)}; }),
             keyword("STRATEGY") >> strategy.map([](Strategy s) -> Decl { return StrategyDecl{std::move(s)}; }),
             keyword("CHECK-TERMINATION") >> value<Decl>(TerminationProperty{TermProp::TerminationProp}),
-            sp::combine([](std::string head, std::vector<AnyContent> cs) -> Decl { return Any{std::move(head), std::move(cs)}; },
-                        ident, sp::many(content)),
+            otherSection,
             keyword("PAIRS") >> rules.map([](std::vector<Rule> v) -> Decl { return Pairs{std::move(v)}; }),
             keyword("QPAIRS") >> rules.map([](std::vector<Rule> v) -> Decl { return QPairs{std::move(v)}; }),
             keyword("UNHRULES") >> rules.map([](std::vector<Rule> v) -> Decl { return UnhRules{std::move(v)}; }),
