@@ -126,7 +126,9 @@ TEST(Narrowing, CandidatesInPreOrderAndRenamedApartFromRules) {
     std::vector<PRule> rules(getTRSRules(b.r).begin(), getTRSRules(b.r).end());
     Unifiable<PTerm> syntactic = [](const PTerm& s, const PTerm& t) { return trs::unifies(s, t); };
     std::vector<std::string> out;
-    for (const auto& r : narrowPair(rules, b.sig.rule("H(y) -> G(f(a), a)"), syntactic)) out.push_back(dptest::render(pPrint(r)));
+    support::Counter counter(100);
+    for (const auto& r : narrowPair(rules, b.sig.rule("H(y) -> G(f(a), a)"), syntactic, counter, Unifiers<PTerm>(syntacticUnifiers<PTerm>)))
+        out.push_back(dptest::render(pPrint(r)));
     EXPECT_EQ(out, (std::vector<std::string>{"H(y) -> G(a,a)", "H(y) -> G(f(b),a)", "H(y) -> G(f(a),b)"}));
     // A pair sharing the rule's variable x: renamed first, σ(x) of the rule does not touch it.
     auto c = build({"f(s(x)) -> x"}, {"H(x) -> G(f(x))"});

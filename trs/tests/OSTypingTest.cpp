@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <vector>
+
 #include "RulesFixture.hpp"
 #include "trs/Narrowing.hpp"
 #include "trs/OSTyping.hpp"
@@ -139,6 +143,46 @@ TEST(OSTyping, UnificationFollowsTheSorts) {
     SubstState<Sorted::Sym, Sorted::Var> st;
     ASSERT_TRUE(osunify(sys, st, xi, yn));
     EXPECT_EQ(text(st.getSubst()), "[(x, y)]");
+}
+
+// The unifiers a step builds with: every binding well sorted, variables specialised (as fresh
+// ones) only where the mgu's bindings need it, and none where no specialisation helps.
+TEST(OSTyping, WellSortedUnifiers) {
+    Sorted o;
+    auto sys = o.system();
+    auto xi = Sorted::V(o.x(o.intS)), xn = Sorted::V(o.x(o.nat)), xb = Sorted::V(o.x(o.boolS));
+    auto yn = Sorted::V(o.x(o.nat, 2, "y")), yi = Sorted::V(o.x(o.intS, 2, "y"));
+    Sorted::Sym p{{30, "p", 1}, {Sorted::decl({o.intS}, o.intS), Sorted::decl({o.nat}, o.nat)}};
+    Sorted::Sym q{{31, "q", 1}, {Sorted::decl({o.intS}, o.intS)}};
+    struct Case {
+        T a, b;
+        std::vector<std::string> unifiers;  // Each with the sorts of its variables.
+    };
+    const Case cases[] = {
+        {xi, yn, {"[(x, y)] x:Int y:Nat"}},
+        // The mgu binds x : Nat to y : Int; y is specialised to Nat.
+        {xn, yi, {"[(x, x50), (y, x50)] x:Nat x50:Nat y:Int"}},
+        {xn, Sorted::F(o.s, {yn}), {"[(x, s(y))] x:Nat y:Nat"}},
+        {xb, yn, {}},
+        {xn, Sorted::F(p, {yi}), {"[(x, p(x50)), (y, x50)] x:Nat x50:Nat y:Int"}},
+        {xn, Sorted::F(q, {yi}), {}},
+        {xn, Sorted::F(o.s, {xn}), {}},
+    };
+    for (const auto& c : cases) {
+        support::Counter counter(50);
+        std::vector<std::string> got;
+        for (const auto& sigma : osmgus(sys, counter, c.a, c.b)) {
+            std::string line = text(sigma);
+            std::set<std::pair<std::string, std::string>> sorts;
+            for (const auto& [x, u] : sigma.unSubst) {
+                sorts.emplace(text(T::V(x)), x.vsort.tname);
+                for (const auto& z : vars(u)) sorts.emplace(text(T::V(z)), z.vsort.tname);
+            }
+            for (const auto& [name, sort] : sorts) line += " " + name + ":" + sort;
+            got.push_back(line);
+        }
+        EXPECT_EQ(got, c.unifiers) << text(c.a) << " =? " << text(c.b);
+    }
 }
 
 TEST(OSTyping, MatchingIncludingTheRepeatedPatternVariable) {

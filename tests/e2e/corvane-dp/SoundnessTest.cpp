@@ -200,6 +200,15 @@ TEST(DistinctNames, AnswerAsTheWrittenSystem) {
     }
 }
 
+// Narrowing F(X) -> F(g(X)) with g(Y) = b, X of sort A below Y's sort B, gives F(X) -> F(b)
+// with X still of sort A: b is no A, so no pair follows it and the module terminates. Bound the
+// other way round (X to Y), the pair seemed to loop.
+TEST(OrderSortedNarrowing, UnifiersKeepTheSorts) {
+    const char* module = "fmod N is\n sorts A B .\n subsort A < B .\n op a : -> A .\n op b : -> B .\n ops f g : B -> B .\n"
+                         " var X : A .\n var Y : B .\n eq f(X) = f(g(X)) .\n eq g(Y) = b .\nendfm\n";
+    EXPECT_EQ(answerOn(module, ".maude"), "YES");
+}
+
 // The hunter's reader takes the plain and context-sensitive parts of the format only; anything
 // else is left to the prover's own tests rather than misread.
 TEST(LoopHunter, ReadsOnlyThePlainPart) {

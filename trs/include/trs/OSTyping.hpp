@@ -333,6 +333,119 @@ bool osmatches(const Sys& sys, const Term<S, V>& p, const Term<S, V>& s) {
     return osmatch(sys, st, p, s);
 }
 
+// The least sort of t, each variable sorted by its first pair in the assignment or else by its
+// own sort; nothing where some application has no declaration that its arguments fit (getLS
+// raises an error there) and for a number. Declarations are chosen as getLS chooses them.
+template <class Sys, class S, class V>
+std::optional<Sort> leastSortIfAny(const Sys& sys, const SortAssignment<V>& assignment, const Term<S, V>& t) {
+    using T = Term<S, V>;
+    const support::Graph& g = getOSPrec(sys);
+    auto variableSort = [&](const V& x) {
+        for (const auto& [v, s] : assignment)
+            if (v == x) return s;
+        return getOutSort(x);
+    };
+    struct Frame {
+        const T* t;
+        std::size_t next;
+        std::vector<Sort> args;
+    };
+    std::optional<Sort> done;
+    std::vector<Frame> stack;
+    auto enter = [&](const T& u) -> bool {  // False when u settles at once (done holds its sort).
+        if (u.isIN()) {
+            done.reset();
+            return false;
+        }
+        if (u.isV()) {
+            done = variableSort(u.var());
+            return false;
+        }
+        stack.push_back({&u, 0, {}});
+        return true;
+    };
+    if (!enter(t)) return done;
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        const auto& args = f.t->args();
+        if (f.next < args.size()) {
+            if (enter(args[f.next++])) continue;
+            if (!done) return std::nullopt;
+            stack.back().args.push_back(*done);
+            continue;
+        }
+        const auto& decls = getFSorts(f.t->symbol());
+        std::vector<std::size_t> accepted;
+        for (std::size_t d = 0; d < decls.size(); ++d) {
+            bool fits = decls[d].finsorts.size() == f.args.size();
+            for (std::size_t i = 0; fits && i < f.args.size(); ++i) fits = atOrBelow(g, f.args[i], decls[d].finsorts[i]);
+            if (fits) accepted.push_back(d);
+        }
+        if (accepted.empty()) return std::nullopt;
+        Sort sort = rulesdetail::OSTypingRule{g}.choose(g, decls, accepted, *f.t);
+        stack.pop_back();
+        if (stack.empty()) return sort;
+        stack.back().args.push_back(sort);
+    }
+    return done;
+}
+
+// The well-sorted most general unifiers of t and s. The syntactic mgu binds each variable x to
+// a term; the binding is well sorted when that term has a least sort at or below x's sort.
+// Where a binding is not, the variables of the bound terms are specialised: each takes a sort at
+// or below its own, under every greatest typing that makes all bindings well sorted, and a
+// specialised variable becomes a fresh one (from the counter) of its new sort. A binding that
+// no typing makes well sorted leaves no unifier: no well-sorted instance of t is one of s.
+template <class Sys, class S, class V>
+std::vector<Substitution<S, V>> osmgus(const Sys& sys, support::Counter& counter, const Term<S, V>& t, const Term<S, V>& s) {
+    using T = Term<S, V>;
+    using Sub = Substitution<S, V>;
+    std::optional<Sub> theta = mgu(t, s);
+    if (!theta) return {};
+    const support::Graph& g = getOSPrec(sys);
+    auto wellSorted = [&](const SortAssignment<V>& a) {
+        for (const auto& [x, u] : theta->unSubst) {
+            std::optional<Sort> ls = leastSortIfAny(sys, a, u);
+            if (!ls || !atOrBelow(g, *ls, getOutSort(x))) return false;
+        }
+        return true;
+    };
+    if (wellSorted({})) return {*theta};
+
+    std::set<V> range;
+    for (const auto& [x, u] : theta->unSubst)
+        for (const auto& z : vars(u)) range.insert(z);
+    std::vector<V> vs(range.begin(), range.end());
+    std::vector<std::vector<Sort>> choices;
+    for (const auto& z : vs) choices.push_back(specialized(sys, z));
+    std::vector<SortAssignment<V>> valid;
+    for (rulesdetail::Typings<V> typings(vs, choices); !typings.done(); typings.advance())
+        if (wellSorted(typings.current())) valid.push_back(typings.current());
+    auto below = [&](const SortAssignment<V>& a, const SortAssignment<V>& b) {  // a at or below b everywhere.
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (!atOrBelow(g, a[i].second, b[i].second)) return false;
+        return true;
+    };
+    std::vector<Sub> out;
+    for (std::size_t i = 0; i < valid.size(); ++i) {
+        bool greatest = true;
+        for (std::size_t j = 0; j < valid.size() && greatest; ++j)
+            greatest = j == i || !below(valid[i], valid[j]) || below(valid[j], valid[i]);
+        if (!greatest) continue;
+        Sub rho;
+        for (const auto& [z, sort] : valid[i]) {
+            if (sort == getOutSort(z)) continue;
+            V y = setName(std::nullopt, setId(getInt(counter), z));
+            y.vsort = sort;
+            rho.unSubst.emplace(z, T::V(y));
+        }
+        Sub sigma = rho;
+        for (const auto& [x, u] : theta->unSubst) sigma.unSubst.insert_or_assign(x, applySigma(rho, u));
+        out.push_back(std::move(sigma));
+    }
+    return out;
+}
+
 // The rules whose left side can have a sort of the closure of the given sorts under argument
 // sorts of declarations and subsorts, in rule order.
 template <class Sys>

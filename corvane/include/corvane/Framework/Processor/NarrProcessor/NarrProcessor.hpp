@@ -25,6 +25,10 @@ CORVANE_NULLARY_TAG(NarrProcessor)
 // Narrowing functions
 
 template <class T> using Unifiable = std::function<bool(const T&, const T&)>;
+template <class T> using Substitution = std::decay_t<decltype(*trs::mgu(std::declval<T>(), std::declval<T>()))>;
+// The unifiers a narrowing is built with: the mgu, or (order-sorted) the well-sorted ones, which
+// may take fresh variables from the counter.
+template <class T> using Unifiers = std::function<std::vector<Substitution<T>>(support::Counter&, const T&, const T&)>;
 template <class R> using NarrowingCandidate = std::pair<trs::Position, std::vector<R>>;
 
 // The rules (ascending) whose left-hand side unifies with t, with their own variables.
@@ -64,35 +68,43 @@ std::vector<NarrowingCandidate<R>> getNarrowings(const std::vector<R>& rules, co
     return out;
 }
 
-// mgu(t|_p, l) for every rule l -> r of the list, in order; a rule that does not unify gives
-// nothing (the lists come from getNarrowings, where every rule unifies).
+// The unifiers of t|_p and l for every rule l -> r of the list, in order; a rule that does not
+// unify gives none.
 template <class R, class T>
-auto getMguToNarrow(const std::vector<R>& rules, const T& t, const trs::Position& p) {
+std::vector<std::vector<Substitution<T>>> getMguToNarrow(const std::vector<R>& rules, const T& t, const trs::Position& p,
+                                                         support::Counter& counter, const Unifiers<T>& unifiers) {
     T s = trs::subTerm(t, p);
-    std::vector<std::optional<std::decay_t<decltype(*trs::mgu(s, s))>>> out;
-    for (const auto& rule : rules) out.push_back(trs::mgu(s, rule.left));
+    std::vector<std::vector<Substitution<T>>> out;
+    for (const auto& rule : rules) out.push_back(unifiers(counter, s, rule.left));
     return out;
 }
 
-// σi(u) -> σi(v)[σi(ri)]_p for the i-th unifier and the i-th rule.
+// σ(u) -> σ(v)[σ(ri)]_p for each unifier σ of the i-th list and the i-th rule.
 template <class R, class Sigmas>
 std::vector<R> applyNarrow(const trs::Position& p, const R& pair, const Sigmas& sigmas, const std::vector<R>& rules) {
     std::vector<R> out;
-    for (std::size_t i = 0; i < sigmas.size() && i < rules.size(); ++i) {
-        if (!sigmas[i]) continue;
-        const auto& sigma = *sigmas[i];
-        out.push_back({trs::applySigma(sigma, pair.left),
-                       trs::replace(trs::applySigma(sigma, rules[i].right), p, trs::applySigma(sigma, pair.right))});
-    }
+    for (std::size_t i = 0; i < sigmas.size() && i < rules.size(); ++i)
+        for (const auto& sigma : sigmas[i])
+            out.push_back({trs::applySigma(sigma, pair.left),
+                           trs::replace(trs::applySigma(sigma, rules[i].right), p, trs::applySigma(sigma, pair.right))});
     return out;
+}
+
+// The syntactic unifiers: the mgu, if there is one.
+template <class T>
+std::vector<Substitution<T>> syntacticUnifiers(support::Counter&, const T& a, const T& b) {
+    auto sigma = trs::mgu(a, b);
+    if (!sigma) return {};
+    return {std::move(*sigma)};
 }
 
 // Every narrowing of the pair's right-hand side, candidates in pre-order.
 template <class R, class T>
-std::vector<R> narrowPair(const std::vector<R>& rules, const R& pair, const Unifiable<T>& unifiable) {
+std::vector<R> narrowPair(const std::vector<R>& rules, const R& pair, const Unifiable<T>& unifiable,
+                          support::Counter& counter, const Unifiers<T>& unifiers) {
     std::vector<R> out;
     for (const auto& [p, rs] : getNarrowings(rules, pair.right, unifiable)) {
-        auto more = applyNarrow(p, pair, getMguToNarrow(rs, pair.right, p), rs);
+        auto more = applyNarrow(p, pair, getMguToNarrow(rs, pair.right, p, counter, unifiers), rs);
         out.insert(out.end(), more.begin(), more.end());
     }
     return out;
@@ -141,9 +153,10 @@ std::int64_t narrowingCounterStart(const Sys& pairs, const Sys& r) {
     return start;
 }
 
-// The step: linear asks for linear right-hand sides; unifiable is the class's unification test.
+// The step: linear asks for linear right-hand sides; unifiable is the class's unification test
+// and unifiers its unifiers.
 template <class P, class T>
-framework::Proof<P> narrStep(const P& p, bool linear, const Unifiable<T>& unifiable) {
+framework::Proof<P> narrStep(const P& p, bool linear, const Unifiable<T>& unifiable, const Unifiers<T>& unifiers) {
     using R = PairOf<P>;
     std::vector<R> ps(getTRSRules(p.P).begin(), getTRSRules(p.P).end());
     std::vector<R> rules(getTRSRules(p.R).begin(), getTRSRules(p.R).end());
@@ -157,7 +170,7 @@ framework::Proof<P> narrStep(const P& p, bool linear, const Unifiable<T>& unifia
     for (std::size_t k = 0; k < ps.size(); ++k) {
         if (!isDPToNarrow(rs, ps[k], linear, unifiable)) continue;
         qualifying.insert(ps[k]);
-        std::vector<R> ns = narrowPair(rules, rs[k], unifiable);
+        std::vector<R> ns = narrowPair(rules, rs[k], unifiable, counter, unifiers);
         std::set<R> s(ns.begin(), ns.end());
         if (!isTrivial(ps[k], s)) narrowed.emplace_back(ps[k], std::move(s));
         all.insert(all.end(), ns.begin(), ns.end());
@@ -172,14 +185,17 @@ framework::Proof<P> narrStep(const P& p, bool linear, const Unifiable<T>& unifia
 template <class P>
 framework::Proof<P> plainNarrStep(const P& p, bool innermost) {
     using T = std::decay_t<decltype(std::declval<PairOf<P>>().left)>;
-    return narrStep<P, T>(p, !innermost, [](const T& a, const T& b) { return trs::unifies(a, b); });
+    return narrStep<P, T>(p, !innermost, [](const T& a, const T& b) { return trs::unifies(a, b); }, syntacticUnifiers<T>);
 }
 
 template <class P>
 framework::Proof<P> orderSortedNarrStep(const P& p) {
     using T = std::decay_t<decltype(std::declval<PairOf<P>>().left)>;
     const auto& r = p.R;
-    return narrStep<P, T>(p, true, [&r](const T& a, const T& b) { return trs::osunifies(r, a, b); });
+    // The test may pass where only a specialisation of the variables unifies; the unifiers
+    // built are the well-sorted ones.
+    return narrStep<P, T>(p, true, [&r](const T& a, const T& b) { return trs::osunifies(r, a, b); },
+                          [&r](support::Counter& c, const T& a, const T& b) { return trs::osmgus(r, c, a, b); });
 }
 
 }  // namespace corvane
