@@ -62,14 +62,14 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    // The log with the temporary paths written as their stem, "*" and extension, after checking
-    // that none of them exists any more.
+    // The log with the folders of the calls written as their stem and "*", after checking that
+    // none of them exists any more.
     std::string shapeOf(const std::string& program) {
         std::string text = log(program);
-        static const std::regex temp("/tmp/([a-zA-Z0-9-]+?)[A-Za-z0-9]{6}(\\.[a-z]+)");
+        static const std::regex temp("(/tmp/([a-zA-Z0-9-]+?)[A-Za-z0-9]{6})/([a-z]+\\.[a-z]+)");
         for (std::sregex_iterator it(text.begin(), text.end(), temp), end; it != end; ++it)
-            EXPECT_FALSE(std::filesystem::exists(it->str())) << it->str() << " left behind";
-        return std::regex_replace(text, temp, "/tmp/$1*$2");
+            EXPECT_FALSE(std::filesystem::exists(it->str(1))) << it->str(1) << " left behind";
+        return std::regex_replace(text, temp, "/tmp/$2*/$3");
     }
 
     support::TempDir dir{"fakesolvers"};
@@ -109,8 +109,8 @@ TEST_F(FakeSolvers, SindralNIACommandAndAnswers) {
         SolverAnswer a = callToSindralNIA(c.version, 7, script);
         EXPECT_TRUE(summary(a).starts_with(c.expected)) << c.name << "\n" << summary(a);
         std::string smtlib = c.version == 1 ? " -smtlib 1" : "";
-        EXPECT_EQ(shapeOf("sindralNIA"), "args: -file /tmp/sindral*.in" + smtlib +
-                                             " -tlimit 7 -model /tmp/sindral*.out\nstdout: /tmp/sindral*.ans\ninput:\n" +
+        EXPECT_EQ(shapeOf("sindralNIA"), "args: -file /tmp/sindral*/problem.in" + smtlib +
+                                             " -tlimit 7 -model /tmp/sindral*/model.out\nstdout: /tmp/sindral*/answer.out\ninput:\n" +
                                              script + "\n")
             << c.name;
     }
@@ -125,18 +125,18 @@ TEST_F(FakeSolvers, OutsideSolverCommandsAndAnswers) {
     };
     const Case cases[] = {
         {"z3", Solver::Z3, "z3", "sat\n(\n  (define-fun v0 () Int\n    (- 11))\n)\n", R"(Sat ["v0" ::= I (-11)])",
-         "args: -smt2 /tmp/z3*.in\nstdout: /tmp/z3*.out\n"},
-        {"z3 unsat", Solver::Z3, "z3", "unsat\n", "Unsat", "args: -smt2 /tmp/z3*.in\nstdout: /tmp/z3*.out\n"},
+         "args: -smt2 /tmp/z3*/problem.in\nstdout: /tmp/z3*/answer.out\n"},
+        {"z3 unsat", Solver::Z3, "z3", "unsat\n", "Unsat", "args: -smt2 /tmp/z3*/problem.in\nstdout: /tmp/z3*/answer.out\n"},
         {"z3 garbage", Solver::Z3, "z3", "(error \"line 1\")\n",
-         "Unknown | Error (SolverSMTExt callToZ3NIA'): (line 1, column 1)", "args: -smt2 /tmp/z3*.in\nstdout: /tmp/z3*.out\n"},
+         "Unknown | Error (SolverSMTExt callToZ3NIA'): (line 1, column 1)", "args: -smt2 /tmp/z3*/problem.in\nstdout: /tmp/z3*/answer.out\n"},
         {"z3 silent", Solver::Z3, "z3", "", "Unknown | Error (SolverSMTExt callToZ3NIA'): (line 1, column 1)",
-         "args: -smt2 /tmp/z3*.in\nstdout: /tmp/z3*.out\n"},
+         "args: -smt2 /tmp/z3*/problem.in\nstdout: /tmp/z3*/answer.out\n"},
         {"yices", Solver::Yices, "yices-smt2", "sat\n(= v1 2)\n(= v0 (- 1))\n",
-         R"(Sat ["v1" ::= I 2,"v0" ::= I (-1)])", "args: /tmp/yices*.in\nstdout: /tmp/yices*.out\n"},
+         R"(Sat ["v1" ::= I 2,"v0" ::= I (-1)])", "args: /tmp/yices*/problem.in\nstdout: /tmp/yices*/answer.out\n"},
         {"yices timeout word", Solver::Yices, "yices-smt2", "timeout\n", "Timeout",
-         "args: /tmp/yices*.in\nstdout: /tmp/yices*.out\n"},
+         "args: /tmp/yices*/problem.in\nstdout: /tmp/yices*/answer.out\n"},
         {"cvc4", Solver::CVC4, "cvc4", "sat\n(\n(define-fun v0 () Int 4)\n)\n", R"(Sat ["v0" ::= I 4])",
-         "args: -m --produce-model --lang smt2 /tmp/cvc4*.in\nstdout: /tmp/cvc4*.out\n"},
+         "args: -m --produce-model --lang smt2 /tmp/cvc4*/problem.in\nstdout: /tmp/cvc4*/answer.out\n"},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(dir.file(c.program + ".log"));
@@ -155,15 +155,26 @@ TEST_F(FakeSolvers, SolverKilledByItsLimitIsATimeout) {
     shapeOf("z3");
 }
 
-// The files under /tmp whose name starts with stem and whose text holds marker. Other tests write
-// files of the same stem at the same time; the marker tells this test's own apart.
+// The files and folders under /tmp whose name starts with stem and whose text (a folder: the
+// text of a file in it) holds marker. Other tests write files of the same stem at the same time;
+// the marker tells this test's own apart.
 std::set<std::string> tmpEntries(std::string_view stem, std::string_view marker) {
+    auto holds = [&](const std::filesystem::path& file) {
+        std::ifstream in(file);
+        std::string text(std::istreambuf_iterator<char>(in), {});
+        return text.find(marker) != std::string::npos;
+    };
     std::set<std::string> out;
     for (const auto& e : std::filesystem::directory_iterator("/tmp")) {
         if (!e.path().filename().string().starts_with(stem)) continue;
-        std::ifstream in(e.path());
-        std::string text(std::istreambuf_iterator<char>(in), {});
-        if (text.find(marker) != std::string::npos) out.insert(e.path().string());
+        bool mine = false;
+        std::error_code ignored;
+        if (e.is_directory(ignored)) {
+            for (const auto& f : std::filesystem::directory_iterator(e.path(), ignored)) mine = mine || holds(f.path());
+        } else {
+            mine = holds(e.path());
+        }
+        if (mine) out.insert(e.path().string());
     }
     return out;
 }
@@ -187,9 +198,9 @@ TEST_F(FakeSolvers, FiniteModelFinder) {
     std::optional<std::string> found = solveMACE4(20, {}, {}, "p(x).\n", "q.\n");
     ASSERT_TRUE(found);
     EXPECT_EQ(*found, "search\nExiting with 1 model.\n\nend\n\n\n\nMace4 cooked interpretation:\n\np(0).\n");
-    EXPECT_EQ(shapeOf("mace4"), "args: -c -f /tmp/mace4*.in\nstdout: /tmp/mace4*.ans\ninput:\n" + theory + "\n");
+    EXPECT_EQ(shapeOf("mace4"), "args: -c -f /tmp/mace4*/problem.in\nstdout: /tmp/mace4*/answer.out\ninput:\n" + theory + "\n");
     EXPECT_EQ(shapeOf("interpformat"),
-              "args: cooked -f /tmp/mace4*.ans\nstdout: /tmp/mace4*.out\ninput:\nsearch\nExiting with 1 model.\n\nend\n\n\n");
+              "args: cooked -f /tmp/mace4*/answer.out\nstdout: /tmp/mace4*/model.out\ninput:\nsearch\nExiting with 1 model.\n\nend\n\n\n");
 
     // No model, and a finder that prints nothing: no result and no formatter run.
     for (std::string_view answer : {"search\nExiting with 0 models.\n\nend\n\n", ""}) {
@@ -197,7 +208,7 @@ TEST_F(FakeSolvers, FiniteModelFinder) {
         std::filesystem::remove(dir.file("interpformat.log"));
         put("mace4.answer", answer);
         EXPECT_FALSE(solveMACE4({}, 2, 3, "p.\n", ""));
-        EXPECT_TRUE(shapeOf("mace4").starts_with("args: -c -f /tmp/mace4*.in\n"));
+        EXPECT_TRUE(shapeOf("mace4").starts_with("args: -c -f /tmp/mace4*/problem.in\n"));
         EXPECT_EQ(log("interpformat"), "");
     }
 }
@@ -207,7 +218,7 @@ TEST_F(FakeSolvers, Prover9) {
     std::optional<std::string> found = solveProver9({}, {}, {}, "p.\n", "p.\n");
     ASSERT_TRUE(found);
     EXPECT_EQ(*found, "proof\nExiting with 1 proof.\n\nend\n");
-    EXPECT_TRUE(shapeOf("prover9").starts_with("args: -f /tmp/prover9*.in\nstdout: /tmp/prover9*.out\n"));
+    EXPECT_TRUE(shapeOf("prover9").starts_with("args: -f /tmp/prover9*/problem.in\nstdout: /tmp/prover9*/answer.out\n"));
     put("prover9.answer", "Exiting with 0 proofs.\n");
     EXPECT_FALSE(solveProver9({}, {}, {}, "p.\n", "q.\n"));
 }

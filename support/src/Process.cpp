@@ -300,6 +300,21 @@ void emergencyCleanup() noexcept {
         if (pid > 0) ::kill(-pid, SIGKILL);
         else if (pid < -1) ::kill(-pid, SIGKILL);
     }
+    // A killed child may still be finishing the system call it was in (creating a file in its
+    // folder, say): its files are removed once it has ended, or after a second at most.
+    for (auto& slot : liveChildren) {
+        pid_t pid = slot.load();
+        if (pid < -1) pid = -pid;
+        if (pid <= 0) continue;
+        for (int waited = 0; waited < 1000; ++waited) {
+            siginfo_t info{};
+            if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT | WNOHANG) != 0 ? errno != EINTR
+                                                                                                 : info.si_pid == pid)
+                break;
+            timespec ms{0, 1'000'000};
+            ::nanosleep(&ms, nullptr);
+        }
+    }
     removeLiveTemporaries();
 }
 

@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "support/Fatal.hpp"
+#include "support/FileText.hpp"
 
 namespace support {
 
@@ -306,6 +307,31 @@ TempDir::~TempDir() { remove(); }
 std::string TempDir::file(std::string_view name) const {
     checkNamePart(name, "file name");
     return path_ + "/" + std::string(name);
+}
+
+std::string TempDir::put(std::string_view name, std::string_view text) const {
+    std::string path = file(name);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) fatal("TempFile", "cannot create " + path + ": " + std::strerror(errno));
+    while (!text.empty()) {
+        ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            int error = errno;
+            ::close(fd);
+            fatal("TempFile", "cannot write " + path + ": " + std::strerror(error));
+        }
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return path;
+}
+
+std::string TempDir::read(std::string_view name) const {
+    std::string path = file(name);
+    FileText got = readFileText(path);
+    if (got.error != 0) fatal("TempFile", "cannot read " + path + ": " + std::strerror(got.error));
+    return std::move(got.text);
 }
 
 void TempDir::remove() {

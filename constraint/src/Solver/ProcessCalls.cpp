@@ -37,13 +37,9 @@ std::string_view lastLine(std::string_view text) {
     return cut == std::string_view::npos ? text : text.substr(cut + 1);
 }
 
-// A new temporary file holding text, closed for the programs to read or write.
-support::TempFile closedFile(std::string_view prefix, std::string_view suffix, std::string_view text = {}) {
-    support::TempFile file(prefix, suffix);
-    if (!text.empty()) file.write(text);
-    file.close();
-    return file;
-}
+// Every call has a folder of its own (support::TempDir) for its input and output files and for
+// whatever the solver writes beside them; the folder goes whole when the call ends, whatever
+// ended it.
 
 struct OutsideCall {
     std::string_view         call;        // The name in error texts.
@@ -55,17 +51,15 @@ struct OutsideCall {
 
 // A solver that prints its answer and model on standard output, run under the time limit.
 SolverAnswer runOutside(const OutsideCall& c, std::int64_t seconds, std::string_view script) {
-    support::TempFile input = closedFile(c.stem, ".in", script);
-    support::TempFile output = closedFile(c.stem, ".out");
-
+    support::TempDir folder(c.stem);
     std::vector<std::string> args = c.options;
-    args.push_back(input.path());
+    args.push_back(folder.put("problem.in", script));
     support::RunOptions options;
     options.timeLimit = limitOf(seconds);
-    options.output = support::Sink::toFile(output.path());
+    options.output = support::Sink::toFile(folder.file("answer.out"));
     support::ProcessResult run = support::runProcess(c.program, args, options);
 
-    SolverAnswer answer = readAnswer(c.call, c.reader, output.readAll());
+    SolverAnswer answer = readAnswer(c.call, c.reader, folder.read("answer.out"));
     // Killed by its limit before it could print a whole answer: it ran out of time.
     if (!answer.trouble.empty() && run.timedOut)
         return {Answer::Timeout, std::nullopt, prefix(c.call) + std::string(c.program) + " ran out of time"};
@@ -75,24 +69,22 @@ SolverAnswer runOutside(const OutsideCall& c, std::int64_t seconds, std::string_
 }  // namespace
 
 SolverAnswer callToSindralNIA(int version, std::int64_t seconds, std::string_view script) {
-    support::TempFile input = closedFile("sindral", ".in", script);
-    support::TempFile model = closedFile("sindral", ".out");
-    support::TempFile answerFile = closedFile("sindral", ".ans");
-
-    std::vector<std::string> args = {"-file", input.path()};
+    support::TempDir folder("sindral");
+    std::string model = folder.put("model.out", "");
+    std::vector<std::string> args = {"-file", folder.put("problem.in", script)};
     if (version == 1) args.insert(args.end(), {"-smtlib", "1"});
-    args.insert(args.end(), {"-tlimit", std::to_string(seconds), "-model", model.path()});
+    args.insert(args.end(), {"-tlimit", std::to_string(seconds), "-model", model});
     support::RunOptions options;
     // sindralNIA keeps its own limit and answers "unknown" when it runs out; the facility's
     // limit, a little later, only guards against a run that does not stop.
     if (seconds > 0) options.timeLimit = limitOf(seconds) + std::chrono::seconds(10);
-    options.output = support::Sink::toFile(answerFile.path());
+    options.output = support::Sink::toFile(folder.file("answer.out"));
     support::ProcessResult run = support::runProcess("sindralNIA", args, options);
 
     // Only the last line is the answer: the lines before it acknowledge the script's commands.
-    std::string out = answerFile.readAll();
+    std::string out = folder.read("answer.out");
     SolverAnswer answer = out.empty() ? noAnswer(prefix("callToSindralNIA'") + "sindralNIA gave no answer")
-                                      : readAnswer("callToSindralNIA'", sindralOParser, std::string(lastLine(out)) + model.readAll());
+                                      : readAnswer("callToSindralNIA'", sindralOParser, std::string(lastLine(out)) + folder.read("model.out"));
     if (answer.trouble.empty()) return answer;
     // No answer could be read: say how the run ended, which tells why.
     if (run.timedOut)
@@ -134,15 +126,16 @@ SolverAnswer callSolver(Solver s, int version, std::int64_t seconds, std::string
 
 namespace {
 
-// One finite-model finder run on the theory file; its standard output, errors dropped.
+// One finite-model finder run; its standard output (kept in the folder's file output), errors
+// dropped.
 std::string runFinder(std::string_view program, std::vector<std::string> args, std::optional<std::int64_t> seconds,
-                      const support::TempFile& outputFile) {
+                      const support::TempDir& folder, std::string_view output) {
     support::RunOptions options;
     options.timeLimit = limitOf(seconds.value_or(30));
-    options.output = support::Sink::toFile(outputFile.path());
+    options.output = support::Sink::toFile(folder.file(output));
     options.errorOutput = support::Sink::discard();
     support::runProcess(program, args, options);
-    return outputFile.readAll();
+    return folder.read(output);
 }
 
 }  // namespace
@@ -150,23 +143,22 @@ std::string runFinder(std::string_view program, std::vector<std::string> args, s
 std::optional<std::string> solveMACE4(std::optional<std::int64_t> seconds, std::optional<std::int64_t> startSize,
                                       std::optional<std::int64_t> endSize, std::string_view assumptions,
                                       std::string_view goals) {
-    support::TempFile input = closedFile("mace4", ".in", mace4Input(seconds, startSize, endSize, assumptions, goals));
-    support::TempFile answerFile = closedFile("mace4", ".ans");
-    support::TempFile modelFile = closedFile("mace4", ".out");
+    support::TempDir folder("mace4");
+    std::string input = folder.put("problem.in", mace4Input(seconds, startSize, endSize, assumptions, goals));
 
-    std::string output = runFinder("mace4", {"-c", "-f", input.path()}, seconds, answerFile);
+    std::string output = runFinder("mace4", {"-c", "-f", input}, seconds, folder, "answer.out");
     if (!countAboveZero(exitingCount(output))) return std::nullopt;
-    std::string cooked = runFinder("interpformat", {"cooked", "-f", answerFile.path()}, seconds, modelFile);
+    std::string cooked = runFinder("interpformat", {"cooked", "-f", folder.file("answer.out")}, seconds, folder, "model.out");
     return output + "\n\nMace4 cooked interpretation:\n\n" + cooked;
 }
 
 std::optional<std::string> solveProver9(std::optional<std::int64_t> seconds, std::optional<std::int64_t> startSize,
                                         std::optional<std::int64_t> endSize, std::string_view assumptions,
                                         std::string_view goals) {
-    support::TempFile input = closedFile("prover9", ".in", mace4Input(seconds, startSize, endSize, assumptions, goals));
-    support::TempFile answerFile = closedFile("prover9", ".out");
+    support::TempDir folder("prover9");
+    std::string input = folder.put("problem.in", mace4Input(seconds, startSize, endSize, assumptions, goals));
 
-    std::string output = runFinder("prover9", {"-f", input.path()}, seconds, answerFile);
+    std::string output = runFinder("prover9", {"-f", input}, seconds, folder, "answer.out");
     if (!countAboveZero(exitingCount(output))) return std::nullopt;
     return output;
 }

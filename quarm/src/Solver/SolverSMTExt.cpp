@@ -255,22 +255,18 @@ std::vector<std::string> buildQuarmCall(std::optional<std::int64_t> seconds, con
 
 std::optional<std::string> callToQuarm(std::optional<std::int64_t> seconds, const Interpretation& settings,
                                        constraint::Solver solver, const InfProblem& problem) {
-    support::TempFile theory("theory", ".maude");
-    theory.write(problem.theory);
-    theory.close();
-    support::TempFile property("property", ".prop");
-    property.write(problem.property);
-    property.close();
-    support::TempFile output("quarm", ".out");
-    output.close();
+    // A folder of this call alone, gone whole with whatever quarm and its solver left in it.
+    support::TempDir folder("quarm");
+    std::string theory = folder.put("theory.maude", problem.theory);
+    std::string property = folder.put("property.prop", problem.property);
     if (settings.iType != InterpType::Linear) return std::nullopt;
 
     support::RunOptions options;
     options.timeLimit = std::chrono::seconds(std::clamp<std::int64_t>(seconds.value_or(30), 0, 1'000'000'000));
-    options.output = support::Sink::toFile(output.path());
-    support::runProcess("quarm", buildQuarmCall(seconds, settings, solver, theory.path(), property.path()), options);
+    options.output = support::Sink::toFile(folder.file("answer.out"));
+    support::runProcess("quarm", buildQuarmCall(seconds, settings, solver, theory, property), options);
 
-    std::string text = output.readAll();
+    std::string text = folder.read("answer.out");
     std::string_view last = text;
     if (last.ends_with('\n')) last.remove_suffix(1);
     if (std::size_t cut = last.rfind('\n'); cut != std::string_view::npos) last.remove_prefix(cut + 1);

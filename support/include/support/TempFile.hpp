@@ -2,7 +2,8 @@
 // Temporary files and folders under "/tmp/". A TempFile is a new file made with a unique name
 // (created exclusively, mode 0600, never an existing file reused), owned by one object and
 // removed when that object goes, on every path out of its scope. A TempDir is a new folder
-// (mode 0700) removed with everything in it.
+// (mode 0700) removed with everything in it: the private folder of one call of an outside
+// program, which takes with it whatever that program left beside its files.
 //
 // Every live one is also noted in a fixed table that removeLiveTemporaries() reads without
 // allocating, so a time-limit handler can clear them before the process ends (see
@@ -61,6 +62,10 @@ public:
 
     const std::string& path  () const { return path_; }
     std::string        file  (std::string_view name) const;  // path() + "/" + name; name must not contain '/'.
+    std::string        put   (std::string_view name,         // A new file name in the folder (created exclusively,
+                              std::string_view text) const;  // mode 0600) holding text: its path. FatalError on failure.
+    std::string        read  (std::string_view name) const;  // The whole content of a file in the folder; FatalError
+                                                             // when it cannot be read.
     void               remove();
 
 private:

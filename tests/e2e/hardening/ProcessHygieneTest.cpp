@@ -1,5 +1,6 @@
-// Process hygiene of the programs: a run ended by its own time limit, or by SIGTERM or SIGINT at
-// any moment, leaves no process behind and no file in /tmp; sixteen runs at once in one folder
+// Process hygiene of the programs: a run ended by its own time limit (also in the middle of a
+// solver call), or by SIGTERM or SIGINT at any moment, leaves no process behind and no file in
+// /tmp; sixteen runs at once in one folder
 // share no file (each gives the answer it gives alone, and the folder keeps only its inputs).
 //
 // Orphans of a run come to this process (it is their subreaper), so none can hide. Each run sees
@@ -159,7 +160,8 @@ std::vector<Program> programs(const fs::path& inputs) {
         Program p{"corvane", CORVANE_EXE, {"-t", "60", "-i", (inputs / "slow.trs").string()}, {"-t", "1", "-i", (inputs / "slow.trs").string()}, {}};
         for (int i = 0; i < 16; ++i) {
             fs::path f = inputs / ("small" + std::to_string(i) + ".trs");
-            // Half terminate, half loop; each its own size.
+            // Half terminate at once; half do not terminate without looping, so that the whole
+            // plan runs to MAYBE with all its solver calls. Each its own size.
             writeFile(f, i % 2 ? "(VAR x)\n(RULES\n  f(x) -> g(" + std::string(i, 's') + "(x))\n  g(x) -> f(x)\n)\n"
                                : "(VAR x)\n(RULES\n  f(s(x)) -> f(" + std::to_string(i) + "(x))\n)\n");
             p.small.push_back({"-i", f.string()});
@@ -249,18 +251,53 @@ TEST_F(ProcessHygiene, SignalsLeaveNothing) {
                         std::string(p.name) + " sent " + strsignal(signal) + " after " + std::to_string(ms) + " ms");
 }
 
+// A solver killed by corvane's time limit while it writes beside its input (as tarvik does):
+// the files it had begun go with the call's folder. The stand-in tarvik found first on PATH
+// notes every file it makes, so this holds also where /tmp cannot be watched whole.
+TEST_F(ProcessHygiene, TimeLimitDuringASolverCallLeavesNothing) {
+    Folder fake{"hygiene-fake"};
+    writeFile(fake.path / "tarvik", "#!/bin/sh\nfor f in \"$1.dec.$$\" \"$1.form.$$\"; do : > \"$f\"; echo \"$f\" >> \"" +
+                                        (fake.path / "made").string() + "\"; done\nexec sleep 60\n");
+    fs::permissions(fake.path / "tarvik", fs::perms::owner_all);
+    writeFile(inputs.path / "solver.trs", "(VAR x)\n(RULES\n  f(x) -> g(s(x))\n  g(x) -> f(x)\n)\n");
+    const char* old = std::getenv("PATH");
+    const std::string oldPath = old ? old : "";
+    ::setenv("PATH", (fake.path.string() + ":" + oldPath).c_str(), 1);
+    Program corvane{"corvane", CORVANE_EXE, {}, {}, {}};
+    for (int i = 0; i < 3; ++i) {
+        fs::remove(fake.path / "made");
+        runOnce(corvane, {"-t", "1", "-i", (inputs.path / "solver.trs").string()}, 0, {},
+                "corvane ended by its time limit during a solver call, run " + std::to_string(i + 1));
+        std::istringstream made(readFile(fake.path / "made"));
+        int files = 0;
+        for (std::string file; std::getline(made, file); ++files)
+            EXPECT_FALSE(fs::exists(file)) << file << " outlived the run";
+        EXPECT_EQ(files, 2) << "the solver was not reached";
+    }
+    ::setenv("PATH", oldPath.c_str(), 1);
+}
+
 TEST_F(ProcessHygiene, SixteenRunsInOneFolderShareNoFile) {
     for (const auto& p : programs(inputs.path)) {
-        // Alone first: the answer each gives.
+        // Alone first: the answer each gives with a working folder and a /tmp of its own (the
+        // sixteen run side by side, but share nothing).
         std::vector<std::string> alone;
-        for (std::size_t i = 0; i < p.small.size(); ++i) {
-            Started s = start(p.exe, p.small[i], runs.path, tmp.path, runs.path / "out", runs.path / "err");
-            ASSERT_GT(s.pid, 0);
-            finish(s.pid);
-            alone.push_back(readFile(runs.path / "out"));
+        {
+            Folder apart{"hygiene-apart"};
+            std::vector<Started> started;
+            for (std::size_t i = 0; i < p.small.size(); ++i) {
+                fs::path own = apart.path / std::to_string(i);
+                fs::create_directories(own / "run");
+                fs::create_directories(own / "tmp");
+                started.push_back(start(p.exe, p.small[i], own / "run", own / "tmp", own / "out", own / "err"));
+                ASSERT_GT(started.back().pid, 0);
+            }
+            for (std::size_t i = 0; i < started.size(); ++i) {
+                finish(started[i].pid);
+                alone.push_back(readFile(apart.path / std::to_string(i) / "out"));
+            }
+            expectNoSurvivor(std::string(p.name) + " sixteen apart");
         }
-        fs::remove(runs.path / "out");
-        fs::remove(runs.path / "err");
         for (const auto& e : entries(inputs.path))
             if (e.starts_with("model")) fs::remove(inputs.path / e);
         // Then all at once, in one folder, with one /tmp.
