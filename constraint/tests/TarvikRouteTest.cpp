@@ -183,9 +183,10 @@ constexpr std::string_view fakeTarvik = R"sh(#!/bin/sh
 d=$(dirname "$0")
 out=$(readlink /proc/$$/fd/1)
 { printf 'args:'; for a in "$@"; do printf ' %s' "$a"; done; printf '\nstdout: %s\ninput:\n' "$out"; cat "$1"; printf '\n'; } >> "$d/tarvik.log"
-: > "$1.dec"; : > "$1.form"
+: > "$1.dec.$$"; : > "$1.dec"; : > "$1.form"
 [ -f "$d/tarvik.answer" ] && cat "$d/tarvik.answer"
-exit 0
+[ -f "$d/tarvik.fails" ] && exit 255
+exit 1
 )sh";
 
 class FakeTarvik : public ::testing::Test {
@@ -222,15 +223,44 @@ TEST_F(FakeTarvik, CommandAnswersAndFiles) {
     for (const Case& k : cases) {
         std::filesystem::remove(dir.file("tarvik.log"));
         std::ofstream(dir.file("tarvik.answer")) << k.answer;
+        forgetTarvikAnswers();
         EXPECT_EQ(solutionText(solveSMT(ops, {TypeCoef::DNat, 2, {}}, 15, c)), k.expected) << k.name;
         std::string text = log();
         std::smatch m;
-        ASSERT_TRUE(std::regex_search(text, m, std::regex("args: (/tmp/Corvane\\w{6}\\.in) 1 0 1 2\nstdout: (/tmp/Corvane\\w{6}\\.out)\n")))
+        ASSERT_TRUE(std::regex_search(text, m, std::regex("args: (/tmp/Corvane\\w{6})/problem\\.in 1 0 1 2\nstdout: (/tmp/Corvane\\w{6})/answer\\.out\n")))
             << text;
-        for (std::string path : {m[1].str(), m[2].str(), m[1].str() + ".dec", m[1].str() + ".form"})
-            EXPECT_FALSE(std::filesystem::exists(path)) << path << " left behind";
+        EXPECT_EQ(m[1].str(), m[2].str()) << "one folder for the call";
+        EXPECT_FALSE(std::filesystem::exists(m[1].str())) << m[1].str() << " left behind";
         EXPECT_TRUE(text.ends_with("input:\n1.v0 + -1 > 0;\n2.v1 >= 0\n")) << text;
     }
+}
+
+TEST_F(FakeTarvik, IdenticalCallsRunOnceUnlessTheFirstFailed) {
+    TestOps ops;
+    Constraint c{{{{{1, 1, {"X1"}}, {-1, 1, {}}}, ">"}}};
+    auto runs = [&] {
+        std::string text = log();
+        std::size_t n = 0;
+        for (std::size_t at = text.find("args:"); at != std::string::npos; at = text.find("args:", at + 1)) ++n;
+        return n;
+    };
+    forgetTarvikAnswers();
+    std::ofstream(dir.file("tarvik.answer")) << "+SOLUTION:\n+v0=2\n-\n";
+    std::ofstream(dir.file("tarvik.fails"));
+    EXPECT_EQ(solutionText(solveSMT(ops, {TypeCoef::DNat, 2, {}}, 15, c)), "X1=2/1 ");
+    EXPECT_EQ(solutionText(solveSMT(ops, {TypeCoef::DNat, 2, {}}, 15, c)), "X1=2/1 ");
+    EXPECT_EQ(runs(), 2u) << "a call that failed is not remembered";
+    std::filesystem::remove(dir.file("tarvik.fails"));
+    std::ofstream(dir.file("tarvik.answer")) << "";
+    EXPECT_EQ(solutionText(solveSMT(ops, {TypeCoef::DNat, 2, {}}, 15, c)), "none");
+    EXPECT_EQ(solutionText(solveSMT(ops, {TypeCoef::DNat, 2, {}}, 15, c)), "none");
+    EXPECT_EQ(runs(), 4u) << "an undecided call is not remembered";
+    std::ofstream(dir.file("tarvik.answer")) << "+SOLUTION:\n+v0=2\n-\n";
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(solutionText(solveSMT(ops, {TypeCoef::DNat, 2, {}}, 15, c)), "X1=2/1 ");
+    EXPECT_EQ(runs(), 5u) << "identical calls after one that ran to its end";
+    EXPECT_EQ(solutionText(solveSMT(ops, {TypeCoef::DRat, 2, {}}, 15, c)), "X1=2/1 ");
+    EXPECT_EQ(runs(), 6u) << "another domain is another call";
+    forgetTarvikAnswers();
 }
 
 TEST_F(FakeTarvik, NothingRunsForFailOrEmptyConstraints) {

@@ -1,7 +1,9 @@
 // The tarvik route: its answer, its command line and its run.
 
 #include <algorithm>
+#include <mutex>
 #include <numeric>
+#include <unordered_map>
 
 #include "constraint/Solver/CORVANESolverSMTExt.hpp"
 #include "support/Process.hpp"
@@ -129,25 +131,72 @@ std::vector<std::string> tarvikDomainArgs(const TypeCoef& domain) {
     return args;
 }
 
+namespace {
+
+// The answers of tarvik calls that ran to their end, by command line and input. The plans try a
+// technique again on a problem they did not change, and each call starts tarvik, its solver
+// script and the solver: an identical call is answered from the first one's output. Held to a
+// bounded size; calls past it run again. A call cut short, failed or undecided is not kept.
+class RememberedAnswers {
+public:
+    std::optional<std::string> find(const std::string& key) {
+        std::lock_guard lock(mutex_);
+        auto it = answers_.find(key);
+        if (it == answers_.end()) return std::nullopt;
+        return it->second;
+    }
+    void add(std::string key, const std::string& output) {
+        std::lock_guard lock(mutex_);
+        std::size_t size = key.size() + output.size();
+        if (bytes_ + size > capacity) return;
+        if (answers_.emplace(std::move(key), output).second) bytes_ += size;
+    }
+    void clear() {
+        std::lock_guard lock(mutex_);
+        answers_.clear();
+        bytes_ = 0;
+    }
+
+private:
+    static constexpr std::size_t capacity = std::size_t{64} << 20;
+    std::mutex mutex_;
+    std::unordered_map<std::string, std::string> answers_;
+    std::size_t bytes_ = 0;
+};
+
+RememberedAnswers& rememberedAnswers() {
+    static RememberedAnswers answers;
+    return answers;
+}
+
+}  // namespace
+
+void forgetTarvikAnswers() { rememberedAnswers().clear(); }
+
 std::string runTarvik(std::string_view inputText, const TypeCoef& domain, std::int64_t seconds) {
     if (domain.kind == TypeCoef::DInt) support::fatal("Solver.CORVANESolverSMTExt", "integer coefficients have no domain for tarvik");
     std::vector<std::string> args = tarvikDomainArgs(domain);
-    support::TempFile input("Corvane", ".in");
-    // The files tarvik writes beside its input go with it, also when tarvik was killed or a
-    // signal ends this run.
-    support::TempFile dec = support::TempFile::expected(input.path() + ".dec");
-    support::TempFile form = support::TempFile::expected(input.path() + ".form");
-    input.write(inputText);
-    input.close();
-    support::TempFile output("Corvane", ".out");
-    output.close();
+    std::string key;
+    for (const std::string& a : args) key.append(a).push_back('\0');
+    key.append(inputText);
+    if (std::optional<std::string> known = rememberedAnswers().find(key)) return std::move(*known);
 
-    args.insert(args.begin(), input.path());
+    // A folder of this call alone: tarvik writes its ".dec" and ".form" files (and their
+    // temporaries) beside its input, and the folder goes whole with everything in it, also when
+    // tarvik was killed midway or a signal or the time limit ends this run.
+    support::TempDir folder("Corvane");
+    args.insert(args.begin(), folder.put("problem.in", inputText));
     support::RunOptions options;
     options.timeLimit = std::chrono::seconds(std::clamp<std::int64_t>(seconds, 0, 1'000'000'000));
-    options.output = support::Sink::toFile(output.path());
-    support::runProcess("tarvik", args, options);
-    return output.readAll();
+    options.output = support::Sink::toFile(folder.file("answer.out"));
+    support::ProcessResult run = support::runProcess("tarvik", args, options);
+    std::string output = folder.read("answer.out");
+    // tarvik ends with 1 once its solver ran, 0 when it had nothing to solve, 255 on an error;
+    // only a decided answer of a run that ended by itself is taken again.
+    bool decided = output.starts_with("+SOLUTION:") || output.starts_with("+NO Solution:");
+    if (run.exited() && (run.exitCode == 0 || run.exitCode == 1) && decided)
+        rememberedAnswers().add(std::move(key), output);
+    return output;
 }
 
 }  // namespace constraint

@@ -57,9 +57,11 @@ SolutionReading readSolutionSMT(std::string_view answer, std::size_t unknowns);
 std::vector<std::string> tarvikDomainArgs(const TypeCoef& domain);
 
 // Runs tarvik on the input text with the domain, under the time limit: its standard output.
-// The input file, the output file and the ".dec" and ".form" files tarvik writes beside its
-// input are all gone when this returns.
+// The call has a private folder holding the input file, the output file and what tarvik writes
+// beside its input; it is gone when this returns. A call identical to one that ran to its end
+// before (same domain, same input) gives that call's output without running tarvik again.
 std::string runTarvik(std::string_view input, const TypeCoef& domain, std::int64_t seconds);
+void        forgetTarvikAnswers();   // Drops the remembered outputs (for a caller that changes tarvik between calls).
 
 // The route: no solution, or the values of the answer's lines in their order (checked).
 template <class Ops, class C>
