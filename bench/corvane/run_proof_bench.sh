@@ -1,7 +1,9 @@
 #!/bin/sh
 # The proof job of corvane on the largest problems of the TPDB collection, and on two generated
 # problems with sides 16,000 symbols deep: answer, wall-clock seconds and peak memory of the
-# proof job, beside those of --cops on the same file (reading and printing alone).
+# proof job, beside those of --cops on the same file (reading and printing alone), and the
+# ratio of the two peaks; the last line gives the greatest ratio over the largest collection
+# problems against the bound of 20 (a proof of millions of lines is printed step by step).
 #
 # Not part of the tests: run it by hand, e.g.
 #   bench/corvane/run_proof_bench.sh build/release/bin/corvane [count] [seconds]
@@ -35,7 +37,7 @@ measure() {
   printf "%s\t%s" "${answer:-none}" "$(tr ' ' '\t' < "$work/time" | tail -n 1)"
 }
 
-printf "problem\tbytes\tanswer\tseconds\tpeak KB\tcops seconds\tcops peak KB\n"
+printf "problem\tbytes\tanswer\tseconds\tpeak KB\tcops seconds\tcops peak KB\tpeak ratio\n"
 {
   find "$tpdb" -name '*.trs' -not -path '*TRS_Outermost*' -printf '%s %p\n' | sort -rn | head -n "$count" | cut -d' ' -f2-
   echo "$work/deep-left.trs"
@@ -45,5 +47,8 @@ printf "problem\tbytes\tanswer\tseconds\tpeak KB\tcops seconds\tcops peak KB\n"
   cops=$(measure "$prog" --cops -i "$file")
   name=${file#"$tpdb"/}
   name=${name#"$work"/}
-  printf "%s\t%s\t%s\t%s\n" "$name" "$(wc -c < "$file")" "$proof" "$(echo "$cops" | cut -f2-)"
-done
+  ratio=$(printf "%s\t%s\n" "$proof" "$cops" | awk -F'\t' '$6 > 0 { printf "%.1f", $3 / $6 }')
+  printf "%s\t%s\t%s\t%s\t%s\n" "$name" "$(wc -c < "$file")" "$proof" "$(echo "$cops" | cut -f2-)" "${ratio:--}"
+done | tee "$work/table"
+awk -F'\t' '$1 !~ /^deep-/ && $8 != "-" && $8 + 0 > worst { worst = $8 + 0; name = $1 }
+             END { printf "greatest peak ratio over the collection problems: %s (%s); bound 20\n", worst, name }' "$work/table"

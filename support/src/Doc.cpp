@@ -812,12 +812,15 @@ void appendText(std::string& out, const RNode* t) {
 // Whether the first line of the best layout of p fits in n more columns. At a union the best
 // layout takes the first alternative when its own first line fits, and the room left for both
 // alternatives is the same, so the line fits when either alternative's line does.
-bool fits(int n, Ref p) {
+// When the line fits because the document ends on it, *ended is set (if given): a document laid
+// out on its own then may lay out otherwise with more text after it.
+bool fits(int n, Ref p, bool* ended = nullptr) {
     std::vector<std::pair<int, Ref>> alternatives;
     for (;;) {
         bool failed = n < 0;
         while (!failed) {
             RNode* d = whnf(p);
+            if (d->kind == K::Empty && ended) *ended = true;
             if (d->kind == K::Empty || d->kind == K::NilAbove) return true;
             if (d->kind == K::NoDoc) {
                 failed = true;
@@ -844,12 +847,24 @@ bool fits(int n, Ref p) {
     }
 }
 
-std::string layPage(Ref doc, int lineLength, int ribbon) {
-    std::string out;
-    Ref cur = reduceDoc(std::move(doc));
+// Where page layout stands between two documents placed side by side.
+struct PageState {
     int k = 0;              // Indentation of the current line.
     int sl = 0;             // Characters on the current line after its indentation.
     bool lineStart = true;  // Nothing written on the current line yet.
+};
+
+// Lays out doc from the state st, which it leaves where the document ends. A document that
+// continues another (`continuing`) drops its outer nestings, as the right side of `<>` does.
+// *openEnd (if given) is set when a choice was made because the document ends on its line.
+std::string layPage(Ref doc, int lineLength, int ribbon, PageState& st, bool continuing = false,
+                    bool* openEnd = nullptr) {
+    std::string out;
+    Ref cur = reduceDoc(std::move(doc));
+    if (continuing) cur = nilBeside(false, std::move(cur));
+    int& k = st.k;
+    int& sl = st.sl;
+    bool& lineStart = st.lineStart;
     for (;;) {
         RNode* n = whnf(cur);
         switch (n->kind) {
@@ -884,7 +899,7 @@ std::string layPage(Ref doc, int lineLength, int ribbon) {
         }
         case K::Union: {
             const int room = std::min(lineLength - k, ribbon) - (lineStart ? 0 : sl);
-            Ref choice = fits(room, forced(n->a)) ? n->a : forced(n->b);
+            Ref choice = fits(room, forced(n->a), openEnd) ? n->a : forced(n->b);
             cur = std::move(choice);
             break;
         }
@@ -940,14 +955,18 @@ std::string layEasy(Ref doc, bool oneLine) {
     }
 }
 
+// The ribbon width: rounded half to even, as the reference rounds; 100 / 1.5 gives 67.
+int ribbonOf(const Style& style) {
+    const double ratio = style.ribbonsPerLine > 0 ? style.lineLength / style.ribbonsPerLine : 1e9;
+    return static_cast<int>(std::nearbyint(std::clamp(ratio, -1e9, 1e9)));
+}
+
 std::string renderLayout(const DocPtr& root, const Style& style) {
     Ref doc = convert(root);
     switch (style.mode) {
     case Mode::Page: {
-        // Rounded half to even, as the reference rounds; 100 / 1.5 gives 67.
-        const double ratio = style.ribbonsPerLine > 0 ? style.lineLength / style.ribbonsPerLine : 1e9;
-        const int ribbon = static_cast<int>(std::nearbyint(std::clamp(ratio, -1e9, 1e9)));
-        return layPage(std::move(doc), style.lineLength, ribbon);
+        PageState start;
+        return layPage(std::move(doc), style.lineLength, ribbonOf(style), start);
     }
     case Mode::OneLine: return layEasy(std::move(doc), true);
     case Mode::Left: return layEasy(std::move(doc), false);
@@ -965,6 +984,22 @@ std::string renderNow(const DocPtr& root, const Style& style) {
 // Documents nested deeper than this are rendered on the large stack: the evaluation recurses
 // once per level of nesting in the worst case.
 constexpr std::uint32_t shallowDepth = 2000;
+
+// One piece of a streamed rendering laid out from st; see renderPieces.
+std::string renderPiece(const Doc& d, PageState& st, bool continuing, bool& openEnd) {
+    const DocPtr& root = DocAccess::node(d);
+    auto lay = [&] {
+        struct Trim {
+            ~Trim() { pool.trimIfUnused(); }
+        } trim;
+        Style style;
+        return layPage(convert(root), style.lineLength, ribbonOf(style), st, continuing, &openEnd);
+    };
+    if (root->depth <= shallowDepth) return lay();
+    std::string out;
+    runOnLargeStack([&] { out = lay(); });
+    return out;
+}
 
 }  // namespace
 
@@ -1050,6 +1085,37 @@ std::string render(const Doc& d, const Style& style) {
     std::string out;
     runOnLargeStack([&] { out = renderNow(root, style); });
     return out;
+}
+
+void renderPieces(const std::function<std::optional<Doc>()>& next, const std::function<void(std::string_view)>& write) {
+    auto following = [&]() -> std::optional<Doc> {
+        for (;;) {
+            std::optional<Doc> d = next();
+            if (!d || !d->isEmpty()) return d;  // hcat drops empty documents.
+        }
+    };
+    PageState st;
+    bool continuing = false;
+    std::optional<Doc> pending = following();
+    while (pending) {
+        Doc group = std::move(*pending);
+        pending = following();
+        for (;;) {
+            // A piece lays out alone as within the whole unless a choice in it looked past its
+            // end; then it is laid out again together with the piece that follows.
+            PageState trial = st;
+            bool openEnd = false;
+            std::string out = renderPiece(group, trial, continuing, openEnd);
+            if (!openEnd || !pending) {
+                write(out);
+                st = trial;
+                break;
+            }
+            group = group + *pending;
+            pending = following();
+        }
+        continuing = true;
+    }
 }
 
 }  // namespace support

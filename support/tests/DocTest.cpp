@@ -229,4 +229,36 @@ TEST(Doc, RendersConcurrently) {
     for (const auto& r : results) EXPECT_EQ(r, expected);
 }
 
+// Streamed piece by piece, a text is the one the whole horizontal composition renders to,
+// wherever a choice's first line runs into the next pieces, a piece nests or stacks, or the
+// pieces hold line breaks in their texts.
+TEST(Doc, StreamedPiecesRenderAsTheirComposition) {
+    const std::string longWord(70, 'w');
+    struct Case {
+        const char* name;
+        std::vector<Doc> pieces;
+    };
+    const std::vector<Case> cases = {
+        {"none", {}},
+        {"empty pieces only", {empty(), empty()}},
+        {"texts with line breaks", {text("YES\n"), text("\nProblem 1: "), text("\n\nrules\n"), empty(), text("Done")}},
+        {"a choice that fits only without what follows", {sep(words(3)), text(longWord), sep(words(4))}},
+        {"a fill whose last line runs into short pieces", {fsep(words(30)), text("a"), text("b"), fsep(words(12)), text(longWord)}},
+        {"nested and stacked pieces", {text("xx"), nest(4, vcat({text("a"), text("b")})), nest(2, text("c")), above(text("d"), sep(words(5)))}},
+        {"a choice after a long line", {text(std::string(120, 'z')), sep(words(4)), text("\n"), fsep(words(20))}},
+        {"hanging lists", {text("[proof] "), hang(text("head"), 3, fsep(words(25))), text(" tail"), list(words(15))}},
+    };
+    for (const Case& c : cases) {
+        std::size_t at = 0;
+        std::string streamed;
+        renderPieces([&]() -> std::optional<Doc> {
+                         if (at == c.pieces.size()) return std::nullopt;
+                         return c.pieces[at++];
+                     },
+                     [&](std::string_view t) { streamed += t; });
+        EXPECT_EQ(streamed, render(hcat(c.pieces))) << c.name;
+        EXPECT_EQ(at, c.pieces.size()) << c.name;
+    }
+}
+
 }  // namespace

@@ -10,6 +10,8 @@
 
 #include <functional>
 #include <map>
+#include <optional>
+#include <string_view>
 #include <memory>
 #include <set>
 #include <string>
@@ -89,23 +91,36 @@ NumberPath   extendPath(const NumberPath& path, int i);
 
 }  // namespace detail
 
+// The pieces of the proof text of a tree, one proof step's at a time, walking the tree as they
+// are asked for: their horizontal composition is the proof text, so a long proof is printed
+// without its documents all held at once.
 template <class L>
-support::Doc proofTextAt(const Proof<L>& proof, const NumberPath& path) {
-    using PL = Proof<L>;
+class ProofPieces {
+public:
+    ProofPieces(const Proof<L>& proof, const NumberPath& path) {
+        work_.push_back(Item{proof, std::make_shared<const NumberPath>(path)});
+    }
+    std::optional<support::Doc> next();                                 // Nothing once the walk is done.
+
+private:
+    struct Item {
+        Proof<L> proof;
+        std::shared_ptr<const NumberPath> path;
+    };
+    std::vector<Item> work_;
+    std::vector<support::Doc> ready_;  // The pieces of the last step, last first.
+};
+
+template <class L>
+std::optional<support::Doc> ProofPieces<L>::next() {
     using support::text;
     // Pre-order walk with an explicit stack: a chain of thousands of steps prints without deep
     // recursion, and as every piece is joined horizontally, one flat list of pieces is the text.
-    struct Item {
-        PL proof;
-        std::shared_ptr<const NumberPath> path;
-    };
-    std::vector<support::Doc> pieces;
-    std::vector<Item> work;
-    work.push_back(Item{proof, std::make_shared<const NumberPath>(path)});
-    while (!work.empty()) {
-        Item item = std::move(work.back());
-        work.pop_back();
+    while (ready_.empty() && !work_.empty()) {
+        Item item = std::move(work_.back());
+        work_.pop_back();
         const NumberPath& here = *item.path;
+        std::vector<support::Doc> pieces;
         auto step = [&](const SomeInfo& info) {
             pieces.push_back(problemHeader(here));
             pieces.push_back(info.pretty());
@@ -129,7 +144,7 @@ support::Doc proofTextAt(const Proof<L>& proof, const NumberPath& path) {
         case ProofKind::Single:
             step(item.proof.procInfo());
             pieces.push_back(text("\n"));
-            work.push_back(Item{item.proof.subProblem(), item.path});
+            work_.push_back(Item{item.proof.subProblem(), item.path});
             break;
         case ProofKind::And: {
             step(item.proof.procInfo());
@@ -139,19 +154,53 @@ support::Doc proofTextAt(const Proof<L>& proof, const NumberPath& path) {
                 pieces.push_back(detail::decompositionLine(kids.size()));
             }
             for (std::size_t i = kids.size(); i-- > 0;)
-                work.push_back(Item{kids[i].get(), std::make_shared<const NumberPath>(detail::extendPath(here, int(i) + 1))});
+                work_.push_back(Item{kids[i].get(), std::make_shared<const NumberPath>(detail::extendPath(here, int(i) + 1))});
             break;
         }
         case ProofKind::MAnd: {
-            const auto& n = *item.proof.template as<typename PL::MAnd>();
+            const auto& n = *item.proof.template as<typename Proof<L>::MAnd>();
             pieces.push_back(detail::decompositionLine(2));
             pieces.push_back(support::above(proofTextAt(n.left.get(), detail::extendPath(here, 1)) + text("\n"),
                                             proofTextAt(n.right.get(), detail::extendPath(here, 2))));
             break;
         }
         }
+        ready_.assign(std::make_move_iterator(pieces.rbegin()), std::make_move_iterator(pieces.rend()));
     }
+    if (ready_.empty()) return std::nullopt;
+    support::Doc piece = std::move(ready_.back());
+    ready_.pop_back();
+    return piece;
+}
+
+template <class L>
+support::Doc proofTextAt(const Proof<L>& proof, const NumberPath& path) {
+    std::vector<support::Doc> pieces;
+    ProofPieces<L> walk(proof, path);
+    while (std::optional<support::Doc> piece = walk.next()) pieces.push_back(std::move(*piece));
     return support::hcat(std::move(pieces));
+}
+
+// Writes the text of the answer, render(pPrint(s)), through write as it is laid out, one proof
+// step at a time.
+template <class L>
+void writeAnswerText(const Solution<Proof<L>>& s, const std::function<void(std::string_view)>& write) {
+    if (s.isMaybe()) {
+        write(support::render(pPrint(s)));
+        return;
+    }
+    std::optional<ProofPieces<L>> walk;
+    bool first = true;
+    support::renderPieces(
+        [&]() -> std::optional<support::Doc> {
+            if (first) {
+                first = false;
+                walk.emplace(s.proof(), NumberPath{1});
+                return support::text(s.isYes() ? "YES\n" : "NO\n");
+            }
+            return walk->next();
+        },
+        write);
 }
 
 extern template support::Doc proofTextAt<Evaluated>(const Proof<Evaluated>&, const NumberPath&);

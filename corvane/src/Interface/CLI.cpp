@@ -5,13 +5,16 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <vector>
 
 #include "corvane/Interface/TimeLimit.hpp"
 #include "framework/Pretty.hpp"
 #include "support/Doc.hpp"
 #include "support/Fatal.hpp"
 #include "support/FileText.hpp"
+#include "support/TempFile.hpp"
 
 namespace corvane::cli {
 
@@ -127,10 +130,47 @@ std::string readInputFile(const std::string& name) {
 
 std::string plainText(const Answer& answer) { return support::render(framework::pPrint(answer)); }
 
+namespace {
+
+// The answer's text laid out in full before any of it is written: a time limit that expires
+// meanwhile still gives MAYBE alone, and an error met while printing leaves no partial answer.
+// A long text (a proof of millions of lines) waits in a temporary file, not in memory.
+class HeldText {
+public:
+    void add(std::string_view text) {
+        if (spill_) return spill_->write(text);
+        held_.append(text);
+        if (held_.size() <= heldInMemory) return;
+        spill_.emplace("corvane", ".out");
+        spill_->write(held_);
+        std::string().swap(held_);
+    }
+    void writeTo(std::FILE* out) {
+        if (!spill_) {
+            std::fwrite(held_.data(), 1, held_.size(), out);
+            return;
+        }
+        spill_->close();
+        std::FILE* in = std::fopen(spill_->path().c_str(), "rb");
+        if (!in) support::fatal("CLI", "cannot read back the answer from " + spill_->path());
+        std::vector<char> chunk(1 << 20);
+        for (std::size_t n; (n = std::fread(chunk.data(), 1, chunk.size(), in)) > 0;) std::fwrite(chunk.data(), 1, n, out);
+        std::fclose(in);
+    }
+
+private:
+    static constexpr std::size_t heldInMemory = std::size_t{16} << 20;
+    std::string held_;
+    std::optional<support::TempFile> spill_;
+};
+
+}  // namespace
+
 void plainOutput(Output, const framework::SomeInfo&, const Answer& answer) {
-    std::string text = plainText(answer);
+    HeldText text;
+    framework::writeAnswerText(answer, [&](std::string_view piece) { text.add(piece); });
     claimOutput();
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    text.writeTo(stdout);
     std::fflush(stdout);
 }
 

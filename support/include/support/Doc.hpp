@@ -28,6 +28,8 @@
 // laid out (a term f(f(...)) of depth n whose arguments are filled) costs O(n^2).
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -126,6 +128,12 @@ struct Style {
 std::string render(const Doc& d);                                       // Page mode, line length 100, 1.5 ribbons; no trailing newline.
 std::string render(const Doc& d, const Style& style);                  // Any mode and widths.
 std::ostream& operator<<(std::ostream& out, const Doc& d);              // Writes render(d).
+// Streaming: the text render(hcat(pieces)) gives, for the pieces next() gives one at a time until
+// it gives none, written through write piece by piece as each is laid out. Only the piece being
+// laid out is held (with the next ones while a choice in it looks past its end), so a long text
+// is never held whole, nor all its documents at once.
+void renderPieces(const std::function<std::optional<Doc>()>& next,
+                  const std::function<void(std::string_view)>& write);
 
 // ---------------------------------------------------------------------------------------------
 

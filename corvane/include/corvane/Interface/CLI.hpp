@@ -81,7 +81,8 @@ struct Utf8Problem {
 };
 std::optional<Utf8Problem> checkUtf8(std::string_view text);
 
-// The plain-text output: the rendered answer, without an added newline.
+// The plain-text output: the rendered answer, without an added newline. plainOutput writes the
+// same text to standard output, laid out one proof step at a time and written once complete.
 std::string plainText(const Answer& answer);
 void plainOutput(Output format, const framework::SomeInfo& problem, const Answer& answer);
 

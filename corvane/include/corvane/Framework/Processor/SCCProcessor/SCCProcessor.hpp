@@ -37,13 +37,14 @@ struct SCCDontKnow {
 template <class P>
 support::Doc pPrint(const SCCProcInfo<P>& i) {
     using support::text;
-    const auto& rules = getTRSRules(getR(i.inProblem));
+    // Every component lists the rules of the problem: their document is made once and shared.
+    const support::Doc rules = framework::pPrintSet(getTRSRules(getR(i.inProblem)));
     support::Doc d = text("\n\nSCC Processor:") + text("\n-> Pairs:\n ") + framework::pPrintSet(getTRSRules(getP(i.inProblem))) +
-                     text("\n-> Rules:\n ") + framework::pPrintSet(rules) + text("\n->Strongly Connected Components:");
+                     text("\n-> Rules:\n ") + rules + text("\n->Strongly Connected Components:");
     if (i.psccs.empty()) return d + text("\n There is no strongly connected component");
     for (const auto& c : i.psccs)
         d = d + text("\n->->Cycle:\n->->-> Pairs:\n ") + framework::pPrintSet(getTRSRules(getP(c))) +
-            text("\n->->-> Rules:\n ") + framework::pPrintSet(rules);
+            text("\n->->-> Rules:\n ") + rules;
     return d;
 }
 template <class P>
