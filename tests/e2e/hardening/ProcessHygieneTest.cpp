@@ -185,7 +185,8 @@ std::vector<Program> programs(const fs::path& inputs) {
         out.push_back(p);
     }
 #ifdef QUARM_EXE
-    // quarm: solved by z3, one solver process and its files per call.
+    // quarm: solved by z3, one solver process and its files per call. The runs differ by their
+    // bound; z3's own search grows steeply with it (a minute at 9), so the bounds stay small.
     {
         const std::string ex = EXAMPLES_DIR;
         Program p{"quarm", QUARM_EXE,
@@ -193,7 +194,7 @@ std::vector<Program> programs(const fs::path& inputs) {
                   {"-i", ex + "/quarm/lists.maude", "-p", ex + "/quarm/lists.prop", "-s", "Z3", "-t", "1"}, {}};
         for (int i = 0; i < 16; ++i)
             p.small.push_back({"-i", ex + "/quarm/peano.maude", "-p", ex + "/quarm/right-zero.prop", "-s", "Z3", "--nCong",
-                               "-b", std::to_string(2 + i % 8)});
+                               "-b", std::to_string(2 + i % 4)});
         out.push_back(p);
     }
 #endif
