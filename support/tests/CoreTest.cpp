@@ -4,7 +4,11 @@
 #include "support/Fatal.hpp"
 #include "support/Lazy.hpp"
 
+#include <atomic>
+#include <chrono>
 #include <limits>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -39,6 +43,30 @@ TEST(Lazy, ErrorSurfacesOnlyWhenRead) {
     EXPECT_FALSE(l.isEvaluated());
     EXPECT_THROW(l.get(), support::FatalError);
     EXPECT_THROW(l.get(), support::FatalError);  // Fails again, never yields garbage.
+}
+
+// Readers on several threads: one computes, the others wait and see its value; a failed run is
+// tried again by the next reader.
+TEST(Lazy, ThreadsShareOneComputation) {
+    std::atomic<int> runs = 0;
+    support::Lazy<int> l([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return ++runs * 10;
+    });
+    std::vector<std::thread> readers;
+    std::atomic<int> sum = 0;
+    for (int i = 0; i < 8; ++i) readers.emplace_back([&] { sum += l.get(); });
+    for (std::thread& t : readers) t.join();
+    EXPECT_EQ(runs.load(), 1);
+    EXPECT_EQ(sum.load(), 80);
+    int attempts = 0;
+    support::Lazy<int> flaky([&]() -> int {
+        if (++attempts == 1) support::fatal("Terms", "first try");
+        return attempts;
+    });
+    EXPECT_THROW(flaky.get(), support::FatalError);
+    EXPECT_EQ(flaky.get(), 2);
+    EXPECT_TRUE(flaky.isEvaluated());
 }
 
 }  // namespace
