@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "framework/Proof.hpp"
@@ -40,7 +41,10 @@ public:
         {
             std::lock_guard<std::mutex> lock(mutex_);
             items_.push_back(std::move(work));
-            if (threads_.size() < limit_ && idle_ == 0) threads_.emplace_back([this] { run(); });
+            if (workers_ < limit_ && idle_ == 0) {
+                ++workers_;
+                threads_.emplace_back([this] { run(); });
+            }
         }
         ready_.notify_one();
     }
@@ -87,7 +91,7 @@ private:
     std::condition_variable ready_;
     std::deque<std::function<void()>> items_;
     std::vector<std::thread> threads_;
-    std::size_t limit_, idle_ = 0;
+    std::size_t limit_, workers_ = 0, idle_ = 0;
     bool stopping_ = false;
 };
 
@@ -147,31 +151,44 @@ Strategy<A, B> parallelize(Strategy<A, B> f) {
     return [f](const A& x) { return simultaneously(f(x)); };
 }
 
+namespace detail {
+
+// f(x) and g(x) as lazy trees sharing one copy of x, and the Search of the two, f(x) first.
+template <class A, class B>
+std::pair<support::Lazy<Proof<B>>, support::Lazy<Proof<B>>> bothAlternatives(const Strategy<A, B>& f,
+                                                                              const Strategy<A, B>& g, const A& x) {
+    auto shared = std::make_shared<const A>(x);
+    return {support::Lazy<Proof<B>>([f, shared] { return f(*shared); }),
+            support::Lazy<Proof<B>>([g, shared] { return g(*shared); })};
+}
+template <class B>
+Proof<B> searchOf(const support::Lazy<Proof<B>>& first, const support::Lazy<Proof<B>>& second) {
+    return typename Proof<B>::Search{Solution<Proof<B>>::YES(first, support::Lazy<Solution<Proof<B>>>::ready(singleton(second)))};
+}
+
+}  // namespace detail
+
 template <class A, class B>
 Strategy<A, B> parallelOr(Strategy<A, B> f, Strategy<A, B> g) {
     return [f, g](const A& x) -> Proof<B> {
-        using Child = support::Lazy<Proof<B>>;
-        auto shared = std::make_shared<const A>(x);
-        Child first([f, shared] { return f(*shared); }), second([g, shared] { return g(*shared); });
+        auto [first, second] = detail::bothAlternatives(f, g, x);
         detail::spark(first);
         detail::spark(second);
-        return typename Proof<B>::Search{Solution<Proof<B>>::YES(first, support::Lazy<Solution<Proof<B>>>::ready(singleton(second)))};
+        return detail::searchOf(first, second);
     };
 }
 
 template <class A, class B>
 Strategy<A, B> parallelOrDeep(Strategy<A, B> f, Strategy<A, B> g) {
     return [f, g](const A& x) -> Proof<B> {
-        using Child = support::Lazy<Proof<B>>;
-        auto shared = std::make_shared<const A>(x);
-        Child first([f, shared] { return f(*shared); }), second([g, shared] { return g(*shared); });
+        auto [first, second] = detail::bothAlternatives(f, g, x);
         struct Race {
             std::mutex mutex;
             std::condition_variable finished;
             bool done = false;
         };
         auto race = std::make_shared<Race>();
-        for (const Child& c : {first, second})
+        for (const support::Lazy<Proof<B>>& c : {first, second})
             detail::WorkQueue::instance().launch([c, race] {
                 try {
                     detail::computeCompletely(c.get());
@@ -187,7 +204,7 @@ Strategy<A, B> parallelOrDeep(Strategy<A, B> f, Strategy<A, B> g) {
             std::unique_lock<std::mutex> lock(race->mutex);
             race->finished.wait(lock, [&] { return race->done; });
         }
-        return typename Proof<B>::Search{Solution<Proof<B>>::YES(first, support::Lazy<Solution<Proof<B>>>::ready(singleton(second)))};
+        return detail::searchOf(first, second);
     };
 }
 
