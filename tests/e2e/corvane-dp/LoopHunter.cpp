@@ -1,5 +1,6 @@
 #include "LoopHunter.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <deque>
 #include <map>
@@ -170,14 +171,51 @@ namespace {
 
 using Subst = std::map<std::string, Term>;
 
-bool match(const Term& pattern, const Term& t, Subst& sigma) {
+// Sorts of terms, for the order-sorted hunt.
+class Sorts {
+public:
+    explicit Sorts(const SortedSystem& s) : system_(s) {}
+
+    bool atOrBelow(const std::string& a, const std::string& b) const {
+        auto it = system_.atOrAbove.find(a);
+        return it != system_.atOrAbove.end() && it->second.contains(b);
+    }
+    // The least sort of a term: a variable's own sort, or its operator's result when every
+    // argument fits.
+    std::optional<std::string> leastSort(const Term& t) const {
+        if (t.variable) {
+            auto x = system_.variables.find(t.head);
+            if (x == system_.variables.end()) return std::nullopt;
+            return x->second;
+        }
+        auto d = system_.operators.find(t.head);
+        if (d == system_.operators.end() || d->second.arguments.size() != t.args.size()) return std::nullopt;
+        for (std::size_t i = 0; i < t.args.size(); ++i) {
+            auto a = leastSort(t.args[i]);
+            if (!a || !atOrBelow(*a, d->second.arguments[i])) return std::nullopt;
+        }
+        return d->second.result;
+    }
+    bool fits(const Term& t, const std::string& sort) const {
+        auto s = leastSort(t);
+        return s && atOrBelow(*s, sort);
+    }
+    const SortedSystem& system() const { return system_; }
+
+private:
+    const SortedSystem& system_;
+};
+
+// A variable matches a term only where the sorts (if any) let it.
+bool match(const Term& pattern, const Term& t, Subst& sigma, const Sorts* sorts = nullptr) {
     if (pattern.variable) {
+        if (sorts && !sorts->fits(t, sorts->system().variables.at(pattern.head))) return false;
         auto [it, fresh] = sigma.emplace(pattern.head, t);
         return fresh || it->second == t;
     }
     if (t.variable || t.head != pattern.head || t.args.size() != pattern.args.size()) return false;
     for (std::size_t i = 0; i < t.args.size(); ++i)
-        if (!match(pattern.args[i], t.args[i], sigma)) return false;
+        if (!match(pattern.args[i], t.args[i], sigma, sorts)) return false;
     return true;
 }
 
@@ -201,16 +239,8 @@ std::size_t size(const Term& t) {
 
 class Hunter {
 public:
-    Hunter(const System& s, const Bounds& b) : bounds_(b), innermost_(s.innermost), replacing_(s.replacing) {
-        for (const auto& r : s.rules) {
-            std::set<std::string> l, rv;
-            variablesOf(r.left, l);
-            variablesOf(r.right, rv);
-            bool extra = false;
-            for (const auto& x : rv) extra = extra || !l.contains(x);
-            if (!extra) rules_.push_back(r);  // A rule with extra variables has no fixed reduct.
-        }
-    }
+    Hunter(const System& s, const Bounds& b) : bounds_(b), innermost_(s.innermost), replacing_(s.replacing) { keepRules(s.rules); }
+    Hunter(const SortedSystem& s, const Bounds& b) : bounds_(b), innermost_(false), sorts_(Sorts(s)) { keepRules(s.rules); }
 
     std::optional<Loop> run() {
         // Under full rewriting, which is closed under instances, a left-hand side s itself that
@@ -218,12 +248,18 @@ public:
         if (!innermost_)
             for (const auto& r : rules_)
                 if (auto loop = from(r.left, true)) return loop;
-        std::vector<Term> pool = groundPool();
+        std::vector<Term> pool = sorts_ ? sortedGroundPool() : groundPool();
         for (const auto& r : rules_) {
             std::set<std::string> vs;
             variablesOf(r.left, vs);
             std::vector<std::string> names(vs.begin(), vs.end());
-            for (const auto& sigma : substitutions(names, pool)) {
+            std::vector<std::vector<Term>> choices;
+            for (const auto& x : names) {
+                choices.emplace_back();
+                for (const auto& t : pool)
+                    if (!sorts_ || sorts_->fits(t, sorts_->system().variables.at(x))) choices.back().push_back(t);
+            }
+            for (const auto& sigma : substitutions(names, choices)) {
                 if (spent_ >= budget_) return std::nullopt;
                 if (auto loop = from(instantiate(r.left, sigma))) return loop;
             }
@@ -238,6 +274,68 @@ private:
     std::vector<Rule> rules_;
     std::size_t spent_ = 0;
     std::size_t budget_ = 60000;  // Terms reached over all start terms.
+    std::optional<Sorts> sorts_;
+
+    void keepRules(const std::vector<Rule>& rules) {
+        for (const auto& r : rules) {
+            std::set<std::string> l, rv;
+            variablesOf(r.left, l);
+            variablesOf(r.right, rv);
+            bool extra = false;
+            for (const auto& x : rv) extra = extra || !l.contains(x);
+            if (!extra) rules_.push_back(r);  // A rule with extra variables has no fixed reduct.
+        }
+    }
+
+    // Well-sorted ground terms: the constants and one new constant of every sort (which stands
+    // for a variable of that sort), then each operator over the terms so far whose sorts fit,
+    // the operators taken in turn, up to the pool size.
+    std::vector<Term> sortedGroundPool() const {
+        const SortedSystem& sys = sorts_->system();
+        std::vector<Term> pool;
+        std::vector<std::string> others;
+        for (const auto& [f, d] : sys.operators) {
+            if (d.arguments.empty()) pool.push_back(Term{f, false, {}});
+            else others.push_back(f);
+        }
+        for (const auto& [sort, above] : sys.atOrAbove) {
+            std::string c = "hunter_" + sort;
+            if (!sys.operators.contains(c)) pool.push_back(Term{c, false, {}});
+        }
+        bool grew = true;
+        while (grew && pool.size() < bounds_.poolSize) {
+            grew = false;
+            const std::vector<Term> before = pool;
+            std::vector<std::size_t> next(others.size(), 0);
+            bool any = true;
+            while (any && pool.size() < bounds_.poolSize) {
+                any = false;
+                for (std::size_t i = 0; i < others.size() && pool.size() < bounds_.poolSize; ++i) {
+                    const Declaration& d = sys.operators.at(others[i]);
+                    std::vector<std::vector<const Term*>> fitting(d.arguments.size());
+                    for (std::size_t k = 0; k < d.arguments.size(); ++k)
+                        for (const auto& t : before)
+                            if (sorts_->fits(t, d.arguments[k])) fitting[k].push_back(&t);
+                    // The next combination of fitting arguments not in the pool yet.
+                    std::size_t total = 1;
+                    for (const auto& f : fitting) total = std::min<std::size_t>(total * f.size(), 1u << 20);
+                    while (next[i] < total) {
+                        std::size_t code = next[i]++;
+                        Term t{others[i], false, {}};
+                        for (const auto& f : fitting) {
+                            t.args.push_back(*f[code % f.size()]);
+                            code /= f.size();
+                        }
+                        if (std::find(pool.begin(), pool.end(), t) != pool.end()) continue;
+                        pool.push_back(std::move(t));
+                        any = grew = true;
+                        break;
+                    }
+                }
+            }
+        }
+        return pool;
+    }
 
     // Constants (a fresh one when there is none), then each other symbol over constants, the
     // symbols taken in turn, up to the pool size.
@@ -282,22 +380,27 @@ private:
         return pool;
     }
 
-    // Assignments of pool terms to the names, small indices first, up to the bound.
-    std::vector<Subst> substitutions(const std::vector<std::string>& names, const std::vector<Term>& pool) const {
+    // Assignments of one of its choices to each name, small indices first, up to the bound.
+    std::vector<Subst> substitutions(const std::vector<std::string>& names, const std::vector<std::vector<Term>>& choices) const {
         std::vector<Subst> out;
         if (names.empty()) return {Subst{}};
-        for (std::size_t b = 1; b <= pool.size() && out.size() < bounds_.instancesPerRule; ++b) {
+        std::size_t most = 0;
+        for (const auto& c : choices) {
+            if (c.empty()) return {};
+            most = std::max(most, c.size());
+        }
+        for (std::size_t b = 1; b <= most && out.size() < bounds_.instancesPerRule; ++b) {
             std::vector<std::size_t> idx(names.size(), 0);
             while (out.size() < bounds_.instancesPerRule) {
                 bool onEdge = false;
                 for (auto i : idx) onEdge = onEdge || i == b - 1;
                 if (onEdge) {
                     Subst s;
-                    for (std::size_t k = 0; k < names.size(); ++k) s.emplace(names[k], pool[idx[k]]);
+                    for (std::size_t k = 0; k < names.size(); ++k) s.emplace(names[k], choices[k][idx[k]]);
                     out.push_back(std::move(s));
                 }
                 std::size_t k = 0;
-                while (k < idx.size() && ++idx[k] == b) idx[k++] = 0;
+                while (k < idx.size() && ++idx[k] == std::min(b, choices[k].size())) idx[k++] = 0;
                 if (k == idx.size()) break;
             }
         }
@@ -337,14 +440,14 @@ private:
         if (innermost_ && !argsNormal) return;
         for (const auto& r : rules_) {
             Subst s;
-            if (match(r.left, t, s)) out.push_back(instantiate(r.right, s));
+            if (match(r.left, t, s, sorts_ ? &*sorts_ : nullptr)) out.push_back(instantiate(r.right, s));
         }
     }
 
     // Whether an instance of pattern occurs in big at a position where it may be rewritten.
     bool containsInstanceReplacing(const Term& big, const Term& pattern) const {
         Subst sigma;
-        if (match(pattern, big, sigma)) return true;
+        if (match(pattern, big, sigma, sorts_ ? &*sorts_ : nullptr)) return true;
         for (std::size_t i = 0; i < big.args.size(); ++i)
             if (isReplacing(big, i) && containsInstanceReplacing(big.args[i], pattern)) return true;
         return false;
@@ -381,5 +484,7 @@ private:
 }  // namespace
 
 std::optional<Loop> huntLoop(const System& system, const Bounds& bounds) { return Hunter(system, bounds).run(); }
+
+std::optional<Loop> huntSortedLoop(const SortedSystem& system, const Bounds& bounds) { return Hunter(system, bounds).run(); }
 
 }  // namespace loophunter

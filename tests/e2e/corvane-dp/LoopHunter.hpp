@@ -12,8 +12,9 @@
 // (a symbol the strategy does not list has none), s must sit in C at such a position, and an
 // innermost step needs no redex at a replacing position below it.
 //
-//   readSystem   the rules of a problem file, or nothing for a file outside the plain part
-//   huntLoop     the first loop found within the bounds, or nothing
+//   readSystem      the rules of a problem file, or nothing for a file outside the plain part
+//   huntLoop        the first loop found within the bounds, or nothing
+//   huntSortedLoop  the same for an order-sorted system, through well-sorted terms only
 
 #include <cstddef>
 #include <map>
@@ -66,5 +67,27 @@ struct Loop {
 };
 
 std::optional<Loop> huntLoop(const System& system, const Bounds& bounds = {});
+
+// An order-sorted system: sorts with their subsorts, one declaration per operator, sorted
+// variables. A term is well sorted when each argument's least sort lies at or below the sort
+// declared for it; a variable matches only a term whose least sort lies at or below its own.
+// The hunt is the one above under full rewriting: from the left-hand sides themselves (their
+// variables held fixed, each of its own sort), reporting a term that reaches a well-sorted
+// instance of itself, then from well-sorted ground instances over the operators and one
+// constant of every sort that no rule names. Rewriting is by sorted matching only, so a loop it
+// reports is a loop of the system; for systems whose rules never raise the sort (the right-hand
+// side's least sort at or below the left's), every term it meets is well sorted.
+struct Declaration {
+    std::vector<std::string> arguments;
+    std::string result;
+};
+struct SortedSystem {
+    std::map<std::string, std::set<std::string>> atOrAbove;  // Every sort: the sorts at or above it, itself too.
+    std::map<std::string, Declaration> operators;
+    std::map<std::string, std::string> variables;            // Sort of each variable.
+    std::vector<Rule> rules;
+};
+
+std::optional<Loop> huntSortedLoop(const SortedSystem& system, const Bounds& bounds = {});
 
 }  // namespace loophunter
