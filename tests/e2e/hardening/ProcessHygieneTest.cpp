@@ -256,6 +256,8 @@ TEST_F(ProcessHygiene, SignalsLeaveNothing) {
 // the files it had begun go with the call's folder. The stand-in tarvik found first on PATH
 // notes every file it makes, so this holds also where /tmp cannot be watched whole.
 TEST_F(ProcessHygiene, TimeLimitDuringASolverCallLeavesNothing) {
+    // The runs see a /tmp of their own, so a build under /tmp hides the stand-in from them.
+    if (work.string().starts_with("/tmp/")) GTEST_SKIP() << "the build lies under /tmp";
     Folder fake{"hygiene-fake"};
     writeFile(fake.path / "tarvik", "#!/bin/sh\nfor f in \"$1.dec.$$\" \"$1.form.$$\"; do : > \"$f\"; echo \"$f\" >> \"" +
                                         (fake.path / "made").string() + "\"; done\nexec sleep 60\n");
