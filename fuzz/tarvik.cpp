@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "Fuzz.hpp"
-#include "tarvik/Dravnet.hpp"
+#include "tarvik/Program.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::vector<std::vector<std::string>> domains = {

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "constraint/CORVANEInterpretations.hpp"
+#include "constraint/RPInterpretations.hpp"
 #include "support/Fatal.hpp"
 
 namespace constraint::rp {

@@ -9,7 +9,7 @@
 #include <map>
 #include <random>
 
-#include "constraint/CORVANEPolynomials.hpp"
+#include "constraint/RPPolynomials.hpp"
 #include "support/Fatal.hpp"
 
 namespace constraint::rp {

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <regex>
 
-#include "constraint/Solver/CORVANESolverSMTExt.hpp"
+#include "constraint/Solver/TarvikRoute.hpp"
 #include "support/TempFile.hpp"
 
 namespace constraint {

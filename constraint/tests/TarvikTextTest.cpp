@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "constraint/Solver/CORVANEPreSolver.hpp"
+#include "constraint/Solver/TarvikText.hpp"
 
 namespace constraint::rp {
 namespace {

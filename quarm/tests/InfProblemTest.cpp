@@ -12,7 +12,7 @@
 #include <regex>
 
 #include "Fixtures.hpp"
-#include "quarm/Solver/SolverSMTExt.hpp"
+#include "quarm/Solver/InferenceProblem.hpp"
 #include "support/TempFile.hpp"
 
 namespace quarmtest {

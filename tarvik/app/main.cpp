@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "support/Process.hpp"
-#include "tarvik/Dravnet.hpp"
+#include "tarvik/Program.hpp"
 
 int main(int argc, char** argv) {
     // A time limit ends tarvik with a signal; the solver script and its solver go with it.

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "support/Fatal.hpp"
-#include "tarvik/Dravnet.hpp"
+#include "tarvik/Program.hpp"
 
 namespace {
 

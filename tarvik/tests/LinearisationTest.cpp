@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "tarvik/Polinomi.hpp"
-#include "tarvik/Problema.hpp"
+#include "tarvik/ConstraintLine.hpp"
+#include "tarvik/Problem.hpp"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "support/Fatal.hpp"
-#include "tarvik/Dravnet.hpp"
-#include "tarvik/Polinomi.hpp"
+#include "tarvik/Program.hpp"
+#include "tarvik/ConstraintLine.hpp"
 
 namespace {
 

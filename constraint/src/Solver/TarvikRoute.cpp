@@ -5,7 +5,7 @@
 #include <numeric>
 #include <unordered_map>
 
-#include "constraint/Solver/CORVANESolverSMTExt.hpp"
+#include "constraint/Solver/TarvikRoute.hpp"
 #include "support/Process.hpp"
 #include "support/TempFile.hpp"
 

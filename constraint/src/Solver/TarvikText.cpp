@@ -1,6 +1,6 @@
 // The tarvik route's text and check over the reduction-pair coefficient constraints.
 
-#include "constraint/Solver/CORVANEPreSolver.hpp"
+#include "constraint/Solver/TarvikText.hpp"
 
 #include <algorithm>
 #include <set>

@@ -105,7 +105,7 @@ private:
         };
         if (child.isMaybe()) return Sol::MAYBE();
         if (child.isNo()) return Sol::NO(ready(wrap(child.lazyProof())));
-        detail::Released tail = child.lazyFurther();
+        support::Released tail = child.lazyFurther();
         return Sol::YES(ready(wrap(child.lazyProof())), support::Lazy<Sol>([tail, wrap] {
                             return mapSolution(tail->get(), [wrap](const EP& q) { return wrap(ready(q)); });
                         }));
@@ -154,8 +154,8 @@ private:
             if (answer->isYes()) {
                 // The first decided alternative leads; behind it come the answers of the later
                 // alternatives, then its own further answers.
-                detail::Released later = f.rest->lazyFurther();
-                detail::Released ys = answer->lazyFurther();
+                support::Released later = f.rest->lazyFurther();
+                support::Released ys = answer->lazyFurther();
                 return Sol::YES(answer->lazyProof(), support::Lazy<Sol>([later, ys] {
                                     return splus(sconcat(mapSolution(later->get(), [](const PL& a) { return runProofSol(a); })), *ys);
                                 }));

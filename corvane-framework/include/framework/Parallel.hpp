@@ -124,7 +124,7 @@ template <class L>
 Proof<L> parAnds(const Proof<L>& p) {
     using PL = Proof<L>;
     using Child = typename PL::Child;
-    auto transformed = [](const Child& c) { return Child([held = detail::Released(c)] { return parAnds(held->get()); }); };
+    auto transformed = [](const Child& c) { return Child([held = support::Released(c)] { return parAnds(held->get()); }); };
     if (const auto* n = p.template as<typename PL::And>()) {
         std::vector<Child> kids;
         for (const Child& c : n->subProblems) {

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "framework/Info.hpp"
-#include "framework/Release.hpp"
 #include "framework/Solution.hpp"
 #include "support/Lazy.hpp"
+#include "support/Release.hpp"
 
 namespace framework {
 
@@ -188,7 +188,7 @@ Proof<B> mapChildren(const Proof<L>& p, F f) {
     using PB = Proof<B>;
     auto shared = std::make_shared<const F>(std::move(f));
     auto child = [&shared](const support::Lazy<Proof<L>>& c) {
-        detail::Released held = c;
+        support::Released held = c;
         return support::Lazy<PB>([held, shared] { return (*shared)(held->get()); });
     };
     return std::visit(
@@ -300,14 +300,14 @@ Proof<L>::Holder::~Holder() {
         [](auto& n) {
             using N = std::decay_t<decltype(n)>;
             if constexpr (std::is_same_v<N, And>) {
-                for (auto& c : n.subProblems) detail::releaseDeferred(c);
+                for (auto& c : n.subProblems) support::releaseDeferred(c);
             } else if constexpr (std::is_same_v<N, Single>) {
-                detail::releaseDeferred(n.subProblem);
+                support::releaseDeferred(n.subProblem);
             } else if constexpr (std::is_same_v<N, Search>) {
-                detail::releaseDeferred(n.alternatives);
+                support::releaseDeferred(n.alternatives);
             } else if constexpr (std::is_same_v<N, MAnd>) {
-                detail::releaseDeferred(n.left);
-                detail::releaseDeferred(n.right);
+                support::releaseDeferred(n.left);
+                support::releaseDeferred(n.right);
             }
         },
         node);
@@ -401,7 +401,7 @@ Proof<L> sliceProof(const Proof<L>& p) {
     if (const auto* n = p.template as<typename PL::And>()) {
         std::vector<typename PL::Child> kids;
         for (const auto& c : n->subProblems) {
-            kids.push_back(typename PL::Child([held = detail::Released(c)] { return sliceProof(held->get()); }));
+            kids.push_back(typename PL::Child([held = support::Released(c)] { return sliceProof(held->get()); }));
             if (!isSuccess(c.get())) break;
         }
         return typename PL::And{n->procInfo, n->problem, std::move(kids)};

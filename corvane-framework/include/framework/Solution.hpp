@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "framework/Release.hpp"
 #include "support/Lazy.hpp"
+#include "support/Release.hpp"
 #include "support/Show.hpp"
 
 namespace framework {
@@ -54,8 +54,8 @@ private:
         LazyElement proof;
         LazySolution further;
         ~Entry() {
-            detail::releaseDeferred(further);
-            detail::releaseDeferred(proof);
+            support::releaseDeferred(further);
+            support::releaseDeferred(proof);
         }
     };
 
@@ -91,8 +91,8 @@ Solution<E> splus(const Solution<E>& a, const support::Lazy<Solution<E>>& b) {
     if (head.isNo()) return head;
     if (a.isMaybe()) return head;
     if (head.isMaybe()) return a;
-    detail::Released tail = a.lazyFurther();
-    detail::Released rest = b;
+    support::Released tail = a.lazyFurther();
+    support::Released rest = b;
     return Solution<E>::YES(a.lazyProof(), support::Lazy<Solution<E>>([tail, rest] { return splus(tail->get(), *rest); }));
 }
 template <class E>
@@ -111,8 +111,8 @@ Solution<E> sconcat(Solution<Solution<E>> s) {
         if (s.isNo()) return t.isMaybe() ? Solution<E>::MAYBE() : Solution<E>::NO(t.lazyProof());
         if (t.isNo()) return Solution<E>::NO(t.lazyProof());
         if (t.isYes()) {
-            detail::Released rest = s.lazyFurther();
-            detail::Released ys = t.lazyFurther();
+            support::Released rest = s.lazyFurther();
+            support::Released ys = t.lazyFurther();
             return Solution<E>::YES(t.lazyProof(), support::Lazy<Solution<E>>([rest, ys] {
                 return splus(sconcat(rest->get()), *ys);
             }));
@@ -129,10 +129,10 @@ using SharedFunction = std::shared_ptr<const std::function<R(const E&)>>;
 template <class E, class R>
 Solution<R> mapWith(const Solution<E>& s, const SharedFunction<E, R>& f) {
     if (s.isMaybe()) return Solution<R>::MAYBE();
-    detail::Released x = s.lazyProof();
+    support::Released x = s.lazyProof();
     support::Lazy<R> fx([x, f] { return (*f)(x->get()); });
     if (s.isNo()) return Solution<R>::NO(std::move(fx));
-    detail::Released rest = s.lazyFurther();
+    support::Released rest = s.lazyFurther();
     return Solution<R>::YES(std::move(fx), support::Lazy<Solution<R>>([rest, f] { return mapWith(rest->get(), f); }));
 }
 
@@ -158,7 +158,7 @@ template <class E>
 Solution<std::vector<E>> combineFrom(const std::shared_ptr<const std::vector<Solution<E>>>& cs, std::size_t k) {
     if (k == cs->size()) return singleton(std::vector<E>{});
     // The combination of the later solutions is computed once and shared by every entry of this one.
-    detail::Released<support::Lazy<Solution<std::vector<E>>>> rest =
+    support::Released<support::Lazy<Solution<std::vector<E>>>> rest =
         support::Lazy<Solution<std::vector<E>>>([cs, k] { return combineFrom(cs, k + 1); });
     return flatMapSolution((*cs)[k], [rest](const E& q) {
         return mapSolution(rest->get(), [q](const std::vector<E>& qs) {

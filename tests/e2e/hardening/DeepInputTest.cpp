@@ -22,7 +22,7 @@
 #include "support/Fatal.hpp"
 #include "support/Process.hpp"
 #include "support/TempFile.hpp"
-#include "tarvik/Dravnet.hpp"
+#include "tarvik/Program.hpp"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "constraint/Parser/Sindrals/Output/Grammar.hpp"
-#include "constraint/Utils/Auxiliar.hpp"
+#include "constraint/ByteText.hpp"
 #include "constraint/Value.hpp"
 #include "support/Fatal.hpp"
 

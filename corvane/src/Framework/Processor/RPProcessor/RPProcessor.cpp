@@ -1,6 +1,6 @@
 #include "corvane/Framework/Processor/RPProcessor/RPProcessor.hpp"
 
-#include "constraint/Solver/CORVANEPreSolver.hpp"
+#include "constraint/Solver/TarvikText.hpp"
 
 namespace corvane {
 

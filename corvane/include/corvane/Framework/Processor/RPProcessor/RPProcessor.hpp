@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "constraint/CORVANEConstraints.hpp"
-#include "constraint/CORVANEInterpretations.hpp"
+#include "constraint/RPConstraints.hpp"
+#include "constraint/RPInterpretations.hpp"
 #include "corvane/Framework/Problems.hpp"
 #include "corvane/Framework/Processor/Common.hpp"
 #include "corvane/Framework/Processor/Tag.hpp"

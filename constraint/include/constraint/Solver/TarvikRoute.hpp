@@ -1,8 +1,9 @@
 #pragma once
-// The tarvik route of the polynomial reduction-pair processors: a coefficient constraint is
-// written as tarvik's input (unknowns named v0, v1, ... by first occurrence), tarvik runs on it
-// with the finite domain of coefficient values on its command line, and the values it answers
-// are checked against the constraint before anyone uses them.
+// Solving a coefficient constraint over a finite domain by linearisation: the constraint is
+// written as the input of the linearising solver (the program tarvik; unknowns named v0, v1, ...
+// by first occurrence), the solver runs on it with the finite domain of coefficient values on its
+// command line, and the values it answers are checked against the constraint before anyone uses
+// them.
 //
 // The route is generic over the constraint type; `ops` offers:
 //     Unknown                                        the unknown type;

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "tarvik/Globals.hpp"
-#include "tarvik/Monomi.hpp"
-#include "tarvik/Problema.hpp"
+#include "tarvik/Monomial.hpp"
+#include "tarvik/Problem.hpp"
 
 namespace tarvik {
 

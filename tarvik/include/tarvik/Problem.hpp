@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "support/Counter.hpp"
-#include "tarvik/ExpNOLIN.hpp"
+#include "tarvik/NonlinearExpression.hpp"
 #include "tarvik/Globals.hpp"
 
 namespace tarvik {

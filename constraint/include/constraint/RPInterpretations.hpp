@@ -29,8 +29,8 @@
 #include <vector>
 
 #include "constraint/Auxiliary.hpp"
-#include "constraint/CORVANEConstraints.hpp"
-#include "constraint/CORVANEPolynomials.hpp"
+#include "constraint/RPConstraints.hpp"
+#include "constraint/RPPolynomials.hpp"
 #include "support/Counter.hpp"
 #include "support/Doc.hpp"
 #include "support/Fatal.hpp"
@@ -157,4 +157,4 @@ Polynomial transposeLambda(const Polynomial& p);                      // The con
 
 }  // namespace constraint::rp
 
-#include "constraint/CORVANEInterpretationsImpl.hpp"
+#include "constraint/RPInterpretationsImpl.hpp"

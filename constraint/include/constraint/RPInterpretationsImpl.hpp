@@ -1,5 +1,5 @@
 #pragma once
-// Definitions of the templates of CORVANEInterpretations.hpp; included from there only.
+// Definitions of the templates of RPInterpretations.hpp; included from there only.
 
 namespace constraint::rp {
 

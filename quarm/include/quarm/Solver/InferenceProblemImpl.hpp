@@ -1,6 +1,6 @@
 #pragma once
-// Templates of SolverSMTExt.hpp: the parts that read symbols, terms and systems. What is left,
-// deciding the operators and sections and joining the texts, is done once in SolverSMTExt.cpp.
+// Templates of InferenceProblem.hpp: the parts that read symbols, terms and systems. What is left,
+// deciding the operators and sections and joining the texts, is done once in InferenceProblem.cpp.
 
 #include <array>
 

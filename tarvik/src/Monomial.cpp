@@ -1,4 +1,4 @@
-#include "tarvik/Monomi.hpp"
+#include "tarvik/Monomial.hpp"
 
 #include <cctype>
 

@@ -1,7 +1,7 @@
 // Inference problems: the operators and sections a question needs, the axiom lines, the texts,
 // and the run of quarm on them.
 
-#include "quarm/Solver/SolverSMTExt.hpp"
+#include "quarm/Solver/InferenceProblem.hpp"
 
 #include <algorithm>
 

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "constraint/CORVANEPolynomials.hpp"
+#include "constraint/RPPolynomials.hpp"
 #include "support/Doc.hpp"
 #include "support/Fatal.hpp"
 #include "support/Show.hpp"

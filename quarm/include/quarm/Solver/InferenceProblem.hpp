@@ -101,4 +101,4 @@ std::optional<std::string> solveQuarmCRew(std::optional<std::int64_t> seconds, c
 
 }  // namespace quarm
 
-#include "quarm/Solver/SolverSMTExtImpl.hpp"
+#include "quarm/Solver/InferenceProblemImpl.hpp"

@@ -1,4 +1,4 @@
-#include "constraint/Utils/Auxiliar.hpp"
+#include "constraint/ByteText.hpp"
 
 #include "support/Parse.hpp"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tarvik/ExpNOLIN.hpp"
+#include "tarvik/NonlinearExpression.hpp"
 #include "tarvik/Globals.hpp"
 
 namespace tarvik {

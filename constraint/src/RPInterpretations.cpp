@@ -1,4 +1,4 @@
-#include "constraint/CORVANEInterpretations.hpp"
+#include "constraint/RPInterpretations.hpp"
 
 #include "constraint/Polynomials.hpp"
 

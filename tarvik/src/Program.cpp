@@ -1,4 +1,4 @@
-#include "tarvik/Dravnet.hpp"
+#include "tarvik/Program.hpp"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -18,8 +18,8 @@
 #include "support/Fatal.hpp"
 #include "support/Process.hpp"
 #include "support/TempFile.hpp"
-#include "tarvik/Polinomi.hpp"
-#include "tarvik/Problema.hpp"
+#include "tarvik/ConstraintLine.hpp"
+#include "tarvik/Problem.hpp"
 
 namespace tarvik {
 

@@ -1,4 +1,4 @@
-#include "constraint/CORVANEPolynomials.hpp"
+#include "constraint/RPPolynomials.hpp"
 
 #include <algorithm>
 

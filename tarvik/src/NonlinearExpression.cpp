@@ -1,4 +1,4 @@
-#include "tarvik/ExpNOLIN.hpp"
+#include "tarvik/NonlinearExpression.hpp"
 
 #include <iterator>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "constraint/CORVANEConstraints.hpp"
+#include "constraint/RPConstraints.hpp"
 #include "support/Release.hpp"
 
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "tarvik/Polinomi.hpp"
+#include "tarvik/ConstraintLine.hpp"
 
 #include <algorithm>
 #include <map>

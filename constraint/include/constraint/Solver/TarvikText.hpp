@@ -1,5 +1,5 @@
 #pragma once
-// The tarvik route over the reduction-pair coefficient constraints: the input text tarvik reads
+// The linearising route over the reduction-pair coefficient constraints: the input text tarvik reads
 // (unknowns "v" and their position by first occurrence, one comparison a line, ";" after a
 // conjunct and "," after a disjunct) and the check of the values it answers.
 
@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "constraint/CORVANEConstraints.hpp"
-#include "constraint/CORVANEInterpretations.hpp"
-#include "constraint/CORVANEPolynomials.hpp"
-#include "constraint/Solver/CORVANESolverSMTExt.hpp"
+#include "constraint/RPConstraints.hpp"
+#include "constraint/RPInterpretations.hpp"
+#include "constraint/RPPolynomials.hpp"
+#include "constraint/Solver/TarvikRoute.hpp"
 
 namespace constraint::rp {
 

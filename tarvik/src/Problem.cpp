@@ -1,4 +1,4 @@
-#include "tarvik/Problema.hpp"
+#include "tarvik/Problem.hpp"
 
 #include <algorithm>
 #include <set>
