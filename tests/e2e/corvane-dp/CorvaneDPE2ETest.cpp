@@ -76,6 +76,9 @@ TEST_P(GoldenProof, MatchesExactly) {
 // hidden term whose unhiding rule leads nowhere; an empty replacement map (no pairs); a frozen
 // collapsing pair; a system without variables whose graph caps a redex; an extra variable at
 // a replacing position.
+// Conditional systems: horizontal cycles closed by the subterm criterion beside a vertical pair
+// that leads nowhere; a vertical pair on a cycle only through its Q pairs; a system that is
+// not a deterministic 3-CTRS.
 INSTANTIATE_TEST_SUITE_P(Runs, GoldenProof,
                          testing::Values(Golden{"innermost-route", "YES"}, Golden{"extra-variables", "NO"},
                                          Golden{"loop-pairs", "NO"}, Golden{"tpdb-subterm-jw47", "YES"},
@@ -85,7 +88,9 @@ INSTANTIATE_TEST_SUITE_P(Runs, GoldenProof,
                                          Golden{"tpdb-forward-instantiation-02", "YES"},
                                          Golden{"cs-collapsing-loop", "NO"}, Golden{"cs-hidden-term", "YES"},
                                          Golden{"cs-empty-map", "YES"}, Golden{"cs-frozen-collapse", "YES"},
-                                         Golden{"cs-ground", "YES"}, Golden{"cs-extra-variables", "NO"}),
+                                         Golden{"cs-ground", "YES"}, Golden{"cs-extra-variables", "NO"},
+                                         Golden{"cond-subterm", "YES"}, Golden{"cond-through-q", "YES"},
+                                         Golden{"cond-not-deterministic", "MAYBE"}),
                          [](const auto& info) {
                              std::string n = info.param.name;
                              std::replace(n.begin(), n.end(), '-', '_');
@@ -157,14 +162,20 @@ TEST_P(TPDBShard, NoAnswerContradictsAKnownOne) {
         EXPECT_TRUE(o.result.exitCode == 0 || o.result.exitCode == 1) << file << ": exit code " << o.result.exitCode;
         if (o.result.exitCode != 0) continue;
         EXPECT_TRUE(o.answer == "YES" || o.answer == "NO" || o.answer == "MAYBE") << file << ": " << o.answer;
+        // Conditional systems are hunted by conditional rewriting.
+        const std::string text = o.answer == "YES" || o.answer == "NO" ? readFile(tpdbDir + "/" + file) : "";
         if (o.answer == "YES")
-            if (auto system = loophunter::readSystem(readFile(tpdbDir + "/" + file)))
+            if (auto system = loophunter::readConditionalSystem(text))
                 if (auto loop = loophunter::huntLoop(*system))
                     ADD_FAILURE() << file << " answered YES, but " << loophunter::show(loop->from) << " rewrites to "
                                   << loophunter::show(loop->to);
+        // A conditional refutation through pairs on a cycle must be a loop that rewriting finds.
+        if (o.answer == "NO" && o.result.output.find("\n-> Pairs in cycle:") != std::string::npos)
+            if (auto system = loophunter::readConditionalSystem(text); system && !loophunter::readSystem(text))
+                EXPECT_TRUE(loophunter::huntLoop(*system)) << file << " answered NO by a loop, but rewriting finds none";
         // The context-sensitive refutations all come from loops, which rewriting must find too.
         if (o.answer == "NO")
-            if (auto system = loophunter::readSystem(readFile(tpdbDir + "/" + file)); system && system->replacing)
+            if (auto system = loophunter::readSystem(text); system && system->replacing)
                 EXPECT_TRUE(loophunter::huntLoop(*system)) << file << " answered NO, but rewriting finds no loop";
         auto k = known.find(file);
         if (k == known.end() || o.answer == "MAYBE") continue;

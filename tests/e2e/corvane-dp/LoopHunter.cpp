@@ -23,7 +23,7 @@ namespace {
 
 class Reader {
 public:
-    explicit Reader(std::string_view text) : text_(text) {}
+    Reader(std::string_view text, bool conditions) : text_(text), conditions_(conditions) {}
 
     std::optional<System> system() {
         System out;
@@ -52,8 +52,21 @@ public:
                     auto r = term();
                     if (!r || l->variable) return std::nullopt;
                     skipSpace();
-                    if (peekIs('|')) return std::nullopt;
-                    out.rules.push_back({*l, *r});
+                    Rule rule{*l, *r, {}};
+                    if (eat('|')) {
+                        if (!conditions_) return std::nullopt;
+                        while (true) {
+                            auto s = term();
+                            skipSpace();
+                            if (!s || !eatText("->") || peekIs('=')) return std::nullopt;
+                            auto t = term();
+                            if (!t) return std::nullopt;
+                            rule.conditions.push_back({*s, *t});
+                            skipSpace();
+                            if (!eat(',')) break;
+                        }
+                    }
+                    out.rules.push_back(std::move(rule));
                 }
             } else if (section == "STRATEGY") {
                 std::string s = word();
@@ -72,11 +85,14 @@ public:
             }
         }
         if (!rules) return std::nullopt;
+        const bool conditional = std::any_of(out.rules.begin(), out.rules.end(), [](const Rule& r) { return !r.conditions.empty(); });
+        if (conditional && (out.innermost || out.replacing)) return std::nullopt;
         return out;
     }
 
 private:
     std::string_view text_;
+    bool conditions_;
     std::size_t at_ = 0;
     std::set<std::string> variables_;
 
@@ -162,7 +178,8 @@ private:
 
 }  // namespace
 
-std::optional<System> readSystem(std::string_view text) { return Reader(text).system(); }
+std::optional<System> readSystem(std::string_view text) { return Reader(text, false).system(); }
+std::optional<System> readConditionalSystem(std::string_view text) { return Reader(text, true).system(); }
 
 // ---------------------------------------------------------------------------------------------
 // Rewriting
@@ -275,15 +292,18 @@ private:
     std::size_t spent_ = 0;
     std::size_t budget_ = 60000;  // Terms reached over all start terms.
     std::optional<Sorts> sorts_;
+    std::map<std::pair<Term, std::size_t>, std::vector<Term>> reached_;  // Condition searches made.
+    std::size_t conditionWork_ = 0;
 
     void keepRules(const std::vector<Rule>& rules) {
         for (const auto& r : rules) {
             std::set<std::string> l, rv;
             variablesOf(r.left, l);
             variablesOf(r.right, rv);
+            for (const auto& c : r.conditions) variablesOf(c.right, l);
             bool extra = false;
             for (const auto& x : rv) extra = extra || !l.contains(x);
-            if (!extra) rules_.push_back(r);  // A rule with extra variables has no fixed reduct.
+            if (!extra) rules_.push_back(r);  // A rule with unbound extra variables has no fixed reduct.
         }
     }
 
@@ -349,6 +369,10 @@ private:
         for (const auto& r : rules_) {
             note(note, r.left);
             note(note, r.right);
+            for (const auto& c : r.conditions) {
+                note(note, c.left);
+                note(note, c.right);
+            }
         }
         std::vector<Term> constants;
         std::vector<std::pair<std::string, std::size_t>> others;
@@ -422,14 +446,54 @@ private:
         return false;
     }
 
+    // The terms that t reaches in any number of steps, t first, breadth first up to the bound;
+    // conditions of the steps are checked at the given depth. Kept for the next question.
+    const std::vector<Term>& reachable(const Term& t, std::size_t depth) {
+        auto key = std::make_pair(t, depth);
+        if (auto it = reached_.find(key); it != reached_.end()) return it->second;
+        std::vector<Term> out{t};
+        std::set<Term> seen{t};
+        for (std::size_t at = 0; at < out.size() && out.size() < bounds_.conditionTerms && conditionWork_ < bounds_.conditionWork; ++at) {
+            std::vector<Term> next;
+            reducts(out[at], next, depth);
+            for (auto& u : next) {
+                ++conditionWork_;
+                if (size(u) > bounds_.termSize || !seen.insert(u).second) continue;
+                out.push_back(std::move(u));
+            }
+        }
+        return reached_.emplace(std::move(key), std::move(out)).first->second;
+    }
+
+    // The substitutions extending sigma under which the conditions from k on hold, at most a few.
+    void satisfy(const std::vector<Condition>& cs, std::size_t k, const Subst& sigma, std::size_t depth, std::vector<Subst>& out) {
+        constexpr std::size_t most = 4;
+        if (out.size() >= most) return;
+        if (k == cs.size()) {
+            out.push_back(sigma);
+            return;
+        }
+        std::set<std::string> vs;
+        variablesOf(cs[k].left, vs);
+        for (const auto& x : vs)
+            if (!sigma.contains(x)) return;                  // Not deterministic: nothing is tried.
+        const std::vector<Term> reached = reachable(instantiate(cs[k].left, sigma), depth);
+        for (const auto& u : reached) {
+            Subst extended = sigma;
+            if (match(cs[k].right, u, extended)) satisfy(cs, k + 1, extended, depth, out);
+            if (out.size() >= most) return;
+        }
+    }
+
     // Every one-step reduct of t at a replacing position (only at innermost redexes under the
-    // innermost strategy: no redex at a replacing position below).
-    void reducts(const Term& t, std::vector<Term>& out) const {
+    // innermost strategy: no redex at a replacing position below). A conditional rule fires
+    // only while the depth lets its conditions be checked.
+    void reducts(const Term& t, std::vector<Term>& out, std::size_t depth) {
         bool argsNormal = true;
         for (std::size_t i = 0; i < t.args.size(); ++i) {
             if (!isReplacing(t, i)) continue;
             std::vector<Term> below;
-            reducts(t.args[i], below);
+            reducts(t.args[i], below, depth);
             if (!below.empty()) argsNormal = false;
             for (auto& b : below) {
                 Term u = t;
@@ -440,7 +504,19 @@ private:
         if (innermost_ && !argsNormal) return;
         for (const auto& r : rules_) {
             Subst s;
-            if (match(r.left, t, s, sorts_ ? &*sorts_ : nullptr)) out.push_back(instantiate(r.right, s));
+            if (!match(r.left, t, s, sorts_ ? &*sorts_ : nullptr)) continue;
+            if (r.conditions.empty()) {
+                out.push_back(instantiate(r.right, s));
+                continue;
+            }
+            if (depth == 0) continue;
+            std::vector<Subst> found;
+            satisfy(r.conditions, 0, s, depth - 1, found);
+            std::set<Term> distinct;
+            for (const auto& sigma : found) {
+                Term u = instantiate(r.right, sigma);
+                if (distinct.insert(u).second) out.push_back(std::move(u));
+            }
         }
     }
 
@@ -466,7 +542,7 @@ private:
             std::size_t at = queue.front();
             queue.pop_front();
             std::vector<Term> next;
-            reducts(nodes[at].term, next);
+            reducts(nodes[at].term, next, bounds_.conditionDepth);
             for (auto& u : next) {
                 ++spent_;
                 for (std::size_t a = at; a != none; a = nodes[a].parent)

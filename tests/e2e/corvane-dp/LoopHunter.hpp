@@ -3,6 +3,7 @@
 // prover. It reads the plain part of the TPDB format itself (variables, rules, the innermost
 // and the context-sensitive strategies), rewrites small ground instances of the left-hand sides
 // breadth first within fixed bounds, and reports a term that reaches a term containing itself.
+// Conditional rules fire when their conditions are found to hold by bounded rewriting.
 // A ground term s with s ->+ C[s] starts an infinite rewrite sequence (under the innermost
 // strategy too, when every step taken is innermost: a redex whose arguments are normal forms
 // stays innermost in any context), so a report is a proof of non-termination; finding nothing
@@ -13,6 +14,7 @@
 // innermost step needs no redex at a replacing position below it.
 //
 //   readSystem      the rules of a problem file, or nothing for a file outside the plain part
+//   readConditionalSystem  the same, conditional rules with reachability conditions included
 //   huntLoop        the first loop found within the bounds, or nothing
 //   huntSortedLoop  the same for an order-sorted system, through well-sorted terms only
 
@@ -39,8 +41,15 @@ struct Term {
 };
 std::string show(const Term& t);      // f(a,g(x)); a constant without parentheses.
 
+// A condition s ->* t of a conditional rule: it holds for a substitution sigma when s sigma
+// rewrites in any number of steps to a term that t matches, extending sigma.
+struct Condition {
+    Term left, right;
+};
+
 struct Rule {
     Term left, right;
+    std::vector<Condition> conditions;  // Empty for a plain rule.
 };
 
 struct System {
@@ -54,12 +63,22 @@ struct System {
 // CONTEXTSENSITIVE and comments only, and plain rules; nothing for anything else (pairs, theories, conditions, relative
 // rules, other strategies, a text that does not parse).
 std::optional<System> readSystem(std::string_view text);
+// The same, also reading conditional rules "l -> r | s1 -> t1, ..., sn -> tn" (reachability
+// conditions only) when there is no strategy section. A conditional rule fires on a term when
+// its left-hand side matches and its conditions hold in order, each checked by bounded
+// rewriting of its instantiated left term (with the conditional rules themselves, nested to a
+// fixed depth), the variables of its right term bound by matching the term reached; so every
+// step taken is a step of the system, and a loop reported is a loop of the system.
+std::optional<System> readConditionalSystem(std::string_view text);
 
 struct Bounds {
     std::size_t poolSize = 40;        // Ground terms tried for each variable.
     std::size_t instancesPerRule = 80;
     std::size_t termsPerStart = 300;  // Terms reached from one start term.
     std::size_t termSize = 150;       // Larger terms are not followed further.
+    std::size_t conditionTerms = 60;  // Terms reached from the left term of one condition.
+    std::size_t conditionDepth = 3;   // Conditions checked inside conditions, at most this deep.
+    std::size_t conditionWork = 50000;   // Terms reached in all condition checks together.
 };
 
 struct Loop {

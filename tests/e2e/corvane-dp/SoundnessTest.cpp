@@ -266,3 +266,69 @@ TEST(LoopHunter, RewritesOnlyAtReplacingPositions) {
 }
 
 }  // namespace
+
+namespace {
+
+// A conditional rule fires only when its conditions are found to hold, in order, the extra
+// variables bound by matching the reached terms; the plain reader leaves conditional rules to
+// the conditional one.
+TEST(LoopHunter, ConditionalRulesFireWhenTheirConditionsHold) {
+    struct Row {
+        const char* text;
+        bool loops;
+    };
+    const Row rows[] = {
+        // b ->* a, so f(b) -> f(b).
+        {"(VAR x)(RULES f(x) -> f(x) | x -> a  b -> a)", true},
+        // No g(t) reaches c.
+        {"(VAR x)(RULES f(x) -> f(x) | g(x) -> c  g(x) -> a)", false},
+        // y is bound by the condition: g(d) -> k(a) and g(d) -> k(b), so
+        // f(k(a),k(b),g(d)) -> f(g(d),g(d),g(d)) ->* f(k(a),k(b),g(d)).
+        {"(VAR x y)(RULES h(d) -> c(a)  h(d) -> c(b)  f(k(a),k(b),x) -> f(x,x,x)  g(x) -> k(y) | h(x) -> c(y))", true},
+        // The same with h(d) reaching only c(a): g(d) never gives k(b).
+        {"(VAR x y)(RULES h(d) -> c(a)  f(k(a),k(b),x) -> f(x,x,x)  g(x) -> k(y) | h(x) -> c(y))", false},
+        // A first condition h(x) ->* d that no h(t) meets: the rule never fires (its unraveling
+        // loops, the system does not).
+        {"(VAR x y)(RULES h(d) -> c(a)  h(d) -> c(b)  f(k(a),k(b),x) -> f(x,x,x)  g(x) -> k(y) | h(x) -> d, h(x) -> c(y))",
+         false},
+        // A condition that needs a conditional step itself.
+        {"(VAR x)(RULES f(x) -> f(x) | g(x) -> a  g(x) -> a | x -> b  c -> b)", true},
+    };
+    for (const auto& r : rows) {
+        EXPECT_FALSE(loophunter::readSystem(r.text)) << r.text;
+        auto system = loophunter::readConditionalSystem(r.text);
+        ASSERT_TRUE(system) << r.text;
+        EXPECT_EQ(loophunter::huntLoop(*system).has_value(), r.loops) << r.text;
+    }
+    // Joinability conditions and conditional rules under a strategy are not read.
+    EXPECT_FALSE(loophunter::readConditionalSystem("(VAR x)(RULES f(x) -> x | x -><- a)"));
+    EXPECT_FALSE(loophunter::readConditionalSystem("(VAR x)(STRATEGY INNERMOST)(RULES f(x) -> x | x -> a)"));
+}
+
+// Conditional systems that corvane must never prove terminating where the hunter finds a
+// loop; a NO must be a loop that the hunter finds too.
+TEST(ConditionalSoundness, LoopsAndAnswersAgree) {
+    struct Row {
+        const char* name;
+        const char* text;
+        bool loops;
+    };
+    const Row rows[] = {
+        {"LoopUnderCondition", "(VAR x)(RULES f(x) -> f(x) | x -> a  b -> a)", true},
+        {"CopiesThroughExtraVariables",
+         "(VAR x y)(RULES h(d) -> c(a)  h(d) -> c(b)  f(k(a),k(b),x) -> f(x,x,x)  g(x) -> k(y) | h(x) -> c(y))", true},
+        {"ConditionNeverHolds", "(VAR x)(RULES f(x) -> f(x) | g(x) -> c  g(x) -> a)", false},
+        {"DecreasingUnderCondition", "(VAR x)(RULES f(s(x)) -> f(x) | x -> 0  g(x) -> x)", false},
+    };
+    for (const auto& r : rows) {
+        auto system = loophunter::readConditionalSystem(r.text);
+        ASSERT_TRUE(system) << r.name;
+        auto loop = loophunter::huntLoop(*system);
+        EXPECT_EQ(loop.has_value(), r.loops) << r.name;
+        std::string answer = answerOn(r.text, ".trs");
+        if (loop) EXPECT_NE(answer, "YES") << r.name << ": " << show(loop->from) << " ->+ " << show(loop->to);
+        if (answer == "NO") EXPECT_TRUE(loop) << r.name << " answered NO, but the hunter finds no loop";
+    }
+}
+
+}  // namespace

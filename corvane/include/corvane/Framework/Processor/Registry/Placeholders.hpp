@@ -18,8 +18,10 @@
 #include "corvane/Framework/Processor/BasicProcessor/BasicProcessor.hpp"
 #include "corvane/Framework/Processor/Common.hpp"
 #include "corvane/Framework/Processor/DPProcessor/DPProcessor.hpp"
+#include "corvane/Framework/Processor/DPProcessor/Conditional.hpp"
 #include "corvane/Framework/Processor/InfProcessor/InfProcessor.hpp"
 #include "corvane/Framework/Processor/SCCProcessor/SCCProcessor.hpp"
+#include "corvane/Framework/Processor/SCCProcessor/Conditional.hpp"
 #include "corvane/Framework/Processor/ExtraVarsProcessor/ExtraVarsProcessor.hpp"
 #include "corvane/Framework/Processor/InnEqProcessor/InnEqProcessor.hpp"
 #include "corvane/Framework/Processor/Tag.hpp"
@@ -28,6 +30,7 @@
 #include "corvane/Framework/Processor/NarrProcessor/NarrProcessor.hpp"
 #include "corvane/Framework/Processor/RPProcessor/RPProcessor.hpp"
 #include "corvane/Framework/Processor/SubNCollProcessor/SubNCollProcessor.hpp"
+#include "corvane/Framework/Processor/SubNCollProcessor/Conditional.hpp"
 #include "framework/Processor.hpp"
 #include "support/Show.hpp"
 
@@ -68,7 +71,6 @@ void showsPrec(support::ShowWriter& w, int prec, const Interpretation& i);
 // ---------------------------------------------------------------------------------------------
 // Tags
 
-CORVANE_NULLARY_TAG(ValidCTRSProcessor)
 CORVANE_NULLARY_TAG(ShiftDPProcessor)
 CORVANE_NULLARY_TAG(OhlTranProcessor)
 CORVANE_NULLARY_TAG(SimpUnifCProcessor)
@@ -163,10 +165,6 @@ CORVANE_PLACEHOLDER(FwdInstProcessor, ICSDPProblem, ICSDPProblem)
 CORVANE_PLACEHOLDER(NarrProcessor, CSDPProblem, CSDPProblem)
 CORVANE_PLACEHOLDER(NarrProcessor, ICSDPProblem, ICSDPProblem)
 // Conditional dependency pairs.
-CORVANE_PLACEHOLDER(ValidCTRSProcessor, CRewProblem, CRewProblem)
-CORVANE_PLACEHOLDER(DPProcessor, CRewProblem, CDPProblem)
-CORVANE_PLACEHOLDER(SCCProcessor, CDPProblem, CDPProblem)
-CORVANE_PLACEHOLDER(SubNCollProcessor, CDPProblem, CDPProblem)
 CORVANE_PLACEHOLDER(BasicProcessor, CDPProblem, CDPProblem)
 CORVANE_PLACEHOLDER(InfProcessor, CDPProblem, CDPProblem)
 CORVANE_PLACEHOLDER(ShiftDPProcessor, CDPProblem, DPProblem)

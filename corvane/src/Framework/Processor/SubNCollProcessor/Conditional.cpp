@@ -1,0 +1,54 @@
+#include "corvane/Framework/Processor/SubNCollProcessor/Conditional.hpp"
+
+namespace corvane {
+
+namespace {
+
+support::Doc pPrintSubterm(const SubNCollProcInfo<CDPProblem>& i) {
+    using support::text;
+    return text("\n\nSubterm Processor:") + text("\n-> Pairs:\n ") + framework::pPrintSet(getCTRSRules(i.inProblem.P)) +
+           text("\n-> QPairs:\n ") + framework::pPrintSet(getCTRSRules(i.inProblem.Q)) + text("\n-> Rules:\n ") +
+           framework::pPrintSet(getCTRSRules(i.inProblem.R)) + text("\n->Projection:\n") + pPrintProjection(i.prj);
+}
+
+PCRules without(const PCRules& pairs, const PRules& strict) {
+    PCRules out;
+    for (const auto& pair : pairs)
+        if (!strict.contains(pair.rule)) out.insert(out.end(), pair);
+    return out;
+}
+
+}  // namespace
+
+}  // namespace corvane
+
+framework::Proof<corvane::CDPProblem> framework::Processor<corvane::SubNCollProcessor, corvane::CDPProblem>::apply(
+    const corvane::SubNCollProcessor&, const corvane::CDPProblem& p) {
+    using namespace corvane;
+    if (getPSchemeFromProblem(p).first != Minimality::M)
+        return framework::dontKnow<Output>(SubNCollMinimalDontKnow<CDPProblem>{p}, p);
+    const auto& pairs = getCTRSRules(p.P);
+    const auto& qPairs = getCTRSRules(p.Q);
+    // The candidates follow P then Q; every pair of either is tested once.
+    std::vector<PRule> candidates;
+    for (const auto* s : {&pairs, &qPairs})
+        for (const auto& pair : *s) candidates.push_back(pair.rule);
+    PCRules all = pairs;
+    all.insert(qPairs.begin(), qPairs.end());
+    std::vector<PRule> tested;
+    for (const auto& pair : all) tested.push_back(pair.rule);
+
+    auto candidateMap = getValidPrjsP<OSSym, OSVar>({}, candidates);
+    if (!candidateMap) return framework::dontKnow<Output>(SubNCollDontKnow<CDPProblem>{p}, p);
+    ProjectionSearch<OSSym> search(*candidateMap);
+    while (auto pi = search.next()) {
+        auto found = applyPrj<OSSym, OSVar>(*pi, tested);
+        if (!found) continue;
+        CDPProblem q = p;
+        q.P = trs::setCTRSRules(without(pairs, found->second), std::move(q.P));
+        q.Q = trs::setCTRSRules(without(qPairs, found->second), std::move(q.Q));
+        framework::SomeInfo info(SubNCollProcInfo<CDPProblem>{p, std::move(found->first)}, pPrintSubterm);
+        return framework::singleP(std::move(info), p, std::move(q));
+    }
+    return framework::dontKnow<Output>(SubNCollDontKnow<CDPProblem>{p}, p);
+}
