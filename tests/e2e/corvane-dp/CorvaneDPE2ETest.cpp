@@ -210,7 +210,7 @@ TEST_P(TPDBFloor, CollectionProblemsAreAnswered) {
 }
 
 // The subterm criterion (jw47), reduction pairs (Mixed_TRS/1, SK90/4.33, division, Ex15_Luc98_GM,
-// quick), narrowing (ttt2), instantiation (gkg) and the graph alone (#4.13, toyama, bn111; the
+// quick), the conditional graph and subterm criterion on vertical pairs (minus1, plus1, COPS 262), narrowing (ttt2), instantiation (gkg) and the graph alone (#4.13, toyama, bn111; the
 // context-sensitive graph with unhiding rules in Ex1_Luc04b and ExIntrod_GM04, and with frozen
 // copies in Ex1_GM99).
 INSTANTIATE_TEST_SUITE_P(
@@ -227,7 +227,11 @@ INSTANTIATE_TEST_SUITE_P(
                            {"Mixed_innermost/toyama.trs", "YES"},
                            {"Mixed_innermost/bn111.trs", "YES"},
                            {"Transformed_CSR_innermost_04/Ex15_Luc98_GM.trs", "YES"}}},
-                    Floor{"TRS_Conditional", {{"Mixed_CTRS/quick.trs", "YES"}}},
+                    Floor{"TRS_Conditional",
+                          {{"Mixed_CTRS/quick.trs", "YES"},
+                           {"Mixed_CTRS_2014/minus1.trs", "YES"},
+                           {"Mixed_CTRS_2014/plus1.trs", "YES"},
+                           {"COPS/262.trs", "YES"}}},
                     Floor{"TRS_Contextsensitive",
                           {{"CSR_04/Ex1_Luc04b.trs", "YES"},
                            {"CSR_04/Ex1_GM99.trs", "YES"},
