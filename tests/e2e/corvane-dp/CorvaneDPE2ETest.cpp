@@ -210,7 +210,8 @@ TEST_P(TPDBFloor, CollectionProblemsAreAnswered) {
 }
 
 // The subterm criterion (jw47), reduction pairs (Mixed_TRS/1, SK90/4.33, division, Ex15_Luc98_GM,
-// quick), the conditional graph and subterm criterion on vertical pairs (minus1, plus1, COPS 262), narrowing (ttt2), instantiation (gkg) and the graph alone (#4.13, toyama, bn111; the
+// quick), the conditional graph and subterm criterion on vertical pairs (minus1, plus1, COPS
+// 262), narrowing (ttt2), instantiation (gkg) and the graph alone (#4.13, toyama, bn111; the
 // context-sensitive graph with unhiding rules in Ex1_Luc04b and ExIntrod_GM04, and with frozen
 // copies in Ex1_GM99).
 INSTANTIATE_TEST_SUITE_P(
