@@ -10,7 +10,8 @@
 #include <variant>
 #include <vector>
 
-#include "corvane/Parser/OBJ/OBJParser.hpp"
+#include "corvane/Parser/OBJ/Grammar.hpp"
+#include "corvane/Parser/OBJ/ModuleProblem.hpp"
 #include "support/Doc.hpp"
 #include "support/Fatal.hpp"
 #include "support/Show.hpp"
@@ -45,12 +46,12 @@ std::string readTable(std::string_view text) {
     auto r = sp::runParser(obj::moduleGrammar() >> sp::getState<obj::St>(), obj::St{}, text);
     if (r.index() == 0) return std::get<0>(r).show();
     std::string out;
-    auto list = [&](std::string_view heading, const obj::EntryList* n) {
+    auto list = [&](std::string_view heading, const std::vector<modulereader::OpEntry>& entries) {
         out += heading;
-        for (; n; n = n->next.get()) out += " " + support::show(n->entry.syntax) + " " + support::showAt(11, n->entry.prio);
+        for (const auto& e : entries) out += " " + support::show(e.tokens) + " " + support::showAt(11, e.prio);
     };
-    list("leading:", std::get<1>(r).table.leading.get());
-    list("\nplaceholder:", std::get<1>(r).table.placeholder.get());
+    list("leading:", std::get<1>(r).table.prefixOps());
+    list("\nplaceholder:", std::get<1>(r).table.infixOps());
     return out;
 }
 
@@ -265,7 +266,7 @@ TEST(OBJTerms, WhichEntriesMayBeginATermInAContext) {
         {at(50), at(40), false}, {at(40), assoc, true}, {assoc, at(39), false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(obj::prio(c.context, c.entry), c.allowed) << support::show(c.context.prec) << " " << support::show(c.entry.prec);
+        EXPECT_EQ(obj::prio(c.context, c.entry), c.allowed) << support::show(c.context.level) << " " << support::show(c.entry.level);
 }
 
 TEST(OBJTerms, PrecedenceTableOrderAndFunctionalForms) {

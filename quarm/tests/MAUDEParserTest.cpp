@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "quarm/Parser/MAUDE/MAUDEParser.hpp"
+#include "quarm/Parser/MAUDE/Grammar.hpp"
 #include "support/Stack.hpp"
 
 namespace quarm::maude {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "quarm/Parser/MAUDE/Parser.hpp"
+#include "quarm/Parser/MAUDE/ModuleTheory.hpp"
 #include "support/Fatal.hpp"
 
 namespace quarm::maude {

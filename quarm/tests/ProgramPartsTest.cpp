@@ -8,7 +8,7 @@
 
 #include "quarm/FOL/Utils.hpp"
 #include "quarm/Parser/Configuration/Parser.hpp"
-#include "quarm/Parser/MAUDE/Parser.hpp"
+#include "quarm/Parser/MAUDE/ModuleTheory.hpp"
 #include "quarm/Parser/MAUDE/TreeRePair.hpp"
 #include "quarm/Parser/PROP/TRS/Parser.hpp"
 #include "support/Fatal.hpp"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "quarm/Parser/MAUDE/Parser.hpp"
+#include "quarm/Parser/MAUDE/ModuleTheory.hpp"
 #include "support/Fatal.hpp"
 #include "support/FileText.hpp"
 

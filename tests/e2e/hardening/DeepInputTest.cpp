@@ -17,7 +17,7 @@
 #include "constraint/Parser/Yices/Output/Parser.hpp"
 #include "constraint/Parser/Z3/Output/Parser.hpp"
 #include "quarm/Parser/Configuration/Parser.hpp"
-#include "quarm/Parser/MAUDE/Parser.hpp"
+#include "quarm/Parser/MAUDE/ModuleTheory.hpp"
 #include "quarm/Parser/PROP/TRS/Parser.hpp"
 #include "support/Fatal.hpp"
 #include "support/Process.hpp"

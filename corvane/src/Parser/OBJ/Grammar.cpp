@@ -3,14 +3,14 @@
 // Terms are read against the operator table of the parser state, which the declarations extend
 // as they are read.
 
-#include "corvane/Parser/OBJ/OBJParser.hpp"
+#include "corvane/Parser/OBJ/Grammar.hpp"
 
 #include <algorithm>
 #include <set>
 
 #include "corvane/Parser/TPDB/Parser.hpp"
+#include "support/ParseImpl.hpp"
 #include "support/ParseToken.hpp"
-#include "support/Release.hpp"
 
 namespace corvane::obj {
 
@@ -24,30 +24,10 @@ using corvane::tpdb::getAlphaNum;
 // ---------------------------------------------------------------------------------------------
 // Values
 
-Term::~Term() { support::releaseChildren(args, &Term::args); }
-
-EntryList::~EntryList() {
-    std::shared_ptr<const EntryList> rest = std::move(next);
-    while (rest && rest.use_count() == 1) {
-        // Take the tail out of the node before the node goes, so no destructor nests. Nodes are
-        // made non-const (addEntry), so the cast is sound.
-        std::shared_ptr<const EntryList> after = std::move(const_cast<EntryList&>(*rest).next);
-        rest = std::move(after);
-    }
-}
-
 OBJProgram toProgram(ReadOBJProgram r) {
     OBJProgram p{std::move(r.name), std::move(r.sorts), std::move(r.chains), std::move(r.ops), std::move(r.vars), {}};
     for (auto& c : r.eqs) p.eqs.push_back(std::move(c.eq));
     return p;
-}
-
-bool prio(const Prio& context, const Prio& entry) {
-    if (context.kind == Prio::Kind::Min) return true;
-    if (entry.kind == Prio::Kind::None) return true;
-    if (entry.kind == Prio::Kind::Min) return false;
-    if (context.kind == Prio::Kind::None) return false;
-    return entry.prec >= context.prec;
 }
 
 namespace {
@@ -76,7 +56,7 @@ std::string callText(std::vector<std::string>::const_iterator from, std::vector<
 }  // namespace
 
 St addEntry(St st, std::vector<std::string> syntax, Prio p) {
-    TableEntry e;
+    std::string name;
     bool leadingPlaceholder = !syntax.empty() && syntax.front() == "_";
     tpdb::NameTable& names = st.names->terms;
     if (leadingPlaceholder) {
@@ -88,164 +68,22 @@ St addEntry(St st, std::vector<std::string> syntax, Prio p) {
         std::string whole;
         for (const auto& t : syntax) whole += t;
         if (whole == "_" + rest && tpdb::NameTable::sourceForm(whole) == wanted)
-            e.name = names.source(whole);
+            name = names.source(whole);
         else
-            e.name = names.bind(" _" + rest, wanted);
+            name = names.bind(" _" + rest, wanted);
     } else {
-        e.name = names.source(callText(syntax.begin(), syntax.end()));
+        name = names.source(callText(syntax.begin(), syntax.end()));
     }
-    for (const auto& tok : syntax) e.keywords.push_back(tok == "_" ? Parser<std::string_view>() : lexer().symbol(tok));
-    e.syntax = std::move(syntax);
-    e.prio = p;
-    auto& list = leadingPlaceholder ? st.table.placeholder : st.table.leading;
-    list = std::make_shared<EntryList>(EntryList{std::move(e), list});
+    st.table = st.table.add(modulereader::OpEntry{std::move(syntax), p}, std::move(name), lexer());
     return st;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Terms
 
-namespace {
-
-Reply<Term> runTerm(State& s, const Prio& context);
-
-// The arguments read by the entries that one loop of runTerm tries at one position. Entries
-// that share a beginning ("f(_)" and "f(_,_)", "if_then_fi" and "if_then_else_fi") read the same
-// argument at the same place in the same context; reading it once per loop keeps nested terms
-// linear instead of exponential in their depth. The result is the very reply of the first
-// read, so values, positions and error items do not change. A successful argument is lent to
-// the entry that takes it and given back when that entry fails.
-struct ArgumentCache {
-    struct Slot {
-        std::size_t offset;
-        Prio context;
-        Reply<Term> reply;
-        sp::Position after;
-    };
-    std::vector<Slot> slots;  // A few: one per distinct argument place tried.
-
-    Slot* find(std::size_t offset, const Prio& context) {
-        for (auto& slot : slots)
-            if (slot.offset == offset && slot.context == context) return &slot;
-        return nullptr;
-    }
-};
-
-// The tokens of an entry from `first` on: keywords read with their symbol, placeholders as terms
-// in the context of the entry's own priority. Fails without consuming when any part fails. Terms
-// never change the parser state, so only the position needs putting back.
-Reply<std::vector<Term>> runEntry(State& s, const TableEntry& e, std::size_t first, ArgumentCache& cache) {
-    sp::Position start = s.pos;
-    sp::detail::Progress acc{false, sp::detail::unknownAt(s.pos)};
-    std::vector<Term> args;
-    std::vector<std::size_t> borrowed;  // The slot of every argument read so far.
-    bool ok = true;
-    for (std::size_t i = first; i < e.syntax.size() && ok; ++i) {
-        if (e.syntax[i] == "_") {
-            const std::size_t offset = s.pos.offset;
-            ArgumentCache::Slot* slot = cache.find(offset, e.prio);
-            if (!slot) {
-                Reply<Term> r = runTerm(s, e.prio);
-                cache.slots.push_back({offset, e.prio, std::move(r), s.pos});
-                slot = &cache.slots.back();
-            } else {
-                s.pos = slot->after;
-            }
-            Reply<Term>& r = slot->reply;
-            ok = acc.add(s.errors, r);
-            if (ok) {
-                args.push_back(std::move(*r.value));
-                borrowed.push_back(static_cast<std::size_t>(slot - cache.slots.data()));
-            }
-        } else {
-            ok = acc.add(s.errors, e.keywords[i].runBase(s));
-        }
-    }
-    if (!ok) {
-        for (std::size_t k = 0; k < borrowed.size(); ++k) {
-            ArgumentCache::Slot& slot = cache.slots[borrowed[k]];
-            slot.reply.value = std::move(args[k]);
-        }
-        s.pos = start;
-        return sp::detail::failure<std::vector<Term>>(false, acc.error);
-    }
-    return sp::detail::succeed(std::move(args), acc.consumed, acc.error);
-}
-
-Reply<Term> runTerm(State& s, const Prio& context) {
-    sp::detail::checkStack(s.pos);
-    const sp::TokenParser& tok = lexer();
-    sp::detail::Progress acc{false, sp::detail::unknownAt(s.pos)};
-
-    // A parenthesised term; once "(" is read, a failure inside fails the whole term.
-    std::optional<Term> first;
-    {
-        Reply<std::string_view> open = tok.symbol("(").runBase(s);
-        if (open.ok()) {
-            acc.add(s.errors, open);
-            Reply<Term> inner = runTerm(s, Prio{Prio::Kind::Min, 0, std::nullopt});
-            if (!acc.add(s.errors, inner)) return sp::detail::failure<Term>(acc.consumed, acc.error);
-            if (!acc.add(s.errors, tok.symbol(")").runBase(s))) return sp::detail::failure<Term>(acc.consumed, acc.error);
-            first = std::move(*inner.value);
-        } else if (open.consumed) {
-            return sp::detail::failure<Term>(true, open.error);
-        } else {
-            acc.addEmpty(s.errors, open.error);
-        }
-    }
-    if (!first) {
-        sp::Error err = acc.error;
-        ArgumentCache cache;
-        for (const EntryList* n = s.user.table.leading.get(); n; n = n->next.get()) {
-            const TableEntry& e = n->entry;
-            if (!prio(context, e.prio)) continue;
-            Reply<std::vector<Term>> r = runEntry(s, e, 0, cache);
-            if (r.ok()) {
-                acc.error = err;
-                acc.add(s.errors, r);
-                first = Term::Call(e.name, std::move(*r.value));
-                break;
-            }
-            err = sp::detail::mergeErrors(s.errors, err, r.error);
-        }
-        if (!first) return sp::detail::failure<Term>(false, err);
-        if (!acc.add(s.errors, tok.whiteSpace.runBase(s))) return sp::detail::failure<Term>(acc.consumed, acc.error);
-    }
-
-    // The infix loop: the first leading-placeholder entry that reads its rest takes the term so
-    // far as its first argument.
-    Term t = std::move(*first);
-    while (true) {
-        bool extended = false;
-        sp::Error err = sp::detail::unknownAt(s.pos);
-        ArgumentCache cache;
-        for (const EntryList* n = s.user.table.placeholder.get(); n; n = n->next.get()) {
-            const TableEntry& e = n->entry;
-            if (!prio(context, e.prio)) continue;
-            Reply<std::vector<Term>> r = runEntry(s, e, 1, cache);
-            if (r.ok() && r.consumed) {
-                acc.add(s.errors, r);
-                std::vector<Term> args;
-                args.reserve(r.value->size() + 1);
-                args.push_back(std::move(t));
-                for (auto& a : *r.value) args.push_back(std::move(a));
-                t = Term::Call(e.name, std::move(args));
-                extended = true;
-                break;
-            }
-            err = sp::detail::mergeErrors(s.errors, err, r.error);
-        }
-        if (!extended) {
-            acc.addEmpty(s.errors, err);
-            return sp::detail::succeed(std::move(t), acc.consumed, acc.error);
-        }
-    }
-}
-
-}  // namespace
-
 Parser<Term, St> term(Prio context) {
-    return Parser<Term, St>([context](State& s) { return runTerm(s, context); });
+    static const modulereader::TermGrammar grammar{&lexer()};  // Table order, arguments at the entry's level.
+    return Parser<Term, St>([context](State& s) { return modulereader::readTerm(s, s.user.table, grammar, context); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -255,7 +93,6 @@ namespace {
 
 const Prio minPrio{Prio::Kind::Min, 0, std::nullopt};
 
-bool isNameChar(char32_t c) { return sp::isLetter(c) || sp::isNumber(c) || c == U'_' || c == U'-' || c == U'\''; }
 bool isWordChar(char32_t c) {
     static constexpr std::u32string_view special = U"[](){},_:";
     return !sp::isSpace(c) && special.find(c) == std::u32string_view::npos;
@@ -266,17 +103,9 @@ Parser<T, St> pureSt(T v) {
     return sp::pure(std::move(v));
 }
 
-Parser<std::string> sortIdent() {
-    return sp::matchedText(sp::upper() >> sp::skipMany(sp::satisfy(isNameChar))).map([](std::string_view v) { return std::string(v); });
-}
-Parser<std::string> varIdent() {
-    return sp::matchedText(sp::letter() >> sp::skipMany(sp::satisfy(isNameChar))).map([](std::string_view v) { return std::string(v); });
-}
-Parser<std::string> nameWord() {
-    return sp::matchedText(sp::skipMany1(sp::satisfy(isWordChar).label("word character"))).map([](std::string_view v) {
-        return std::string(v);
-    });
-}
+const Parser<std::string>& sortIdent() { return modulereader::sortIdentifier(); }
+const Parser<std::string>& varIdent() { return modulereader::identifier(); }
+const Parser<std::string>& nameWord() { return modulereader::operatorWord(); }
 Parser<Unit> spaces1() { return sp::skipMany1(sp::space()); }
 // White space without comments.
 Parser<Unit> spacesOnly() { return sp::spaces(); }
@@ -523,7 +352,7 @@ Parser<Part, St> declareOperators(Groups declared, std::vector<std::string> argS
             Prio pr;
             if (arity > 0) {
                 pr.kind = Prio::Kind::Prio;
-                pr.prec = attrs.prec.value_or(50);
+                pr.level = attrs.prec.value_or(50);
                 if (g.back() == "_" && attrs.assoc) pr.assoc = Assoc::TotalAs;
             }
             st = addEntry(std::move(st), std::move(syntax), pr);
@@ -728,29 +557,6 @@ sp::Result<OBJProgram> objParser(std::string_view text) {
 // ---------------------------------------------------------------------------------------------
 // Debugging form
 
-void showsPrec(support::ShowWriter& w, int prec, const Term& t) {
-    if (t.kind == Term::Kind::Var)
-        support::showConstructor(w, prec, "Var", t.name);
-    else
-        support::showConstructor(w, prec, "Call", t.name, t.args);
-}
-void showsPrec(support::ShowWriter& w, int prec, const EqD& e) { support::showConstructor(w, prec, "Eq", e.left, e.right); }
-void showsPrec(support::ShowWriter& w, int, AvCTag t) {
-    static const char* const names[] = {"As", "Co", "AsCo", "NoAsCo"};
-    w << names[static_cast<int>(t)];
-}
-void showsPrec(support::ShowWriter& w, int, Assoc a) {
-    static const char* const names[] = {"NoAs", "LeftAs", "RightAs", "TotalAs"};
-    w << names[static_cast<int>(a)];
-}
-void showsPrec(support::ShowWriter& w, int prec, const Prio& p) {
-    if (p.kind == Prio::Kind::None)
-        w << "None";
-    else if (p.kind == Prio::Kind::Min)
-        w << "Min";
-    else
-        support::showConstructor(w, prec, "Prio", p.prec, p.assoc);
-}
 void showsPrec(support::ShowWriter& w, int prec, const OpD& o) {
     support::showConstructor(w, prec, "Op", o.name, o.defined, o.profile, o.strategy, o.tag);
 }

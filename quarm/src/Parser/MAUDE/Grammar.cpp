@@ -2,15 +2,15 @@
 // production skips after itself decides where comments may stand. Terms are read against the
 // operator table of the parser state; the declarations extend it as they are read.
 
-#include "quarm/Parser/MAUDE/MAUDEParser.hpp"
+#include "quarm/Parser/MAUDE/Grammar.hpp"
 
 #include <algorithm>
 #include <set>
 #include <unordered_set>
 
 #include "support/ParseExpr.hpp"
+#include "support/ParseImpl.hpp"
 #include "support/ParseToken.hpp"
-#include "support/Release.hpp"
 #include "support/Stack.hpp"
 
 namespace quarm::maude {
@@ -21,9 +21,7 @@ using sp::Unit;
 using State = sp::UserState<St>;
 
 // ---------------------------------------------------------------------------------------------
-// Values
-
-Term::~Term() { support::releaseChildren(args, &Term::args); }
+// Lexer and names
 
 namespace {
 
@@ -43,117 +41,13 @@ std::string formName(const std::vector<std::string>& tokens) {
     return text.substr(0, text.find('('));
 }
 
-bool isEqualsForm(const std::vector<std::string>& tokens) {
-    return tokens.size() == 3 && tokens[0] == "_" && tokens[1] == "=" && tokens[2] == "_";
-}
-
-}  // namespace
-
-// One entry of a table list, with a reader for each of its words.
-struct OpTable::Node {
-    OpEntry entry;
-    std::string name;
-    std::vector<sp::Parser<std::string_view>> words;  // Empty parser for a placeholder.
-    std::shared_ptr<const Node> next;
-
-    Node(OpEntry e, std::shared_ptr<const Node> n) : entry(std::move(e)), name(formName(entry.tokens)), next(std::move(n)) {
-        for (const auto& t : entry.tokens) words.push_back(t == "_" ? sp::Parser<std::string_view>() : lexer().symbol(t));
-    }
-    Node(const Node&) = delete;
-    Node& operator=(const Node&) = delete;
-    ~Node() {
-        std::shared_ptr<const Node> rest = std::move(next);
-        while (rest && rest.use_count() == 1) {
-            // The node is ours alone and about to go: taking its tail first keeps destruction flat.
-            std::shared_ptr<const Node> after = std::move(const_cast<Node&>(*rest).next);
-            rest = std::move(after);
-        }
-    }
-};
-
-struct OpTableCache {
-    std::optional<std::vector<const OpTable::Node*>> prefix, infix;
-};
-
-OpTable::OpTable() : cache_(std::make_shared<OpTableCache>()) {}
-
-OpTable OpTable::add(OpEntry e) const {
-    OpTable t = *this;
-    bool infix = !e.tokens.empty() && e.tokens.front() == "_";
-    auto& list = infix ? t.infix_ : t.prefix_;
-    list = std::make_shared<const Node>(std::move(e), list);
-    t.cache_ = std::make_shared<OpTableCache>();
-    return t;
-}
-
-namespace {
-std::vector<OpEntry> entriesOf(const std::shared_ptr<const OpTable::Node>& head) {
-    std::vector<OpEntry> out;
-    for (const OpTable::Node* n = head.get(); n; n = n->next.get()) out.push_back(n->entry);
-    return out;
-}
-std::vector<const OpTable::Node*> pointersOf(const std::shared_ptr<const OpTable::Node>& head) {
-    std::vector<const OpTable::Node*> out;
-    for (const OpTable::Node* n = head.get(); n; n = n->next.get()) out.push_back(n);
-    return out;
-}
-
-// Whether the characters of small occur in big in order (one scan).
-bool isSubsequence(std::string_view small, std::string_view big) {
-    std::size_t i = 0;
-    for (char c : big)
-        if (i < small.size() && small[i] == c) ++i;
-    return i == small.size();
-}
-
 std::string joined(const std::vector<std::string>& tokens) {
     std::string s;
     for (const auto& t : tokens) s += t;
     return s;
 }
 
-// orderPrefixOps over anything with a name.
-template <class E, class NameOf>
-void orderByContainment(std::vector<E>& list, NameOf nameOf) {
-    std::size_t i = 0;
-    while (i < list.size()) {
-        const std::string n = nameOf(list[i]);
-        std::size_t z = i + 1;
-        for (; z < list.size(); ++z) {
-            std::string m = nameOf(list[z]);
-            if (m != n && isSubsequence(n, m)) break;
-        }
-        if (z == list.size()) {
-            ++i;
-            continue;
-        }
-        E e = std::move(list[i]);
-        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-        list.insert(list.begin() + static_cast<std::ptrdiff_t>(z), std::move(e));  // Behind z, now at z-1.
-    }
-}
 }  // namespace
-
-std::vector<OpEntry> OpTable::prefixOps() const { return entriesOf(prefix_); }
-std::vector<OpEntry> OpTable::infixOps() const { return entriesOf(infix_); }
-
-const std::vector<const OpTable::Node*>& OpTable::orderedPrefix() const {
-    if (!cache_->prefix) {
-        auto list = pointersOf(prefix_);
-        orderByContainment(list, [](const Node* e) { return joined(e->entry.tokens); });
-        cache_->prefix = std::move(list);
-    }
-    return *cache_->prefix;
-}
-const std::vector<const OpTable::Node*>& OpTable::infixList() const {
-    if (!cache_->infix) cache_->infix = pointersOf(infix_);
-    return *cache_->infix;
-}
-
-std::vector<OpEntry> orderPrefixOps(std::vector<OpEntry> entries) {
-    orderByContainment(entries, [](const OpEntry& e) { return joined(e.tokens); });
-    return entries;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Operator names and entries
@@ -221,14 +115,9 @@ std::variant<std::string, OpEntry> mkOpEntry(const std::vector<std::string>& for
 }
 
 St addOp(St st, OpEntry e) {
-    st.stOpTable = st.stOpTable.add(std::move(e));
+    std::string name = formName(e.tokens);
+    st.stOpTable = st.stOpTable.add(std::move(e), std::move(name), lexer());
     return st;
-}
-
-bool prio(const Prio& context, const Prio& op) {
-    if (context.kind == Prio::Kind::Min) return true;
-    if (op.kind == Prio::Kind::None) return true;
-    return context.kind == Prio::Kind::Prio && op.kind == Prio::Kind::Prio && op.level >= context.level;
 }
 
 std::vector<OpEntry> builtinOps() {
@@ -245,51 +134,13 @@ std::vector<OpEntry> builtinOps() {
 
 namespace {
 
-bool isIdentChar(char32_t c) { return sp::isAlphaNum(c) || c == U'_' || c == U'-' || c == U'\''; }
-bool isWordChar(char32_t c) {
-    static constexpr std::u32string_view special = U"[](){},_:";
-    return !sp::isSpace(c) && special.find(c) == std::u32string_view::npos;
-}
-sp::Parser<std::string> textOf(const sp::Parser<Unit>& p) {
-    return sp::matchedText(p).map([](std::string_view v) { return std::string(v); });
-}
+using modulereader::integer;
 
-const sp::Parser<std::string>& letterIdent() {
-    static const auto p = textOf(sp::letter() >> sp::skipMany(sp::satisfy(isIdentChar)));
-    return p;
-}
-const sp::Parser<std::string>& upperIdent() {
-    static const auto p = textOf(sp::upper() >> sp::skipMany(sp::satisfy(isIdentChar)));
-    return p;
-}
-const sp::Parser<std::string>& opWord() {
-    static const auto p = textOf(sp::skipMany1(sp::satisfy(isWordChar).label("word character")));
-    return p;
-}
+const sp::Parser<std::string>& letterIdent() { return modulereader::identifier(); }
+const sp::Parser<std::string>& upperIdent() { return modulereader::sortIdentifier(); }
+const sp::Parser<std::string>& opWord() { return modulereader::operatorWord(); }
 const sp::Parser<Unit>& spaces1() {
     static const auto p = sp::skipMany1(sp::space());
-    return p;
-}
-
-// A numeral of digits, with an optional sign read before it; outside the 64-bit range it is a
-// located error.
-sp::Parser<std::int64_t> numeral(bool negative) {
-    return sp::matchedText(sp::skipMany1(sp::digit())).bind([negative](std::string_view digits) -> sp::Parser<std::int64_t> {
-        std::int64_t v = 0;
-        for (char d : digits) {
-            int k = d - '0';
-            if (__builtin_mul_overflow(v, 10, &v) || __builtin_add_overflow(v, negative ? -k : k, &v))
-                return sp::fail<std::int64_t>("number out of range");
-        }
-        return sp::pure(v);
-    });
-}
-const sp::Parser<std::int64_t>& natural() {
-    static const auto p = numeral(false);
-    return p;
-}
-const sp::Parser<std::int64_t>& integer() {
-    static const auto p = natural() | (sp::char_(U'+') >> numeral(false)) | (sp::char_(U'-') >> numeral(true));
     return p;
 }
 
@@ -345,167 +196,12 @@ const sp::Parser<std::string>& opNameText() {
 // ---------------------------------------------------------------------------------------------
 // Terms
 
-Reply<Term> runTerm(State& s, const Prio& context, bool noEq);
-
-// Arguments read at one place in one context while one loop round tries its entries: entries
-// that share a beginning read the same argument once, which keeps nested terms linear. An
-// argument is lent to the entry that takes it and given back when that entry fails.
-struct ArgumentCache {
-    struct Slot {
-        std::size_t offset;
-        Prio context;
-        bool noEq;
-        Reply<Term> reply;
-        sp::Position after;
-    };
-    std::vector<Slot> slots;
-    Slot* find(std::size_t offset, const Prio& context, bool noEq) {
-        for (auto& slot : slots)
-            if (slot.offset == offset && slot.context == context && slot.noEq == noEq) return &slot;
-        return nullptr;
-    }
-};
-
-// The tokens of a form from `first` on. A placeholder that is the last token reads at the
-// operator's level, any other at the context of the whole form. An argument that is not fenced
-// by a word after it keeps the guard against the sentence's "=". Fails without consuming.
-Reply<std::vector<Term>> runForm(State& s, const OpTable::Node& e, std::size_t first, const Prio& context, bool noEq,
-                                 ArgumentCache& cache) {
-    sp::Position start = s.pos;
-    sp::detail::Progress acc{false, sp::detail::unknownAt(s.pos)};
-    std::vector<Term> args;
-    std::vector<std::size_t> borrowed;
-    const auto& tokens = e.entry.tokens;
-    bool ok = true;
-    for (std::size_t i = first; i < tokens.size() && ok; ++i) {
-        if (tokens[i] != "_") {
-            ok = acc.add(s.errors, e.words[i].runBase(s));
-            continue;
-        }
-        bool last = i + 1 == tokens.size();
-        Prio ctx = last ? e.entry.prio : context;
-        bool guard = noEq && (last || tokens[i + 1] == "_");
-        const std::size_t offset = s.pos.offset;
-        ArgumentCache::Slot* slot = cache.find(offset, ctx, guard);
-        if (!slot) {
-            Reply<Term> r = runTerm(s, ctx, guard);
-            cache.slots.push_back({offset, ctx, guard, std::move(r), s.pos});
-            slot = &cache.slots.back();
-        } else {
-            s.pos = slot->after;
-        }
-        Reply<Term>& r = slot->reply;
-        ok = acc.add(s.errors, r);
-        if (ok) {
-            args.push_back(std::move(*r.value));
-            borrowed.push_back(static_cast<std::size_t>(slot - cache.slots.data()));
-        }
-    }
-    if (!ok) {
-        for (std::size_t k = 0; k < borrowed.size(); ++k) cache.slots[borrowed[k]].reply.value = std::move(args[k]);
-        s.pos = start;
-        return sp::detail::failure<std::vector<Term>>(false, acc.error);
-    }
-    return sp::detail::succeed(std::move(args), acc.consumed, acc.error);
-}
-
-Reply<Term> runTerm(State& s, const Prio& context, bool noEq) {
-    sp::detail::checkStack(s.pos);
-    const sp::TokenParser& tok = lexer();
-    sp::detail::Progress acc{false, sp::detail::unknownAt(s.pos)};
-    std::optional<Term> atom;
-
-    // A parenthesised term; once "(" is read, a failure inside fails the whole term.
-    Reply<std::string_view> open = tok.symbol("(").runBase(s);
-    if (open.ok()) {
-        acc.add(s.errors, open);
-        Reply<Term> inner = runTerm(s, Prio::min(), false);
-        if (!acc.add(s.errors, inner)) return sp::detail::failure<Term>(acc.consumed, acc.error);
-        if (!acc.add(s.errors, tok.symbol(")").runBase(s))) return sp::detail::failure<Term>(acc.consumed, acc.error);
-        atom = std::move(*inner.value);
-    } else {
-        acc.addEmpty(s.errors, open.error);
-    }
-
-    // A prefix entry, the first that reads.
-    if (!atom) {
-        ArgumentCache cache;
-        for (const OpTable::Node* n : s.user.stOpTable.orderedPrefix()) {
-            if (!prio(context, n->entry.prio)) continue;
-            const OpTable::Node& node = *n;
-            Reply<std::vector<Term>> r = runForm(s, node, 0, context, noEq, cache);
-            if (r.ok()) {
-                acc.add(s.errors, r);
-                atom = Term::Call(node.name, std::move(*r.value));
-                if (!acc.add(s.errors, tok.whiteSpace.runBase(s))) return sp::detail::failure<Term>(acc.consumed, acc.error);
-                break;
-            }
-            acc.addEmpty(s.errors, r.error);
-        }
-    }
-    // An integer literal.
-    if (!atom) {
-        Reply<std::int64_t> n = tok.lexeme(integer()).runBase(s);
-        if (n.ok()) {
-            acc.add(s.errors, n);
-            atom = Term::Call(std::to_string(*n.value));
-        } else if (n.consumed) {
-            acc.add(s.errors, n);
-            return sp::detail::failure<Term>(true, acc.error);
-        } else {
-            acc.addEmpty(s.errors, n.error);
-        }
-    }
-    // A variable: an identifier no entry took.
-    if (!atom) {
-        Reply<std::string> x = letterIdent().runBase(s);
-        if (!acc.add(s.errors, x)) return sp::detail::failure<Term>(acc.consumed, acc.error);
-        std::string name = std::move(*x.value);
-        std::size_t length = 0;
-        if (!s.atEnd() && s.peek(length) == U':') {
-            s.advance(U':', length);
-            acc.consumed = true;
-            acc.error = sp::detail::unknownAt(s.pos);
-            Reply<std::string> sort = upperIdent().runBase(s);
-            if (!acc.add(s.errors, sort)) return sp::detail::failure<Term>(true, acc.error);
-            acc.add(s.errors, sp::spaces().runBase(s));
-            return sp::detail::succeed(Term::Var(name + ":" + *sort.value), true, acc.error);
-        }
-        atom = Term::Var(std::move(name));
-    }
-
-    if (atom->kind == Term::Kind::Call)
-        acc.addEmpty(s.errors, sp::Error{s.pos, s.errors.message(sp::showStringLiteral(atom->name) + " is a declared symbol", false)});
-
-    // The infix loop: the first entry that reads its rest takes the term so far as its first
-    // argument.
-    Term t = std::move(*atom);
-    while (true) {
-        bool extended = false;
-        ArgumentCache cache;
-        for (const OpTable::Node* n : s.user.stOpTable.infixList()) {
-            if (!prio(context, n->entry.prio)) continue;
-            if (noEq && isEqualsForm(n->entry.tokens)) continue;
-            const OpTable::Node& node = *n;
-            Reply<std::vector<Term>> r = runForm(s, node, 1, context, noEq, cache);
-            if (r.ok() && r.consumed) {
-                acc.add(s.errors, r);
-                std::vector<Term> args;
-                args.reserve(r.value->size() + 1);
-                args.push_back(std::move(t));
-                for (auto& a : *r.value) args.push_back(std::move(a));
-                t = Term::Call(node.name, std::move(args));
-                extended = true;
-                break;
-            }
-            acc.addEmpty(s.errors, r.error);
-        }
-        if (!extended) return sp::detail::succeed(std::move(t), acc.consumed, acc.error);
-    }
-}
-
 sp::Parser<Term, St> termGuarded(Prio context, bool noEq) {
-    return sp::Parser<Term, St>([context, noEq](State& s) { return runTerm(s, context, noEq); });
+    static const modulereader::TermGrammar grammar{&lexer(), modulereader::TermGrammar::PrefixOrder::Containment,
+                                                   modulereader::TermGrammar::Arguments::LastAtEntryLevel,
+                                                   modulereader::TermGrammar::Errors::Joined, true};
+    return sp::Parser<Term, St>(
+        [context, noEq](State& s) { return modulereader::readTerm(s, s.user.stOpTable, grammar, context, noEq); });
 }
 
 }  // namespace

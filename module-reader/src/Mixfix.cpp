@@ -1,0 +1,385 @@
+#include "modulereader/Mixfix.hpp"
+
+#include <algorithm>
+#include <optional>
+
+#include "support/ParseImpl.hpp"
+
+namespace modulereader {
+
+namespace sp = support::parse;
+using sp::Reply;
+using sp::Unit;
+
+// ---------------------------------------------------------------------------------------------
+// Operator table
+
+// One entry of a table list, with a reader for each of its keywords.
+struct OpTable::Node {
+    OpEntry entry;
+    std::string name;
+    std::vector<sp::Parser<std::string_view>> words;  // Empty parser for a placeholder.
+    std::shared_ptr<const Node> next;
+
+    Node(OpEntry e, std::string n, const sp::TokenParser& lexer, std::shared_ptr<const Node> rest)
+        : entry(std::move(e)), name(std::move(n)), next(std::move(rest)) {
+        for (const auto& t : entry.tokens) words.push_back(t == "_" ? sp::Parser<std::string_view>() : lexer.symbol(t));
+    }
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+    ~Node() {
+        std::shared_ptr<const Node> rest = std::move(next);
+        while (rest && rest.use_count() == 1) {
+            // Take the tail out of the node before the node goes, so no destructor nests. Nodes
+            // are made non-const (add), so the cast is sound.
+            std::shared_ptr<const Node> after = std::move(const_cast<Node&>(*rest).next);
+            rest = std::move(after);
+        }
+    }
+};
+
+struct OpTableCache {
+    std::optional<std::vector<const OpTable::Node*>> prefix;
+};
+
+OpTable::OpTable() : cache_(std::make_shared<OpTableCache>()) {}
+
+OpTable OpTable::add(OpEntry e, std::string name, const sp::TokenParser& lexer) const {
+    OpTable t = *this;
+    const bool infix = !e.tokens.empty() && e.tokens.front() == "_";
+    auto& list = infix ? t.infix_ : t.prefix_;
+    list = std::make_shared<Node>(std::move(e), std::move(name), lexer, list);
+    t.cache_ = std::make_shared<OpTableCache>();
+    return t;
+}
+
+namespace {
+
+std::vector<OpEntry> entriesOf(const OpTable::Node* n) {
+    std::vector<OpEntry> out;
+    for (; n; n = n->next.get()) out.push_back(n->entry);
+    return out;
+}
+
+// Whether the characters of small occur in big in order (one scan).
+bool isSubsequence(std::string_view small, std::string_view big) {
+    std::size_t i = 0;
+    for (char c : big)
+        if (i < small.size() && small[i] == c) ++i;
+    return i == small.size();
+}
+
+std::string joined(const std::vector<std::string>& tokens) {
+    std::string s;
+    for (const auto& t : tokens) s += t;
+    return s;
+}
+
+template <class E, class NameOf>
+void orderByContainment(std::vector<E>& list, NameOf nameOf) {
+    std::size_t i = 0;
+    while (i < list.size()) {
+        const std::string n = nameOf(list[i]);
+        std::size_t z = i + 1;
+        for (; z < list.size(); ++z) {
+            std::string m = nameOf(list[z]);
+            if (m != n && isSubsequence(n, m)) break;
+        }
+        if (z == list.size()) {
+            ++i;
+            continue;
+        }
+        E e = std::move(list[i]);
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+        list.insert(list.begin() + static_cast<std::ptrdiff_t>(z), std::move(e));  // Behind z, now at z-1.
+    }
+}
+
+}  // namespace
+
+std::vector<OpEntry> OpTable::prefixOps() const { return entriesOf(prefix_.get()); }
+std::vector<OpEntry> OpTable::infixOps() const { return entriesOf(infix_.get()); }
+
+const std::vector<const OpTable::Node*>& OpTable::prefixByContainment() const {
+    if (!cache_->prefix) {
+        std::vector<const Node*> list;
+        for (const Node* n = prefix_.get(); n; n = n->next.get()) list.push_back(n);
+        orderByContainment(list, [](const Node* e) { return joined(e->entry.tokens); });
+        cache_->prefix = std::move(list);
+    }
+    return *cache_->prefix;
+}
+
+std::vector<OpEntry> orderPrefixOps(std::vector<OpEntry> entries) {
+    orderByContainment(entries, [](const OpEntry& e) { return joined(e.tokens); });
+    return entries;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tokens
+
+namespace {
+
+bool isIdentChar(char32_t c) { return sp::isAlphaNum(c) || c == U'_' || c == U'-' || c == U'\''; }
+bool isWordChar(char32_t c) {
+    static constexpr std::u32string_view special = U"[](){},_:";
+    return !sp::isSpace(c) && special.find(c) == std::u32string_view::npos;
+}
+sp::Parser<std::string> textOf(const sp::Parser<Unit>& p) {
+    return sp::matchedText(p).map([](std::string_view v) { return std::string(v); });
+}
+
+sp::Parser<std::int64_t> numeral(bool negative) {
+    return sp::matchedText(sp::skipMany1(sp::digit())).bind([negative](std::string_view digits) -> sp::Parser<std::int64_t> {
+        std::int64_t v = 0;
+        for (char d : digits) {
+            int k = d - '0';
+            if (__builtin_mul_overflow(v, 10, &v) || __builtin_add_overflow(v, negative ? -k : k, &v))
+                return sp::fail<std::int64_t>("number out of range");
+        }
+        return sp::pure(v);
+    });
+}
+
+}  // namespace
+
+const sp::Parser<std::string>& identifier() {
+    static const auto p = textOf(sp::letter() >> sp::skipMany(sp::satisfy(isIdentChar)));
+    return p;
+}
+const sp::Parser<std::string>& sortIdentifier() {
+    static const auto p = textOf(sp::upper() >> sp::skipMany(sp::satisfy(isIdentChar)));
+    return p;
+}
+const sp::Parser<std::string>& operatorWord() {
+    static const auto p = textOf(sp::skipMany1(sp::satisfy(isWordChar).label("word character")));
+    return p;
+}
+const sp::Parser<std::int64_t>& integer() {
+    static const auto p = numeral(false) | (sp::char_(U'+') >> numeral(false)) | (sp::char_(U'-') >> numeral(true));
+    return p;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Terms
+
+namespace {
+
+bool isEqualsForm(const std::vector<std::string>& tokens) {
+    return tokens.size() == 3 && tokens[0] == "_" && tokens[1] == "=" && tokens[2] == "_";
+}
+
+// The arguments read by the entries that one round of readTerm tries at one place. Entries that
+// share a beginning ("f(_)" and "f(_,_)", "if_then_fi" and "if_then_else_fi") read the same
+// argument at the same place in the same context; reading it once per round keeps nested terms
+// linear instead of exponential in their depth. The result is the very reply of the first read,
+// so values, positions and error items do not change. A successful argument is lent to the entry
+// that takes it and given back when that entry fails.
+struct ArgumentCache {
+    struct Slot {
+        std::size_t offset;
+        Prio context;
+        bool noEq;
+        Reply<Term> reply;
+        sp::Position after;
+    };
+    std::vector<Slot> slots;  // A few: one per distinct argument place tried.
+
+    Slot* find(std::size_t offset, const Prio& context, bool noEq) {
+        for (auto& slot : slots)
+            if (slot.offset == offset && slot.context == context && slot.noEq == noEq) return &slot;
+        return nullptr;
+    }
+};
+
+struct Reader {
+    const OpTable& table;
+    const TermGrammar& g;
+
+    // The tokens of an entry from `first` on: keywords with their readers, placeholders as
+    // terms. An argument that no keyword closes keeps the guard against the sentence's "=".
+    // Fails without consuming when any part fails; terms never change the user state, so only
+    // the position needs putting back.
+    Reply<std::vector<Term>> form(sp::StateBase& s, const OpTable::Node& e, std::size_t first, const Prio& context,
+                                  bool noEq, ArgumentCache& cache) const {
+        sp::Position start = s.pos;
+        sp::detail::Progress acc{false, sp::detail::unknownAt(s.pos)};
+        std::vector<Term> args;
+        std::vector<std::size_t> borrowed;  // The slot of every argument read so far.
+        const auto& tokens = e.entry.tokens;
+        bool ok = true;
+        for (std::size_t i = first; i < tokens.size() && ok; ++i) {
+            if (tokens[i] != "_") {
+                ok = acc.add(s.errors, e.words[i].runBase(s));
+                continue;
+            }
+            const bool last = i + 1 == tokens.size();
+            const Prio ctx = g.arguments == TermGrammar::Arguments::AtEntryLevel || last ? e.entry.prio : context;
+            const bool guard = noEq && (last || tokens[i + 1] == "_");
+            const std::size_t offset = s.pos.offset;
+            ArgumentCache::Slot* slot = cache.find(offset, ctx, guard);
+            if (!slot) {
+                Reply<Term> r = term(s, ctx, guard);
+                cache.slots.push_back({offset, ctx, guard, std::move(r), s.pos});
+                slot = &cache.slots.back();
+            } else {
+                s.pos = slot->after;
+            }
+            Reply<Term>& r = slot->reply;
+            ok = acc.add(s.errors, r);
+            if (ok) {
+                args.push_back(std::move(*r.value));
+                borrowed.push_back(static_cast<std::size_t>(slot - cache.slots.data()));
+            }
+        }
+        if (!ok) {
+            for (std::size_t k = 0; k < borrowed.size(); ++k) cache.slots[borrowed[k]].reply.value = std::move(args[k]);
+            s.pos = start;
+            return sp::detail::failure<std::vector<Term>>(false, acc.error);
+        }
+        return sp::detail::succeed(std::move(args), acc.consumed, acc.error);
+    }
+
+    // The combination of the errors of the entries tried in one round.
+    struct Failures {
+        sp::ErrorStore& store;
+        TermGrammar::Errors style;
+        sp::Error merged;
+        void operator()(sp::detail::Progress& acc, const sp::Error& e) {
+            if (style == TermGrammar::Errors::Merged)
+                merged = sp::detail::mergeErrors(store, merged, e);
+            else
+                acc.addEmpty(store, e);
+        }
+        void succeeded(sp::detail::Progress& acc) const {
+            if (style == TermGrammar::Errors::Merged) acc.error = merged;
+        }
+    };
+
+    // The first prefix entry the context allows that reads, or none; `failed` gets the error of
+    // every entry that did not read.
+    std::optional<Term> prefix(sp::StateBase& s, const Prio& context, bool noEq, sp::detail::Progress& acc,
+                               Failures& failed) const {
+        ArgumentCache cache;
+        auto attempt = [&](const OpTable::Node& n) -> std::optional<Term> {
+            if (!prio(context, n.entry.prio)) return std::nullopt;
+            Reply<std::vector<Term>> r = form(s, n, 0, context, noEq, cache);
+            if (r.ok()) {
+                failed.succeeded(acc);
+                acc.add(s.errors, r);
+                return Term::Call(n.name, std::move(*r.value));
+            }
+            failed(acc, r.error);
+            return std::nullopt;
+        };
+        if (g.prefixOrder == TermGrammar::PrefixOrder::Containment) {
+            for (const OpTable::Node* n : table.prefixByContainment())
+                if (auto t = attempt(*n)) return t;
+        } else {
+            for (const OpTable::Node* n = table.prefixHead(); n; n = n->next.get())
+                if (auto t = attempt(*n)) return t;
+        }
+        return std::nullopt;
+    }
+
+    Reply<Term> term(sp::StateBase& s, const Prio& context, bool noEq) const {
+        sp::detail::checkStack(s.pos);
+        const sp::TokenParser& tok = *g.lexer;
+        sp::detail::Progress acc{false, sp::detail::unknownAt(s.pos)};
+        std::optional<Term> atom;
+
+        // A parenthesised term; once "(" is read, a failure inside fails the whole term.
+        Reply<std::string_view> open = tok.symbol("(").runBase(s);
+        if (open.ok()) {
+            acc.add(s.errors, open);
+            Reply<Term> inner = term(s, Prio::min(), false);
+            if (!acc.add(s.errors, inner)) return sp::detail::failure<Term>(acc.consumed, acc.error);
+            if (!acc.add(s.errors, tok.symbol(")").runBase(s))) return sp::detail::failure<Term>(acc.consumed, acc.error);
+            atom = std::move(*inner.value);
+        } else if (open.consumed) {
+            return sp::detail::failure<Term>(true, open.error);
+        } else {
+            acc.addEmpty(s.errors, open.error);
+        }
+
+        if (!atom) {
+            Failures failed{s.errors, g.errors, acc.error};
+            atom = prefix(s, context, noEq, acc, failed);
+            if (atom) {
+                if (!acc.add(s.errors, tok.whiteSpace.runBase(s))) return sp::detail::failure<Term>(acc.consumed, acc.error);
+            } else if (!g.literalsAndVariables) {
+                return sp::detail::failure<Term>(false, g.errors == TermGrammar::Errors::Merged ? failed.merged : acc.error);
+            }
+        }
+        if (g.literalsAndVariables) {
+            if (!atom) {
+                Reply<std::int64_t> n = tok.lexeme(integer()).runBase(s);
+                if (n.ok()) {
+                    acc.add(s.errors, n);
+                    atom = Term::Call(std::to_string(*n.value));
+                } else if (n.consumed) {
+                    acc.add(s.errors, n);
+                    return sp::detail::failure<Term>(true, acc.error);
+                } else {
+                    acc.addEmpty(s.errors, n.error);
+                }
+            }
+            if (!atom) {
+                Reply<std::string> x = identifier().runBase(s);
+                if (!acc.add(s.errors, x)) return sp::detail::failure<Term>(acc.consumed, acc.error);
+                std::string name = std::move(*x.value);
+                std::size_t length = 0;
+                if (!s.atEnd() && s.peek(length) == U':') {
+                    s.advance(U':', length);
+                    acc.consumed = true;
+                    acc.error = sp::detail::unknownAt(s.pos);
+                    Reply<std::string> sort = sortIdentifier().runBase(s);
+                    if (!acc.add(s.errors, sort)) return sp::detail::failure<Term>(true, acc.error);
+                    acc.add(s.errors, sp::spaces().runBase(s));
+                    return sp::detail::succeed(Term::Var(name + ":" + *sort.value), true, acc.error);
+                }
+                atom = Term::Var(std::move(name));
+            }
+            if (atom->kind == Term::Kind::Call)
+                acc.addEmpty(s.errors,
+                             sp::Error{s.pos, s.errors.message(sp::showStringLiteral(atom->name) + " is a declared symbol", false)});
+        }
+
+        // The infix loop: the first infix entry that reads its rest takes the term so far as
+        // its first argument.
+        Term t = std::move(*atom);
+        while (true) {
+            bool extended = false;
+            Failures failed{s.errors, g.errors, sp::detail::unknownAt(s.pos)};
+            ArgumentCache cache;
+            for (const OpTable::Node* n = table.infixHead(); n; n = n->next.get()) {
+                if (!prio(context, n->entry.prio)) continue;
+                if (noEq && isEqualsForm(n->entry.tokens)) continue;
+                Reply<std::vector<Term>> r = form(s, *n, 1, context, noEq, cache);
+                if (r.ok() && r.consumed) {
+                    acc.add(s.errors, r);
+                    std::vector<Term> args;
+                    args.reserve(r.value->size() + 1);
+                    args.push_back(std::move(t));
+                    for (auto& a : *r.value) args.push_back(std::move(a));
+                    t = Term::Call(n->name, std::move(args));
+                    extended = true;
+                    break;
+                }
+                failed(acc, r.error);
+            }
+            if (!extended) {
+                if (g.errors == TermGrammar::Errors::Merged) acc.addEmpty(s.errors, failed.merged);
+                return sp::detail::succeed(std::move(t), acc.consumed, acc.error);
+            }
+        }
+    }
+};
+
+}  // namespace
+
+Reply<Term> readTerm(sp::StateBase& s, const OpTable& table, const TermGrammar& g, const Prio& context, bool noEq) {
+    return Reader{table, g}.term(s, context, noEq);
+}
+
+}  // namespace modulereader

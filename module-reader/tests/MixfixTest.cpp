@@ -1,0 +1,105 @@
+// The mixfix engine under the two dialects' choices: which prefix entry is tried first, the
+// context of inner argument places, literals and undeclared identifiers, and the guard that
+// leaves a sentence's "=" unread. Text in, the term read (debugging form) and where reading
+// stopped, or the parse error, out.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "modulereader/Mixfix.hpp"
+#include "support/ParseImpl.hpp"
+#include "support/Show.hpp"
+
+namespace {
+
+namespace sp = support::parse;
+using modulereader::OpEntry;
+using modulereader::OpTable;
+using modulereader::Prio;
+using modulereader::TermGrammar;
+
+struct S {
+    OpTable table;
+};
+
+const sp::TokenParser& lexer() {
+    static const sp::TokenParser tokens(sp::emptyDef());
+    return tokens;
+}
+
+// The entries added in this order, each node named by its tokens joined and cut before "(".
+OpTable tableOf(const std::vector<OpEntry>& entries) {
+    OpTable t;
+    for (const auto& e : entries) {
+        std::string name;
+        for (const auto& tok : e.tokens) name += tok;
+        t = t.add(e, name.substr(0, name.find('(')), lexer());
+    }
+    return t;
+}
+
+std::string read(const TermGrammar& g, const OpTable& table, std::string_view text, bool noEq = false) {
+    sp::Parser<std::string, S> p([&g, noEq](sp::UserState<S>& s) -> sp::Reply<std::string> {
+        sp::Reply<modulereader::Term> r = modulereader::readTerm(s, s.user.table, g, Prio::min(), noEq);
+        if (!r.ok()) return sp::detail::failure<std::string>(r.consumed, r.error);
+        return sp::detail::succeed(support::show(*r.value) + " @" + std::to_string(s.pos.offset), r.consumed, r.error);
+    });
+    auto r = sp::runParser(p, S{table}, text);
+    return r.index() == 0 ? std::get<0>(r).show() : std::get<1>(r);
+}
+
+const TermGrammar prover{&lexer()};
+const TermGrammar generator{&lexer(), TermGrammar::PrefixOrder::Containment, TermGrammar::Arguments::LastAtEntryLevel,
+                            TermGrammar::Errors::Joined, true};
+
+const std::vector<std::string> f2 = {"f", "(", "_", ",", "_", ")"};
+
+TEST(Mixfix, TheTwoDialectsChoices) {
+    const OpTable shortFirst = tableOf({{{"ab"}, Prio::none()}, {{"a"}, Prio::none()}});
+    const OpTable sums = tableOf({{{"a"}, Prio::none()}, {{"b"}, Prio::none()}, {{"c"}, Prio::none()},
+                                  {f2, Prio::at(50)}, {{"_", "+", "_"}, Prio::at(33)}});
+    const OpTable equals = tableOf({{{"a"}, Prio::none()}, {{"b"}, Prio::none()}, {{"_", "=", "_"}, Prio::at(50)}});
+    struct Case {
+        const TermGrammar& grammar;
+        const OpTable& table;
+        std::string text;
+        bool noEq;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        // The latest entry first, or a name before the names it contains.
+        {prover, shortFirst, "ab", false, R"(Call "a" [] @1)"},
+        {generator, shortFirst, "ab", false, R"(Call "ab" [] @2)"},
+        // An inner argument place reads at the operator's level, or in the context of the form.
+        {prover, sums, "f(a + b, c)", false,
+         "(line 1, column 5):\nunexpected \"+\"\nexpecting \",\""},
+        {generator, sums, "f(a + b, c)", false, R"(Call "f" [Call "_+_" [Call "a" [],Call "b" []],Call "c" []] @11)"},
+        {prover, sums, "f(a, b + c)", false, "(line 1, column 8):\nunexpected \"+\"\nexpecting \")\""},
+        {prover, sums, "f(a, (b + c))", false,
+         R"(Call "f" [Call "a" [],Call "_+_" [Call "b" [],Call "c" []]] @13)"},
+        // Literals and undeclared identifiers (the entries tried are expected latest first).
+        {prover, sums, "x", false, "(line 1, column 1):\nunexpected \"x\"\nexpecting \"(\", \"f\", \"c\", \"b\" or \"a\""},
+        {generator, sums, "x+42", false, R"(Call "_+_" [Var "x",Call "42" []] @4)"},
+        {generator, sums, "X:Nat", false, R"(Var "X:Nat" @5)"},
+        // The guard leaves the "=" of a sentence to the sentence.
+        {generator, equals, "a = b", false, R"(Call "_=_" [Call "a" [],Call "b" []] @5)"},
+        {generator, equals, "a = b", true, R"(Call "a" [] @2)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(read(c.grammar, c.table, c.text, c.noEq), c.expected) << c.text;
+}
+
+TEST(Mixfix, TablesShareTheirTailsAndListLatestFirst) {
+    const OpTable one = tableOf({{{"a"}, Prio::none()}, {{"_", "+", "_"}, Prio::at(33)}});
+    const OpTable two = one.add({{"b"}, Prio::none()}, "b", lexer());
+    EXPECT_EQ(one.prefixOps(), (std::vector<OpEntry>{{{"a"}, Prio::none()}}));
+    EXPECT_EQ(two.prefixOps(), (std::vector<OpEntry>{{{"b"}, Prio::none()}, {{"a"}, Prio::none()}}));
+    EXPECT_EQ(two.infixOps(), (std::vector<OpEntry>{{{"_", "+", "_"}, Prio::at(33)}}));
+    // A long list goes without a deep recursion.
+    OpTable big;
+    for (int i = 0; i < 200000; ++i) big = big.add({{"c"}, Prio::none()}, "c", lexer());
+}
+
+}  // namespace
