@@ -8,7 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::expectAnswerOrFatal([&] {
         try {
             (void)corvane::cli::parseOptions("corvane", args, [](std::int64_t) {});
-        } catch (const corvane::cli::RunEnd&) {
+        } catch (const support::RunEnd&) {
         }
     });
     return 0;

@@ -8,7 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::expectAnswerOrFatal([&] {
         try {
             (void)quarm::cli::parseOptions("quarm", args);
-        } catch (const quarm::cli::RunEnd&) {
+        } catch (const support::RunEnd&) {
         }
     });
     return 0;

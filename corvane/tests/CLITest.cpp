@@ -48,7 +48,7 @@ std::string outcome(std::vector<std::string> args) {
         out += " rest=";
         for (const auto& a : p.nonOptions) out += a + ",";
         return out;
-    } catch (const RunEnd& end) {
+    } catch (const support::RunEnd& end) {
         std::string out = "end " + std::to_string(end.exitCode) + " armed=";
         for (auto s : armed) out += std::to_string(s) + ",";
         return out + "\n" + end.errorText + end.outputText;
@@ -124,7 +124,7 @@ TEST(CLIOptions, MissingInput) {
     try {
         p.opt.optInput();
         ADD_FAILURE() << "no end";
-    } catch (const RunEnd& end) {
+    } catch (const support::RunEnd& end) {
         EXPECT_EQ(end.exitCode, 1);
         EXPECT_EQ(end.errorText, "use -i option to set input\n\n" + usage);
         EXPECT_EQ(end.outputText, "");

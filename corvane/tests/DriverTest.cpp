@@ -33,7 +33,7 @@ ReadProblem readTPDBOrFail(std::string_view text) {
 std::string runEnd(auto&& f) {
     try {
         f();
-    } catch (const RunEnd& e) {
+    } catch (const support::RunEnd& e) {
         return std::to_string(e.exitCode) + " " + e.errorText;
     }
     return "<no end>";

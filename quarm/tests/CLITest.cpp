@@ -25,7 +25,7 @@ Outcome run(std::vector<std::string> args) {
         auto [opt, plain] = parseOptions("quarm", args);
         o.opt = std::move(opt);
         o.plain = std::move(plain);
-    } catch (const RunEnd& e) {
+    } catch (const support::RunEnd& e) {
         o.exitCode = e.exitCode;
         o.error = e.errorText;
     }
@@ -117,13 +117,13 @@ TEST(QuarmCLI, RecordsAndActions) {
     try {
         p.opt.optInput();
         ADD_FAILURE();
-    } catch (const RunEnd& e) {
+    } catch (const support::RunEnd& e) {
         EXPECT_EQ(e.errorText, "use -i option to set input\n\n" + usage);
     }
     try {
         p.opt.optPropInput();
         ADD_FAILURE();
-    } catch (const RunEnd& e) {
+    } catch (const support::RunEnd& e) {
         EXPECT_EQ(e.errorText, "use -p option to set property\n\n" + usage);
     }
     EXPECT_FALSE(p.opt.optInConfInterps());
@@ -131,7 +131,7 @@ TEST(QuarmCLI, RecordsAndActions) {
     try {
         q.opt.optInput();
         ADD_FAILURE();
-    } catch (const RunEnd& e) {
+    } catch (const support::RunEnd& e) {
         EXPECT_EQ(e.errorText, "/nonexistent/m.maude: No such file or directory\n");
     }
 }

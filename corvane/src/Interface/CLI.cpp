@@ -83,7 +83,7 @@ std::optional<std::int64_t> readTimeout(std::string_view text) {
 }
 
 void missingInput(std::string_view invocationName) {
-    throw RunEnd{1, "use -i option to set input\n\n" + usageText(invocationName), ""};
+    throw support::RunEnd{1, "use -i option to set input\n\n" + usageText(invocationName), ""};
 }
 
 std::optional<Utf8Problem> checkUtf8(std::string_view text) {
@@ -177,15 +177,15 @@ void plainOutput(Output, const framework::SomeInfo&, const Answer& answer) {
 ParsedOptions parseOptions(std::string_view invocationName, std::span<const std::string> args,
                            const std::function<void(std::int64_t)>& armTimeLimit) {
     support::GetOptResult got = support::getOpt(support::ArgOrder::Stop, options(), args);
-    if (!got.ok()) throw RunEnd{1, support::refusalText(got, usageText(invocationName)), ""};
+    if (!got.ok()) throw support::RunEnd{1, support::refusalText(got, usageText(invocationName)), ""};
     ParsedOptions out;
     Opt& opt = out.opt;
     std::string name(invocationName);
     opt.optInput = [name] () -> std::string { missingInput(name); };
     opt.optOutput = plainOutput;
     for (const auto& o : got.options) {
-        if (o.key == "help") throw RunEnd{0, usageText(invocationName), ""};
-        if (o.key == "version") throw RunEnd{0, std::string(versionText), ""};
+        if (o.key == "help") throw support::RunEnd{0, usageText(invocationName), ""};
+        if (o.key == "version") throw support::RunEnd{0, std::string(versionText), ""};
         if (o.key == "input") {
             std::string file = *o.value;
             opt.optName = file;
@@ -200,7 +200,7 @@ ParsedOptions parseOptions(std::string_view invocationName, std::span<const std:
             opt.optCOPS = true;
         } else if (o.key == "timeout") {
             auto seconds = readTimeout(*o.value);
-            if (!seconds) throw RunEnd{1, "Error (CLI): Can't parse timeout arg\n\n", ""};
+            if (!seconds) throw support::RunEnd{1, "Error (CLI): Can't parse timeout arg\n\n", ""};
             armTimeLimit(*seconds);
             opt.optTimeout = seconds;
         }

@@ -78,7 +78,7 @@ std::function<ReadProblem(std::string_view)> autoparse(const std::string& fileNa
 
 namespace {
 
-[[noreturn]] void expectTRS() { throw RunEnd{1, "We expect a TRS.\n", ""}; }
+[[noreturn]] void expectTRS() { throw support::RunEnd{1, "We expect a TRS.\n", ""}; }
 
 std::string withNewline(const support::Doc& d) { return support::render(d) + "\n"; }
 
@@ -186,7 +186,7 @@ int run(int argc, const char* const* argv) {
         support::runOnLargeStack([&] {
             try {
                 runJobs(name, args);
-            } catch (const RunEnd& end) {
+            } catch (const support::RunEnd& end) {
                 claimOutput();
                 writeOut(stdout, end.outputText);
                 errorText = end.errorText;

@@ -65,7 +65,7 @@ std::optional<std::int64_t> readInteger(std::string_view text, bool trailingBlan
     return v;
 }
 
-[[noreturn]] void cliError(const std::string& message) { throw RunEnd{1, "Error (CLI): " + message + "\n\n"}; }
+[[noreturn]] void cliError(const std::string& message) { throw support::RunEnd{1, "Error (CLI): " + message + "\n\n"}; }
 
 std::int64_t count(const std::string& name, const std::string& text) {
     auto v = readInteger(text, true);
@@ -78,23 +78,23 @@ std::int64_t count(const std::string& name, const std::string& text) {
 
 std::string readFile(const std::string& name) {
     support::FileText read = support::readFileText(name);
-    if (read.error != 0) throw RunEnd{1, name + ": " + std::strerror(read.error) + "\n"};
+    if (read.error != 0) throw support::RunEnd{1, name + ": " + std::strerror(read.error) + "\n"};
     return std::move(read.text);
 }
 
 std::pair<Opt, std::vector<std::string>> parseOptions(std::string_view invocationName, std::span<const std::string> args) {
     support::GetOptResult got = support::getOpt(support::ArgOrder::Stop, options(), args);
     std::string usage = usageText(invocationName);
-    if (!got.ok()) throw RunEnd{1, support::refusalText(got, usage)};
+    if (!got.ok()) throw support::RunEnd{1, support::refusalText(got, usage)};
     Opt o;
-    o.optInput = [usage]() -> std::string { throw RunEnd{1, "use -i option to set input\n\n" + usage}; };
-    o.optPropInput = [usage]() -> std::string { throw RunEnd{1, "use -p option to set property\n\n" + usage}; };
+    o.optInput = [usage]() -> std::string { throw support::RunEnd{1, "use -i option to set input\n\n" + usage}; };
+    o.optPropInput = [usage]() -> std::string { throw support::RunEnd{1, "use -p option to set property\n\n" + usage}; };
     o.optInConfInterps = [] { return std::optional<std::string>(); };
     for (const auto& f : got.options) {
         const std::string& k = f.key;
         const std::string v = f.value.value_or("");
-        if (k == "help") throw RunEnd{0, usage};
-        if (k == "version") throw RunEnd{0, std::string(versionText)};
+        if (k == "help") throw support::RunEnd{0, usage};
+        if (k == "version") throw support::RunEnd{0, std::string(versionText)};
         if (k == "input") {
             o.optName = v;
             o.optInput = [v] { return readFile(v); };

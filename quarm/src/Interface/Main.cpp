@@ -143,7 +143,7 @@ int runQuarm(int argc, char** argv) {
     support::installTerminationCleanup();
     try {
         return run(argc, argv);
-    } catch (const cli::RunEnd& e) {
+    } catch (const support::RunEnd& e) {
         std::cout << std::flush;
         std::cerr << e.errorText << std::flush;
         return e.exitCode;

@@ -1,7 +1,9 @@
 #pragma once
-// The one fatal-error path. Library code throws FatalError with the exact text the user sees;
-// only a program's main catches it, prints the message to the error stream and sets the exit
-// code. Nothing below main ever calls exit.
+// How a run ends before its work is done, in every program. Code below main throws: FatalError
+// for an error, with the exact text the user sees; RunEnd for any other early end (help,
+// version, a refused option, an error answer already written), with the exit code and the texts
+// still to write. Only a program's main catches them, writes the texts and returns the code.
+// Nothing below main ever calls exit.
 
 #include <stdexcept>
 #include <string>
@@ -12,6 +14,12 @@ namespace support {
 class FatalError : public std::runtime_error {
 public:
     explicit FatalError(const std::string& message) : std::runtime_error(message) {}
+};
+
+struct RunEnd {
+    int exitCode = 0;
+    std::string errorText;   // For the error stream, exactly as it is.
+    std::string outputText;  // For the standard output, exactly as it is.
 };
 
 // Throws FatalError with "Error (<module>): <message>", the form every corvane and quarm

@@ -4,9 +4,9 @@
 // input and the plain-text output). corvane has no configuration file: every setting of a run
 // comes from the command line.
 //
-// Where the run ends (help, version, an option error, an unreadable time limit,
-// no input file), these functions throw RunEnd with the exit code and the texts to write; only
-// the program's entry point writes them and ends the process.
+// Where the run ends (help, version, an option error, an unreadable time limit, no input file),
+// these functions throw support::RunEnd with the exit code and the texts to write; only the
+// program's entry point writes them and ends the process.
 
 #include <cstdint>
 #include <functional>
@@ -18,16 +18,10 @@
 
 #include "corvane/Framework/Strategies.hpp"
 #include "framework/Info.hpp"
+#include "support/Fatal.hpp"
 #include "support/GetOpt.hpp"
 
 namespace corvane::cli {
-
-// The end of a run decided before or outside the jobs.
-struct RunEnd {
-    int exitCode = 0;
-    std::string errorText;   // Written to the error stream as it is.
-    std::string outputText;  // Written to the standard output as it is.
-};
 
 enum class Output { Plain, HTML, XML };
 
@@ -58,7 +52,7 @@ inline constexpr std::string_view versionText = "Corvane, version 5.0\n";
 
 // Reads the arguments (without the program name) and runs the actions of the options on a record
 // with the defaults. armTimeLimit is called for every accepted -t value, in command-line order.
-// Throws RunEnd for help, version, option errors and an unreadable -t value.
+// Throws support::RunEnd for help, version, option errors and an unreadable -t value.
 ParsedOptions parseOptions(std::string_view invocationName, std::span<const std::string> args,
                            const std::function<void(std::int64_t)>& armTimeLimit);
 
@@ -66,7 +60,8 @@ ParsedOptions parseOptions(std::string_view invocationName, std::span<const std:
 // sign, then decimal digits, or hexadecimal after 0x/0X, or octal after 0o/0O; nothing after.
 std::optional<std::int64_t> readTimeout(std::string_view text);
 
-// The default input action: throws RunEnd with the missing-input message and the usage text.
+// The default input action: throws support::RunEnd with the missing-input message and the usage
+// text.
 [[noreturn]] void missingInput(std::string_view invocationName);
 
 // The input action of -i: the whole file, which must be valid UTF-8 (fatal error otherwise, and

@@ -43,7 +43,7 @@ std::vector<ReadResult> megaParser(const std::vector<Reader>& readers, std::stri
 std::function<ReadProblem(std::string_view)> autoparse(const std::string& fileName);
 
 // The jobs. The texts are what goes to the standard output; "We expect a TRS." ends the run
-// (RunEnd) for a problem of another kind.
+// (support::RunEnd) for a problem of another kind.
 std::string canonicalJob(const ReadProblem& p);  // -c: plain and innermost rewriting only.
 std::string copsJob(const ReadProblem& p);       // --cops: plain, innermost and context-sensitive.
 Answer proofJob(const ReadProblem& p);           // The plan of the problem's kind.

@@ -4,9 +4,9 @@
 // module reader by the extension of the input file's name.
 //
 // Where the run ends here (help, version, option errors, a bad number, a missing -i or -p, a
-// file that cannot be read) these functions throw RunEnd with the exit code and the texts to
-// write; only the program's entry point writes them and ends the process. Every text goes to the
-// error stream.
+// file that cannot be read) these functions throw support::RunEnd with the exit code and the
+// texts to write; only the program's entry point writes them and ends the process. Every text
+// goes to the error stream.
 //
 // Numbers: -t and -b, and the six domain parameters, read as one decimal integer with an
 // optional minus sign (blanks around it allowed) that fits 64 bits. -b and the domain parameters
@@ -22,14 +22,10 @@
 #include <vector>
 
 #include "quarm/Framework/Problem/Types.hpp"
+#include "support/Fatal.hpp"
 #include "support/GetOpt.hpp"
 
 namespace quarm::cli {
-
-struct RunEnd {
-    int exitCode = 0;
-    std::string errorText;  // Written to the error stream as it is.
-};
 
 struct Opt {
     std::string optName = "foo";
@@ -57,10 +53,10 @@ std::string usageText(std::string_view invocationName);
 inline constexpr std::string_view versionText = "Quarm, version 1.0\n";
 
 // The record after the options (in command-line order, the last occurrence winning) and the
-// plain arguments; throws RunEnd for help, version, option errors and bad numbers.
+// plain arguments; throws support::RunEnd for help, version, option errors and bad numbers.
 std::pair<Opt, std::vector<std::string>> parseOptions(std::string_view invocationName, std::span<const std::string> args);
 
-// The whole file; RunEnd with the system's message when it cannot be read.
+// The whole file; support::RunEnd with the system's message when it cannot be read.
 std::string readFile(const std::string& name);
 
 // The module of a file by its extension (".obj", ".maude"); fatal for another extension and for
