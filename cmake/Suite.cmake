@@ -33,16 +33,57 @@ if(SUITE_BUILD_TESTS AND NOT TARGET suite_testdata)
     SUITE_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
 endif()
 
+# Every test has one CTest label for its kind: "unit" (a library's GoogleTest cases, tests/ of
+# the library folders), "e2e" (tests/e2e/: the built programs run on files) or "collection" (the
+# sweeps over the full problem collections: cases with "Collection" in their name). Tests that
+# take more than about five seconds on an idle machine also get "slow", so that
+#   ctest --preset release -LE 'collection|slow'
+# runs the fast ones alone. The slow GoogleTest cases, as gtest filter patterns; the slow tests
+# registered with add_test are named by SUITE_SLOW_TEST_REGEX (see suite_label_plain_tests).
+set(SUITE_SLOW_GTESTS
+  ProcessHygiene.TimeLimitLeavesNothing ProcessHygiene.SignalsLeaveNothing
+  ProcessHygiene.SixteenRunsInOneFolderShareNoFile TarvikEquisatisfiable.RangeEnds
+  SindralBigNumbers.CutsDoNotPileUpInALongSearch DeepInput.ReadersAnswerOrRefuse
+  SindralExistsForall.RandomProblemsAgainstZ3 SindralExistsForall.DeepUniversalPart
+  ExistsForallOracle.FarkasTranslationAgainstZ3 CorvaneDriver.Examples
+  SatE2E.AnswersAgreeWithZ3AndModelsSatisfyTheAssertions Examples.QuarmTakesTheDocumentedSolverNames)
+set(SUITE_SLOW_TEST_REGEX "^SindralDifferential[.](Boolean|Arithmetic|BigNumbers|SparseTableau|Optimisation|Nonlinear)")
+
 # suite_discover_tests(<target> [gtest_discover_tests options...])
-# Registers every case of a GoogleTest executable with CTest. Cases with "Collection" in their
-# name read the full problem collections and get the label "collection", so that a run can be
-# limited to them (ctest -L collection).
+# Registers every case of a GoogleTest executable with CTest, labelled as above: "e2e" for a
+# target defined below tests/e2e/, "unit" for any other.
 function(suite_discover_tests target)
   cmake_parse_arguments(ARG "" "" "PROPERTIES" ${ARGN})
-  gtest_discover_tests(${target} ${ARG_UNPARSED_ARGUMENTS} TEST_FILTER "-*Collection*"
-    PROPERTIES ${ARG_PROPERTIES})
+  if(CMAKE_CURRENT_SOURCE_DIR MATCHES "/tests/e2e(/|$)")
+    set(kind e2e)
+  else()
+    set(kind unit)
+  endif()
+  list(JOIN SUITE_SLOW_GTESTS ":" slow)
+  gtest_discover_tests(${target} ${ARG_UNPARSED_ARGUMENTS} TEST_FILTER "-*Collection*:${slow}"
+    PROPERTIES ${ARG_PROPERTIES} LABELS ${kind})
+  gtest_discover_tests(${target} ${ARG_UNPARSED_ARGUMENTS} TEST_FILTER "${slow}-*Collection*"
+    TEST_LIST ${target}_SLOW PROPERTIES ${ARG_PROPERTIES} LABELS ${kind})
+  # A second label does not pass through the discovery's properties; CTest adds it once it knows
+  # the slow cases.
+  set(labels ${CMAKE_CURRENT_BINARY_DIR}/${target}_slow_labels.cmake)
+  file(WRITE ${labels} "if(${target}_SLOW)\n  set_tests_properties(\${${target}_SLOW} PROPERTIES LABELS \"${kind};slow\")\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels})
   gtest_discover_tests(${target} ${ARG_UNPARSED_ARGUMENTS} TEST_FILTER "*Collection*"
     PROPERTIES ${ARG_PROPERTIES} LABELS collection)
+endfunction()
+
+# suite_label_plain_tests()
+# Labels the tests the calling folder registered with add_test: "e2e", and "slow" where
+# SUITE_SLOW_TEST_REGEX names them. Called at the end of such a folder's CMakeLists.txt.
+function(suite_label_plain_tests)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(test ${tests})
+    set_property(TEST ${test} APPEND PROPERTY LABELS e2e)
+    if(test MATCHES "${SUITE_SLOW_TEST_REGEX}")
+      set_property(TEST ${test} APPEND PROPERTY LABELS slow)
+    endif()
+  endforeach()
 endfunction()
 
 # suite_tests(NAME <target> [DEPS <targets...>])
