@@ -79,14 +79,17 @@ P replacePairs(const P& p, const std::vector<R>& newPairs) {
     return q;
 }
 
-// The text of a change list: the title, the input pairs and rules, the list heading, then per
-// entry the original pair and its set; "\n Empty" for an empty list.
+// The text of a change list: the title, the input pairs and rules (and unhiding rules, for the
+// context-sensitive classes), the list heading, then per entry the original pair and its set;
+// "\n Empty" for an empty list.
 template <class P, class R>
 support::Doc pPrintChanges(std::string_view title, std::string_view heading, std::string_view setLabel, const P& in,
                            const PairChanges<R>& changes) {
     using support::text;
     support::Doc d = text(std::string(title)) + text("\n-> Pairs:\n ") + framework::pPrintSet(getTRSRules(in.P)) +
-                     text("\n-> Rules:\n ") + framework::pPrintSet(getTRSRules(in.R)) + text(std::string(heading));
+                     text("\n-> Rules:\n ") + framework::pPrintSet(getTRSRules(in.R));
+    if constexpr (requires { in.S; }) d = d + text("\n-> Unhiding rules:\n ") + framework::pPrintSet(getTRSRules(in.S));
+    d = d + text(std::string(heading));
     if (changes.empty()) return d + text("\n Empty");
     for (const auto& [pair, set] : changes)
         d = d + text("\n->->Original Pair:\n ") + pPrint(pair) + text(std::string(setLabel)) + framework::pPrintSet(set);

@@ -153,14 +153,13 @@ std::int64_t narrowingCounterStart(const Sys& pairs, const Sys& r) {
     return start;
 }
 
-// The step: linear asks for linear right-hand sides; unifiable is the class's unification test
-// and unifiers its unifiers.
-template <class P, class T>
-framework::Proof<P> narrStep(const P& p, bool linear, const Unifiable<T>& unifiable, const Unifiers<T>& unifiers) {
+// The step over a class's qualification test qualifies(renamed pairs, pair) and narrowings
+// narrow(counter, renamed pair), the fresh numbers starting at start.
+template <class P, class Qualifies, class Narrow>
+framework::Proof<P> narrowingStep(const P& p, std::int64_t start, const Qualifies& qualifies, const Narrow& narrow) {
     using R = PairOf<P>;
     std::vector<R> ps(getTRSRules(p.P).begin(), getTRSRules(p.P).end());
-    std::vector<R> rules(getTRSRules(p.R).begin(), getTRSRules(p.R).end());
-    support::Counter counter(narrowingCounterStart(p.P, p.R));
+    support::Counter counter(start);
     std::vector<R> rs;
     rs.reserve(ps.size());
     for (const auto& pair : ps) rs.push_back(trs::freshRule(counter, pair));
@@ -168,9 +167,9 @@ framework::Proof<P> narrStep(const P& p, bool linear, const Unifiable<T>& unifia
     PairChanges<R> narrowed;
     std::vector<R> all;
     for (std::size_t k = 0; k < ps.size(); ++k) {
-        if (!isDPToNarrow(rs, ps[k], linear, unifiable)) continue;
+        if (!qualifies(rs, ps[k])) continue;
         qualifying.insert(ps[k]);
-        std::vector<R> ns = narrowPair(rules, rs[k], unifiable, counter, unifiers);
+        std::vector<R> ns = narrow(counter, rs[k]);
         std::set<R> s(ns.begin(), ns.end());
         if (!isTrivial(ps[k], s)) narrowed.emplace_back(ps[k], std::move(s));
         all.insert(all.end(), ns.begin(), ns.end());
@@ -180,6 +179,18 @@ framework::Proof<P> narrStep(const P& p, bool linear, const Unifiable<T>& unifia
         if (!qualifying.contains(pair)) all.push_back(pair);
     P q = replacePairs(p, all);
     return framework::singleP(NarrProcInfo<P>{p, std::move(narrowed)}, p, std::move(q));
+}
+
+// The step: linear asks for linear right-hand sides; unifiable is the class's unification test
+// and unifiers its unifiers.
+template <class P, class T>
+framework::Proof<P> narrStep(const P& p, bool linear, const Unifiable<T>& unifiable, const Unifiers<T>& unifiers) {
+    using R = PairOf<P>;
+    std::vector<R> rules(getTRSRules(p.R).begin(), getTRSRules(p.R).end());
+    return narrowingStep(
+        p, narrowingCounterStart(p.P, p.R),
+        [&](const std::vector<R>& rs, const R& pair) { return isDPToNarrow(rs, pair, linear, unifiable); },
+        [&](support::Counter& counter, const R& pair) { return narrowPair(rules, pair, unifiable, counter, unifiers); });
 }
 
 template <class P>

@@ -157,13 +157,6 @@ CORVANE_PLACEHOLDER(RPProcessor, CSDPProblem, CSDPProblem)
 CORVANE_PLACEHOLDER(RPProcessor, ICSDPProblem, ICSDPProblem)
 CORVANE_PLACEHOLDER(NRProcessor, CSDPProblem, CSDPProblem)
 CORVANE_PLACEHOLDER(NRProcessor, ICSDPProblem, ICSDPProblem)
-// Context-sensitive pair transformations.
-CORVANE_PLACEHOLDER(InstProcessor, CSDPProblem, CSDPProblem)
-CORVANE_PLACEHOLDER(InstProcessor, ICSDPProblem, ICSDPProblem)
-CORVANE_PLACEHOLDER(FwdInstProcessor, CSDPProblem, CSDPProblem)
-CORVANE_PLACEHOLDER(FwdInstProcessor, ICSDPProblem, ICSDPProblem)
-CORVANE_PLACEHOLDER(NarrProcessor, CSDPProblem, CSDPProblem)
-CORVANE_PLACEHOLDER(NarrProcessor, ICSDPProblem, ICSDPProblem)
 // Conditional dependency pairs.
 CORVANE_PLACEHOLDER(BasicProcessor, CDPProblem, CDPProblem)
 CORVANE_PLACEHOLDER(InfProcessor, CDPProblem, CDPProblem)
