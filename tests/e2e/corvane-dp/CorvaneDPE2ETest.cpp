@@ -75,7 +75,8 @@ TEST_P(GoldenProof, MatchesExactly) {
 // Context-sensitive systems: a collapsing pair with unhiding rules beside a pair on a loop; a
 // hidden term whose unhiding rule leads nowhere; an empty replacement map (no pairs); a frozen
 // collapsing pair; a system without variables whose graph caps a redex; an extra variable at
-// a replacing position.
+// a replacing position. CSR_04/Ex1_Zan97 [YES]: context-sensitive instantiation, which no
+// reduction pair of weakly monotone polynomials can replace (H(d) would have to exceed H(c)).
 // Conditional systems: horizontal cycles closed by the subterm criterion beside a vertical pair
 // that leads nowhere; a vertical pair on a cycle only through its Q pairs; a system that is
 // not a deterministic 3-CTRS.
@@ -90,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(Runs, GoldenProof,
                                          Golden{"cs-empty-map", "YES"}, Golden{"cs-frozen-collapse", "YES"},
                                          Golden{"cs-ground", "YES"}, Golden{"cs-extra-variables", "NO"},
                                          Golden{"cond-subterm", "YES"}, Golden{"cond-through-q", "YES"},
-                                         Golden{"cond-not-deterministic", "MAYBE"}),
+                                         Golden{"cond-not-deterministic", "MAYBE"},
+                                         Golden{"tpdb-cs-instantiation-zan97", "YES"}),
                          [](const auto& info) {
                              std::string n = info.param.name;
                              std::replace(n.begin(), n.end(), '-', '_');
@@ -213,7 +215,8 @@ TEST_P(TPDBFloor, CollectionProblemsAreAnswered) {
 // quick), the conditional graph and subterm criterion on vertical pairs (minus1, plus1, COPS
 // 262), narrowing (ttt2), instantiation (gkg) and the graph alone (#4.13, toyama, bn111; the
 // context-sensitive graph with unhiding rules in Ex1_Luc04b and ExIntrod_GM04, and with frozen
-// copies in Ex1_GM99).
+// copies in Ex1_GM99; context-sensitive instantiation in Ex1_Zan97 and Ex9_Luc06, forward
+// instantiation in Ex4_7_15_Bor03, narrowing in ExProp7_Luc06).
 INSTANTIATE_TEST_SUITE_P(
     Collection, TPDBFloor,
     testing::Values(Floor{"TRS_Standard",
@@ -236,7 +239,11 @@ INSTANTIATE_TEST_SUITE_P(
                     Floor{"TRS_Contextsensitive",
                           {{"CSR_04/Ex1_Luc04b.trs", "YES"},
                            {"CSR_04/Ex1_GM99.trs", "YES"},
-                           {"CSR_04/ExIntrod_GM04.trs", "YES"}}}),
+                           {"CSR_04/ExIntrod_GM04.trs", "YES"},
+                           {"CSR_04/Ex1_Zan97.trs", "YES"},
+                           {"CSR_04/Ex9_Luc06.trs", "YES"},
+                           {"CSR_04/Ex4_7_15_Bor03.trs", "YES"},
+                           {"CSR_04/ExProp7_Luc06.trs", "YES"}}}),
     [](const auto& info) { return std::string(info.param.category); });
 
 }  // namespace
