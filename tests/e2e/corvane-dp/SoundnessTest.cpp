@@ -134,6 +134,15 @@ const CSCase csCases[] = {
     {"PairOnLoop", "(f 1) (g 1) (h 1) (s 1)", "f(x) -> g(f(s(x)), f(x))\nh(x, y) -> y", true, false, "NO"},
     // Nothing below f is replacing.
     {"EmptyMap", "(f) (g)", "f(x) -> g(f(x))", false, false, "YES"},
+    // The frozen h comes up through the collapsing pair: h -> f(c(h)) -> h.
+    {"LoopThroughFrozenArgument", "(f 1) (c)", "f(c(x)) -> x\nh -> f(c(h))", true, true, ""},
+    // f(c) -> g(a) -> g(b) -> f(c): narrowing g(a) must keep the loop.
+    {"NarrowedLoop", "(f 1) (g 1)", "f(x) -> g(a)\na -> b\ng(b) -> f(c)", true, true, "NO"},
+    // The same with a frozen under g: g(a) is stuck, and narrowing drops the pair.
+    {"FrozenRedex", "(f 1) (g)", "f(x) -> g(a)\na -> b\ng(b) -> f(c)", false, false, "YES"},
+    // f(b) -> f(s(c)) -> g(s(c)) -> f(b): b rewrites under f, not under g, and the forward
+    // instances of f(x) -> g(x) must keep f(s(c)) -> g(s(c)).
+    {"LoopBeforeFrozenArgument", "(f 1) (g) (s 1)", "f(x) -> g(x)\ng(s(c)) -> f(b)\nb -> s(c)", true, true, "NO"},
 };
 
 void PrintTo(const CSCase& c, std::ostream* os) { *os << c.name; }
