@@ -263,11 +263,21 @@ TEST(ConditionalGraph, ComponentsKeepTheQPairsOnTheirCycles) {
     EXPECT_EQ(framework::children(two).size(), 2u);
 
     // No cycle: finite, without the components' heading.
-    auto none = framework::apply(SCCProcessor{}, cdp("f(x) -> g(x)  g(a) -> b", "F(x) -> G(x)", ""));
+    auto acyclic = cdp("f(x) -> g(x)  g(a) -> b", "F(x) -> G(x)", "");
+    auto none = framework::apply(SCCProcessor{}, acyclic);
     EXPECT_EQ(none.kind(), ProofKind::Success);
     EXPECT_EQ(text(none),
               "\n\nSCC Processor:\n-> Pairs:\n F(x) -> G(x)\n-> QPairs:\n Empty\n-> Rules:\n f(x) -> g(x)\n g(a) -> b"
               "\n There is no strongly connected component");
+    // A problem whose scheme starts with Black gets don't know instead.
+    acyclic.scheme = PScheme{Minimality::Black, Minimality::A};
+    auto black = framework::apply(SCCProcessor{}, acyclic);
+    EXPECT_EQ(black.kind(), ProofKind::DontKnow);
+    EXPECT_EQ(text(black), "\n\nSCC Processor failed.");
+    // An empty P alike.
+    acyclic.scheme = PScheme{Minimality::M, Minimality::A};
+    acyclic.P = trs::setCTRSRules(std::set<PCRule>{}, acyclic.P);
+    EXPECT_EQ(framework::apply(SCCProcessor{}, acyclic).kind(), ProofKind::Success);
 }
 
 // A system without any variable still caps: the fresh variables come from a template, and no
