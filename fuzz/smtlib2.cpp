@@ -3,8 +3,8 @@
 #include <sstream>
 
 #include "Fuzz.hpp"
-#include "sindral/FrontEnd/Exit.hpp"
-#include "sindral/FrontEnd/Parser.hpp"
+#include "sindral/Terms/Exit.hpp"
+#include "sindral/SMTLIB/Parser.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::istringstream in{std::string(fuzz::text(data, size))};

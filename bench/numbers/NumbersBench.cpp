@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "sindral/SolverLA/Rational.hpp"
+#include "sindral/Numbers/Rational.hpp"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "sindral/FrontEnd/Exit.hpp"
-#include "sindral/FrontEnd/SMTLIBSolver.hpp"
+#include "sindral/Terms/Exit.hpp"
+#include "sindral/SMTLIB/SMTLIBSolver.hpp"
 #include "sindral/Driver/ArithmeticSolver.hpp"
-#include "sindral/FrontEnd/Parser.hpp"
+#include "sindral/SMTLIB/Parser.hpp"
 #include "support/Fatal.hpp"
 #include "support/Process.hpp"
 

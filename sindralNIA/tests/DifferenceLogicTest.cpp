@@ -5,9 +5,10 @@
 #include "PrefixTerms.hpp"
 #include "SATTestSupport.hpp"
 #include "Z3Batch.hpp"
-#include "sindral/FrontEnd/TermsDB.hpp"
-#include "sindral/SATEngine/DifferenceLogic.hpp"
+#include "sindral/Terms/TermsDB.hpp"
+#include "sindral/DifferenceLogic/DifferenceLogic.hpp"
 #include "sindral/SATEngine/SATSolver.hpp"
+#include "sindral/Theories/TheorySolvers.hpp"
 
 #include <gtest/gtest.h>
 
@@ -513,6 +514,7 @@ TYPED_TEST(DifferenceLogicAgainstZ3, EngineAnswersAgree) {
         int vars = 3 + static_cast<int>(rng() % 3);
         Store st(integer, vars);
         SATSolver sat(1 << 20);
+        sat.setTheoryFactory(makeTheorySolver);
         sat.reset(1);
         sat.tSolverReset();
         sat.selectSolver(type);

@@ -7,7 +7,7 @@
 #include "sindral/Driver/ArithmeticSolver.hpp"
 #include "sindral/Driver/ReplayLog.hpp"
 #include "support/TempFile.hpp"
-#include "sindral/FrontEnd/Exit.hpp"
+#include "sindral/Terms/Exit.hpp"
 
 #include <gtest/gtest.h>
 

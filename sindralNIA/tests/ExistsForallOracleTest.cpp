@@ -4,7 +4,7 @@
 // real universal variables the two are equisatisfiable.
 
 #include "sindral/ExistsForall/ExistsForallCheck.hpp"
-#include "sindral/FrontEnd/Parser.hpp"
+#include "sindral/SMTLIB/Parser.hpp"
 #include "suite/ExistsForallProblems.hpp"
 
 #include <gtest/gtest.h>

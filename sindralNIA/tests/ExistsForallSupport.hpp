@@ -2,7 +2,7 @@
 // What the exists-forall tests share: a store read from a script with the usual constants, and
 // the compact printed form of terms.
 
-#include "sindral/FrontEnd/Parser.hpp"
+#include "sindral/SMTLIB/Parser.hpp"
 
 #include <regex>
 #include <sstream>

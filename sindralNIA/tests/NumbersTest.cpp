@@ -6,8 +6,8 @@
 #include <random>
 #include <sstream>
 
-#include "sindral/SolverLA/HashTable.hpp"
-#include "sindral/SolverLA/XRational.hpp"
+#include "sindral/LinearArithmetic/HashTable.hpp"
+#include "sindral/Numbers/XRational.hpp"
 
 using LA::Integer;
 using LA::Rational;

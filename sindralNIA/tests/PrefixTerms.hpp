@@ -2,7 +2,7 @@
 // The small prefix language of the term tables in the tests: (op a b ...) with op one of
 // < <= > >= = + - ~ * / ("-" with one operand is the negation), names and numerals.
 
-#include "sindral/FrontEnd/TermsDB.hpp"
+#include "sindral/Terms/TermsDB.hpp"
 
 #include <functional>
 #include <map>

@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include "sindral/FrontEnd/Exit.hpp"
-#include "sindral/FrontEnd/Parser.hpp"
+#include "sindral/Terms/Exit.hpp"
+#include "sindral/SMTLIB/Parser.hpp"
 
 using namespace sindral;
 

@@ -9,8 +9,8 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "sindral/FrontEnd/Exit.hpp"
-#include "sindral/FrontEnd/Parser.hpp"
+#include "sindral/Terms/Exit.hpp"
+#include "sindral/SMTLIB/Parser.hpp"
 
 using namespace sindral;
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "sindral/SolverLA/Basis.hpp"
-#include "sindral/SolverLA/BoundManager.hpp"
-#include "sindral/SolverLA/Tableau.hpp"
+#include "sindral/LinearArithmetic/Basis.hpp"
+#include "sindral/LinearArithmetic/BoundManager.hpp"
+#include "sindral/LinearArithmetic/Tableau.hpp"
 
 using LA::Bound_manager;
 using LA::Constraint;

@@ -12,9 +12,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "sindral/SolverLA/Collections.hpp"
-#include "sindral/SolverLA/Constraint.hpp"
-#include "sindral/SolverLA/HashTable.hpp"
+#include "sindral/LinearArithmetic/Collections.hpp"
+#include "sindral/LinearArithmetic/Constraint.hpp"
+#include "sindral/LinearArithmetic/HashTable.hpp"
 
 using LA::Integer;
 using LA::Rational;

@@ -12,8 +12,8 @@
 #include <sstream>
 
 #include "sindral/SATEngine/SATSolver.hpp"
-#include "sindral/SolverLA/DebugFiles.hpp"
-#include "sindral/SolverLA/Solver.hpp"
+#include "sindral/LinearArithmetic/DebugFiles.hpp"
+#include "sindral/LinearArithmetic/Solver.hpp"
 #include "support/Process.hpp"
 
 using namespace sindral;

@@ -14,10 +14,10 @@
 #include <sstream>
 #include <vector>
 
-#include "sindral/SolverLA/Basis.hpp"
-#include "sindral/SolverLA/CMatrix.hpp"
-#include "sindral/SolverLA/FMatrix.hpp"
-#include "sindral/SolverLA/Tableau.hpp"
+#include "sindral/LinearArithmetic/Basis.hpp"
+#include "sindral/LinearArithmetic/CMatrix.hpp"
+#include "sindral/LinearArithmetic/FMatrix.hpp"
+#include "sindral/LinearArithmetic/Tableau.hpp"
 
 using LA::C_matrix;
 using LA::F_matrix;

@@ -9,8 +9,8 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "sindral/FrontEnd/Exit.hpp"
-#include "sindral/FrontEnd/TermsDB.hpp"
+#include "sindral/Terms/Exit.hpp"
+#include "sindral/Terms/TermsDB.hpp"
 
 using namespace sindral;
 

@@ -8,6 +8,7 @@
 #include "sindral/SATEngine/SATSolver.hpp"
 #include "sindral/Driver/Preprocessing.hpp"
 #include "sindral/SATEngine/TraceAnalyzer.hpp"
+#include "sindral/Theories/TheorySolvers.hpp"
 
 #include "support/Fatal.hpp"
 #include "support/Stack.hpp"
@@ -613,7 +614,10 @@ std::pair<bool, Term> ArithmeticSolver::Impl::solveLinearAllSAT(TermsDB& db, con
     return {true, db.addOr(disjuncts)};
 }
 
-ArithmeticSolver::ArithmeticSolver() : impl_(std::make_unique<Impl>()) { srandom(93749); }
+ArithmeticSolver::ArithmeticSolver() : impl_(std::make_unique<Impl>()) {
+    impl_->satSolver.setTheoryFactory(makeTheorySolver);
+    srandom(93749);
+}
 ArithmeticSolver::~ArithmeticSolver() = default;
 
 void ArithmeticSolver::setRandomSeed(int seed) { impl_->randomSeed = static_cast<unsigned>(seed); }

@@ -11,7 +11,7 @@
 
 #include "ArithmeticSolverImpl.hpp"
 
-#include "sindral/FrontEnd/Exit.hpp"
+#include "sindral/Terms/Exit.hpp"
 #include "sindral/SATEngine/TraceAnalyzer.hpp"
 
 #include <iostream>

@@ -3,6 +3,8 @@
 
 #include "sindral/Driver/Preprocessing.hpp"
 
+#include "sindral/Theories/TheorySolvers.hpp"
+
 #include <algorithm>
 
 namespace sindral {
@@ -359,6 +361,7 @@ std::vector<Lit> convertToPropositional(TermsDB& db, Term q, Lit extra, unsigned
 }
 
 void selectTheorySolver(const TermsDB& db, SATSolver& sat) {
+    if (!sat.hasTheoryFactory()) sat.setTheoryFactory(makeTheorySolver);
     switch (db.getLogic()) {
         case logic::QF_IDL: case logic::QF_UFIDL: case logic::QF_LIA: case logic::QF_UFLIA: case logic::QF_NIA:
         case logic::QF_NIRA: case logic::QF_LIRA: case logic::EA_NIA: case 13:

@@ -2,7 +2,7 @@
 
 #include "sindral/Driver/ReplayLog.hpp"
 
-#include "sindral/FrontEnd/Exit.hpp"
+#include "sindral/Terms/Exit.hpp"
 
 #include <iostream>
 

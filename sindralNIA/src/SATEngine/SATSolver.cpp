@@ -1,10 +1,9 @@
 // The SAT engine: construction and sizing, input clauses, assignment, the theory link, weights and
 // costs, stored models and statistics. The search itself is in SATSolverSearch.cpp.
 
-#include "sindral/SolverLA/Solver.hpp"
 #include "sindral/SATEngine/SATSolver.hpp"
 
-#include "sindral/FrontEnd/TermsDB.hpp"
+#include "sindral/Terms/TermsDB.hpp"
 
 #include "support/Fatal.hpp"
 
@@ -86,7 +85,6 @@ SATSolver::SATSolver(size_t clauseSpaceBytes)
     conflictRecord.header.usage = inputUsage;
     binReasonClause.header.size = 2;
     binReasonClause.header.usage = inputUsage;
-    laSolver = std::make_unique<LA::Solver>(*this);
 }
 
 SATSolver::~SATSolver() = default;
@@ -230,24 +228,24 @@ void SATSolver::setTrueDueToReason(Lit l, Reason r) {
 
 // ---- Theory link -------------------------------------------------------------------------------
 
-TheorySolver* SATSolver::activeTheory() {
-    switch (theoryType) {
-        case LARational: case LAInteger: return laSolver.get();
-        case DLInteger: case DLReal:     return &dlSolver;
-        case DLPrecInteger: case DLPrecReal: return &dlPrecSolver;
-        default:                         return nullptr;
-    }
+// The simplex solver serves both of its kinds and stands by while no theory is selected; every
+// other theory type has a solver of its own.
+static int32_t theoryFamily(int32_t t) { return t == SATSolver::LAInteger || t == SATSolver::NoTheory ? SATSolver::LARational : t; }
+
+void SATSolver::setTheoryFactory(TheoryFactory f) {
+    theoryFactory = std::move(f);
+    buildTheory();
 }
 
-void SATSolver::notifyDLArtificialZero(const std::string& name) {
-    if (theoryType == DLInteger || theoryType == DLReal) dlSolver.setArtificialZero(name);
-    else dlPrecSolver.setArtificialZero(name);
+void SATSolver::buildTheory() {
+    theory.reset();
+    theoryBuiltFor = selectedSolver();
+    if (theoryFactory) theory = theoryFactory(*this);
 }
 
 void SATSolver::selectSolver(TypeSolver t) {
     theoryType = t;
-    if (t == DLInteger || t == DLReal) dlSolver.setInteger(t == DLInteger);
-    if (t == DLPrecInteger || t == DLPrecReal) dlPrecSolver.setInteger(t == DLPrecInteger);
+    if (!theory || theoryFamily(t) != theoryFamily(theoryBuiltFor)) buildTheory();
     if (t == LARational || t == LAInteger) {
         selectedParams = std::make_unique<SearchParameters>();
         selectedParams->solver = this;
@@ -258,9 +256,7 @@ void SATSolver::selectSolver(TypeSolver t) {
 }
 
 void SATSolver::tSolverReset() {
-    laSolver.reset();
-    if (theoryFactory) laSolver = theoryFactory(*this);
-    else laSolver = std::make_unique<LA::Solver>(*this);
+    buildTheory();
     numTheoryVars = 1;
     inconsistencySource = 0;
     varTheoryType.clear();
@@ -277,8 +273,6 @@ void SATSolver::tSolverReset() {
     costConflict.clear();
     modelFound = false;
     allSATModelCount = 0;
-    dlSolver.reset();
-    dlPrecSolver.reset();
 }
 
 void SATSolver::setVarTheoryType(unsigned v, int32_t t) {
@@ -339,10 +333,8 @@ void SATSolver::tSolverBacktrack(int n) {
 }
 
 Lit SATSolver::ithInconsist(int i) {
-    if (inconsistencySource == LARational || inconsistencySource == LAInteger)
-        return laSolver ? laSolver->ithInconsist(i) : 0;
-    if (inconsistencySource == DLInteger || inconsistencySource == DLReal) return dlSolver.ithInconsist(i);
-    if (inconsistencySource == DLPrecInteger || inconsistencySource == DLPrecReal) return dlPrecSolver.ithInconsist(i);
+    if (inconsistencySource >= LARational && inconsistencySource <= DLPrecReal)
+        return theory ? theory->ithInconsist(i) : 0;
     if (inconsistencySource == WeightVariable)
         return i >= 1 && i <= costConflict.size ? costConflict[i - 1] : 0;
     return 0;
@@ -440,16 +432,16 @@ bool SATSolver::nextCostBound(const Cost& c, Cost& next) const {
 void SATSolver::setOMTOn() {
     omtOn = true;
     omtOptimumFound = false;
-    if (laSolver) laSolver->setOptimisation(true);
+    if (theory) theory->setOptimisation(true);
 }
 
 void SATSolver::setOMTOff() {
     omtOn = false;
-    if (laSolver) laSolver->setOptimisation(false);
+    if (theory) theory->setOptimisation(false);
 }
 
 void SATSolver::allowAllSolutionsWithCostEqualToLowerBound(bool b) {
-    if (laSolver) laSolver->allowAllMinSolutions(b);
+    if (theory) theory->allowAllMinSolutions(b);
 }
 
 // ---- Models ------------------------------------------------------------------------------------
@@ -480,7 +472,7 @@ void SATSolver::storeModel() {
     storedTermValues.clear();
     for (Term t : termsToStore) {
         std::string name = termsDB ? termsDB->topSymbol(t) : std::string();
-        storedTermValues.push_back({t, omtOn && laSolver ? laSolver->optimalValue(name) : LAValue(name)});
+        storedTermValues.push_back({t, omtOn && theory ? theory->optimalValue(name) : LAValue(name)});
     }
 }
 

@@ -605,13 +605,13 @@ bool SATSolver::solve(unsigned seed, double timeLimit) {
 
             // A leaf: every variable is assigned.
             int r = checkConsistency(true);
-            if (omtOn && laSolver) {
+            if (omtOn && theory) {
                 bool record = omtOptimumFound
-                    ? laSolver->objectiveBelow(omtOptimum) || laSolver->foundAnotherMinSolution()
-                    : laSolver->solutionEverFound();
+                    ? theory->objectiveBelow(omtOptimum) || theory->foundAnotherMinSolution()
+                    : theory->solutionEverFound();
                 if (record) {
                     omtOptimumFound = true;
-                    omtOptimum = laSolver->objectiveValue();
+                    omtOptimum = theory->objectiveValue();
                     recordModel();
                     int64_t f = currentCost.formulaCost == 0 ? sumFormulaWeights : currentCost.formulaCost - 1;
                     // The search goes on until the simplex solver proves that nothing better exists

@@ -7,7 +7,7 @@
 // Products need a numeric factor and quotients a numeric, non-zero divisor; any other product or
 // quotient is read as a variable of its own.
 
-#include "sindral/FrontEnd/TermsDB.hpp"
+#include "sindral/Terms/TermsDB.hpp"
 
 #include <gmpxx.h>
 #include <string>

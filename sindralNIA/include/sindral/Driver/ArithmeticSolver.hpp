@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "sindral/FrontEnd/TermsDB.hpp"
+#include "sindral/Terms/TermsDB.hpp"
 #include "sindral/SATEngine/SATSolverBasics.hpp"
 
 namespace sindral {

@@ -8,7 +8,7 @@
 // an indicator literal added to each of its clauses.
 
 #include "sindral/SATEngine/SATSolver.hpp"
-#include "sindral/FrontEnd/TermsDB.hpp"
+#include "sindral/Terms/TermsDB.hpp"
 
 #include <map>
 #include <string>

@@ -11,7 +11,7 @@
 // Distribution and the splitting of equalities can grow exponentially; both stop with
 // DistributionLimitExceeded once a formula would need more than maxDistributedClauses clauses.
 
-#include "sindral/FrontEnd/TermsDB.hpp"
+#include "sindral/Terms/TermsDB.hpp"
 
 #include <cstddef>
 #include <map>

@@ -13,7 +13,7 @@
 
 #include "sindral/Driver/ArithmeticSolver.hpp"
 #include "sindral/ExistsForall/ExistsForallCheck.hpp"
-#include "sindral/FrontEnd/TermsDB.hpp"
+#include "sindral/Terms/TermsDB.hpp"
 
 #include <map>
 #include <set>

@@ -14,7 +14,7 @@
 
 #include "sindral/Driver/ArithmeticSolver.hpp"
 #include "sindral/ExistsForall/FarkasGenerator.hpp"
-#include "sindral/FrontEnd/TermsDB.hpp"
+#include "sindral/Terms/TermsDB.hpp"
 
 #include <set>
 #include <string>

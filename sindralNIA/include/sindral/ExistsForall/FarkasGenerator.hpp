@@ -13,7 +13,7 @@
 
 #include "sindral/ExistsForall/LinearExpression.hpp"
 #include "sindral/ExistsForall/Literal.hpp"
-#include "sindral/FrontEnd/TermsDB.hpp"
+#include "sindral/Terms/TermsDB.hpp"
 
 #include <cstdint>
 #include <map>

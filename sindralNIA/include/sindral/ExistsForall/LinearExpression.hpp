@@ -5,7 +5,7 @@
 // constants of an exists-forall problem). Terms are built without arithmetic simplification;
 // a coefficient counts as zero only when it is the numeral 0 itself.
 
-#include "sindral/FrontEnd/TermsDB.hpp"
+#include "sindral/Terms/TermsDB.hpp"
 
 #include <map>
 #include <set>

@@ -10,7 +10,7 @@
 // (<= sum 0) or (= sum 0).
 
 #include "sindral/ExistsForall/LinearExpression.hpp"
-#include "sindral/FrontEnd/TermsDB.hpp"
+#include "sindral/Terms/TermsDB.hpp"
 
 #include <vector>
 

@@ -5,7 +5,7 @@
 // variable of another monomial, or NOTERM for a pure power). A forbidden variable is one that must
 // stay a linear factor of this monomial (a real variable, or the one left undecided).
 
-#include "sindral/FrontEnd/TermsDB.hpp"
+#include "sindral/Terms/TermsDB.hpp"
 
 #include <iostream>
 #include <map>

@@ -3,7 +3,7 @@
 // occurrences (by term id; a variable of power k occurs k times); a polynomial maps such sequences
 // to exact coefficients, the empty sequence holding the constant.
 
-#include "sindral/FrontEnd/Term.hpp"
+#include "sindral/Terms/Term.hpp"
 
 #include <gmpxx.h>
 #include <map>

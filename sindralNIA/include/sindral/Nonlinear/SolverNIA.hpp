@@ -10,7 +10,7 @@
 //
 // All numbers are exact (GMP). Every walk over a map keyed by terms goes in term id order.
 
-#include "sindral/FrontEnd/TermsDB.hpp"
+#include "sindral/Terms/TermsDB.hpp"
 #include "sindral/Nonlinear/Polynomial.hpp"
 
 #include <array>

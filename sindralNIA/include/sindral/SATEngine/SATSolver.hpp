@@ -4,14 +4,13 @@
 // weights and lexicographic costs; the stored model; proof traces for unsat cores; statistics.
 
 #include "sindral/SATEngine/AllSolutions.hpp"
-#include "sindral/SATEngine/DifferenceLogic.hpp"
 #include "sindral/SATEngine/SATSolverBasics.hpp"
 #include "sindral/SATEngine/SATSolverClauses.hpp"
 #include "sindral/SATEngine/SATSolverHeap.hpp"
 #include "sindral/SATEngine/SATSolverModel.hpp"
 #include "sindral/SATEngine/SATSolverProof.hpp"
 #include "sindral/SATEngine/SATSolverTheory.hpp"
-#include "sindral/FrontEnd/Term.hpp"
+#include "sindral/Terms/Term.hpp"
 
 #include <ctime>
 #include <functional>
@@ -105,6 +104,8 @@ public:
         NoTheory = 0, LARational = 1, LAInteger = 2,
         DLInteger = 3, DLPrecInteger = 4, DLReal = 5, DLPrecReal = 6, WeightVariable = 7
     };
+    // Builds the theory solver of the selected type (selectedSolver; the simplex solver while none is
+    // selected). The engine has none of its own: without a factory it searches without a theory.
     using TheoryFactory = std::function<std::unique_ptr<TheorySolver>(SATSolver&)>;
 
     explicit SATSolver(size_t clauseSpaceBytes = 536870912);
@@ -145,7 +146,9 @@ public:
 
     // Theory link:
     void selectSolver        (TypeSolver t);
-    void setTheoryFactory    (TheoryFactory f) { theoryFactory = std::move(f); }  // Builds the simplex solver.
+    TypeSolver selectedSolver() const { return static_cast<TypeSolver>(theoryType); }
+    void setTheoryFactory    (TheoryFactory f);   // Builds the theory solver at once.
+    bool hasTheoryFactory    () const { return static_cast<bool>(theoryFactory); }
     void tSolverReset        ();
     void initializeTSolverAfterParsing(int n);
     int  newSplitVariable    (TypeSolver t);
@@ -158,7 +161,6 @@ public:
     Lit  abstractLiteral     (TermsDB& db, Term atom, int freshVar);
     int  checkConsistency    (bool atLeaf);
     Lit  ithInconsist        (int i);
-    void notifyDLArtificialZero(const std::string& name);   // The variable that reads as 0 in models.
 
     // Weights and costs:
     void setFormulaWeight    (int v, int64_t w);
@@ -290,9 +292,9 @@ private:
     void tSolverSetTrue(Lit l);
     void tSolverSetBTPoint();
     void tSolverBacktrack(int n);
-    // The theory solver of the selected type: the simplex solver, or one of the two
-    // difference-logic solvers; none for other types.
-    TheorySolver* activeTheory();
+    // The theory solver of the selected type, built by the factory; none without a theory.
+    TheorySolver* activeTheory() { return theoryType != NoTheory ? theory.get() : nullptr; }
+    void buildTheory();
     int  theoryPropagate(int k) { TheorySolver* t = activeTheory(); return t ? t->theoryPropagate(k) : 0; }
     Lit  ithConseq(int i) { TheorySolver* t = activeTheory(); return t ? t->ithConseq(i) : 0; }
     int  explain(Lit l) { TheorySolver* t = activeTheory(); return t ? t->explain(l) : 0; }
@@ -321,10 +323,9 @@ private:
     SmallClause   binReasonClause;
     SmallClause   conflictRecord;
 
-    std::unique_ptr<TheorySolver> laSolver;
+    std::unique_ptr<TheorySolver> theory;
+    TypeSolver                    theoryBuiltFor = NoTheory;
     TheoryFactory                 theoryFactory;
-    solver_DL<NumberDL>           dlSolver;
-    solver_DL<NumberDLPrec>       dlPrecSolver;
 
     bool                          allSATOn = false;
     vec<uint8_t>                  allSATVars;

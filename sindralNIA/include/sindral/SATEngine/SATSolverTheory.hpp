@@ -5,7 +5,7 @@
 // Lists handed out by the ith... accessors are numbered from 1.
 
 #include "sindral/SATEngine/SATSolverBasics.hpp"
-#include "sindral/FrontEnd/Term.hpp"
+#include "sindral/Terms/Term.hpp"
 
 #include <string>
 

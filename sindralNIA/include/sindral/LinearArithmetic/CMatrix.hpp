@@ -1,0 +1,77 @@
+#pragma once
+// The sparse tableau matrix of large problems. Row i ≥ 1 is the equation Σ a(i, x)·x = 0 with
+// exact integer coefficients; only non-zeros are stored, in no particular order. Row 0 stays empty
+// and variable 0 occurs in no row. After every elimination the changed row is divided by the gcd
+// of its coefficients, so rows stay primitive; the basic coefficient keeps whatever value and sign
+// it gets.
+//
+// Each entry of an active row records its position in its column's list, and each column list
+// entry records the row and the position in that row, so both sides are updated in constant time
+// when an entry moves. Idle rows keep their entries but are in no column list (position -1), so
+// elimination never touches them. A dense working vector, zero between calls, lets a combination
+// of two rows visit each entry a constant number of times.
+
+#include <iosfwd>
+
+#include "sindral/LinearArithmetic/Collections.hpp"
+#include "sindral/Numbers/Integer.hpp"
+
+namespace LA {
+
+struct Complex_iterator {
+    int row;
+    int position;                                              // Of the entry within that row.
+};
+
+class C_matrix {
+public:
+    struct Block {
+        static constexpr bool relocatable = true;
+        Integer value;                                         // Never zero.
+        int     column = 0;
+        int     position = -1;                                 // In the column's list; -1 in an idle row.
+    };
+    static const Integer ZERO;                                 // The coefficient of an absent entry.
+
+    // Size:
+    explicit C_matrix(int columns);                            // Row 0 (empty) and empty columns.
+    int  rows_in_use   () const { return rows.size(); }
+    int  columns_in_use() const { return columns.size(); }
+    void push_row      () { rows.push(); }                     // An empty last row (a reused slot is empty).
+    void push_column   ();                                     // An empty last column.
+    void remove_last_row() { rows.pop(); }                     // The row must be empty.
+    void remove_last_column();                                 // No row may hold it.
+    int  row_size(int row) const { return rows[row].size(); }
+    int  col_size(int col) const { return columns[col].size(); }
+
+    // Reading:
+    const Block&            entry (int row, int position) const { return rows[row][position]; }
+    const Complex_iterator& in_col(int col, int k) const { return columns[col][k]; }
+    const Integer&          value (int row, int col) const;    // Scans the row from its last entry.
+
+    // Changing (rows active unless said otherwise):
+    void insert          (const Integer& v, int row, int col); // v ≠ 0; the row has no entry in col.
+    void remove          (int k, int row);                     // The entry at position k.
+    void add_mul         (const Integer& a, int i, const Integer& b, int j);   // row i := a·row i + b·row j (up to sign).
+    void simplify        (int row);                            // Divides the row by the gcd of its coefficients.
+    void pivot           (int r, int c, Int_set& touched);     // Eliminates c from every other active row.
+    void swap_rows       (int i, int j);
+    void clear_last_row  ();                                   // The last row in use becomes empty.
+    void set_idle_group  (int row);                            // Out of the column lists; entries stay.
+    void set_active_group(int row);                            // Back into the column lists.
+
+    // Self-check: prints the first broken invariant and returns false.
+    bool ok() const;
+
+    friend std::ostream& operator<<(std::ostream& out, const C_matrix& m);
+
+private:
+    Vec<Vec<Block>>            rows;
+    Vec<Vec<Complex_iterator>> columns;
+    Vec<Integer>               working;                        // By column; zero outside add_mul.
+    Integer                    mul_a, mul_b, term, pivot_a, pivot_b, divisor;   // Scratch, storage reused.
+
+    void unlink_from_column(const Block& e);                   // Moves the column's last entry into the hole.
+};
+
+}  // namespace LA

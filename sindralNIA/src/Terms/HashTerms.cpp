@@ -1,0 +1,82 @@
+#include "sindral/Terms/HashTerms.hpp"
+
+#include <new>
+
+namespace sindral {
+
+HashTerms::HashTerms() : buckets_(initialBuckets, nullptr) {}
+
+std::uint64_t HashTerms::hashOf(int code, const Term* children, int arity) {
+    // Child ids are dense, so they spread better than addresses.
+    std::uint64_t h = std::uint64_t(std::uint32_t(code)) * 0x9e3779b97f4a7c15ull + std::uint64_t(arity);
+    for (int i = 0; i < arity; ++i) {
+        h ^= std::uint64_t(children[i].id()) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    }
+    h ^= h >> 29;
+    h *= 0xbf58476d1ce4e5b9ull;
+    h ^= h >> 32;
+    return h;
+}
+
+Term HashTerms::codify(int code, const Term* children, int arity, std::uint32_t id) {
+    std::uint64_t h = hashOf(code, children, arity);
+    TermNode*& head = buckets_[bucketOf(h)];
+    for (TermNode* n = head; n; n = n->next) {
+        if (n->hash != h || n->code != code || n->arity != arity) continue;
+        bool same = true;
+        for (int i = 0; i < arity && same; ++i) same = n->children[i] == children[i];
+        if (same) return Term(n);
+    }
+    void* block = ::operator new(sizeof(TermNode) + std::size_t(arity) * sizeof(Term));
+    TermNode* n = new (block) TermNode{code, arity, nullptr, id, std::uint32_t(arity), h, head, false};
+    if (arity > 0) {
+        n->children = reinterpret_cast<Term*>(static_cast<char*>(block) + sizeof(TermNode));
+        for (int i = 0; i < arity; ++i) new (&n->children[i]) Term(children[i]);
+    }
+    head = n;
+    created_.push_back(n);
+    if (++size_ > 2 * buckets_.size()) grow();
+    return Term(n);
+}
+
+void HashTerms::grow() {
+    // Refilled in creation order, so each chain still starts with its newest node.
+    buckets_.assign(buckets_.size() * 2, nullptr);
+    for (TermNode* n : created_) {
+        if (!n) continue;
+        TermNode*& head = buckets_[bucketOf(n->hash)];
+        n->next = head;
+        head = n;
+    }
+}
+
+void HashTerms::setChildren(TermNode* n, const Term* children, int arity) {
+    if (std::uint32_t(arity) > n->capacity) {
+        Term* fresh = new Term[arity];
+        if (n->separateChildren) delete[] n->children;
+        n->children = fresh;
+        n->capacity = std::uint32_t(arity);
+        n->separateChildren = true;
+    }
+    for (int i = 0; i < arity; ++i) n->children[i] = children[i];
+    n->arity = arity;
+}
+
+void HashTerms::freeNode(TermNode* n) {
+    if (n->separateChildren) delete[] n->children;
+    n->~TermNode();
+    ::operator delete(static_cast<void*>(n));
+}
+
+void HashTerms::backtrack() {
+    while (!created_.empty()) {
+        TermNode* n = created_.back();
+        created_.pop_back();
+        if (!n) return;
+        buckets_[bucketOf(n->hash)] = n->next;             // The newest node heads its chain.
+        --size_;
+        freeNode(n);
+    }
+}
+
+}  // namespace sindral

@@ -1,0 +1,228 @@
+// The SMT-LIB prefix form of terms and the SMT-LIB 2 file writer of the term store.
+
+#include <cctype>
+#include <fstream>
+#include <string_view>
+
+#include "sindral/Terms/TermsDB.hpp"
+
+namespace sindral {
+
+namespace {
+
+bool isSymbolPunctuation(char c) {
+    return std::string_view("~!$%&*+-./<=>?^_@").find(c) != std::string_view::npos;
+}
+
+bool isSymbolChar(char c) { return std::isalnum((unsigned char)c) || isSymbolPunctuation(c); }
+
+const char* const logicNames[] = {"ALL", "QF_UF", "QF_RDL", "QF_IDL", "QF_UFIDL", "QF_LRA", "QF_LIA",
+                                  "QF_UFLIA", "QF_UFLRA", "QF_NIA", "QF_NIRA", "QF_LIRA", "EA_NIA"};
+
+}  // namespace
+
+using logic::isIntegerLogic;
+using logic::isRealLogic;
+using logic::isMixedLogic;
+
+bool TermsDB::isSimpleSymbol(std::string_view name) {
+    if (name.empty() || std::isdigit((unsigned char)name[0])) return false;
+    for (char c : name) if (!isSymbolChar(c)) return false;
+    return true;
+}
+
+std::string TermsDB::string2SMTLIB2(std::string_view name) {
+    if (isNumeral(name) || isRational(name) || isSimpleSymbol(name)) return std::string(name);
+    return "|" + std::string(name) + "|";
+}
+
+bool TermsDB::isSMTLIBIdentifier(std::string_view name) {
+    if (name.empty() || std::isdigit((unsigned char)name[0])) return false;
+    for (std::size_t i = 1; i < name.size(); ++i) if (!isSymbolChar(name[i])) return false;
+    return true;
+}
+
+std::string TermsDB::term2string(Term t) const {
+    static const std::vector<std::string> none;
+    return term2string(t, none);
+}
+
+std::string TermsDB::term2string(Term t, const std::vector<std::string>& names) const {
+    auto symbolText = [&](int code) {
+        if (std::size_t(code) < names.size() && !names[code].empty()) return names[code];
+        if (code == sym::IntDiv) return std::string("div");             // Its own name is internal.
+        if (code == sym::IntModByZero) return std::string("mod");
+        return string2SMTLIB2(codeToName(code));
+    };
+    // Iterative: terms may be nested arbitrarily deep.
+    std::string out;
+    struct Frame { Term t; int next; };
+    std::vector<Frame> stack{{t, 0}};
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        TermNode* n = f.t.node();
+        if (n->arity == 0) {
+            out += symbolText(n->code);
+            stack.pop_back();
+            continue;
+        }
+        if (n->code == sym::ForAll) {
+            if (f.next == 0) {
+                out += "( forall (";
+                for (int i = 0; i + 1 < n->arity; ++i) {
+                    Term v = n->children[i];
+                    out += " (";
+                    out += symbolText(v.node()->code);
+                    out += " ";
+                    out += sortName(sortOfTerm(v));
+                    out += ")";
+                }
+                out += " ) ";
+                f.next = 1;
+                stack.push_back({n->children[n->arity - 1], 0});
+            } else {
+                out += " )";
+                stack.pop_back();
+            }
+            continue;
+        }
+        if (f.next == 0) {
+            out += "( ";
+            out += symbolText(n->code);
+            out += " ";
+        } else {
+            out += " ";
+        }
+        if (f.next < n->arity) {
+            Term c = n->children[f.next++];
+            stack.push_back({c, 0});
+            continue;
+        }
+        out += ")";
+        stack.pop_back();
+    }
+    return out;
+}
+
+void TermsDB::collectFunsPreds(Term t, std::vector<int>& codes, std::vector<bool>& seen) const {
+    std::vector<Term> stack{t};
+    while (!stack.empty()) {
+        Term u = stack.back();
+        stack.pop_back();
+        int code = u.node()->code;
+        if (!isFunctionSymbolPredefined(code)) {
+            if (std::size_t(code) >= seen.size()) seen.resize(std::size_t(code) + 1, false);
+            if (!seen[code]) {
+                seen[code] = true;
+                codes.push_back(code);
+            }
+        }
+        for (int i = u.node()->arity - 1; i >= 0; --i) stack.push_back(u.node()->children[i]);
+    }
+}
+
+void TermsDB::translateSortsToSMTLIB(std::vector<std::string>& names, const std::vector<int>& sorts) {
+    names = {"", "Bool", "Int", "Real", "U"};
+    for (int s : sorts) {
+        if (std::size_t(s) >= names.size()) names.resize(std::size_t(s) + 1);
+        names[s] = isSMTLIBIdentifier(sortName(s)) ? sortName(s) : getFreshSortSymbol();
+    }
+}
+
+void TermsDB::translateFunctionsToSMTLIB(std::vector<std::string>& names, const std::vector<int>& codes) {
+    for (int c : codes) {
+        if (std::size_t(c) >= names.size()) names.resize(std::size_t(c) + 1);
+        names[c] = isSMTLIBIdentifier(codeToName(c)) ? codeToName(c) : getFreshFunctionSymbol("new");
+    }
+}
+
+void TermsDB::writeExtraSortsFunsPreds(Term t, std::ostream& out, std::vector<std::string>& names) {
+    std::vector<int> codes;
+    std::vector<bool> seen;
+    collectFunsPreds(t, codes, seen);
+    bool intsBuiltIn = isIntegerLogic(logic_) || isMixedLogic(logic_);
+    bool realsBuiltIn = isRealLogic(logic_) || isMixedLogic(logic_);
+    std::vector<int> sortsToDeclare;
+    for (int c : codes) {
+        if (c == sym::ForAll) continue;
+        int s = returnSortOfDeclaredFunction(c);
+        const std::string& n = sortName(s);
+        if ((n == "Int" && intsBuiltIn) || (n == "Real" && realsBuiltIn) || n == "Bool") continue;
+        bool known = false;
+        for (int d : sortsToDeclare) known = known || d == s;
+        if (!known) sortsToDeclare.push_back(s);
+    }
+    std::vector<std::string> sortNames;
+    translateSortsToSMTLIB(sortNames, sortsToDeclare);
+    auto sortText = [&](int s) {
+        if (std::size_t(s) < sortNames.size() && !sortNames[s].empty()) return sortNames[s];
+        return sortName(s);
+    };
+    for (int s : sortsToDeclare) out << "(declare-sort " << sortNames[s] << ")\n";
+    translateFunctionsToSMTLIB(names, codes);
+    for (int c : codes) {
+        if (c == sym::ForAll) continue;
+        const std::vector<int>& sig = signature(c);
+        out << "(declare-fun " << names[c] << " (";
+        for (std::size_t i = 0; i + 1 < sig.size(); ++i) out << sortText(sig[i]) << " ";
+        out << ") " << (sig.empty() ? std::string("Bool") : sortText(sig.back())) << ")\n";
+    }
+}
+
+void TermsDB::writeWeightedFormulaToSMTLIB2File(const std::vector<WeightedFormula>& formulas,
+                                                const std::string& fileName, const std::string&,
+                                                const std::string& source, const std::string&) {
+    std::ofstream out(fileName, std::ios::trunc);
+    if (!out) return;
+    out << "(set-logic " << logicNames[logic_ >= 0 && logic_ <= 12 ? logic_ : 0] << ")\n";
+    out << "(set-info :source |" << source << "|)\n";
+    out << "(set-info :smt-lib-version 2.0)\n";
+    std::vector<Term> all;
+    for (const auto& f : formulas) all.push_back(f.first);
+    Term conjunction = addAnd(all);
+    std::vector<std::string> names;
+    writeExtraSortsFunsPreds(conjunction, out, names);
+    if (names.size() <= std::size_t(sym::UMinus)) names.resize(std::size_t(sym::UMinus) + 1);
+    names[sym::UMinus] = "-";
+    for (const auto& [t, w] : formulas) {
+        if (w == 0) out << "(assert " << term2string(t, names) << ")\n";
+        else out << "(assert-soft (! " << term2string(t, names) << " :weight " << w << ") )\n";
+    }
+    out << "(check-sat)\n(exit)\n";
+    out.close();
+    std::ofstream table(fileName + ".tt", std::ios::trunc);
+    if (!table) return;
+    for (std::size_t c = 0; c < names.size(); ++c) {
+        if (names[c].empty() || names[c] == codeToName(int(c)) || isFunctionSymbolPredefined(int(c))) continue;
+        table << "#" << names[c] << "#  -->  #" << codeToName(int(c)) << "#\n";
+    }
+}
+
+void TermsDB::writeFormulaToSMTLIBFile(int version, Term formula, const std::string& fileName, const std::string& name,
+                                       const std::string& source, const std::string& status) {
+    if (version != 1) {
+        writeWeightedFormulaToSMTLIB2File({{formula, 0}}, fileName, name, source, status);
+        return;
+    }
+    std::ofstream out(fileName, std::ios::trunc);
+    if (!out) return;
+    out << "(benchmark " << name << "\n:source {" << source << "}\n:status " << status << "\n:logic "
+        << logicNames[logic_ >= 0 && logic_ <= 12 ? logic_ : 0] << "\n";
+    std::vector<int> codes;
+    std::vector<bool> seen;
+    collectFunsPreds(formula, codes, seen);
+    std::string funs, preds;
+    for (int c : codes) {
+        if (c == sym::ForAll || !hasSignature(c)) continue;
+        const std::vector<int>& sig = signature(c);
+        std::string decl = "(" + codeToName(c);
+        bool predicate = sig.back() == sort::Bool;
+        for (std::size_t i = 0; i + (predicate ? 1 : 0) < sig.size(); ++i) decl += " " + sortName(sig[i]);
+        (predicate ? preds : funs) += decl + ")";
+    }
+    if (!funs.empty()) out << ":extrafuns (" << funs << ")\n";
+    if (!preds.empty()) out << ":extrapreds (" << preds << ")\n";
+    out << ":formula " << term2string(formula) << "\n)\n";
+}
+
+}  // namespace sindral
