@@ -149,7 +149,7 @@ int smtlib1Road(std::istream& in, int timeLimit, const CommandLine& cl) {
     Answer a;
     bool linear = logic::isLinear(l);
     if (linear) a = solver.solveLinear(db, weighted, timeLimit, 0);
-    else if (l == logic::QF_NIA || l == logic::QF_NIRA) a = solver.solveNonLinear(db, weighted, timeLimit);
+    else if (logic::of(l).check == logic::Check::Nonlinear) a = solver.solveNonLinear(db, weighted, timeLimit);
     else {
         std::cout << "Logic not supported" << std::endl;
         return 1;

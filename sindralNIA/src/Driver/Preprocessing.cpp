@@ -362,15 +362,7 @@ std::vector<Lit> convertToPropositional(TermsDB& db, Term q, Lit extra, unsigned
 
 void selectTheorySolver(const TermsDB& db, SATSolver& sat) {
     if (!sat.hasTheoryFactory()) sat.setTheoryFactory(makeTheorySolver);
-    switch (db.getLogic()) {
-        case logic::QF_IDL: case logic::QF_UFIDL: case logic::QF_LIA: case logic::QF_UFLIA: case logic::QF_NIA:
-        case logic::QF_NIRA: case logic::QF_LIRA: case logic::EA_NIA: case 13:
-            sat.selectSolver(SATSolver::LAInteger);
-            break;
-        default:
-            sat.selectSolver(SATSolver::LARational);
-            break;
-    }
+    sat.selectSolver(logic::of(db.getLogic()).theory);
 }
 
 bool constructCNFAbstraction(TermsDB& db, SATSolver& sat, const std::vector<WeightedFormula>& formulas,

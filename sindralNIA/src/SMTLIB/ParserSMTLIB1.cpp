@@ -309,10 +309,8 @@ void Parser1::benchmark() {
         case T1::Logic: {
             Token1 l = take();
             if (!isIdentifier(l.kind)) syntaxError(l);
-            static const char* const accepted[] = {"QF_RDL", "QF_IDL", "QF_LRA", "QF_LIA", "QF_NIA", "QF_NIRA", "QF_LIRA", "EA_NIA"};
-            bool ok = false;
-            for (const char* a : accepted) ok = ok || l.text == a;
-            if (!ok) {
+            const logic::Logic* row = logic::named(l.text);
+            if (!row || !row->benchmark) {
                 out_ << "Logic " << l.text << " not supported" << std::endl;
                 throw ProgramExit{1};
             }

@@ -133,25 +133,17 @@ void SMTLIBSolver::enterAssertModeAfterCheck() {
 
 void SMTLIBSolver::setLogic(const std::string& name) {
     if (mode_ != StartMode) error("set-logic only available in start mode");
-    if (name == "QF_NIA" || name == "QF_NIRA" || name == "EA_NIA") {
+    const logic::Logic* row = logic::named(name);
+    if (row && row->readAs >= 0 && logic::isNonLinear(row->code)) {
         if (produceUnsatCores_) error("Cores not available in non-linear logic");
         if (produceUnsatAssumptions_) error("Assumptions not available in non-linear logic");
     }
-    static const std::pair<const char*, int> logics[] = {
-        {"QF_RDL", logic::QF_RDL}, {"QF_IDL", logic::QF_IDL}, {"QF_LRA", logic::QF_LRA},
-        {"QF_LIA", logic::QF_LIA}, {"QF_NIA", logic::QF_NIA}, {"QF_NIRA", logic::QF_NIRA},
-        {"QF_LIRA", logic::QF_LIRA}, {"EA_NIA", logic::EA_NIA}, {"ALL", logic::QF_NIRA}};
-    int code = 0;
-    for (const auto& [n, c] : logics) if (name == n) code = c;
-    if (code == 0) error("Logic " + name + " not supported");
-    terms_.setLogic(code);
+    if (!row || row->readAs < 0) error("Logic " + name + " not supported");
+    const logic::Logic& read = logic::of(row ? row->readAs : logic::None);
+    terms_.setLogic(read.code);
     terms_.declareSort(sort::Bool);
-    if (code == logic::QF_IDL || code == logic::QF_LIA || code == logic::QF_NIA || code == logic::QF_NIRA ||
-        code == logic::QF_LIRA || code == logic::EA_NIA)
-        terms_.declareSort(sort::Int);
-    if (code == logic::QF_RDL || code == logic::QF_LRA || code == logic::QF_NIRA || code == logic::QF_LIRA ||
-        code == logic::EA_NIA)
-        terms_.declareSort(sort::Real);
+    if (read.numbers == logic::Numbers::Integer || read.numbers == logic::Numbers::Mixed) terms_.declareSort(sort::Int);
+    if (read.numbers == logic::Numbers::Real || read.numbers == logic::Numbers::Mixed) terms_.declareSort(sort::Real);
     terms_.setBTPoint();
     mode_ = AssertMode;
 }
@@ -343,9 +335,9 @@ void SMTLIBSolver::checkSat() {
             a = solver_->solveLinearWithCores(terms_, obtainNamesForAssertions(), timeLimit_);
         else
             a = solver_->solveLinear(terms_, assertions_, timeLimit_, stopLess_);
-    } else if (l == logic::QF_NIA || l == logic::QF_NIRA) {
+    } else if (logic::of(l).check == logic::Check::Nonlinear) {
         a = solver_->solveNonLinear(terms_, assertions_, timeLimit_);
-    } else if (l == logic::EA_NIA) {
+    } else if (logic::of(l).check == logic::Check::ExistsForall) {
         ExistsForallAnswer e = solveExistsForall(terms_, *solver_, assertions_, equationsRoute_, timeLimit_);
         answer_ = e.answer;
         printCheckAnswer(softCount_ > 0);
@@ -381,7 +373,7 @@ void SMTLIBSolver::checkSatAssuming(const std::vector<Term>& literals) {
         // Where no solve is made, the answer of an earlier check says nothing about this one.
         answer_ = Answer();
         if (logic::isLinear(l) && !hasIntegerQuotient(terms_, all)) answer_ = solver_->solveLinear(terms_, all, timeLimit_, 0);
-        else if (logic::isLinear(l) || l == logic::QF_NIA || l == logic::QF_NIRA) answer_ = solver_->solveNonLinear(terms_, all, timeLimit_);
+        else if (logic::isLinear(l) || logic::of(l).check == logic::Check::Nonlinear) answer_ = solver_->solveNonLinear(terms_, all, timeLimit_);
     }
     printCheckAnswer(false);
 }

@@ -16,9 +16,6 @@ bool isSymbolPunctuation(char c) {
 
 bool isSymbolChar(char c) { return std::isalnum((unsigned char)c) || isSymbolPunctuation(c); }
 
-const char* const logicNames[] = {"ALL", "QF_UF", "QF_RDL", "QF_IDL", "QF_UFIDL", "QF_LRA", "QF_LIA",
-                                  "QF_UFLIA", "QF_UFLRA", "QF_NIA", "QF_NIRA", "QF_LIRA", "EA_NIA"};
-
 }  // namespace
 
 using logic::isIntegerLogic;
@@ -174,7 +171,7 @@ void TermsDB::writeWeightedFormulaToSMTLIB2File(const std::vector<WeightedFormul
                                                 const std::string& source, const std::string&) {
     std::ofstream out(fileName, std::ios::trunc);
     if (!out) return;
-    out << "(set-logic " << logicNames[logic_ >= 0 && logic_ <= 12 ? logic_ : 0] << ")\n";
+    out << "(set-logic " << logic::of(logic_).name << ")\n";
     out << "(set-info :source |" << source << "|)\n";
     out << "(set-info :smt-lib-version 2.0)\n";
     std::vector<Term> all;
@@ -207,7 +204,7 @@ void TermsDB::writeFormulaToSMTLIBFile(int version, Term formula, const std::str
     std::ofstream out(fileName, std::ios::trunc);
     if (!out) return;
     out << "(benchmark " << name << "\n:source {" << source << "}\n:status " << status << "\n:logic "
-        << logicNames[logic_ >= 0 && logic_ <= 12 ? logic_ : 0] << "\n";
+        << logic::of(logic_).name << "\n";
     std::vector<int> codes;
     std::vector<bool> seen;
     collectFunsPreds(formula, codes, seen);

@@ -76,7 +76,7 @@ bool TermsDB::isNumericSortInTheLogic(int s) const {
 
 bool TermsDB::isFunctionSymbolPredefined(int code) const {
     if (code >= sym::True && code <= sym::Eq) return true;
-    if (logic_ == logic::None || logic_ == logic::QF_UF) return false;
+    if (!logic::hasNumbers(logic_)) return false;
     if ((code >= sym::Plus && code <= sym::Div) || code == sym::IntDiv || code == sym::IntModByZero) return true;
     const std::string& name = codeToName(code);
     if (isNumeral(name)) return true;
@@ -117,7 +117,7 @@ int TermsDB::returnSortOfDeclaredFunction(std::string_view name) {
 bool TermsDB::declareFunction(std::string_view name, const std::vector<int>& argSorts, int resultSort) {
     int existing = isCodified(name);
     if (existing != 0 && isFunctionSymbolPredefined(existing)) return false;
-    if (existing == 0 && (isNumeral(name) || isRational(name)) && logic_ != logic::None && logic_ != logic::QF_UF &&
+    if (existing == 0 && (isNumeral(name) || isRational(name)) && logic::hasNumbers(logic_) &&
         (isNumeral(name) || !isIntegerLogic(logic_)))
         return false;                                                    // A number of the logic.
     for (int s : argSorts) if (!isSortDeclared(s)) return false;

@@ -88,7 +88,7 @@ using FormulaEntry = std::pair<unsigned, std::vector<Lit>>;
 bool constructCNFAbstraction(TermsDB& db, SATSolver& sat, const std::vector<WeightedFormula>& formulas,
                              unsigned& largestVar, std::vector<Term>& atomOfVar, std::vector<Lit>& litOfTerm,
                              std::map<std::string, int>& varOfName, std::vector<FormulaEntry>& entries);
-void selectTheorySolver (const TermsDB& db, SATSolver& sat);               // Integer or rational, by logic.
+void selectTheorySolver (const TermsDB& db, SATSolver& sat);               // The one its logic names.
 void collectTheoryAtoms (TermsDB& db, const std::vector<Term>& formulas, std::vector<Term>& atoms);
 void collectTheoryAtoms (TermsDB& db, Term formula, std::vector<Term>& atoms);
 void collectTheoryAtoms (TermsDB& db, Term formula, std::vector<Term>& atoms, VisitedSet& visited);

@@ -10,6 +10,7 @@
 #include "sindral/SATEngine/SATSolverModel.hpp"
 #include "sindral/SATEngine/SATSolverProof.hpp"
 #include "sindral/SATEngine/SATSolverTheory.hpp"
+#include "sindral/Terms/Logics.hpp"
 #include "sindral/Terms/Term.hpp"
 
 #include <ctime>
@@ -100,10 +101,10 @@ struct TimeLimitReached {};
 
 class SATSolver {
 public:
-    enum TypeSolver : int32_t {
-        NoTheory = 0, LARational = 1, LAInteger = 2,
-        DLInteger = 3, DLPrecInteger = 4, DLReal = 5, DLPrecReal = 6, WeightVariable = 7
-    };
+    using TypeSolver = TheorySolverType;   // A logic names the one it needs (Logics.hpp).
+    static constexpr TypeSolver NoTheory = sindral::NoTheory, LARational = sindral::LARational,
+        LAInteger = sindral::LAInteger, DLInteger = sindral::DLInteger, DLPrecInteger = sindral::DLPrecInteger,
+        DLReal = sindral::DLReal, DLPrecReal = sindral::DLPrecReal, WeightVariable = sindral::WeightVariable;
     // Builds the theory solver of the selected type (selectedSolver; the simplex solver while none is
     // selected). The engine has none of its own: without a factory it searches without a theory.
     using TheoryFactory = std::function<std::unique_ptr<TheorySolver>(SATSolver&)>;

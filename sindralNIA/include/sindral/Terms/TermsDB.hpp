@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "sindral/Terms/HashTerms.hpp"
+#include "sindral/Terms/Logics.hpp"
 #include "sindral/Terms/String2IntCodifier.hpp"
 #include "sindral/Terms/Term.hpp"
 #include "sindral/Terms/TermObject.hpp"
@@ -40,18 +41,6 @@ constexpr int None = 0, True = 1, False = 2, Not = 3, And = 4, Or = 5, Implies =
 // Built-in sort codes.
 namespace sort {
 constexpr int None = 0, Bool = 1, Int = 2, Real = 3, U = 4;
-}
-
-// Logic codes.
-namespace logic {
-constexpr int None = 0, QF_UF = 1, QF_RDL = 2, QF_IDL = 3, QF_UFIDL = 4, QF_LRA = 5, QF_LIA = 6,
-              QF_UFLIA = 7, QF_UFLRA = 8, QF_NIA = 9, QF_NIRA = 10, QF_LIRA = 11, EA_NIA = 12;
-inline bool isLinear   (int l) { return l == QF_RDL || l == QF_IDL || l == QF_LRA || l == QF_LIA || l == QF_LIRA; }
-inline bool isNonLinear(int l) { return l == QF_NIA || l == QF_NIRA || l == EA_NIA; }
-// The numeric sorts of a logic: Int only, Real only, or both (also for QF_UF and no logic).
-inline bool isIntegerLogic(int l) { return l == QF_IDL || l == QF_UFIDL || l == QF_LIA || l == QF_UFLIA || l == QF_NIA; }
-inline bool isRealLogic   (int l) { return l == QF_RDL || l == QF_LRA || l == QF_UFLRA; }
-inline bool isMixedLogic  (int l) { return l == QF_NIRA || l == QF_LIRA || l == EA_NIA; }
 }
 
 // Name of an internal symbol: out of reach of every reader.
