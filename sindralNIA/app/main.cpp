@@ -1,6 +1,7 @@
 // sindralNIA: reads an SMT-LIB 2 script (command by command) or an SMT-LIB 1 benchmark (whole)
 // and answers it.
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -17,6 +18,7 @@
 #include "sindral/Driver/ArithmeticSolver.hpp"
 #include "sindral/SMTLIB/Parser.hpp"
 #include "support/Fatal.hpp"
+#include "support/GetOpt.hpp"
 #include "support/Process.hpp"
 
 namespace {
@@ -47,38 +49,6 @@ private:
     char buffer_[1 << 16];
 };
 
-class CommandLine {
-public:
-    CommandLine(int argc, char** argv) : words_(argv + 1, argv + argc) {}
-
-    std::size_t size() const { return words_.size(); }
-    const std::string& word(std::size_t i) const { return words_[i]; }
-
-    // The first occurrence of "-name" (or "--name") counts; a value is the next word, whatever it
-    // looks like, and an option with a value that is the last word counts as not given.
-    std::optional<std::string> value(const std::string& name) const {
-        for (std::size_t i = 0; i < words_.size(); ++i) {
-            if (!names(words_[i], name)) continue;
-            if (i + 1 < words_.size()) return words_[i + 1];
-            return std::nullopt;
-        }
-        return std::nullopt;
-    }
-    bool flag(const std::string& name) const {
-        for (const auto& w : words_) if (names(w, name)) return true;
-        return false;
-    }
-
-private:
-    std::vector<std::string> words_;
-
-    static bool names(const std::string& word, const std::string& name) {
-        if (word.empty() || word[0] != '-') return false;
-        std::size_t start = word.size() > 1 && word[1] == '-' ? 2 : 1;
-        return word.compare(start, std::string::npos, name) == 0;
-    }
-};
-
 // A decimal int as atoi reads one: blanks, a sign, the leading digits; 0 without digits.
 int leadingInt(const std::string& text) {
     std::size_t i = 0;
@@ -93,6 +63,65 @@ int leadingInt(const std::string& text) {
     v = negative ? -v : v;
     if (v > 2147483647LL) v = 2147483647LL;
     return int(v);
+}
+
+// The options, one row each: its row of the option facility and where its value goes in the
+// settings. A word names an option when it is "-" or "--" and then a name exactly, and only the
+// first word naming an option counts: its value is the next word, whatever it looks like, and an
+// option whose value would lie past the last word counts as not given. Other words are ignored.
+struct Option {
+    support::OptDescr descr;
+    void (*apply)(Settings& settings, const std::string& value);
+};
+
+support::OptDescr valued(const char* name, const char* placeholder) {
+    return {name, "", {name}, support::ArgDescr::required(placeholder), ""};
+}
+support::OptDescr flag(const char* name) { return {name, "", {name}, support::ArgDescr::none(), ""}; }
+void method(Settings& s, NonlinearMethod m) {
+    s.nonlinear = m;
+    ++s.nonlinearMethodsGiven;
+}
+
+const Option options[] = {
+    {valued("file", "file"),       [](Settings& s, const std::string& v) { s.file = v; }},
+    {valued("smtlib", "version"),  [](Settings& s, const std::string& v) { s.smtlib = leadingInt(v); }},
+    {valued("tlimit", "seconds"),  [](Settings& s, const std::string& v) { s.timeLimit = leadingInt(v); }},
+    {valued("model", "fileName"),  [](Settings& s, const std::string& v) { s.model = v; }},
+    {valued("success", "bool"),    [](Settings& s, const std::string& v) { if (v == "false") s.success = false; }},
+    {valued("eaFarkas", "bool"),   [](Settings& s, const std::string& v) { if (v == "false") s.farkas = false; }},
+    {flag("nia_cores"),            [](Settings& s, const std::string&) { method(s, NonlinearMethod::Cores); }},
+    {flag("nia_omt"),              [](Settings& s, const std::string&) { method(s, NonlinearMethod::OMT); }},
+    {flag("nia_maxsmt_jumping"),   [](Settings& s, const std::string&) { method(s, NonlinearMethod::MaxSMTJumping); }},
+    {flag("nia_maxsmt"),           [](Settings& s, const std::string&) { method(s, NonlinearMethod::MaxSMT); }},
+};
+
+bool names(const std::string& word, const std::string& name) {
+    if (word.empty() || word[0] != '-') return false;
+    std::size_t start = word.size() > 1 && word[1] == '-' ? 2 : 1;
+    return word.compare(start, std::string::npos, name) == 0;
+}
+
+// The settings of the words (the program name left out). The facility is handed each option once,
+// at its first naming word, in its own spelling "--name[=value]".
+Settings readSettings(const std::vector<std::string>& words) {
+    std::vector<support::OptDescr> table;
+    for (const Option& o : options) table.push_back(o.descr);
+    std::vector<bool> seen(table.size(), false);
+    std::vector<std::string> args;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        for (std::size_t r = 0; r < table.size(); ++r) {
+            const std::string& name = table[r].longNames.front();
+            if (seen[r] || !names(words[i], name)) continue;
+            seen[r] = true;
+            if (table[r].arg.kind == support::ArgKind::None) args.push_back("--" + name);
+            else if (i + 1 < words.size()) args.push_back("--" + name + "=" + words[i + 1]);
+        }
+    }
+    Settings settings;
+    for (const support::OptionFound& f : support::getOpt(support::ArgOrder::Permute, table, args).options)
+        options[f.index].apply(settings, f.value.value_or(""));
+    return settings;
 }
 
 void printFormat(const std::string& program) {
@@ -123,24 +152,24 @@ int weightOf(const TermsDB& db, Term t) {
     return 0;
 }
 
-int smtlib2Road(std::istream& in, int timeLimit, const CommandLine& cl) {
-    SMTLIBSolver solver(std::cout, std::cerr);
-    if (timeLimit != 0) solver.setHardTimeLimit(timeLimit);
-    if (cl.value("success") == "false") solver.setHardNoSuccess();
-    if (cl.value("eaFarkas") == "false") solver.setEquationsRoute();
+int smtlib2Road(std::istream& in, const Settings& settings) {
+    SMTLIBSolver solver(std::cout, std::cerr, settings);
+    if (settings.timeLimit != 0) solver.setHardTimeLimit(settings.timeLimit);
+    if (!settings.success) solver.setHardNoSuccess();
+    if (!settings.farkas) solver.setEquationsRoute();
     smtlib2_parse(in, solver);
-    std::optional<std::string> model = cl.value("model");
-    if (model && solver.getMode() == SMTLIBSolver::SatMode) {
-        std::ofstream file(*model, std::ios::trunc);
+    if (settings.model && solver.getMode() == SMTLIBSolver::SatMode) {
+        std::ofstream file(*settings.model, std::ios::trunc);
         if (file) solver.printModelReadable(file);
     }
     return 1;
 }
 
-int smtlib1Road(std::istream& in, int timeLimit, const CommandLine& cl) {
+int smtlib1Road(std::istream& in, const Settings& settings) {
+    const int timeLimit = settings.timeLimit;
     InfoSMTLIB info;
     TermsDB db;
-    ArithmeticSolver solver;
+    ArithmeticSolver solver(settings);
     std::vector<Term> formulas;
     if (smtlib1_parse(in, std::cout, db, formulas, info) == 2) return 10;   // Malformed: no answer.
     std::vector<WeightedFormula> weighted;
@@ -158,9 +187,8 @@ int smtlib1Road(std::istream& in, int timeLimit, const CommandLine& cl) {
     // satisfiable while the benchmark is not.
     bool sat = a.isSat() && !info.incomplete;
     std::cout << (a.isUnsat() ? "unsat" : sat ? "sat" : "unknown") << std::endl;
-    std::optional<std::string> model = cl.value("model");
-    if (model && sat) {
-        std::ofstream file(*model, std::ios::trunc);
+    if (settings.model && sat) {
+        std::ofstream file(*settings.model, std::ios::trunc);
         if (file) {
             for (const std::string& name : info.declaredNames) {
                 // Numerals and rationals may be declared too; they stand for their own value.
@@ -181,34 +209,24 @@ int smtlib1Road(std::istream& in, int timeLimit, const CommandLine& cl) {
 
 int run(int argc, char** argv) {
     std::string program = argc > 0 ? argv[0] : "sindralNIA";
-    CommandLine cl(argc, argv);
-    if (cl.size() == 1) {
-        const std::string& w = cl.word(0);
+    std::vector<std::string> words(argv + std::min(argc, 1), argv + argc);
+    if (words.size() == 1) {
+        const std::string& w = words[0];
         if (w == "-help" || w == "-h" || w == "--help" || w == "--h") {
             printFormat(program);
             return 0;
         }
     }
-    std::optional<std::string> file = cl.value("file");
-    int version = 2;
-    if (auto v = cl.value("smtlib")) {
-        version = leadingInt(*v);
-        if (version != 1 && version != 2) {
-            printFormat(program);
-            return 3;
-        }
+    const Settings settings = readSettings(words);
+    if (settings.smtlib != 1 && settings.smtlib != 2) {
+        printFormat(program);
+        return 3;
     }
-    int timeLimit = 20;
-    if (auto t = cl.value("tlimit")) timeLimit = leadingInt(*t);
-    int methods = int(cl.flag("nia_cores")) + int(cl.flag("nia_omt")) + int(cl.flag("nia_maxsmt")) +
-                  int(cl.flag("nia_maxsmt_jumping"));
-    if (methods > 1) {
+    if (settings.nonlinearMethodsGiven > 1) {
         std::cout << "Nia can only be solved with one method" << std::endl;
         return 3;
     }
-    if (cl.flag("nia_cores")) cores = true;
-    else if (cl.flag("nia_omt")) OMT = true;
-    else if (cl.flag("nia_maxsmt_jumping")) incremental_nia_solving = false;
+    const std::optional<std::string>& file = settings.file;
 
     int fd = 0;
     if (file) {
@@ -220,7 +238,7 @@ int run(int argc, char** argv) {
     }
     FdStreamBuf buffer(fd);
     std::istream in(&buffer);
-    int code = version == 1 ? smtlib1Road(in, timeLimit, cl) : smtlib2Road(in, timeLimit, cl);
+    int code = settings.smtlib == 1 ? smtlib1Road(in, settings) : smtlib2Road(in, settings);
     if (fd != 0) ::close(fd);
     return code;
 }

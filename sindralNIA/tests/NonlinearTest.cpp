@@ -45,26 +45,21 @@ struct Store {
     }
 };
 
-// The methods of the command line, set for one scope.
+// The methods of the command line, each in the settings of a solver.
 struct Method {
     const char* name;
-    bool cores, omt, incremental;
-};
-constexpr Method methods[] = {
-    {"maxsmt", false, false, true}, {"jumping", false, false, false}, {"cores", true, false, true}, {"omt", false, true, true}};
-
-struct MethodScope {
-    explicit MethodScope(const Method& m) {
-        cores = m.cores;
-        OMT = m.omt;
-        incremental_nia_solving = m.incremental;
-    }
-    ~MethodScope() {
-        cores = false;
-        OMT = false;
-        incremental_nia_solving = true;
+    NonlinearMethod method;
+    bool cores;
+    Settings settings() const {
+        Settings s;
+        s.nonlinear = method;
+        return s;
     }
 };
+constexpr Method methods[] = {{"maxsmt", NonlinearMethod::MaxSMT, false},
+                              {"jumping", NonlinearMethod::MaxSMTJumping, false},
+                              {"cores", NonlinearMethod::Cores, true},
+                              {"omt", NonlinearMethod::OMT, false}};
 
 }  // namespace
 
@@ -463,7 +458,6 @@ TEST(NonlinearState, BigDomainsOfJumpingMode) {
 // Whole requests in each method: the answer, and every formula true in the model.
 TEST(NonlinearRequests, PlantedProblemsInEveryMethod) {
     for (const Method& m : methods) {
-        MethodScope scope(m);
         Store s(logic::QF_NIRA);
         TermsDB& db = s.db;
         Term x = s.var("x"), y = s.var("y"), n = s.var("n"), r = s.var("r", sort::Real);
@@ -488,7 +482,7 @@ TEST(NonlinearRequests, PlantedProblemsInEveryMethod) {
                                     db.addLe(y, s.num(40)), db.addEq(times({x, y}), s.num(83))}, Answer::Unsat},
         };
         for (const Case& c : cases) {
-            ArithmeticSolver solver;
+            ArithmeticSolver solver(m.settings());
             std::vector<WeightedFormula> formulas;
             for (Term f : c.formulas) formulas.emplace_back(f, 0);
             Answer a = solver.solveNonLinear(db, formulas, 60);
@@ -503,7 +497,6 @@ TEST(NonlinearRequests, PlantedProblemsInEveryMethod) {
 // above 0 (its windows are hard, so a cheaper model outside them is never ruled out).
 TEST(NonlinearRequests, SoftFormulasAndHonestCosts) {
     for (const Method& m : methods) {
-        MethodScope scope(m);
         Store s;
         TermsDB& db = s.db;
         Term x = s.var("x"), y = s.var("y");
@@ -512,7 +505,7 @@ TEST(NonlinearRequests, SoftFormulasAndHonestCosts) {
                                               {db.addGe(y, s.num(2)), 0},
                                               {db.addEq(db.addTimes(x, y), s.num(7)), 5},
                                               {db.addGt(x, y), 1}};
-        ArithmeticSolver solver;
+        ArithmeticSolver solver(m.settings());
         Answer a = solver.solveNonLinear(db, formulas, 60);
         ASSERT_TRUE(a.isSat()) << m.name;
         EXPECT_EQ(a.solutionCost, 5) << m.name;
@@ -528,7 +521,6 @@ TEST(NonlinearRequests, SoftFormulasAndHonestCosts) {
 TEST(NonlinearRequests, InteractiveProblemSurvivesALinearSolveBetweenCalls) {
     for (const Method& m : methods) {
         if (m.cores) continue;   // Cores mode answers its first exact model.
-        MethodScope scope(m);
         Store s(logic::QF_NIA);
         for (const char* v : {"x", "y", "z"}) s.var(v);
         auto f = [&](const char* text) { return test::parsePrefix(s.db, text); };
@@ -540,7 +532,7 @@ TEST(NonlinearRequests, InteractiveProblemSurvivesALinearSolveBetweenCalls) {
         for (long x = 0; x <= 9; ++x)
             for (long y = 0; y <= 9; ++y)
                 if (x * y >= 12 && (best < 0 || cost(x, y) < best)) best = cost(x, y);
-        ArithmeticSolver solver;
+        ArithmeticSolver solver(m.settings());
         Answer a = solver.solveNonLinearGetFirstSolution(s.db, formulas, 30, 0);
         ASSERT_TRUE(a.isSat()) << m.name;
         long last = a.solutionCost;

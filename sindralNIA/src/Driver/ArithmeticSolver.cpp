@@ -22,10 +22,6 @@
 
 namespace sindral {
 
-bool cores = false;
-bool OMT = false;
-bool incremental_nia_solving = true;
-
 std::string objectiveConstantName() { return internalName("obj"); }
 
 namespace {
@@ -614,8 +610,9 @@ std::pair<bool, Term> ArithmeticSolver::Impl::solveLinearAllSAT(TermsDB& db, con
     return {true, db.addOr(disjuncts)};
 }
 
-ArithmeticSolver::ArithmeticSolver() : impl_(std::make_unique<Impl>()) {
+ArithmeticSolver::ArithmeticSolver(const Settings& settings) : impl_(std::make_unique<Impl>()) {
     impl_->satSolver.setTheoryFactory(makeTheorySolver);
+    impl_->nonlinearMethod = settings.nonlinear;
     srandom(93749);
 }
 ArithmeticSolver::~ArithmeticSolver() = default;

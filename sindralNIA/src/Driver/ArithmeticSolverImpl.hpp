@@ -38,6 +38,11 @@ struct ArithmeticSolver::Impl {
     std::vector<std::pair<bool, mpq_class>> evaluationCache;
     long                                 clock0 = 0, time0 = 0;
     int                                  emptyClauseEntry = -1;   // Entry whose clause became empty.
+    NonlinearMethod                      nonlinearMethod = NonlinearMethod::MaxSMT;
+
+    bool cores() const { return nonlinearMethod == NonlinearMethod::Cores; }
+    bool omt() const { return nonlinearMethod == NonlinearMethod::OMT; }
+    bool incremental() const { return nonlinearMethod != NonlinearMethod::MaxSMTJumping; }
     std::vector<uint8_t>                 seenLits;                // Scratch of checkCorrectClause.
 
     double elapsed() const { return secondsSince(clock0, time0); }

@@ -169,7 +169,7 @@ bool NonlinearRequest::search(int64_t maxFormulaCost) {
     auto resetEngine = [&] {
         sat.reset(1);
         sat.tSolverReset();
-        if (OMT && !relaxed) {
+        if (s.omt() && !relaxed) {
             sat.setOMTOn();
             sat.allowAllSolutionsWithCostEqualToLowerBound(false);
         }
@@ -220,7 +220,7 @@ bool NonlinearRequest::search(int64_t maxFormulaCost) {
             outputTerms.push_back(f);
         }
     };
-    if (incremental_nia_solving) {
+    if (s.incremental()) {
         // Only the case analyses made since the last search are new; they join the kept part.
         size_t atomsBefore = s.atomOfVar.size();
         addClauses(std::vector<Term>(caseAnalysis.begin() + static_cast<std::ptrdiff_t>(kept->caseAnalyses),
@@ -234,7 +234,7 @@ bool NonlinearRequest::search(int64_t maxFormulaCost) {
     std::vector<WeightedFormula> extra;
     if (useExclusions)
         for (Term d : exclusions) extra.emplace_back(d, 0);
-    if (OMT && !relaxed) {
+    if (s.omt() && !relaxed) {
         // The weighted distance of every variable from its window; the engine minimises it, and 0
         // means an exact model. The cap keeps the optimiser's range finite and is raised when it
         // stood in the way (relaxedCheck).
@@ -265,7 +265,7 @@ bool NonlinearRequest::search(int64_t maxFormulaCost) {
     addClauses(extraFormulas);
 
     boundBegin = s.formulaEntries.size();
-    if (!OMT && !relaxed) {
+    if (!s.omt() && !relaxed) {
         std::vector<Term> atoms;
         for (const auto& [t, w] : upper) atoms.push_back(t);
         for (const auto& [t, w] : lower) atoms.push_back(t);
@@ -275,7 +275,7 @@ bool NonlinearRequest::search(int64_t maxFormulaCost) {
                 Lit a = convertLitToProp(db, t, s.atomOfVar, s.litOfTerm, s.varOfName);
                 s.numVars = std::max(s.numVars, litVar(a));
                 outputTerms.push_back(t);
-                if (cores) {
+                if (s.cores()) {
                     s.formulaEntries.emplace_back(0, std::vector<Lit>{a, 0});
                     continue;
                 }
@@ -294,7 +294,7 @@ bool NonlinearRequest::search(int64_t maxFormulaCost) {
 
     s.prepareEngine(db, outputTerms);
     if (maxFormulaCost >= 0) sat.setMaxFormulaCost(maxFormulaCost);
-    if (cores || !incremental_nia_solving) sat.setProofModeOn("trace");
+    if (s.cores() || !s.incremental()) sat.setProofModeOn("trace");
     else sat.setProofModeOff();
     sat.addNewVars(static_cast<int>(s.numVars) - 1);
     sat.setAllSATOff();
@@ -354,10 +354,10 @@ bool NonlinearRequest::grow(bool fromModel) {
     std::vector<Term> newCases, info;
     Term discarded;
     nia::ModelValues model;
-    if (fromModel && !cores) {
+    if (fromModel && !s.cores()) {
         violated(up, low);
         for (const auto& [name, value] : s.bestModelValues) model[name] = value;
-        if (!incremental_nia_solving) coreBounds(coreUp, coreLow);
+        if (!s.incremental()) coreBounds(coreUp, coreLow);
     } else {
         coreBounds(up, low);
         if (up.empty() && low.empty()) return false;
@@ -365,7 +365,7 @@ bool NonlinearRequest::grow(bool fromModel) {
     std::vector<Term> before;
     for (const BoundLiterals* side : {&upper, &lower})
         for (const auto& [t, w] : *side) before.push_back(t);
-    s.nia->nextBounds(model, up, low, coreUp, coreLow, newCases, newUp, newLow, info, incremental_nia_solving,
+    s.nia->nextBounds(model, up, low, coreUp, coreLow, newCases, newUp, newLow, info, s.incremental(),
                       discarded);
     std::vector<Term> after;
     for (const BoundLiterals* side : {&newUp, &newLow})
@@ -375,13 +375,13 @@ bool NonlinearRequest::grow(bool fromModel) {
         newUp.clear();
         newLow.clear();
         info.clear();
-        s.nia->nextBoundsAll(newCases, newUp, newLow, info, incremental_nia_solving);
+        s.nia->nextBoundsAll(newCases, newUp, newLow, info, s.incremental());
         after.clear();
         for (const BoundLiterals* side : {&newUp, &newLow})
             for (const auto& [t, w] : *side) after.push_back(t);
         if (after == before && newCases.empty()) return false;
     }
-    if (incremental_nia_solving) caseAnalysis.insert(caseAnalysis.end(), newCases.begin(), newCases.end());
+    if (s.incremental()) caseAnalysis.insert(caseAnalysis.end(), newCases.begin(), newCases.end());
     else caseAnalysis = std::move(newCases);
     // An empty exclusion would be the clause false: it excludes nothing of the windows.
     if (discarded != NOTERM && db.codeTopSymbol(discarded) != sym::False && useExclusions)
@@ -417,12 +417,12 @@ std::pair<int, int64_t> NonlinearRequest::widenUntilExact(int64_t maxFormulaCost
         // far out have about twice the digits of the round before: a round takes about twice as
         // long as the last one, and one that cannot end within the limit is not begun (reading and
         // writing numbers of many digits cannot be cut short).
-        if (!incremental_nia_solving && seconds > 0 && remaining() < 2 * lastRound) return {TimeOutNoModel, 0};
-        if (!model && OMT) {
+        if (!s.incremental() && seconds > 0 && remaining() < 2 * lastRound) return {TimeOutNoModel, 0};
+        if (!model && s.omt()) {
             // Perhaps only the objective's cap stood in the way.
             int r = relaxedCheck(maxFormulaCost);
             if (r != 0) return {r, 0};
-        } else if (!model && !cores) {
+        } else if (!model && !s.cores()) {
             // Only the soft bound literals could be given up, and no model exists at all. Exclusion
             // clauses of jumping mode rest on the last refutation's bound literals, which do not
             // prove that the region they cut off is empty: without them the answer is certain.
@@ -454,7 +454,7 @@ int NonlinearRequest::relaxedCheck(int64_t maxFormulaCost) {
     if (!decidable) return Undecidable;
     if (!finished) return TimeOutNoModel;
     if (!s.satSolver.hasModel()) return Refuted;
-    if (OMT) {
+    if (s.omt()) {
         // The next cap lies above the weighted distance of this model from the windows.
         modelIsExact();
         mpq_class distance = 0, x, b;
@@ -478,8 +478,8 @@ std::pair<int, int64_t> NonlinearRequest::firstSolution() {
 std::pair<int, int64_t> NonlinearRequest::nextSolution(int64_t maxFormulaCost) {
     BoundLiterals newUp, newLow;
     std::vector<Term> newCases, info;
-    s.nia->nextBoundsAll(newCases, newUp, newLow, info, incremental_nia_solving);
-    if (incremental_nia_solving) caseAnalysis.insert(caseAnalysis.end(), newCases.begin(), newCases.end());
+    s.nia->nextBoundsAll(newCases, newUp, newLow, info, s.incremental());
+    if (s.incremental()) caseAnalysis.insert(caseAnalysis.end(), newCases.begin(), newCases.end());
     else caseAnalysis = std::move(newCases);
     upper = std::move(newUp);
     lower = std::move(newLow);
@@ -520,7 +520,7 @@ Answer ArithmeticSolver::Impl::solveNonLinear(TermsDB& db, const std::vector<Wei
     int64_t best = cost;
     bool optimum = status == Exact && best == 0;
     bool timeUp = status == TimeOutWithModel;
-    while (!cores && best > 0 && !timeUp && !optimum) {
+    while (!cores() && best > 0 && !timeUp && !optimum) {
         if (timeLimit > 0 && elapsed() >= timeLimit) {
             timeUp = true;
             break;
@@ -560,7 +560,7 @@ Answer ArithmeticSolver::Impl::solveNonLinear(TermsDB& db, const std::vector<Wei
     if (!sound) return finish(Answer::NoSolutionFound, false);
     answer.solutionCost = evaluatedCost;
     if (evaluatedCost == 0) return finish(Answer::OptimumFound, false);
-    if (cores || timeUp || !optimum) return finish(Answer::SomeSolutionFound, timeUp);
+    if (cores() || timeUp || !optimum) return finish(Answer::SomeSolutionFound, timeUp);
     return finish(Answer::OptimumFound, false);
 }
 

@@ -71,8 +71,8 @@ bool hasIntegerQuotient(const TermsDB& db, const std::vector<WeightedFormula>& f
 
 }  // namespace
 
-SMTLIBSolver::SMTLIBSolver(std::ostream& stdoutStream, std::ostream& stderrStream)
-    : solver_(std::make_unique<ArithmeticSolver>()), stdout_(stdoutStream), stderr_(stderrStream),
+SMTLIBSolver::SMTLIBSolver(std::ostream& stdoutStream, std::ostream& stderrStream, const Settings& settings)
+    : solver_(std::make_unique<ArithmeticSolver>(settings)), stdout_(stdoutStream), stderr_(stderrStream),
       out_(&stdoutStream) {
     terms_.setMessageStream(stdoutStream);
 }

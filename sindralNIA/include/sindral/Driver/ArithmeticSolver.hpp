@@ -16,17 +16,11 @@
 #include <utility>
 #include <vector>
 
+#include "sindral/Driver/Settings.hpp"
 #include "sindral/Terms/TermsDB.hpp"
 #include "sindral/SATEngine/SATSolverBasics.hpp"
 
 namespace sindral {
-
-// Process-wide settings of the nonlinear method, set once by the command line before the first
-// solve: "-nia_cores" sets cores, "-nia_omt" sets OMT, "-nia_maxsmt_jumping" clears
-// incremental_nia_solving.
-extern bool cores;
-extern bool OMT;
-extern bool incremental_nia_solving;
 
 // Name of the fresh objective constant that solveLinearOMT declares: internal, so it never meets
 // a user's constant.
@@ -62,7 +56,7 @@ std::ostream& operator<<(std::ostream& out, const Answer& a);
 
 class ArithmeticSolver {
 public:
-    ArithmeticSolver();
+    explicit ArithmeticSolver(const Settings& settings = {});   // Reads the nonlinear method.
     ~ArithmeticSolver();
     ArithmeticSolver(const ArithmeticSolver&) = delete;
     ArithmeticSolver& operator=(const ArithmeticSolver&) = delete;

@@ -27,7 +27,8 @@ public:
     enum Mode { StartMode = 0, AssertMode = 1, SatMode = 2, UnsatMode = 3, UnknownMode = 4 };
 
     // Responses go to stdoutStream until ":regular-output-channel" names a file.
-    SMTLIBSolver(std::ostream& stdoutStream, std::ostream& stderrStream);
+    // The settings reach the driver; the hard ones below are the caller's to set.
+    SMTLIBSolver(std::ostream& stdoutStream, std::ostream& stderrStream, const Settings& settings = {});
     ~SMTLIBSolver();
 
     // Command-line settings:

@@ -1,0 +1,25 @@
+#pragma once
+// The settings of one run, as the command line gave them: one record, filled once by the program
+// and handed to the interpreter and the driver, which read the fields that concern them.
+
+#include <optional>
+#include <string>
+
+namespace sindral {
+
+// How a nonlinear problem is searched: incremental maxSMT over the violated bounds (the default),
+// maxSMT from scratch after each widening, unsat cores of the bound literals, or optimisation.
+enum class NonlinearMethod { MaxSMT, MaxSMTJumping, Cores, OMT };
+
+struct Settings {
+    std::optional<std::string> file;              // The input; standard input without.
+    int                        smtlib = 2;        // The input language: 1 or 2.
+    int                        timeLimit = 20;    // Seconds; 0: none.
+    std::optional<std::string> model;             // Where the model of a "sat" is written.
+    bool                       success = true;    // False: no "success" after commands, for good.
+    bool                       farkas = true;     // EA_NIA: Farkas tables; false: the route of equations.
+    NonlinearMethod            nonlinear = NonlinearMethod::MaxSMT;
+    int                        nonlinearMethodsGiven = 0;   // More than one is refused.
+};
+
+}  // namespace sindral
