@@ -1,6 +1,7 @@
 // Canonical arithmetic atoms: the canonical form of linear terms and the difference fragment, on
 // the border cases and, against exact evaluation at random points, on random linear terms.
 
+#include "TermStore.hpp"
 #include "PrefixTerms.hpp"
 #include "sindral/Driver/ArithmeticPreprocessing.hpp"
 
@@ -15,27 +16,15 @@ using namespace sindral;
 
 namespace {
 
-struct Store {
-    TermsDB db;
-    Store() {
-        db.setLogic(logic::QF_LRA);
-        db.declareSort(sort::Real);
+struct Store : test::TermStore {
+    Store() : TermStore(logic::QF_LRA, {sort::Real}) {
         db.setTypeCheckOff();
         for (const char* n : {"x", "y", "z", "w", "zero"}) db.declareConstant(n, sort::Real);
         for (const char* n : {"x", "y", "z", "w"}) db.addTerm(n);   // Store order: x, y, z, w.
     }
     // Prefix terms: (op a b ...), names, numerals, decimals.
     Term parse(const std::string& text) { return test::parsePrefix(db, text); }
-    // The printed form without the blanks inside parentheses.
-    std::string print(Term t) {
-        std::string out;
-        for (char ch : db.term2string(t)) {
-            if (ch == ' ' && !out.empty() && out.back() == '(') continue;
-            if (ch == ')' && !out.empty() && out.back() == ' ') out.pop_back();
-            out += ch;
-        }
-        return out;
-    }
+    std::string print(Term t) { return compact(t); }
 };
 
 // The exact value of a linear term at a point (names to rationals; unknown names are 0).

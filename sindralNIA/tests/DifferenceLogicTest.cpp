@@ -2,6 +2,7 @@
 // cycles as conflicts, propagation with path explanations, backtracking; and, against z3, random
 // constraint sets driven as the engine drives the solver, and random formulas solved by the engine.
 
+#include "TermStore.hpp"
 #include "PrefixTerms.hpp"
 #include "SATTestSupport.hpp"
 #include "Z3Batch.hpp"
@@ -22,13 +23,10 @@ using namespace sindral;
 namespace {
 
 // A store with the numeric variables x, y, z, ... and atoms (op (- a b) k).
-struct Store {
-    TermsDB db;
+struct Store : test::TermStore {
     bool integer;
-    explicit Store(bool integer_, int vars = 3) : integer(integer_) {
-        db.setLogic(integer ? logic::QF_IDL : logic::QF_RDL);
-        db.declareSort(sort::Int);
-        db.declareSort(sort::Real);
+    explicit Store(bool integer_, int vars = 3)
+        : TermStore(integer_ ? logic::QF_IDL : logic::QF_RDL, {sort::Int, sort::Real}), integer(integer_) {
         db.setTypeCheckOff();
         for (int i = 0; i < vars; ++i) db.declareConstant(name(i), integer ? sort::Int : sort::Real);
     }

@@ -1,6 +1,7 @@
 // All models of a linear problem projected on atoms and Boolean constants, as one formula: checked
 // against brute force over every assignment of the projection.
 
+#include "TermStore.hpp"
 #include "sindral/Driver/ArithmeticSolver.hpp"
 
 #include <gtest/gtest.h>
@@ -13,17 +14,8 @@ using namespace sindral;
 
 namespace {
 
-struct Store {
-    TermsDB db;
-    Store() {
-        db.setLogic(logic::QF_LIA);
-        db.declareSort(sort::Bool);
-        db.declareSort(sort::Int);
-    }
-    Term var(const std::string& name, int s = sort::Bool) {
-        db.declareConstant(name, s);
-        return db.addTerm(name);
-    }
+struct Store : test::TermStore {
+    Store() : TermStore(logic::QF_LIA, {sort::Bool, sort::Int}, sort::Bool) {}
 };
 
 // The value of a Boolean term when the given terms (atoms or constants) have the given values,

@@ -3,6 +3,7 @@
 // the result checked against the monomials themselves (every chain of splits multiplies back to
 // its monomial).
 
+#include "TermStore.hpp"
 #include "sindral/Nonlinear/NLProblem.hpp"
 
 #include <gtest/gtest.h>
@@ -16,21 +17,15 @@ using namespace sindral::nia;
 
 namespace {
 
-struct Store {
-    TermsDB db;
+struct Store : test::TermStore {
     std::map<std::string, Term> names;
-    Store() {
-        db.setLogic(logic::QF_NIRA);
-        db.declareSort(sort::Bool);
-        db.declareSort(sort::Int);
-        db.declareSort(sort::Real);
+    Store() : TermStore(logic::QF_NIRA, {sort::Bool, sort::Int, sort::Real}) {
         // Created in this order, so x < y < z < w < r by id.
         for (const char* n : {"x", "y", "z", "w", "r"}) var(n, n[0] == 'r' ? sort::Real : sort::Int);
     }
     Term var(const std::string& name, int s = sort::Int) {
         if (auto it = names.find(name); it != names.end()) return it->second;
-        db.declareConstant(name, s);
-        return names[name] = db.addTerm(name);
+        return names[name] = TermStore::var(name, s);
     }
     // "x^2*y" -> sorted factors x, x, y.
     std::vector<Term> factors(const std::string& text) {

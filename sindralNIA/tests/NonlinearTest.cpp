@@ -2,6 +2,7 @@
 // choice of the case-split variables, and whole requests in the four methods, every model
 // evaluated against the formulas.
 
+#include "TermStore.hpp"
 #include "sindral/Driver/ArithmeticSolver.hpp"
 #include "sindral/Nonlinear/SolverNIA.hpp"
 #include "PrefixTerms.hpp"
@@ -20,29 +21,9 @@ using nia::SolverNIA;
 
 namespace {
 
-struct Store {
-    TermsDB db;
-    explicit Store(int logic = logic::QF_NIRA) {
-        db.setLogic(logic);
-        db.declareSort(sort::Bool);
-        db.declareSort(sort::Int);
-        db.declareSort(sort::Real);
-    }
-    Term var(const char* name, int s = sort::Int) {
-        db.declareConstant(name, s);
-        return db.addTerm(name);
-    }
+struct Store : test::TermStore {
+    explicit Store(int logic = logic::QF_NIRA) : TermStore(logic, {sort::Bool, sort::Int, sort::Real}, sort::Int) {}
     Term num(long v) { return db.addNum(mpq_class(v)); }
-    // The printed form without the blanks inside parentheses.
-    std::string compact(Term t) {
-        std::string out;
-        for (char ch : db.term2string(t)) {
-            if (ch == ' ' && !out.empty() && out.back() == '(') continue;
-            if (ch == ')' && !out.empty() && out.back() == ' ') out.pop_back();
-            out += ch;
-        }
-        return out;
-    }
 };
 
 // The methods of the command line, each in the settings of a solver.

@@ -1,5 +1,6 @@
 // Clause conversion, the CNF abstraction and the solving driver on Boolean problems.
 
+#include "TermStore.hpp"
 #include "sindral/Driver/ArithmeticSolver.hpp"
 #include "sindral/Driver/Preprocessing.hpp"
 
@@ -11,32 +12,13 @@ using namespace sindral;
 
 namespace {
 
-struct Store {
-    TermsDB db;
-    Store() {
-        db.setLogic(logic::QF_LIA);
-        db.declareSort(sort::Bool);
-        db.declareSort(sort::Int);
-    }
-    Term var(const char* name, int s = sort::Bool) {
-        db.declareConstant(name, s);
-        return db.addTerm(name);
-    }
+struct Store : test::TermStore {
+    Store() : TermStore(logic::QF_LIA, {sort::Bool, sort::Int}, sort::Bool) {}
     // A pass on an unshared copy, printed.
     template <typename Pass>
     std::string after(Term t, Pass pass) {
         Term c = db.buildCopyWithoutHash(t);
         return compact(pass(c));
-    }
-    // The printed form without the blanks inside parentheses.
-    std::string compact(Term t) {
-        std::string out;
-        for (char ch : db.term2string(t)) {
-            if (ch == ' ' && !out.empty() && out.back() == '(') continue;
-            if (ch == ')' && !out.empty() && out.back() == ' ') out.pop_back();
-            out += ch;
-        }
-        return out;
     }
 };
 

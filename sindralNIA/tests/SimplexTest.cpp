@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "TermStore.hpp"
 #include "sindral/SATEngine/SATSolver.hpp"
 #include "sindral/LinearArithmetic/DebugFiles.hpp"
 #include "sindral/LinearArithmetic/Solver.hpp"
@@ -104,18 +105,8 @@ TEST(SimplexConstraint, NormalFormsAndTightening) {
 
 namespace {
 
-struct Store {
-    TermsDB db;
-    explicit Store(int logicCode = logic::QF_LIA) {
-        db.setLogic(logicCode);
-        db.declareSort(sort::Bool);
-        db.declareSort(sort::Int);
-        db.declareSort(sort::Real);
-    }
-    Term var(const char* name, int s) {
-        db.declareConstant(name, s);
-        return db.addTerm(name);
-    }
+struct Store : test::TermStore {
+    explicit Store(int logicCode = logic::QF_LIA) : TermStore(logicCode, {sort::Bool, sort::Int, sort::Real}) {}
     Term num(int n) { return db.addNum(n); }
 };
 

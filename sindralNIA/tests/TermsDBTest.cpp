@@ -9,6 +9,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "TermStore.hpp"
 #include "sindral/Terms/Exit.hpp"
 #include "sindral/Terms/TermsDB.hpp"
 
@@ -16,18 +17,8 @@ using namespace sindral;
 
 namespace {
 
-struct Store {
-    TermsDB db;
-    explicit Store(int logicCode) {
-        db.setLogic(logicCode);
-        db.declareSort(sort::Bool);
-        db.declareSort(sort::Int);
-        db.declareSort(sort::Real);
-    }
-    Term var(const char* name, int s) {
-        db.declareConstant(name, s);
-        return db.addTerm(name);
-    }
+struct Store : test::TermStore {
+    explicit Store(int logicCode) : TermStore(logicCode, {sort::Bool, sort::Int, sort::Real}) {}
 };
 
 }  // namespace
