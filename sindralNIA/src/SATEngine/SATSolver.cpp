@@ -232,6 +232,9 @@ void SATSolver::setTrueDueToReason(Lit l, Reason r) {
 // other theory type has a solver of its own.
 static int32_t theoryFamily(int32_t t) { return t == SATSolver::LAInteger || t == SATSolver::NoTheory ? SATSolver::LARational : t; }
 
+// Out of line, as the engine's propagation loop is compiled best without it.
+TheorySolver* SATSolver::activeTheory() { return theoryType != NoTheory ? theory.get() : nullptr; }
+
 void SATSolver::setTheoryFactory(TheoryFactory f) {
     theoryFactory = std::move(f);
     buildTheory();

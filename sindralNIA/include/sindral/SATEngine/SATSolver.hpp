@@ -294,7 +294,7 @@ private:
     void tSolverSetBTPoint();
     void tSolverBacktrack(int n);
     // The theory solver of the selected type, built by the factory; none without a theory.
-    TheorySolver* activeTheory() { return theoryType != NoTheory ? theory.get() : nullptr; }
+    TheorySolver* activeTheory();
     void buildTheory();
     int  theoryPropagate(int k) { TheorySolver* t = activeTheory(); return t ? t->theoryPropagate(k) : 0; }
     Lit  ithConseq(int i) { TheorySolver* t = activeTheory(); return t ? t->ithConseq(i) : 0; }
