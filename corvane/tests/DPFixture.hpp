@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "corvane/Framework/Processor/Common.hpp"
+#include "corvane/Framework/Processor/Shared/ProblemClasses.hpp"
 #include "support/Doc.hpp"
 #include "support/Fatal.hpp"
 

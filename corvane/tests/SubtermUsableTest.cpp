@@ -6,7 +6,7 @@
 
 #include "DPFixture.hpp"
 #include "corvane/Framework/Processor/SubNCollProcessor/SubNCollProcessor.hpp"
-#include "corvane/Framework/Processor/RPProcessor/UsableRules.hpp"
+#include "corvane/Framework/Processor/Shared/UsableRules.hpp"
 
 namespace corvane {
 namespace {

@@ -22,25 +22,32 @@
 
 #include "corvane/Framework/Problem/Types.hpp"
 #include "corvane/Framework/Processor/BasicProcessor/BasicProcessor.hpp"
-#include "corvane/Framework/Processor/InfProcessor/InfProcessor.hpp"
-#include "corvane/Framework/Processor/SCCProcessor/SCCProcessor.hpp"
-#include "corvane/Framework/Processor/DPProcessor/DPProcessor.hpp"
-#include "corvane/Framework/Processor/ExtraVarsProcessor/ExtraVarsProcessor.hpp"
-#include "corvane/Framework/Processor/Registry/Placeholders.hpp"
-#include "corvane/Framework/Processor/InnEqProcessor/InnEqProcessor.hpp"
 #include "corvane/Framework/Processor/BasicProcessor/ContextSensitive.hpp"
-#include "corvane/Framework/Processor/DPProcessor/ContextSensitive.hpp"
-#include "corvane/Framework/Processor/ExtraVarsProcessor/ContextSensitive.hpp"
-#include "corvane/Framework/Processor/InfProcessor/ContextSensitive.hpp"
-#include "corvane/Framework/Processor/InnEqProcessor/ContextSensitive.hpp"
-#include "corvane/Framework/Processor/SCCProcessor/ContextSensitive.hpp"
-#include "corvane/Framework/Processor/FwdInstProcessor/ContextSensitive.hpp"
-#include "corvane/Framework/Processor/InstProcessor/ContextSensitive.hpp"
-#include "corvane/Framework/Processor/NarrProcessor/ContextSensitive.hpp"
-#include "corvane/Framework/Processor/UProcessor/UProcessor.hpp"
 #include "corvane/Framework/Processor/DPProcessor/Conditional.hpp"
+#include "corvane/Framework/Processor/DPProcessor/ContextSensitive.hpp"
+#include "corvane/Framework/Processor/DPProcessor/DPProcessor.hpp"
+#include "corvane/Framework/Processor/ExtraVarsProcessor/ContextSensitive.hpp"
+#include "corvane/Framework/Processor/ExtraVarsProcessor/ExtraVarsProcessor.hpp"
+#include "corvane/Framework/Processor/FwdInstProcessor/ContextSensitive.hpp"
+#include "corvane/Framework/Processor/FwdInstProcessor/FwdInstProcessor.hpp"
+#include "corvane/Framework/Processor/InfProcessor/ContextSensitive.hpp"
+#include "corvane/Framework/Processor/InfProcessor/InfProcessor.hpp"
+#include "corvane/Framework/Processor/InnEqProcessor/ContextSensitive.hpp"
+#include "corvane/Framework/Processor/InnEqProcessor/InnEqProcessor.hpp"
+#include "corvane/Framework/Processor/InstProcessor/ContextSensitive.hpp"
+#include "corvane/Framework/Processor/InstProcessor/InstProcessor.hpp"
+#include "corvane/Framework/Processor/NarrProcessor/ContextSensitive.hpp"
+#include "corvane/Framework/Processor/NarrProcessor/NarrProcessor.hpp"
+#include "corvane/Framework/Processor/RPProcessor/RPProcessor.hpp"
+#include "corvane/Framework/Processor/Registry/Placeholders.hpp"
 #include "corvane/Framework/Processor/SCCProcessor/Conditional.hpp"
+#include "corvane/Framework/Processor/SCCProcessor/ContextSensitive.hpp"
+#include "corvane/Framework/Processor/SCCProcessor/SCCProcessor.hpp"
 #include "corvane/Framework/Processor/SubNCollProcessor/Conditional.hpp"
+#include "corvane/Framework/Processor/SubNCollProcessor/SubNCollProcessor.hpp"
+#include "corvane/Framework/Processor/UProcessor/UProcessor.hpp"
+#include "corvane/Framework/Processor/ValidCTRSProcessor/ValidCTRSProcessor.hpp"
+#include "corvane/Framework/Solve.hpp"
 #include "framework/Evaluation.hpp"
 #include "framework/IdProcessor.hpp"
 #include "framework/Strategy.hpp"
@@ -329,11 +336,8 @@ Strategy<C, FinalProcessor> ctermStrat() {
 // ---------------------------------------------------------------------------------------------
 // The driver's table
 
-using Answer = framework::Solution<framework::EvaluatedProof>;
-
-// The answer for a problem by the plan of its kind; fatal "Problem not supported" for the
-// kinds without one (outermost rewriting, A-or-C dependency-pair problems).
-Answer solve(const MProblem& problem);
+// solve (Solve.hpp) runs the plan of a problem's kind; the families are compiled once each
+// (src/Framework/Strategies/):
 
 extern template Strategy<DPProblem, DPProblem> dpStrat<DPProblem>();
 extern template Strategy<IDPProblem, IDPProblem> dpStrat<IDPProblem>();

@@ -12,12 +12,15 @@ PTerm renamedApart(const PRule& pair) {
 
 }  // namespace corvane
 
-framework::Proof<corvane::DPProblem> framework::Processor<corvane::BasicProcessor, corvane::DPProblem>::apply(
-    const corvane::BasicProcessor&, const corvane::DPProblem& p) {
+CORVANE_PROCESSOR_APPLY(BasicProcessor, DPProblem) {
     using namespace corvane;
     PRules looping;
-    if (p.scheme.second == Minimality::A)
-        for (const auto& pair : getTRSRules(p.P))
+    if (problem.scheme.second == Minimality::A)
+        for (const auto& pair : getTRSRules(problem.P))
             if (trs::matchRigid(pair.left, renamedApart(pair))) looping.insert(pair);
-    return loopStep(p, std::move(looping));
+    return loopStep(problem, std::move(looping));
+}
+
+CORVANE_PROCESSOR_APPLY(BasicProcessor, IDPProblem) {
+    return framework::dontKnow<corvane::IDPProblem>(corvane::BasicDontKnow<corvane::IDPProblem>{problem}, problem);
 }

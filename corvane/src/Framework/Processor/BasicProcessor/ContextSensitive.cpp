@@ -4,29 +4,6 @@ namespace corvane {
 
 namespace {
 
-template <class P>
-support::Doc header(const P& p) {
-    using support::text;
-    auto set = [](const OSCSTRS& s) { return framework::pPrintSet(getTRSRules(s)); };
-    return text("\n\nBasic Processor:") + text("\n-> Pairs:\n ") + set(p.P) + text("\n-> Rules:\n ") + set(p.R) +
-           text("\n-> Unhiding rules:\n ") + set(p.S);
-}
-
-template <class P>
-framework::SomeInfo packBasic(BasicInfo<P, CSRules> info) {
-    return framework::SomeInfo(std::move(info), [](const BasicInfo<P, CSRules>& i) {
-        using support::text;
-        if (const auto* done = std::get_if<BasicProcInfo<P>>(&i)) {
-            const bool empty = getTRSRules(done->inProblem.P).empty();
-            return header(done->inProblem) +
-                   text(empty ? "\n-> Result:\n Set P is empty" : "\n-> Result:\n All pairs P are from Px1");
-        }
-        if (const auto* loop = std::get_if<BasicRefutedProcInfo<P, CSRules>>(&i))
-            return header(loop->inProblem) + text("\n-> Pairs in cycle:\n ") + framework::pPrintSet(loop->inCycles);
-        return text("\n\nBasic Processor Failed");
-    });
-}
-
 // Whether every pair is a collapsing pair whose variable sits inside a non-replacing argument
 // of its left-hand side's root (true without pairs).
 bool allFromPx1(const OSCSTRS& pairs) {
@@ -46,25 +23,22 @@ CSTerm renamedApart(const CSRule& pair) {
 
 }  // namespace
 
-framework::SomeInfo csBasicInfo(BasicInfo<CSDPProblem, CSRules> info) { return packBasic<CSDPProblem>(std::move(info)); }
-framework::SomeInfo csBasicInfo(BasicInfo<ICSDPProblem, CSRules> info) { return packBasic<ICSDPProblem>(std::move(info)); }
-
 }  // namespace corvane
 
-framework::Proof<corvane::CSDPProblem> framework::Processor<corvane::BasicProcessor, corvane::CSDPProblem>::apply(
-    const corvane::BasicProcessor&, const corvane::CSDPProblem& p) {
+CORVANE_PROCESSOR_APPLY(BasicProcessor, CSDPProblem) {
     using namespace corvane;
-    if (allFromPx1(p.P)) return framework::success<CSDPProblem>(csBasicInfo(BasicProcInfo<CSDPProblem>{p}), p);
+    if (allFromPx1(problem.P))
+        return framework::success<CSDPProblem>(csBasicInfo(BasicProcInfo<CSDPProblem>{problem}), problem);
     CSRules looping;
-    if (p.scheme.second == Minimality::A)
-        for (const auto& pair : getTRSRules(p.P))
+    if (problem.scheme.second == Minimality::A)
+        for (const auto& pair : getTRSRules(problem.P))
             if (trs::matchRigid(pair.left, renamedApart(pair))) looping.insert(pair);
-    return csLoopStep(p, std::move(looping));
+    return csLoopStep(problem, std::move(looping));
 }
 
-framework::Proof<corvane::ICSDPProblem> framework::Processor<corvane::BasicProcessor, corvane::ICSDPProblem>::apply(
-    const corvane::BasicProcessor&, const corvane::ICSDPProblem& p) {
+CORVANE_PROCESSOR_APPLY(BasicProcessor, ICSDPProblem) {
     using namespace corvane;
-    if (allFromPx1(p.P)) return framework::success<ICSDPProblem>(csBasicInfo(BasicProcInfo<ICSDPProblem>{p}), p);
-    return framework::dontKnow<ICSDPProblem>(csBasicInfo(BasicDontKnow<ICSDPProblem>{p}), p);
+    if (allFromPx1(problem.P))
+        return framework::success<ICSDPProblem>(csBasicInfo(BasicProcInfo<ICSDPProblem>{problem}), problem);
+    return framework::dontKnow<ICSDPProblem>(csBasicInfo(BasicDontKnow<ICSDPProblem>{problem}), problem);
 }

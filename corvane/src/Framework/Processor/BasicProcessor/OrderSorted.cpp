@@ -26,12 +26,11 @@ bool osMatches(const OSPlainTRS& r, const PTerm& pattern, const PTerm& term) {
 
 }  // namespace
 
-framework::Proof<corvane::OSDPProblem> framework::Processor<corvane::BasicProcessor, corvane::OSDPProblem>::apply(
-    const corvane::BasicProcessor&, const corvane::OSDPProblem& p) {
+CORVANE_PROCESSOR_APPLY(BasicProcessor, OSDPProblem) {
     using namespace corvane;
     PRules looping;
-    if (p.scheme.second == Minimality::A && trs::isSortDecreasing(p.R))
-        for (const auto& pair : getTRSRules(p.P))
-            if (osMatches(p.R, pair.left, renamedApart(pair))) looping.insert(pair);
-    return loopStep(p, std::move(looping));
+    if (problem.scheme.second == Minimality::A && trs::isSortDecreasing(problem.R))
+        for (const auto& pair : getTRSRules(problem.P))
+            if (osMatches(problem.R, pair.left, renamedApart(pair))) looping.insert(pair);
+    return loopStep(problem, std::move(looping));
 }

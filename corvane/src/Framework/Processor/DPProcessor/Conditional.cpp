@@ -183,15 +183,14 @@ support::Doc pPrint(const CDPDontKnow&) {
 
 }  // namespace corvane
 
-framework::Proof<corvane::CDPProblem> framework::Processor<corvane::DPProcessor, corvane::CRewProblem>::apply(
-    const corvane::DPProcessor&, const corvane::CRewProblem& p) {
+CORVANE_PROCESSOR_APPLY(DPProcessor, CRewProblem) {
     using namespace corvane;
-    auto problems = conditionalProblems(p);
-    if (!problems) return framework::dontKnow<Output>(CDPDontKnow{p}, p);
+    auto problems = conditionalProblems(problem);
+    if (!problems) return framework::dontKnow<Output>(CDPDontKnow{problem}, problem);
     if (problems->size() == 1) {
         framework::SomeInfo info(DPProcInfo<CDPProblem>{problems->front()},
                                  [](const DPProcInfo<CDPProblem>& i) { return pPrintProblem(i.outProblem); });
-        return framework::singleP(std::move(info), p, std::move(problems->front()));
+        return framework::singleP(std::move(info), problem, std::move(problems->front()));
     }
     framework::SomeInfo info(DPProcsInfo<CDPProblem>{*problems}, [](const DPProcsInfo<CDPProblem>& i) {
         using support::text;
@@ -199,5 +198,5 @@ framework::Proof<corvane::CDPProblem> framework::Processor<corvane::DPProcessor,
                pPrintProblem(i.outProblems[0]) + text("\n\nConditional Termination Problem 2:") +
                pPrintProblem(i.outProblems[1]);
     });
-    return framework::andP(std::move(info), p, std::move(*problems));
+    return framework::andP(std::move(info), problem, std::move(*problems));
 }

@@ -182,12 +182,10 @@ framework::Proof<Out> csDPStep(const In& p, bool innermost) {
 
 }  // namespace corvane
 
-framework::Proof<corvane::CSDPProblem> framework::Processor<corvane::DPProcessor, corvane::CSRewProblem>::apply(
-    const corvane::DPProcessor&, const corvane::CSRewProblem& p) {
-    return corvane::csDPStep<corvane::CSDPProblem>(p, false);
+CORVANE_PROCESSOR_APPLY(DPProcessor, CSRewProblem) {
+    return corvane::csDPStep<corvane::CSDPProblem>(problem, false);
 }
 
-framework::Proof<corvane::ICSDPProblem> framework::Processor<corvane::DPProcessor, corvane::ICSRewProblem>::apply(
-    const corvane::DPProcessor&, const corvane::ICSRewProblem& p) {
-    return corvane::csDPStep<corvane::ICSDPProblem>(p, true);
+CORVANE_PROCESSOR_APPLY(DPProcessor, ICSRewProblem) {
+    return corvane::csDPStep<corvane::ICSDPProblem>(problem, true);
 }

@@ -234,7 +234,6 @@ support::Doc pPrintDPStep(const OSPlainTRS& r, const OSPlainTRS& pairs, std::str
 
 }  // namespace corvane
 
-framework::Proof<corvane::DPProblem> framework::Processor<corvane::DPProcessor, corvane::RewProblem>::apply(
-    const corvane::DPProcessor&, const corvane::RewProblem& p) {
-    return corvane::dpStep<corvane::DPProblem>(p, corvane::DPClass::Plain);
+CORVANE_PROCESSOR_APPLY(DPProcessor, RewProblem) {
+    return corvane::dpStep<corvane::DPProblem>(problem, corvane::DPClass::Plain);
 }

@@ -1,6 +1,5 @@
 #include "corvane/Framework/Processor/DPProcessor/DPProcessor.hpp"
 
-framework::Proof<corvane::OSDPProblem> framework::Processor<corvane::DPProcessor, corvane::OSRewProblem>::apply(
-    const corvane::DPProcessor&, const corvane::OSRewProblem& p) {
-    return corvane::dpStep<corvane::OSDPProblem>(p, corvane::DPClass::OrderSorted);
+CORVANE_PROCESSOR_APPLY(DPProcessor, OSRewProblem) {
+    return corvane::dpStep<corvane::OSDPProblem>(problem, corvane::DPClass::OrderSorted);
 }

@@ -4,10 +4,9 @@
 
 using namespace corvane;
 
-framework::Proof<OSRewProblem> framework::Processor<ExtraVarsProcessor, OSRewProblem>::apply(const ExtraVarsProcessor&,
-                                                                                              const OSRewProblem& p) {
-    const OSPlainTRS& r = p.R;
-    return extraVarsStep(p, [&r](const PRule& rule) {
+CORVANE_PROCESSOR_APPLY(ExtraVarsProcessor, OSRewProblem) {
+    const OSPlainTRS& r = problem.R;
+    return extraVarsStep(problem, [&r](const PRule& rule) {
         trs::SortAssignment<OSVar> own;
         for (const auto& x : trs::vars(rule.left)) own.emplace_back(x, x.vsort);
         trs::Sort left;

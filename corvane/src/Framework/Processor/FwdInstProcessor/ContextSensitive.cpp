@@ -31,12 +31,10 @@ framework::Proof<P> csFwdInstStep(const P& p) {
 
 }  // namespace corvane
 
-framework::Proof<corvane::CSDPProblem> framework::Processor<corvane::FwdInstProcessor, corvane::CSDPProblem>::apply(
-    const corvane::FwdInstProcessor&, const corvane::CSDPProblem& p) {
-    return corvane::csFwdInstStep(p);
+CORVANE_PROCESSOR_APPLY(FwdInstProcessor, CSDPProblem) {
+    return corvane::csFwdInstStep(problem);
 }
 
-framework::Proof<corvane::ICSDPProblem> framework::Processor<corvane::FwdInstProcessor, corvane::ICSDPProblem>::apply(
-    const corvane::FwdInstProcessor&, const corvane::ICSDPProblem& p) {
-    return corvane::csFwdInstStep(p);
+CORVANE_PROCESSOR_APPLY(FwdInstProcessor, ICSDPProblem) {
+    return corvane::csFwdInstStep(problem);
 }

@@ -33,12 +33,11 @@ CSRules findCSLoop(const CSDPProblem& p) {
 
 }  // namespace corvane
 
-framework::Proof<corvane::CSDPProblem> framework::Processor<corvane::InfProcessor, corvane::CSDPProblem>::apply(
-    const corvane::InfProcessor&, const corvane::CSDPProblem& p) {
-    return corvane::csLoopStep(p, corvane::findCSLoop(p));
+CORVANE_PROCESSOR_APPLY(InfProcessor, CSDPProblem) {
+    return corvane::csLoopStep(problem, corvane::findCSLoop(problem));
 }
 
-framework::Proof<corvane::ICSDPProblem> framework::Processor<corvane::InfProcessor, corvane::ICSDPProblem>::apply(
-    const corvane::InfProcessor&, const corvane::ICSDPProblem& p) {
-    return framework::dontKnow<corvane::ICSDPProblem>(corvane::csBasicInfo(corvane::BasicDontKnow<corvane::ICSDPProblem>{p}), p);
+CORVANE_PROCESSOR_APPLY(InfProcessor, ICSDPProblem) {
+    using corvane::ICSDPProblem;
+    return framework::dontKnow<ICSDPProblem>(corvane::csBasicInfo(corvane::BasicDontKnow<ICSDPProblem>{problem}), problem);
 }

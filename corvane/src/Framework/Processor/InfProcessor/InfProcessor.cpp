@@ -35,9 +35,12 @@ std::optional<PRules> findLoop(const DPProblem& p) {
 
 }  // namespace corvane
 
-framework::Proof<corvane::DPProblem> framework::Processor<corvane::InfProcessor, corvane::DPProblem>::apply(
-    const corvane::InfProcessor&, const corvane::DPProblem& p) {
+CORVANE_PROCESSOR_APPLY(InfProcessor, DPProblem) {
     using namespace corvane;
-    auto loop = findLoop(p);
-    return loopStep(p, loop ? std::move(*loop) : PRules{});
+    auto loop = findLoop(problem);
+    return loopStep(problem, loop ? std::move(*loop) : PRules{});
+}
+
+CORVANE_PROCESSOR_APPLY(InfProcessor, IDPProblem) {
+    return framework::dontKnow<corvane::IDPProblem>(corvane::BasicDontKnow<corvane::IDPProblem>{problem}, problem);
 }

@@ -18,20 +18,19 @@ bool isOrthogonal(const OSCSTRS& r) {
 
 }  // namespace corvane
 
-framework::Proof<corvane::ICSRewProblem> framework::Processor<corvane::InnEqProcessor, corvane::CSRewProblem>::apply(
-    const corvane::InnEqProcessor&, const corvane::CSRewProblem& p) {
+CORVANE_PROCESSOR_APPLY(InnEqProcessor, CSRewProblem) {
     using namespace corvane;
-    if (!isOrthogonal(p.R))
-        return framework::dontKnow<ICSRewProblem>(framework::SomeInfo(InnEqDontKnow<CSRewProblem>{p}, [](const auto&) {
-                                                      return support::text("\n\nInnermost Equivalent Processor failed.");
-                                                  }),
-                                                  p);
-    framework::SomeInfo info(InnEqProcInfo<CSRewProblem>{p}, [](const InnEqProcInfo<CSRewProblem>& i) {
+    if (!isOrthogonal(problem.R))
+        return framework::dontKnow<ICSRewProblem>(
+            framework::SomeInfo(InnEqDontKnow<CSRewProblem>{problem},
+                                [](const auto&) { return support::text("\n\nInnermost Equivalent Processor failed."); }),
+            problem);
+    framework::SomeInfo info(InnEqProcInfo<CSRewProblem>{problem}, [](const InnEqProcInfo<CSRewProblem>& i) {
         using support::text;
         return text("\n\nInnermost Equivalent Processor:") + text("\n-> Rules:\n ") +
                framework::pPrintSet(getTRSRules(i.inProblem.R)) +
                text("\n-> The context-sensitive term rewriting system is an orthogonal system. Therefore, innermost "
                     "cs-termination implies cs-termination.\n ");
     });
-    return framework::singleP(std::move(info), p, ICSRewProblem{p.scheme, p.R});
+    return framework::singleP(std::move(info), problem, ICSRewProblem{problem.scheme, problem.R});
 }

@@ -21,9 +21,8 @@ bool isInnermostEquivalent(const OSPlainTRS& r) {
 
 }  // namespace corvane
 
-framework::Proof<corvane::IRewProblem> framework::Processor<corvane::InnEqProcessor, corvane::RewProblem>::apply(
-    const corvane::InnEqProcessor&, const corvane::RewProblem& p) {
+CORVANE_PROCESSOR_APPLY(InnEqProcessor, RewProblem) {
     using namespace corvane;
-    if (!isInnermostEquivalent(p.R)) return dontKnow<IRewProblem>(InnEqDontKnow<RewProblem>{p}, p);
-    return singleP(InnEqProcInfo<RewProblem>{p}, p, IRewProblem{p.scheme, p.R});
+    if (!isInnermostEquivalent(problem.R)) return dontKnow<IRewProblem>(InnEqDontKnow<RewProblem>{problem}, problem);
+    return singleP(InnEqProcInfo<RewProblem>{problem}, problem, IRewProblem{problem.scheme, problem.R});
 }

@@ -96,12 +96,10 @@ framework::Proof<P> csInstStep(const P& p, bool innermost) {
 
 }  // namespace corvane
 
-framework::Proof<corvane::CSDPProblem> framework::Processor<corvane::InstProcessor, corvane::CSDPProblem>::apply(
-    const corvane::InstProcessor&, const corvane::CSDPProblem& p) {
-    return corvane::csInstStep(p, false);
+CORVANE_PROCESSOR_APPLY(InstProcessor, CSDPProblem) {
+    return corvane::csInstStep(problem, false);
 }
 
-framework::Proof<corvane::ICSDPProblem> framework::Processor<corvane::InstProcessor, corvane::ICSDPProblem>::apply(
-    const corvane::InstProcessor&, const corvane::ICSDPProblem& p) {
-    return corvane::csInstStep(p, true);
+CORVANE_PROCESSOR_APPLY(InstProcessor, ICSDPProblem) {
+    return corvane::csInstStep(problem, true);
 }

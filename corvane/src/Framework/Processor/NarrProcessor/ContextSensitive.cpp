@@ -69,12 +69,10 @@ framework::Proof<P> csNarrStep(const P& p) {
 
 }  // namespace corvane
 
-framework::Proof<corvane::CSDPProblem> framework::Processor<corvane::NarrProcessor, corvane::CSDPProblem>::apply(
-    const corvane::NarrProcessor&, const corvane::CSDPProblem& p) {
-    return corvane::csNarrStep(p);
+CORVANE_PROCESSOR_APPLY(NarrProcessor, CSDPProblem) {
+    return corvane::csNarrStep(problem);
 }
 
-framework::Proof<corvane::ICSDPProblem> framework::Processor<corvane::NarrProcessor, corvane::ICSDPProblem>::apply(
-    const corvane::NarrProcessor&, const corvane::ICSDPProblem& p) {
-    return corvane::csNarrStep(p);
+CORVANE_PROCESSOR_APPLY(NarrProcessor, ICSDPProblem) {
+    return corvane::csNarrStep(problem);
 }

@@ -26,7 +26,7 @@ ConditionalGraph::ConditionalGraph(const OSPlainCTRS& r, const OSPlainCTRS& p, c
     PRules unconditional;
     for (const auto& rule : getCTRSRules(r)) unconditional.insert(rule.rule);
     const OSPlainTRS plain = trs::toTRS(std::move(unconditional), r);
-    const sccdetail::CapContext context(plain, sccConditionalModule);
+    const capping::CapContext context(plain, sccConditionalModule);
     DeferredCounter counter(freshStart({&r, &p, &q}), sccConditionalModule, emptyVariablesMessage);
 
     std::vector<const PCRule*> nodes;
@@ -116,25 +116,24 @@ support::Doc pPrintSCC(const SCCProcInfo<CDPProblem>& i) {
 
 }  // namespace corvane
 
-framework::Proof<corvane::CDPProblem> framework::Processor<corvane::SCCProcessor, corvane::CDPProblem>::apply(
-    const corvane::SCCProcessor&, const corvane::CDPProblem& p) {
+CORVANE_PROCESSOR_APPLY(SCCProcessor, CDPProblem) {
     using namespace corvane;
-    const ConditionalGraph graph(p.R, p.P, p.Q);
-    const std::vector<PCRule> pairs(getCTRSRules(p.P).begin(), getCTRSRules(p.P).end());
-    const std::vector<PCRule> qPairs(getCTRSRules(p.Q).begin(), getCTRSRules(p.Q).end());
+    const ConditionalGraph graph(problem.R, problem.P, problem.Q);
+    const std::vector<PCRule> pairs(getCTRSRules(problem.P).begin(), getCTRSRules(problem.P).end());
+    const std::vector<PCRule> qPairs(getCTRSRules(problem.Q).begin(), getCTRSRules(problem.Q).end());
     std::vector<CDPProblem> components;
     for (const auto& c : graph.pairGraph().cyclicComponents()) {
         PCRules rules, kept;
         for (int v : c) rules.insert(pairs[static_cast<std::size_t>(v)]);
         for (int k : graph.qPairsOf(c)) kept.insert(qPairs[static_cast<std::size_t>(k)]);
-        CDPProblem component = p;
+        CDPProblem component = problem;
         component.P = trs::setCTRSRules(std::move(rules), std::move(component.P));
         component.Q = trs::setCTRSRules(std::move(kept), std::move(component.Q));
         components.push_back(std::move(component));
     }
-    if (components.empty() && getPSchemeFromProblem(p).first == Minimality::Black)
-        return framework::dontKnow<Output>(SCCDontKnow<CDPProblem>{p}, p);
-    framework::SomeInfo info(SCCProcInfo<CDPProblem>{p, components}, pPrintSCC);
-    if (components.size() == 1) return framework::singleP(std::move(info), p, std::move(components.front()));
-    return framework::andP(std::move(info), p, std::move(components));
+    if (components.empty() && getPSchemeFromProblem(problem).first == Minimality::Black)
+        return framework::dontKnow<Output>(SCCDontKnow<CDPProblem>{problem}, problem);
+    framework::SomeInfo info(SCCProcInfo<CDPProblem>{problem, components}, pPrintSCC);
+    if (components.size() == 1) return framework::singleP(std::move(info), problem, std::move(components.front()));
+    return framework::andP(std::move(info), problem, std::move(components));
 }

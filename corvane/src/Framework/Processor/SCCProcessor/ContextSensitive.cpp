@@ -120,12 +120,10 @@ support::Graph csGraph(const OSCSTRS& r, const OSCSTRS& pairs, const OSCSTRS& un
 
 }  // namespace corvane
 
-framework::Proof<corvane::CSDPProblem> framework::Processor<corvane::SCCProcessor, corvane::CSDPProblem>::apply(
-    const corvane::SCCProcessor&, const corvane::CSDPProblem& p) {
-    return corvane::csSCCStep(p, false);
+CORVANE_PROCESSOR_APPLY(SCCProcessor, CSDPProblem) {
+    return corvane::csSCCStep(problem, false);
 }
 
-framework::Proof<corvane::ICSDPProblem> framework::Processor<corvane::SCCProcessor, corvane::ICSDPProblem>::apply(
-    const corvane::SCCProcessor&, const corvane::ICSDPProblem& p) {
-    return corvane::csSCCStep(p, true);
+CORVANE_PROCESSOR_APPLY(SCCProcessor, ICSDPProblem) {
+    return corvane::csSCCStep(problem, true);
 }

@@ -8,7 +8,7 @@ namespace {
 
 struct OSCapper {
     OSCapper(const OSPlainTRS& r) : context(r, sccOrderSortedModule) {}
-    sccdetail::CapContext context;
+    capping::CapContext context;
     std::map<std::int64_t, bool> applicable;  // By sort id: whether some rule applies to that sort.
 
     bool anyRules(const trs::Sort& s) {
@@ -24,7 +24,7 @@ struct OSCapper {
     }
 
     PTerm cap(support::Counter& counter, const PTerm& t) {
-        return sccdetail::capBottomUp(
+        return capping::capBottomUp(
             t, [&](const PTerm& x) { return PTerm::V(setName(std::nullopt, setId(counter.getInt(), x.var()))); },
             [&](const PTerm& original, PTerm u) {
                 if (!context.mayUnify(u)) return u;
@@ -61,7 +61,6 @@ support::Graph orderSortedGraph(const OSPlainTRS& r, const OSPlainTRS& pairs) {
 
 }  // namespace corvane
 
-framework::Proof<corvane::OSDPProblem> framework::Processor<corvane::SCCProcessor, corvane::OSDPProblem>::apply(
-    const corvane::SCCProcessor&, const corvane::OSDPProblem& p) {
-    return corvane::sccStep(p, corvane::orderSortedGraph(p.R, p.P), false);
+CORVANE_PROCESSOR_APPLY(SCCProcessor, OSDPProblem) {
+    return corvane::sccStep(problem, corvane::orderSortedGraph(problem.R, problem.P), false);
 }

@@ -22,13 +22,12 @@ PCRules without(const PCRules& pairs, const PRules& strict) {
 
 }  // namespace corvane
 
-framework::Proof<corvane::CDPProblem> framework::Processor<corvane::SubNCollProcessor, corvane::CDPProblem>::apply(
-    const corvane::SubNCollProcessor&, const corvane::CDPProblem& p) {
+CORVANE_PROCESSOR_APPLY(SubNCollProcessor, CDPProblem) {
     using namespace corvane;
-    if (getPSchemeFromProblem(p).first != Minimality::M)
-        return framework::dontKnow<Output>(SubNCollMinimalDontKnow<CDPProblem>{p}, p);
-    const auto& pairs = getCTRSRules(p.P);
-    const auto& qPairs = getCTRSRules(p.Q);
+    if (getPSchemeFromProblem(problem).first != Minimality::M)
+        return framework::dontKnow<Output>(SubNCollMinimalDontKnow<CDPProblem>{problem}, problem);
+    const auto& pairs = getCTRSRules(problem.P);
+    const auto& qPairs = getCTRSRules(problem.Q);
     // The candidates follow P then Q; every pair of either is tested once.
     std::vector<PRule> candidates;
     for (const auto* s : {&pairs, &qPairs})
@@ -39,16 +38,16 @@ framework::Proof<corvane::CDPProblem> framework::Processor<corvane::SubNCollProc
     for (const auto& pair : all) tested.push_back(pair.rule);
 
     auto candidateMap = getValidPrjsP<OSSym, OSVar>({}, candidates);
-    if (!candidateMap) return framework::dontKnow<Output>(SubNCollDontKnow<CDPProblem>{p}, p);
+    if (!candidateMap) return framework::dontKnow<Output>(SubNCollDontKnow<CDPProblem>{problem}, problem);
     ProjectionSearch<OSSym> search(*candidateMap);
     while (auto pi = search.next()) {
         auto found = applyPrj<OSSym, OSVar>(*pi, tested);
         if (!found) continue;
-        CDPProblem q = p;
+        CDPProblem q = problem;
         q.P = trs::setCTRSRules(without(pairs, found->second), std::move(q.P));
         q.Q = trs::setCTRSRules(without(qPairs, found->second), std::move(q.Q));
-        framework::SomeInfo info(SubNCollProcInfo<CDPProblem>{p, std::move(found->first)}, pPrintSubterm);
-        return framework::singleP(std::move(info), p, std::move(q));
+        framework::SomeInfo info(SubNCollProcInfo<CDPProblem>{problem, std::move(found->first)}, pPrintSubterm);
+        return framework::singleP(std::move(info), problem, std::move(q));
     }
-    return framework::dontKnow<Output>(SubNCollDontKnow<CDPProblem>{p}, p);
+    return framework::dontKnow<Output>(SubNCollDontKnow<CDPProblem>{problem}, problem);
 }

@@ -71,14 +71,12 @@ template support::Doc pPrint(const UProcInfo<ICSDPProblem>&);
 
 }  // namespace corvane
 
-framework::Proof<corvane::CSDPProblem> framework::Processor<corvane::UProcessor, corvane::CSDPProblem>::apply(
-    const corvane::UProcessor&, const corvane::CSDPProblem& p) {
-    auto out = corvane::uTransformation(p);
-    return framework::singleP(corvane::UProcInfo<corvane::CSDPProblem>{p, out}, p, out);
+CORVANE_PROCESSOR_APPLY(UProcessor, CSDPProblem) {
+    auto out = corvane::uTransformation(problem);
+    return framework::singleP(corvane::UProcInfo<corvane::CSDPProblem>{problem, out}, problem, out);
 }
 
-framework::Proof<corvane::ICSDPProblem> framework::Processor<corvane::UProcessor, corvane::ICSDPProblem>::apply(
-    const corvane::UProcessor&, const corvane::ICSDPProblem& p) {
-    auto out = corvane::uTransformation(p);
-    return framework::singleP(corvane::UProcInfo<corvane::ICSDPProblem>{p, out}, p, out);
+CORVANE_PROCESSOR_APPLY(UProcessor, ICSDPProblem) {
+    auto out = corvane::uTransformation(problem);
+    return framework::singleP(corvane::UProcInfo<corvane::ICSDPProblem>{problem, out}, problem, out);
 }

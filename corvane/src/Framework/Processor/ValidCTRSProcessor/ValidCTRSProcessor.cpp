@@ -31,9 +31,8 @@ support::Doc pPrint(const ValidCTRSDontKnow& i) {
 
 }  // namespace corvane
 
-framework::Proof<corvane::CRewProblem> framework::Processor<corvane::ValidCTRSProcessor, corvane::CRewProblem>::apply(
-    const corvane::ValidCTRSProcessor&, const corvane::CRewProblem& p) {
-    if (auto failure = corvane::validCTRSFailure(p.R))
-        return framework::dontKnow<Output>(corvane::ValidCTRSDontKnow{p, std::move(*failure)}, p);
-    return framework::singleP(corvane::ValidCTRSProcInfo{p}, p, p);
+CORVANE_PROCESSOR_APPLY(ValidCTRSProcessor, CRewProblem) {
+    if (auto failure = corvane::validCTRSFailure(problem.R))
+        return framework::dontKnow<Output>(corvane::ValidCTRSDontKnow{problem, std::move(*failure)}, problem);
+    return framework::singleP(corvane::ValidCTRSProcInfo{problem}, problem, problem);
 }

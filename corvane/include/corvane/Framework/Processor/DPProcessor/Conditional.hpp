@@ -16,11 +16,10 @@
 #include <vector>
 
 #include "corvane/Framework/Processor/DPProcessor/DPProcessor.hpp"
-#include "corvane/Framework/Processor/ValidCTRSProcessor/ValidCTRSProcessor.hpp"
+#include "corvane/Framework/Processor/Shared/ProblemClasses.hpp"
+#include "corvane/Framework/Processor/Shared/Technique.hpp"
 
 namespace corvane {
-
-using PCRules = std::set<PCRule>;
 
 struct ConditionalPairs {
     PCRules horizontal, vertical, reachable;  // H, V, and the pairs of H that can follow one of V.
@@ -39,8 +38,4 @@ support::Doc pPrint(const CDPDontKnow& i);
 
 }  // namespace corvane
 
-template <>
-struct framework::Processor<corvane::DPProcessor, corvane::CRewProblem> {
-    using Output = corvane::CDPProblem;
-    static framework::Proof<Output> apply(const corvane::DPProcessor&, const corvane::CRewProblem& p);
-};
+CORVANE_PROCESSOR(DPProcessor, CRewProblem, CDPProblem)

@@ -33,13 +33,5 @@ std::optional<CSPairSystems> csDependencyPairs(const OSCSTRS& r, bool innermost)
 
 }  // namespace corvane
 
-template <>
-struct framework::Processor<corvane::DPProcessor, corvane::CSRewProblem> {
-    using Output = corvane::CSDPProblem;
-    static framework::Proof<Output> apply(const corvane::DPProcessor&, const corvane::CSRewProblem& p);
-};
-template <>
-struct framework::Processor<corvane::DPProcessor, corvane::ICSRewProblem> {
-    using Output = corvane::ICSDPProblem;
-    static framework::Proof<Output> apply(const corvane::DPProcessor&, const corvane::ICSRewProblem& p);
-};
+CORVANE_PROCESSOR(DPProcessor, CSRewProblem, CSDPProblem)
+CORVANE_PROCESSOR(DPProcessor, ICSRewProblem, ICSDPProblem)

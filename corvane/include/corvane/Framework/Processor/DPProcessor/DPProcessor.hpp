@@ -16,14 +16,14 @@
 #include <utility>
 #include <vector>
 
-#include "corvane/Framework/Processor/Common.hpp"
-#include "corvane/Framework/Processor/Tag.hpp"
+#include "corvane/Framework/Processor/Shared/ProblemClasses.hpp"
+#include "corvane/Framework/Processor/Shared/Technique.hpp"
 #include "framework/Pretty.hpp"
 #include "framework/Processor.hpp"
 #include "support/Fatal.hpp"
 #include "trs/Identifiers.hpp"
 #include "trs/Utils/Auxiliar.hpp"
-#include "corvane/Framework/Processor/Redexes.hpp"
+#include "corvane/Framework/Processor/Shared/Redexes.hpp"
 
 namespace corvane {
 
@@ -155,24 +155,12 @@ framework::Proof<Out> dpStep(const In& p, DPClass cls) {
 
 }  // namespace corvane
 
-template <>
-struct framework::Processor<corvane::DPProcessor, corvane::RewProblem> {
-    using Output = corvane::DPProblem;
-    static framework::Proof<Output> apply(const corvane::DPProcessor&, const corvane::RewProblem& p);
-};
+CORVANE_PROCESSOR(DPProcessor, RewProblem, DPProblem)
 
 // ---------------------------------------------------------------------------------------------
 
-template <>
-struct framework::Processor<corvane::DPProcessor, corvane::OSRewProblem> {
-    using Output = corvane::OSDPProblem;
-    static framework::Proof<Output> apply(const corvane::DPProcessor&, const corvane::OSRewProblem& p);
-};
+CORVANE_PROCESSOR(DPProcessor, OSRewProblem, OSDPProblem)
 
 // ---------------------------------------------------------------------------------------------
 
-template <>
-struct framework::Processor<corvane::DPProcessor, corvane::IRewProblem> {
-    using Output = corvane::IDPProblem;
-    static framework::Proof<Output> apply(const corvane::DPProcessor&, const corvane::IRewProblem& p);
-};
+CORVANE_PROCESSOR(DPProcessor, IRewProblem, IDPProblem)

@@ -8,13 +8,5 @@
 #include "corvane/Framework/Processor/ExtraVarsProcessor/ExtraVarsProcessor.hpp"
 #include "corvane/Framework/Processor/Shared/ContextSensitive.hpp"
 
-template <>
-struct framework::Processor<corvane::ExtraVarsProcessor, corvane::CSRewProblem> {
-    using Output = corvane::CSRewProblem;
-    static framework::Proof<Output> apply(const corvane::ExtraVarsProcessor&, const corvane::CSRewProblem& p);
-};
-template <>
-struct framework::Processor<corvane::ExtraVarsProcessor, corvane::ICSRewProblem> {
-    using Output = corvane::ICSRewProblem;
-    static framework::Proof<Output> apply(const corvane::ExtraVarsProcessor&, const corvane::ICSRewProblem& p);
-};
+CORVANE_PROCESSOR(ExtraVarsProcessor, CSRewProblem, CSRewProblem)
+CORVANE_PROCESSOR(ExtraVarsProcessor, ICSRewProblem, ICSRewProblem)

@@ -7,8 +7,8 @@
 
 #include <set>
 
-#include "corvane/Framework/Processor/Common.hpp"
-#include "corvane/Framework/Processor/Tag.hpp"
+#include "corvane/Framework/Processor/Shared/ProblemClasses.hpp"
+#include "corvane/Framework/Processor/Shared/Technique.hpp"
 #include "framework/Pretty.hpp"
 #include "framework/Processor.hpp"
 
@@ -58,24 +58,12 @@ framework::Proof<P> extraVarsStep(const P& p, Refutable&& refutable) {
 
 }  // namespace corvane
 
-template <>
-struct framework::Processor<corvane::ExtraVarsProcessor, corvane::RewProblem> {
-    using Output = corvane::RewProblem;
-    static framework::Proof<Output> apply(const corvane::ExtraVarsProcessor&, const corvane::RewProblem& p);
-};
+CORVANE_PROCESSOR(ExtraVarsProcessor, RewProblem, RewProblem)
 // Innermost: only a rule that can fire innermost, that is whose left-hand side has no redex as
 // a proper subterm, gives the infinite innermost chain; other rules with extra variables prove
 // nothing (a -> b, f(a) -> y is innermost terminating).
-template <>
-struct framework::Processor<corvane::ExtraVarsProcessor, corvane::IRewProblem> {
-    using Output = corvane::IRewProblem;
-    static framework::Proof<Output> apply(const corvane::ExtraVarsProcessor&, const corvane::IRewProblem& p);
-};
-template <>
-struct framework::Processor<corvane::ExtraVarsProcessor, corvane::AvCRewProblem> {
-    using Output = corvane::AvCRewProblem;
-    static framework::Proof<Output> apply(const corvane::ExtraVarsProcessor&, const corvane::AvCRewProblem& p);
-};
+CORVANE_PROCESSOR(ExtraVarsProcessor, IRewProblem, IRewProblem)
+CORVANE_PROCESSOR(ExtraVarsProcessor, AvCRewProblem, AvCRewProblem)
 
 // ---------------------------------------------------------------------------------------------
 
@@ -85,8 +73,4 @@ struct framework::Processor<corvane::ExtraVarsProcessor, corvane::AvCRewProblem>
 // and the check does not know.
 
 
-template <>
-struct framework::Processor<corvane::ExtraVarsProcessor, corvane::OSRewProblem> {
-    using Output = corvane::OSRewProblem;
-    static framework::Proof<Output> apply(const corvane::ExtraVarsProcessor&, const corvane::OSRewProblem& p);
-};
+CORVANE_PROCESSOR(ExtraVarsProcessor, OSRewProblem, OSRewProblem)

@@ -15,13 +15,5 @@ std::vector<CSTerm> csCappedLeftSides(const OSCSTRS& r, const std::vector<CSRule
 
 }  // namespace corvane
 
-template <>
-struct framework::Processor<corvane::FwdInstProcessor, corvane::CSDPProblem> {
-    using Output = corvane::CSDPProblem;
-    static framework::Proof<Output> apply(const corvane::FwdInstProcessor&, const corvane::CSDPProblem& p);
-};
-template <>
-struct framework::Processor<corvane::FwdInstProcessor, corvane::ICSDPProblem> {
-    using Output = corvane::ICSDPProblem;
-    static framework::Proof<Output> apply(const corvane::FwdInstProcessor&, const corvane::ICSDPProblem& p);
-};
+CORVANE_PROCESSOR(FwdInstProcessor, CSDPProblem, CSDPProblem)
+CORVANE_PROCESSOR(FwdInstProcessor, ICSDPProblem, ICSDPProblem)

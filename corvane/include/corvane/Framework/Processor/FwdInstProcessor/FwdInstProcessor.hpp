@@ -4,7 +4,15 @@
 // follow it (capped with respect to the reversed rules) with v. A system with a collapsing rule
 // has no reversed system and the step does not apply.
 
-#include "corvane/Framework/Processor/InstProcessor/InstProcessor.hpp"
+#include <optional>
+#include <vector>
+
+#include "corvane/Framework/Problems.hpp"
+#include "corvane/Framework/Processor/Shared/PairTransformations.hpp"
+#include "corvane/Framework/Processor/Shared/ProblemClasses.hpp"
+#include "corvane/Framework/Processor/Shared/Technique.hpp"
+#include "framework/Pretty.hpp"
+#include "framework/Processor.hpp"
 
 namespace corvane {
 
@@ -40,26 +48,12 @@ support::Doc pPrint(const FwdInstDontKnow<P>&) { return support::text("\n\nForwa
 std::optional<std::vector<PTerm>> cappedLeftSides(const OSPlainTRS& r, const std::vector<PRule>& pairs, std::int64_t start,
                                                   bool innermost);
 
+// The step: every pair replaced by its instances against the capped left-hand sides.
+// Instantiated for the classes below (FwdInstProcessor.cpp).
 template <class P>
-framework::Proof<P> fwdInstStep(const P& p, bool innermost) {
-    std::vector<PRule> pairs(getTRSRules(p.P).begin(), getTRSRules(p.P).end());
-    auto caps = cappedLeftSides(p.R, pairs, pairCounterStart(p.P), innermost);
-    if (!caps) return framework::dontKnow<P>(FwdInstDontKnow<P>{p}, p);
-    auto [all, changed] = instancesOfPairs(pairs, *caps, true);
-    if (changed.empty()) return framework::dontKnow<P>(FwdInstDontKnow<P>{p}, p);
-    P q = replacePairs(p, all);
-    return framework::singleP(FwdInstProcInfo<P>{p, std::move(changed)}, p, std::move(q));
-}
+framework::Proof<P> fwdInstStep(const P& p, bool innermost);
 
 }  // namespace corvane
 
-template <>
-struct framework::Processor<corvane::FwdInstProcessor, corvane::DPProblem> {
-    using Output = corvane::DPProblem;
-    static framework::Proof<Output> apply(const corvane::FwdInstProcessor&, const corvane::DPProblem& p) { return corvane::fwdInstStep(p, false); }
-};
-template <>
-struct framework::Processor<corvane::FwdInstProcessor, corvane::IDPProblem> {
-    using Output = corvane::IDPProblem;
-    static framework::Proof<Output> apply(const corvane::FwdInstProcessor&, const corvane::IDPProblem& p) { return corvane::fwdInstStep(p, true); }
-};
+CORVANE_PROCESSOR(FwdInstProcessor, DPProblem, DPProblem)
+CORVANE_PROCESSOR(FwdInstProcessor, IDPProblem, IDPProblem)

@@ -6,8 +6,9 @@
 // term are bounded by loopPathsLimit (their number grows exponentially with the pairs).
 // Innermost problems are not searched: a loop of the full relation need not be innermost.
 
-#include "corvane/Framework/Processor/BasicProcessor/ContextSensitive.hpp"
 #include "corvane/Framework/Processor/InfProcessor/InfProcessor.hpp"
+#include "corvane/Framework/Processor/Shared/ContextSensitive.hpp"
+#include "corvane/Framework/Processor/Shared/LoopChecks.hpp"
 
 namespace corvane {
 
@@ -19,13 +20,5 @@ CSRules findCSLoop(const CSDPProblem& p);
 
 }  // namespace corvane
 
-template <>
-struct framework::Processor<corvane::InfProcessor, corvane::CSDPProblem> {
-    using Output = corvane::CSDPProblem;
-    static framework::Proof<Output> apply(const corvane::InfProcessor&, const corvane::CSDPProblem& p);
-};
-template <>
-struct framework::Processor<corvane::InfProcessor, corvane::ICSDPProblem> {
-    using Output = corvane::ICSDPProblem;
-    static framework::Proof<Output> apply(const corvane::InfProcessor&, const corvane::ICSDPProblem& p);
-};
+CORVANE_PROCESSOR(InfProcessor, CSDPProblem, CSDPProblem)
+CORVANE_PROCESSOR(InfProcessor, ICSDPProblem, ICSDPProblem)

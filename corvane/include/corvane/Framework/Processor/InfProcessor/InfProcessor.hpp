@@ -2,14 +2,19 @@
 // The loop search through several pairs: from a ground right-hand side, pairs that match one
 // after the other, each used once, until the path closes; and with one step of a ground rule
 // put in front. Paths are produced one at a time, depth first, and the search stops at the
-// first cycle. This module owns the tag and the path operations the other loop checks reuse.
+// first cycle. This module owns the tag and the path operations; its information record is that
+// of every loop check (Shared/LoopChecks.hpp).
 
 #include <cstddef>
 #include <functional>
 #include <optional>
 #include <vector>
 
-#include "corvane/Framework/Processor/BasicProcessor/BasicProcessor.hpp"
+#include "corvane/Framework/Processor/Shared/LoopChecks.hpp"
+#include "corvane/Framework/Processor/Shared/ProblemClasses.hpp"
+#include "corvane/Framework/Processor/Shared/Technique.hpp"
+#include "framework/Processor.hpp"
+#include "trs/Terms.hpp"
 
 namespace corvane {
 
@@ -121,21 +126,11 @@ std::optional<PRules> findLoop(const DPProblem& p);
 
 }  // namespace corvane
 
-template <>
-struct framework::Processor<corvane::InfProcessor, corvane::DPProblem> {
-    using Output = corvane::DPProblem;
-    static framework::Proof<Output> apply(const corvane::InfProcessor&, const corvane::DPProblem& p);
-};
+CORVANE_PROCESSOR(InfProcessor, DPProblem, DPProblem)
 
 // ---------------------------------------------------------------------------------------------
 
 // Innermost problems: a loop of the full relation need not be innermost, so the check answers
 // don't know without looking at the problem.
 
-template <>
-struct framework::Processor<corvane::InfProcessor, corvane::IDPProblem> {
-    using Output = corvane::IDPProblem;
-    static framework::Proof<Output> apply(const corvane::InfProcessor&, const corvane::IDPProblem& p) {
-        return framework::dontKnow<Output>(corvane::BasicDontKnow<Output>{p}, p);
-    }
-};
+CORVANE_PROCESSOR(InfProcessor, IDPProblem, IDPProblem)

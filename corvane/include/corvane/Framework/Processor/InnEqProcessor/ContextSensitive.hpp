@@ -13,8 +13,4 @@ bool isOrthogonal(const OSCSTRS& r);
 
 }  // namespace corvane
 
-template <>
-struct framework::Processor<corvane::InnEqProcessor, corvane::CSRewProblem> {
-    using Output = corvane::ICSRewProblem;
-    static framework::Proof<Output> apply(const corvane::InnEqProcessor&, const corvane::CSRewProblem& p);
-};
+CORVANE_PROCESSOR(InnEqProcessor, CSRewProblem, ICSRewProblem)

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "corvane/Framework/Processor/Common.hpp"
-#include "corvane/Framework/Processor/Tag.hpp"
+#include "corvane/Framework/Processor/Shared/ProblemClasses.hpp"
+#include "corvane/Framework/Processor/Shared/Technique.hpp"
 #include "framework/Pretty.hpp"
 #include "framework/Processor.hpp"
 #include "trs/RootIndex.hpp"
@@ -115,8 +115,4 @@ bool isInnermostEquivalent(const OSPlainTRS& r);
 
 }  // namespace corvane
 
-template <>
-struct framework::Processor<corvane::InnEqProcessor, corvane::RewProblem> {
-    using Output = corvane::IRewProblem;
-    static framework::Proof<Output> apply(const corvane::InnEqProcessor&, const corvane::RewProblem& p);
-};
+CORVANE_PROCESSOR(InnEqProcessor, RewProblem, IRewProblem)

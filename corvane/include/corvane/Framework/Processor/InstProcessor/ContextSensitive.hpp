@@ -39,13 +39,5 @@ std::vector<CSRule> instanceCollapsingPairs(const OSCSTRS& s, const std::vector<
 
 }  // namespace corvane
 
-template <>
-struct framework::Processor<corvane::InstProcessor, corvane::CSDPProblem> {
-    using Output = corvane::CSDPProblem;
-    static framework::Proof<Output> apply(const corvane::InstProcessor&, const corvane::CSDPProblem& p);
-};
-template <>
-struct framework::Processor<corvane::InstProcessor, corvane::ICSDPProblem> {
-    using Output = corvane::ICSDPProblem;
-    static framework::Proof<Output> apply(const corvane::InstProcessor&, const corvane::ICSDPProblem& p);
-};
+CORVANE_PROCESSOR(InstProcessor, CSDPProblem, CSDPProblem)
+CORVANE_PROCESSOR(InstProcessor, ICSDPProblem, ICSDPProblem)

@@ -2,10 +2,8 @@
 // Instantiation of pairs: every pair u -> v is replaced by its instances σ(u) -> σ(v) for the
 // unifiers σ of u with the capped right-hand sides of the pairs that may come before it. A pair
 // none of whose predecessors fits disappears; one that only reproduces itself stays as it is.
-//
-// This module owns what the forward-instantiation and narrowing processors of every class
-// reuse: instancePairs, isTrivial, the change list of a step (PairChanges) and the step that
-// replaces the pairs of a problem by their instances (replacePairs).
+// What the pair transformations of every class share is a shared piece
+// (Shared/PairTransformations.hpp).
 
 #include <cstdint>
 #include <optional>
@@ -15,9 +13,9 @@
 #include <vector>
 
 #include "corvane/Framework/Problems.hpp"
-#include "corvane/Framework/Processor/Common.hpp"
-#include "corvane/Framework/Processor/Tag.hpp"
-#include "corvane/Framework/Processor/RPProcessor/UsableRules.hpp"
+#include "corvane/Framework/Processor/Shared/PairTransformations.hpp"
+#include "corvane/Framework/Processor/Shared/ProblemClasses.hpp"
+#include "corvane/Framework/Processor/Shared/Technique.hpp"
 #include "framework/Pretty.hpp"
 #include "framework/Processor.hpp"
 #include "support/Counter.hpp"
@@ -28,75 +26,6 @@
 namespace corvane {
 
 CORVANE_NULLARY_TAG(InstProcessor)
-
-// ---------------------------------------------------------------------------------------------
-// Shared pieces
-
-// For every term t of ts in order with a unifier σ = mgu(t, u): σ(u) -> σ(v).
-template <class S, class V>
-std::vector<trs::Rule<trs::Term<S, V>>> instancePairs(const std::vector<trs::Term<S, V>>& ts,
-                                                      const trs::Rule<trs::Term<S, V>>& pair) {
-    std::vector<trs::Rule<trs::Term<S, V>>> out;
-    for (const auto& t : ts)
-        if (auto sigma = trs::mgu(t, pair.left))
-            out.push_back({trs::applySigma(*sigma, pair.left), trs::applySigma(*sigma, pair.right)});
-    return out;
-}
-
-// True exactly when s = {p}.
-template <class R>
-bool isTrivial(const R& p, const std::set<R>& s) { return s.size() == 1 && *s.begin() == p; }
-
-// The pairs of a step that changed, each with the set that replaces it, in ascending order.
-template <class R> using PairChanges = std::vector<std::pair<R, std::set<R>>>;
-
-// The fresh-number start of a step on the pairs: above their greatest declared variable.
-template <class Sys>
-std::int64_t pairCounterStart(const Sys& pairs) {
-    auto top = greatestId(getTRSVariables(pairs));
-    return top ? *top + 1 : 0;
-}
-
-// The variables of t renamed apart, in ascending order, to fresh ones without names.
-template <class S, class V>
-trs::Term<S, V> renameApart(support::Counter& counter, const trs::Term<S, V>& t) {
-    std::map<V, V> m;
-    for (const auto& x : trs::vars(t)) m.emplace_hint(m.end(), x, setName(std::nullopt, setId(counter.getInt(), x)));
-    return trs::renVariables(m, t);
-}
-
-// The problem whose pairs are replaced by all of the new ones (a list, made a set), its variable
-// set extended by their variables.
-template <class P, class R>
-P replacePairs(const P& p, const std::vector<R>& newPairs) {
-    std::set<R> rules(newPairs.begin(), newPairs.end());
-    auto vs = getTRSVariables(p.P);
-    std::set<std::decay_t<decltype(*vs.begin())>> variables(vs.begin(), vs.end());
-    for (const auto& r : newPairs)
-        for (const auto& x : trs::ruleVars(r)) variables.insert(x);
-    P q = p;
-    q.P = trs::setTRSVariables(std::move(variables), trs::setTRSRules(std::move(rules), std::move(q.P)));
-    return q;
-}
-
-// The text of a change list: the title, the input pairs and rules (and unhiding rules, for the
-// context-sensitive classes), the list heading, then per entry the original pair and its set;
-// "\n Empty" for an empty list.
-template <class P, class R>
-support::Doc pPrintChanges(std::string_view title, std::string_view heading, std::string_view setLabel, const P& in,
-                           const PairChanges<R>& changes) {
-    using support::text;
-    support::Doc d = text(std::string(title)) + text("\n-> Pairs:\n ") + framework::pPrintSet(getTRSRules(in.P)) +
-                     text("\n-> Rules:\n ") + framework::pPrintSet(getTRSRules(in.R));
-    if constexpr (requires { in.S; }) d = d + text("\n-> Unhiding rules:\n ") + framework::pPrintSet(getTRSRules(in.S));
-    d = d + text(std::string(heading));
-    if (changes.empty()) return d + text("\n Empty");
-    for (const auto& [pair, set] : changes)
-        d = d + text("\n->->Original Pair:\n ") + pPrint(pair) + text(std::string(setLabel)) + framework::pPrintSet(set);
-    return d;
-}
-
-template <class P> using PairOf = RuleOf<std::decay_t<decltype(std::declval<const P&>().P)>>;
 
 // ---------------------------------------------------------------------------------------------
 // The information record
@@ -119,51 +48,15 @@ support::Doc pPrint(const InstProcInfo<P>& i) {
 template <class P>
 support::Doc pPrint(const InstDontKnow<P>&) { return support::text("\n\nInstantiation Processor Failed"); }
 
-// The instances of every pair (ascending) against the candidate terms, and the changed entries.
-template <class R, class T>
-std::pair<std::vector<R>, PairChanges<R>> instancesOfPairs(const std::vector<R>& pairs, const std::vector<T>& candidates,
-                                                           bool forward) {
-    std::vector<R> all;
-    PairChanges<R> changed;
-    for (const auto& pair : pairs) {
-        std::vector<R> is;
-        if (forward) {
-            // σ = mgu(t, v): the pair's right-hand side meets the capped left-hand sides.
-            for (const auto& t : candidates)
-                if (auto sigma = trs::mgu(t, pair.right))
-                    is.push_back({trs::applySigma(*sigma, pair.left), trs::applySigma(*sigma, pair.right)});
-        } else {
-            is = instancePairs(candidates, pair);
-        }
-        std::set<R> s(is.begin(), is.end());
-        if (!isTrivial(pair, s)) changed.emplace_back(pair, std::move(s));
-        all.insert(all.end(), is.begin(), is.end());
-    }
-    return {std::move(all), std::move(changed)};
-}
-
 // The plain and innermost cappings of the right-hand sides, threading one counter in pair order.
 std::vector<PTerm> cappedRightSides(const OSPlainTRS& r, const std::vector<PRule>& pairs, std::int64_t start, bool innermost);
 
+// The step: every pair replaced by its instances against the capped right-hand sides.
+// Instantiated for the classes below (InstProcessor.cpp).
 template <class P>
-framework::Proof<P> instStep(const P& p, bool innermost) {
-    std::vector<PRule> pairs(getTRSRules(p.P).begin(), getTRSRules(p.P).end());
-    auto caps = cappedRightSides(p.R, pairs, pairCounterStart(p.P), innermost);
-    auto [all, changed] = instancesOfPairs(pairs, caps, false);
-    if (changed.empty()) return framework::dontKnow<P>(InstDontKnow<P>{p}, p);
-    P q = replacePairs(p, all);
-    return framework::singleP(InstProcInfo<P>{p, std::move(changed)}, p, std::move(q));
-}
+framework::Proof<P> instStep(const P& p, bool innermost);
 
 }  // namespace corvane
 
-template <>
-struct framework::Processor<corvane::InstProcessor, corvane::DPProblem> {
-    using Output = corvane::DPProblem;
-    static framework::Proof<Output> apply(const corvane::InstProcessor&, const corvane::DPProblem& p) { return corvane::instStep(p, false); }
-};
-template <>
-struct framework::Processor<corvane::InstProcessor, corvane::IDPProblem> {
-    using Output = corvane::IDPProblem;
-    static framework::Proof<Output> apply(const corvane::InstProcessor&, const corvane::IDPProblem& p) { return corvane::instStep(p, true); }
-};
+CORVANE_PROCESSOR(InstProcessor, DPProblem, DPProblem)
+CORVANE_PROCESSOR(InstProcessor, IDPProblem, IDPProblem)

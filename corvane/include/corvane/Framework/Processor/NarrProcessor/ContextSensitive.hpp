@@ -28,13 +28,5 @@ bool isCSDPToNarrow(const std::vector<CSRule>& ps, const CSRule& pair);
 
 }  // namespace corvane
 
-template <>
-struct framework::Processor<corvane::NarrProcessor, corvane::CSDPProblem> {
-    using Output = corvane::CSDPProblem;
-    static framework::Proof<Output> apply(const corvane::NarrProcessor&, const corvane::CSDPProblem& p);
-};
-template <>
-struct framework::Processor<corvane::NarrProcessor, corvane::ICSDPProblem> {
-    using Output = corvane::ICSDPProblem;
-    static framework::Proof<Output> apply(const corvane::NarrProcessor&, const corvane::ICSDPProblem& p);
-};
+CORVANE_PROCESSOR(NarrProcessor, CSDPProblem, CSDPProblem)
+CORVANE_PROCESSOR(NarrProcessor, ICSDPProblem, ICSDPProblem)

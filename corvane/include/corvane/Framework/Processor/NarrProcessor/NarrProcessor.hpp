@@ -14,7 +14,12 @@
 #include <utility>
 #include <vector>
 
-#include "corvane/Framework/Processor/InstProcessor/InstProcessor.hpp"
+#include "corvane/Framework/Problems.hpp"
+#include "corvane/Framework/Processor/Shared/PairTransformations.hpp"
+#include "corvane/Framework/Processor/Shared/ProblemClasses.hpp"
+#include "corvane/Framework/Processor/Shared/Technique.hpp"
+#include "framework/Pretty.hpp"
+#include "framework/Processor.hpp"
 #include "trs/OSTyping.hpp"
 
 namespace corvane {
@@ -142,19 +147,9 @@ support::Doc pPrint(const NarrProcInfo<P>& i) {
 template <class P>
 support::Doc pPrint(const NarrDontKnow<P>&) { return support::text("\n\nNarrowing Processor Failed"); }
 
-// The fresh-number start of a narrowing step: above every variable of the pairs and the rules,
-// declared or occurring, so that renamed pairs share no variable with the rules.
-template <class Sys>
-std::int64_t narrowingCounterStart(const Sys& pairs, const Sys& r) {
-    std::int64_t start = std::max(pairCounterStart(pairs), pairCounterStart(r));
-    for (const auto* sys : {&pairs, &r})
-        for (const auto& rule : getTRSRules(*sys))
-            for (const auto& x : trs::ruleVars(rule)) start = std::max(start, getId(x) + 1);
-    return start;
-}
-
 // The step over a class's qualification test qualifies(renamed pairs, pair) and narrowings
-// narrow(counter, renamed pair), the fresh numbers starting at start.
+// narrow(counter, renamed pair), the fresh numbers starting at start; every class's step of
+// this folder is made of it.
 template <class P, class Qualifies, class Narrow>
 framework::Proof<P> narrowingStep(const P& p, std::int64_t start, const Qualifies& qualifies, const Narrow& narrow) {
     using R = PairOf<P>;
@@ -181,54 +176,16 @@ framework::Proof<P> narrowingStep(const P& p, std::int64_t start, const Qualifie
     return framework::singleP(NarrProcInfo<P>{p, std::move(narrowed)}, p, std::move(q));
 }
 
-// The step: linear asks for linear right-hand sides; unifiable is the class's unification test
-// and unifiers its unifiers.
-template <class P, class T>
-framework::Proof<P> narrStep(const P& p, bool linear, const Unifiable<T>& unifiable, const Unifiers<T>& unifiers) {
-    using R = PairOf<P>;
-    std::vector<R> rules(getTRSRules(p.R).begin(), getTRSRules(p.R).end());
-    return narrowingStep(
-        p, narrowingCounterStart(p.P, p.R),
-        [&](const std::vector<R>& rs, const R& pair) { return isDPToNarrow(rs, pair, linear, unifiable); },
-        [&](support::Counter& counter, const R& pair) { return narrowPair(rules, pair, unifiable, counter, unifiers); });
-}
-
+// The steps of the plain and innermost classes (linear right-hand sides outside the innermost
+// class, syntactic unifiers) and of the order-sorted class (order-sorted unification, the
+// well-sorted unifiers). Instantiated for the classes below (NarrProcessor.cpp).
 template <class P>
-framework::Proof<P> plainNarrStep(const P& p, bool innermost) {
-    using T = std::decay_t<decltype(std::declval<PairOf<P>>().left)>;
-    return narrStep<P, T>(p, !innermost, [](const T& a, const T& b) { return trs::unifies(a, b); }, syntacticUnifiers<T>);
-}
-
+framework::Proof<P> plainNarrStep(const P& p, bool innermost);
 template <class P>
-framework::Proof<P> orderSortedNarrStep(const P& p) {
-    using T = std::decay_t<decltype(std::declval<PairOf<P>>().left)>;
-    const auto& r = p.R;
-    // The test may pass where only a specialisation of the variables unifies; the unifiers
-    // built are the well-sorted ones.
-    return narrStep<P, T>(p, true, [&r](const T& a, const T& b) { return trs::osunifies(r, a, b); },
-                          [&r](support::Counter& c, const T& a, const T& b) { return trs::osmgus(r, c, a, b); });
-}
+framework::Proof<P> orderSortedNarrStep(const P& p);
 
 }  // namespace corvane
 
-template <>
-struct framework::Processor<corvane::NarrProcessor, corvane::DPProblem> {
-    using Output = corvane::DPProblem;
-    static framework::Proof<Output> apply(const corvane::NarrProcessor&, const corvane::DPProblem& p) {
-        return corvane::plainNarrStep(p, false);
-    }
-};
-template <>
-struct framework::Processor<corvane::NarrProcessor, corvane::IDPProblem> {
-    using Output = corvane::IDPProblem;
-    static framework::Proof<Output> apply(const corvane::NarrProcessor&, const corvane::IDPProblem& p) {
-        return corvane::plainNarrStep(p, true);
-    }
-};
-template <>
-struct framework::Processor<corvane::NarrProcessor, corvane::OSDPProblem> {
-    using Output = corvane::OSDPProblem;
-    static framework::Proof<Output> apply(const corvane::NarrProcessor&, const corvane::OSDPProblem& p) {
-        return corvane::orderSortedNarrStep(p);
-    }
-};
+CORVANE_PROCESSOR(NarrProcessor, DPProblem, DPProblem)
+CORVANE_PROCESSOR(NarrProcessor, IDPProblem, IDPProblem)
+CORVANE_PROCESSOR(NarrProcessor, OSDPProblem, OSDPProblem)

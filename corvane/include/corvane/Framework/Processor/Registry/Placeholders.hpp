@@ -2,75 +2,42 @@
 // The registry of techniques the plans name but that the prover cannot run yet. Each entry
 // pairs a tag with a problem class (and the class of the problems the step would produce);
 // the step answers don't know, so every plan runs in full with the techniques that exist and
-// falls through the others. A technique that arrives replaces its entries here by a
-// Processor specialisation of its own.
+// falls through the others. A technique that arrives removes its entries here and declares its
+// own processors in its folder (CORVANE_PROCESSOR).
 //
-// The tags below, and the settings they carry, belong to the techniques that will implement
-// them; they stand here until those modules take them over.
+// This header holds tags and entries only and includes no technique: the tags of techniques
+// that exist are declared here, not defined. The tags below that have no folder yet, and the
+// settings they carry, belong to the techniques that will implement them; they stand here until
+// those modules take them over.
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
-#include <utility>
-#include <vector>
+#include <string_view>
 
-#include "corvane/Framework/Processor/BasicProcessor/BasicProcessor.hpp"
-#include "corvane/Framework/Processor/Common.hpp"
-#include "corvane/Framework/Processor/DPProcessor/DPProcessor.hpp"
-#include "corvane/Framework/Processor/DPProcessor/Conditional.hpp"
-#include "corvane/Framework/Processor/InfProcessor/InfProcessor.hpp"
-#include "corvane/Framework/Processor/SCCProcessor/SCCProcessor.hpp"
-#include "corvane/Framework/Processor/SCCProcessor/Conditional.hpp"
-#include "corvane/Framework/Processor/ExtraVarsProcessor/ExtraVarsProcessor.hpp"
-#include "corvane/Framework/Processor/InnEqProcessor/InnEqProcessor.hpp"
-#include "corvane/Framework/Processor/Tag.hpp"
-#include "corvane/Framework/Processor/FwdInstProcessor/FwdInstProcessor.hpp"
-#include "corvane/Framework/Processor/InstProcessor/InstProcessor.hpp"
-#include "corvane/Framework/Processor/NarrProcessor/NarrProcessor.hpp"
-#include "corvane/Framework/Processor/RPProcessor/RPProcessor.hpp"
-#include "corvane/Framework/Processor/SubNCollProcessor/SubNCollProcessor.hpp"
-#include "corvane/Framework/Processor/SubNCollProcessor/Conditional.hpp"
+#include "corvane/Framework/Processor/Shared/ModelGeneration.hpp"
+#include "corvane/Framework/Processor/Shared/PolynomialSettings.hpp"
+#include "corvane/Framework/Processor/Shared/ProblemClasses.hpp"
+#include "corvane/Framework/Processor/Shared/Technique.hpp"
 #include "framework/Processor.hpp"
+#include "support/Doc.hpp"
 #include "support/Show.hpp"
 
 namespace corvane {
 
 // ---------------------------------------------------------------------------------------------
-// Settings
-
-enum class Solver { Sindrals };                                    // The solver of the model generator.
-enum class Relation { Arrow, ArrowStar, GTRSIM, SUCCEQ, SQSUPSET };
-enum class RelationType { AUTO, GRE, GR };
-enum class InterpType { Linear };                                  // Model-generation interpretations.
-
-void showsPrec(support::ShowWriter& w, int prec, Solver x);
-void showsPrec(support::ShowWriter& w, int prec, Relation x);
-void showsPrec(support::ShowWriter& w, int prec, RelationType x);
-void showsPrec(support::ShowWriter& w, int prec, InterpType x);
-
-// The domain settings of model generation.
-struct Domain {
-    std::int64_t ns, ms, nf, mc, mP, nP;
-    std::optional<std::int64_t> dMinBound, dMaxBound;
-    friend bool operator==(const Domain&, const Domain&) = default;
-};
-void showsPrec(support::ShowWriter& w, int prec, const Domain& d);
-
-// The settings of one model-generation run.
-struct Interpretation {
-    std::vector<std::pair<Relation, RelationType>> iRelations;
-    InterpType iType = InterpType::Linear;
-    Domain iDomain;
-    bool reflRules = false, tranRules = false, congRules = false, replRules = false, predSymbols = false;
-    std::map<std::string, std::string> inputConf;                  // Preset values by name.
-    friend bool operator==(const Interpretation&, const Interpretation&) = default;
-};
-void showsPrec(support::ShowWriter& w, int prec, const Interpretation& i);
-
-// ---------------------------------------------------------------------------------------------
 // Tags
 
+// The techniques that exist but not yet for every class below: each is defined in its folder,
+// and its rows here only name it.
+struct BasicProcessor;
+struct DPProcessor;
+struct InfProcessor;
+struct RPProcessor;
+struct SCCProcessor;
+struct SubNCollProcessor;
+
+// The techniques that do not exist yet, with their settings.
 CORVANE_NULLARY_TAG(ShiftDPProcessor)
 CORVANE_NULLARY_TAG(OhlTranProcessor)
 CORVANE_NULLARY_TAG(SimpUnifCProcessor)
@@ -138,8 +105,9 @@ struct Unavailable {
 }  // namespace corvane
 
 // Each entry is an explicit specialisation of the processor for its pair of types, so an entry
-// left beside the technique's own implementation is a redefinition, a compile error: this
-// header includes every technique's header above.
+// left beside the technique's own declaration (CORVANE_PROCESSOR) is a redefinition, a compile
+// error wherever both are seen: the plans (Strategies.hpp) include this header and every
+// technique's.
 #define CORVANE_PLACEHOLDER(Tag, In, Out)                                                       \
     template <>                                                                                  \
     struct framework::Processor<corvane::Tag, corvane::In> : corvane::Unavailable<corvane::Tag, corvane::In, corvane::Out> {};

@@ -15,8 +15,8 @@
 
 #include <vector>
 
-#include "corvane/Framework/Processor/DPProcessor/Conditional.hpp"
 #include "corvane/Framework/Processor/SCCProcessor/SCCProcessor.hpp"
+#include "corvane/Framework/Processor/Shared/ProblemClasses.hpp"
 
 namespace corvane {
 
@@ -41,8 +41,4 @@ private:
 
 }  // namespace corvane
 
-template <>
-struct framework::Processor<corvane::SCCProcessor, corvane::CDPProblem> {
-    using Output = corvane::CDPProblem;
-    static framework::Proof<Output> apply(const corvane::SCCProcessor&, const corvane::CDPProblem& p);
-};
+CORVANE_PROCESSOR(SCCProcessor, CDPProblem, CDPProblem)

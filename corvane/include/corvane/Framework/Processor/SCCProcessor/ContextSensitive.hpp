@@ -16,13 +16,5 @@ support::Graph csGraph(const OSCSTRS& r, const OSCSTRS& pairs, const OSCSTRS& un
 
 }  // namespace corvane
 
-template <>
-struct framework::Processor<corvane::SCCProcessor, corvane::CSDPProblem> {
-    using Output = corvane::CSDPProblem;
-    static framework::Proof<Output> apply(const corvane::SCCProcessor&, const corvane::CSDPProblem& p);
-};
-template <>
-struct framework::Processor<corvane::SCCProcessor, corvane::ICSDPProblem> {
-    using Output = corvane::ICSDPProblem;
-    static framework::Proof<Output> apply(const corvane::SCCProcessor&, const corvane::ICSDPProblem& p);
-};
+CORVANE_PROCESSOR(SCCProcessor, CSDPProblem, CSDPProblem)
+CORVANE_PROCESSOR(SCCProcessor, ICSDPProblem, ICSDPProblem)

@@ -19,8 +19,8 @@
 #include <utility>
 #include <vector>
 
-#include "corvane/Framework/Processor/Common.hpp"
-#include "corvane/Framework/Processor/Redexes.hpp"
+#include "corvane/Framework/Processor/Shared/ProblemClasses.hpp"
+#include "corvane/Framework/Processor/Shared/Redexes.hpp"
 #include "trs/RootIndex.hpp"
 
 namespace corvane {

@@ -4,11 +4,7 @@
 // makes strictly smaller leave both P and Q. Only the two sides of a pair are compared, never
 // its conditions.
 
-#include "corvane/Framework/Processor/DPProcessor/Conditional.hpp"
+#include "corvane/Framework/Processor/Shared/ProblemClasses.hpp"
 #include "corvane/Framework/Processor/SubNCollProcessor/SubNCollProcessor.hpp"
 
-template <>
-struct framework::Processor<corvane::SubNCollProcessor, corvane::CDPProblem> {
-    using Output = corvane::CDPProblem;
-    static framework::Proof<Output> apply(const corvane::SubNCollProcessor&, const corvane::CDPProblem& p);
-};
+CORVANE_PROCESSOR(SubNCollProcessor, CDPProblem, CDPProblem)

@@ -5,7 +5,7 @@
 // U(l) -> r for any other unhiding rule), so the problem has no unhiding rules left.
 
 #include "corvane/Framework/Processor/Shared/ContextSensitive.hpp"
-#include "corvane/Framework/Processor/Tag.hpp"
+#include "corvane/Framework/Processor/Shared/Technique.hpp"
 #include "framework/Processor.hpp"
 
 namespace corvane {
@@ -28,13 +28,5 @@ support::Doc pPrint(const UProcInfo<P>& i);
 
 }  // namespace corvane
 
-template <>
-struct framework::Processor<corvane::UProcessor, corvane::CSDPProblem> {
-    using Output = corvane::CSDPProblem;
-    static framework::Proof<Output> apply(const corvane::UProcessor&, const corvane::CSDPProblem& p);
-};
-template <>
-struct framework::Processor<corvane::UProcessor, corvane::ICSDPProblem> {
-    using Output = corvane::ICSDPProblem;
-    static framework::Proof<Output> apply(const corvane::UProcessor&, const corvane::ICSDPProblem& p);
-};
+CORVANE_PROCESSOR(UProcessor, CSDPProblem, CSDPProblem)
+CORVANE_PROCESSOR(UProcessor, ICSDPProblem, ICSDPProblem)

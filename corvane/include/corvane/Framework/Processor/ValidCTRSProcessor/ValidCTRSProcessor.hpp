@@ -10,16 +10,14 @@
 #include <optional>
 #include <string>
 
-#include "corvane/Framework/Processor/Common.hpp"
-#include "corvane/Framework/Processor/Tag.hpp"
+#include "corvane/Framework/Processor/Shared/ProblemClasses.hpp"
+#include "corvane/Framework/Processor/Shared/Technique.hpp"
 #include "framework/Processor.hpp"
 #include "support/Doc.hpp"
 
 namespace corvane {
 
 CORVANE_NULLARY_TAG(ValidCTRSProcessor)
-
-using PCRule = trs::CRule<PTerm>;
 
 // Why a rule keeps a system from being a deterministic 3-CTRS.
 enum class CTRSFault {
@@ -50,8 +48,4 @@ support::Doc pPrint(const ValidCTRSDontKnow& i);
 
 }  // namespace corvane
 
-template <>
-struct framework::Processor<corvane::ValidCTRSProcessor, corvane::CRewProblem> {
-    using Output = corvane::CRewProblem;
-    static framework::Proof<Output> apply(const corvane::ValidCTRSProcessor&, const corvane::CRewProblem& p);
-};
+CORVANE_PROCESSOR(ValidCTRSProcessor, CRewProblem, CRewProblem)

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "corvane/Framework/Processor/Common.hpp"
+#include "corvane/Framework/Processor/Shared/ProblemClasses.hpp"
 #include "framework/Processor.hpp"
 #include "trs/RootIndex.hpp"
 

@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "corvane/Framework/Processor/Redexes.hpp"
+#include "corvane/Framework/Processor/Shared/Redexes.hpp"
 #include "trs/OSTyping.hpp"
 #include "trs/RootIndex.hpp"
 #include "trs/Rules.hpp"

@@ -1,7 +1,7 @@
 #pragma once
-// What the processors of the dependency-pair layer share: the problem classes they serve (each
-// kind over the rewrite system its reader delivers), their terms and rules, and the few term
-// operations they need beyond the term library.
+// The problem classes every processor serves (each kind over the rewrite system its reader
+// delivers), their terms and rules, and the few term operations the processors need beyond the
+// term library.
 
 #include <cstdint>
 #include <optional>
@@ -40,6 +40,10 @@ using PTerm  = OSPlainTRS::TermT;
 using PRule  = trs::Rule<PTerm>;
 using PRules = std::set<PRule>;
 using PSubst = trs::Substitution<OSSym, OSVar>;
+
+// Conditional rules (and pairs) of the plain order-sorted conditional systems.
+using PCRule  = trs::CRule<PTerm>;
+using PCRules = std::set<PCRule>;
 
 // True when the term has no variable.
 template <class S, class V>

@@ -1,0 +1,117 @@
+#pragma once
+// What the pair transformations of every class share (instantiation, forward instantiation,
+// narrowing): the instances of a pair (instancePairs, instancesOfPairs), whether a pair only
+// reproduces itself (isTrivial), the change list of a step (PairChanges) and its text
+// (pPrintChanges), the fresh-number start and renaming of a step (pairCounterStart, renameApart)
+// and the problem whose pairs are replaced by their instances (replacePairs).
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "corvane/Framework/Processor/Shared/ProblemClasses.hpp"
+#include "corvane/Framework/Processor/Shared/UsableRules.hpp"
+#include "framework/Pretty.hpp"
+#include "support/Counter.hpp"
+#include "support/Doc.hpp"
+#include "trs/Rules.hpp"
+#include "trs/Terms.hpp"
+
+namespace corvane {
+
+// For every term t of ts in order with a unifier σ = mgu(t, u): σ(u) -> σ(v).
+template <class S, class V>
+std::vector<trs::Rule<trs::Term<S, V>>> instancePairs(const std::vector<trs::Term<S, V>>& ts,
+                                                      const trs::Rule<trs::Term<S, V>>& pair) {
+    std::vector<trs::Rule<trs::Term<S, V>>> out;
+    for (const auto& t : ts)
+        if (auto sigma = trs::mgu(t, pair.left))
+            out.push_back({trs::applySigma(*sigma, pair.left), trs::applySigma(*sigma, pair.right)});
+    return out;
+}
+
+// True exactly when s = {p}.
+template <class R>
+bool isTrivial(const R& p, const std::set<R>& s) { return s.size() == 1 && *s.begin() == p; }
+
+// The pairs of a step that changed, each with the set that replaces it, in ascending order.
+template <class R> using PairChanges = std::vector<std::pair<R, std::set<R>>>;
+
+// The fresh-number start of a step on the pairs: above their greatest declared variable.
+template <class Sys>
+std::int64_t pairCounterStart(const Sys& pairs) {
+    auto top = greatestId(getTRSVariables(pairs));
+    return top ? *top + 1 : 0;
+}
+
+// The variables of t renamed apart, in ascending order, to fresh ones without names.
+template <class S, class V>
+trs::Term<S, V> renameApart(support::Counter& counter, const trs::Term<S, V>& t) {
+    std::map<V, V> m;
+    for (const auto& x : trs::vars(t)) m.emplace_hint(m.end(), x, setName(std::nullopt, setId(counter.getInt(), x)));
+    return trs::renVariables(m, t);
+}
+
+// The problem whose pairs are replaced by all of the new ones (a list, made a set), its variable
+// set extended by their variables.
+template <class P, class R>
+P replacePairs(const P& p, const std::vector<R>& newPairs) {
+    std::set<R> rules(newPairs.begin(), newPairs.end());
+    auto vs = getTRSVariables(p.P);
+    std::set<std::decay_t<decltype(*vs.begin())>> variables(vs.begin(), vs.end());
+    for (const auto& r : newPairs)
+        for (const auto& x : trs::ruleVars(r)) variables.insert(x);
+    P q = p;
+    q.P = trs::setTRSVariables(std::move(variables), trs::setTRSRules(std::move(rules), std::move(q.P)));
+    return q;
+}
+
+// The text of a change list: the title, the input pairs and rules (and unhiding rules, for the
+// context-sensitive classes), the list heading, then per entry the original pair and its set;
+// "\n Empty" for an empty list.
+template <class P, class R>
+support::Doc pPrintChanges(std::string_view title, std::string_view heading, std::string_view setLabel, const P& in,
+                           const PairChanges<R>& changes) {
+    using support::text;
+    support::Doc d = text(std::string(title)) + text("\n-> Pairs:\n ") + framework::pPrintSet(getTRSRules(in.P)) +
+                     text("\n-> Rules:\n ") + framework::pPrintSet(getTRSRules(in.R));
+    if constexpr (requires { in.S; }) d = d + text("\n-> Unhiding rules:\n ") + framework::pPrintSet(getTRSRules(in.S));
+    d = d + text(std::string(heading));
+    if (changes.empty()) return d + text("\n Empty");
+    for (const auto& [pair, set] : changes)
+        d = d + text("\n->->Original Pair:\n ") + pPrint(pair) + text(std::string(setLabel)) + framework::pPrintSet(set);
+    return d;
+}
+
+template <class P> using PairOf = RuleOf<std::decay_t<decltype(std::declval<const P&>().P)>>;
+
+// The instances of every pair (ascending) against the candidate terms, and the changed entries.
+template <class R, class T>
+std::pair<std::vector<R>, PairChanges<R>> instancesOfPairs(const std::vector<R>& pairs, const std::vector<T>& candidates,
+                                                           bool forward) {
+    std::vector<R> all;
+    PairChanges<R> changed;
+    for (const auto& pair : pairs) {
+        std::vector<R> is;
+        if (forward) {
+            // σ = mgu(t, v): the pair's right-hand side meets the capped left-hand sides.
+            for (const auto& t : candidates)
+                if (auto sigma = trs::mgu(t, pair.right))
+                    is.push_back({trs::applySigma(*sigma, pair.left), trs::applySigma(*sigma, pair.right)});
+        } else {
+            is = instancePairs(candidates, pair);
+        }
+        std::set<R> s(is.begin(), is.end());
+        if (!isTrivial(pair, s)) changed.emplace_back(pair, std::move(s));
+        all.insert(all.end(), is.begin(), is.end());
+    }
+    return {std::move(all), std::move(changed)};
+}
+
+}  // namespace corvane

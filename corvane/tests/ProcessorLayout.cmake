@@ -1,0 +1,63 @@
+# The layout of the processors, checked on their include lines:
+#   - a technique folder (Processor/<Technique>/) includes, of the processors, only the kit
+#     (Processor/Shared/) and its own folder, never another technique;
+#   - the kit includes only the kit;
+#   - the registry (Processor/Registry/) includes only the kit and itself, no technique;
+#   - every processor header and source lives in a folder.
+# Headers and sources are both checked. Run as
+#   cmake -DPROCESSOR_ROOT=<folder holding include/ and src/> -P ProcessorLayout.cmake
+# and fails listing every include line that breaks the layout.
+
+if(NOT PROCESSOR_ROOT)
+  message(FATAL_ERROR "ProcessorLayout: PROCESSOR_ROOT is not set")
+endif()
+get_filename_component(PROCESSOR_ROOT "${PROCESSOR_ROOT}" ABSOLUTE)
+set(roots "${PROCESSOR_ROOT}/include/corvane/Framework/Processor" "${PROCESSOR_ROOT}/src/Framework/Processor")
+set(found FALSE)
+set(broken "")
+foreach(root ${roots})
+  if(NOT IS_DIRECTORY "${root}")
+    continue()
+  endif()
+  set(found TRUE)
+  file(GLOB_RECURSE files RELATIVE "${root}" "${root}/*.hpp" "${root}/*.cpp")
+  list(SORT files)
+  foreach(file ${files})
+    if(NOT file MATCHES "^([^/]+)/")
+      list(APPEND broken "${file}: outside every folder (a technique's, Shared or Registry)")
+      continue()
+    endif()
+    set(folder "${CMAKE_MATCH_1}")
+    if(folder STREQUAL "Shared")
+      set(allowed Shared)
+    elseif(folder STREQUAL "Registry")
+      set(allowed Shared Registry)
+    else()
+      set(allowed Shared ${folder})
+    endif()
+    file(STRINGS "${root}/${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]corvane/Framework/Processor/")
+    foreach(line ${lines})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]*)[\">].*$" "\\1" target "${line}")
+      string(REGEX REPLACE "^corvane/Framework/Processor/" "" inside "${target}")
+      if(inside MATCHES "^([^/]+)/")
+        set(to "${CMAKE_MATCH_1}")
+      else()
+        set(to "")
+      endif()
+      list(FIND allowed "${to}" at)
+      if(at EQUAL -1)
+        list(APPEND broken "${file}: includes ${target}")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(NOT found)
+  message(FATAL_ERROR "ProcessorLayout: no processor folder under ${PROCESSOR_ROOT}")
+endif()
+if(broken)
+  list(LENGTH broken count)
+  list(JOIN broken "\n  " text)
+  message(FATAL_ERROR "ProcessorLayout: ${count} finding(s) against the layout (a technique "
+                      "includes only the kit and its own folder; the registry no technique):\n  ${text}")
+endif()
+message(STATUS "ProcessorLayout: every include line keeps the layout")

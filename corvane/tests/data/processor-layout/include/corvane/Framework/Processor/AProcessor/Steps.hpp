@@ -1,0 +1,2 @@
+#pragma once
+// Steps of its own folder.
