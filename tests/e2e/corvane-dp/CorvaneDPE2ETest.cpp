@@ -80,6 +80,8 @@ TEST_P(GoldenProof, MatchesExactly) {
 // Conditional systems: horizontal cycles closed by the subterm criterion beside a vertical pair
 // that leads nowhere; a vertical pair on a cycle only through its Q pairs; a system that is
 // not a deterministic 3-CTRS.
+// Systems with a theory: a commutative symbol whose variant of a left-hand side's subterm gives
+// no pair.
 INSTANTIATE_TEST_SUITE_P(Runs, GoldenProof,
                          testing::Values(Golden{"innermost-route", "YES"}, Golden{"extra-variables", "NO"},
                                          Golden{"loop-pairs", "NO"}, Golden{"tpdb-subterm-jw47", "YES"},
@@ -92,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(Runs, GoldenProof,
                                          Golden{"cs-ground", "YES"}, Golden{"cs-extra-variables", "NO"},
                                          Golden{"cond-subterm", "YES"}, Golden{"cond-through-q", "YES"},
                                          Golden{"cond-not-deterministic", "MAYBE"},
-                                         Golden{"tpdb-cs-instantiation-zan97", "YES"}),
+                                         Golden{"tpdb-cs-instantiation-zan97", "YES"},
+                                         Golden{"avc-dp-commutative", "YES"}),
                          [](const auto& info) {
                              std::string n = info.param.name;
                              std::replace(n.begin(), n.end(), '-', '_');

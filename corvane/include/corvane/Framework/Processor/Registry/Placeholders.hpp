@@ -143,8 +143,6 @@ CORVANE_PLACEHOLDER(MACE4RPProcessor, CDPProblem, CDPProblem)
 CORVANE_PLACEHOLDER(MACE4UnsatProcessor, CDPProblem, CDPProblem)
 CORVANE_PLACEHOLDER(MACE4UnsatProcessor2, CDPProblem, CDPProblem)
 // A-or-C rewriting.
-CORVANE_PLACEHOLDER(DPProcessor, AvCRewProblem, AvCDPProblem)
-CORVANE_PLACEHOLDER(SCCProcessor, AvCDPProblem, AvCDPProblem)
 CORVANE_PLACEHOLDER(SubNCollProcessor, AvCDPProblem, AvCDPProblem)
 CORVANE_PLACEHOLDER(RPProcessor, AvCDPProblem, AvCDPProblem)
 CORVANE_PLACEHOLDER(BasicProcessor, AvCDPProblem, AvCDPProblem)
