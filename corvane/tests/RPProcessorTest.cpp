@@ -1,7 +1,8 @@
 // The polynomial reduction-pair processor through the real tarvik: which pair leaves, which
 // rules are oriented, the proof texts, and every printed interpretation checked against the
 // pairs and rules it claims to orient on random ground instances (an oracle of its own:
-// the printed text is read back and evaluated with exact fractions).
+// the printed text is read back and evaluated with exact fractions); for systems with
+// associative or commutative symbols also against the axioms it claims to respect.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,10 @@
 #include <sstream>
 
 #include "DPFixture.hpp"
+#include "corvane/Framework/Processor/DPProcessor/AvC.hpp"
+#include "corvane/Framework/Processor/RPProcessor/AvC.hpp"
 #include "corvane/Framework/Processor/RPProcessor/RPProcessor.hpp"
+#include "corvane/Interface/Driver.hpp"
 
 namespace corvane {
 namespace {
@@ -102,7 +106,8 @@ std::map<std::string, PrintedPoly> readInterpretation(const std::string& text) {
     return out;
 }
 
-Q evaluate(const std::map<std::string, PrintedPoly>& interp, const PTerm& t) {
+template <class T>
+Q evaluate(const std::map<std::string, PrintedPoly>& interp, const T& t) {
     const auto& p = interp.at(getName(t.symbol()));
     std::map<std::string, Q> values;
     for (std::size_t i = 0; i < p.args.size() && i < t.args().size(); ++i) values[p.args[i]] = evaluate(interp, t.args()[i]);
@@ -116,12 +121,14 @@ Q evaluate(const std::map<std::string, PrintedPoly>& interp, const PTerm& t) {
 }
 
 // A random ground term of depth at most depth over the symbols.
-PTerm randomTerm(std::mt19937& g, const std::vector<OSSym>& symbols, const std::vector<OSSym>& constants, int depth) {
-    if (depth == 0 || g() % 3 == 0) return PTerm::F(constants[g() % constants.size()], {});
-    const OSSym& f = symbols[g() % symbols.size()];
-    std::vector<PTerm> args;
+template <class F>
+trs::Term<F, OSVar> randomTerm(std::mt19937& g, const std::vector<F>& symbols, const std::vector<F>& constants, int depth) {
+    using T = trs::Term<F, OSVar>;
+    if (depth == 0 || g() % 3 == 0) return T::F(constants[g() % constants.size()], {});
+    const F& f = symbols[g() % symbols.size()];
+    std::vector<T> args;
     for (std::int64_t i = 0; i < getFArity(f); ++i) args.push_back(randomTerm(g, symbols, constants, depth - 1));
-    return PTerm::F(f, std::move(args));
+    return T::F(f, std::move(args));
 }
 
 // Every printed interpretation of an RP step orients the removed pair strictly and the other
@@ -321,6 +328,109 @@ TEST(RPProcessor, InterpretationCostBoundsTheBuiltPolynomial) {
     EXPECT_EQ(rpStep(linearNatural, false, DPProblem{MM, shortPair.r, shortPair.p}).kind(), framework::ProofKind::Single);
     EXPECT_EQ(dptest::render(rpStep(linearNatural, false, DPProblem{MM, longPair.r, longPair.p}).procInfo().pretty()),
               "\n\nReduction Pair Processor Failed");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Systems with associative or commutative symbols
+
+AvCDPProblem avcPairs(std::string_view text) {
+    auto r = cli::readTPDBText(text);
+    EXPECT_FALSE(std::holds_alternative<support::parse::ParseError>(r)) << text;
+    return avcDependencyPairs(std::get<MAvCRewriting>(std::get<cli::ReadProblem>(r).problem).problem);
+}
+
+// Every printed interpretation of a step orients the removed pair or S-rule strictly, the other
+// pairs and S-rules and the printed usable rules weakly, and gives both sides of every marked
+// axiom and every printed usable equation equal values (so associativity and commutativity
+// instances of the attributed symbols evaluate alike), on random ground instances.
+void checkAvCOrientation(const AvCDPProblem& in, const framework::Proof<AvCDPProblem>& proof, const std::string& name) {
+    std::string text = dptest::render(proof.procInfo().pretty());
+    auto interp = readInterpretation(text);
+    const auto* info = proof.procInfo().get<AvCRPProcInfo<AvCDPProblem>>();
+    ASSERT_NE(info, nullptr) << name;
+    const AvCDPProblem& out = framework::children(proof).front().leaf();
+    std::vector<OSAvCSym> symbols, constants;
+    for (const auto* s : {&in.R, &in.P, &in.F.axioms, &in.E.axioms, &in.SPrime})
+        for (const auto& f : getTRSSymbols(*s)) {
+            if (std::find(symbols.begin(), symbols.end(), f) != symbols.end()) continue;
+            symbols.push_back(f);
+            if (getFArity(f) == 0) constants.push_back(f);
+        }
+    ASSERT_FALSE(constants.empty()) << name;
+    std::mt19937 g(4321);
+    enum class Want { Strict, Weak, Equal };
+    auto check = [&](const ARule& rule, Want want) {
+        for (int round = 0; round < 40; ++round) {
+            trs::Substitution<OSAvCSym, OSVar> sigma;
+            for (const auto& x : trs::ruleVars(rule)) sigma.unSubst.emplace(x, randomTerm(g, symbols, constants, 3));
+            int c = cmp(evaluate(interp, trs::applySigma(sigma, rule.left)), evaluate(interp, trs::applySigma(sigma, rule.right)));
+            bool ok = want == Want::Strict ? c > 0 : want == Want::Weak ? c >= 0 : c == 0;
+            EXPECT_TRUE(ok) << name << ": " << dptest::render(pPrint(rule)) << "\n" << text;
+            if (!ok) return;
+        }
+    };
+    for (const auto* s : {&in.P, &in.SPrime}) {
+        const ARules& left = getTRSRules(s == &in.P ? out.P : out.SPrime);
+        for (const auto& rule : getTRSRules(*s)) check(rule, left.contains(rule) ? Want::Weak : Want::Strict);
+    }
+    for (const auto& rule : info->usableR) check(rule, Want::Weak);
+    for (const auto& rule : getTRSRules(in.F.axioms)) check(rule, Want::Equal);
+    for (const auto& rule : info->usableE) check(rule, Want::Equal);
+}
+
+TEST(RPProcessor, AvCInterpretationsRespectTheAxioms) {
+    using I = rp::Interpretation;
+    using C = rp::Coefficients;
+    const RPSettings settings[] = {
+        {I::Linear, C::NoRational, 1, 2}, {I::SimpleMixed, C::NoRational, 1, 1}, {I::Linear, C::Rational, 1, 3},
+        {I::SimpleMixed, C::Rational, 1, 3},
+    };
+    const char* cases[] = {
+        "(VAR x y)(THEORY (AC plus))(RULES plus(x,0) -> x plus(x,s(y)) -> s(plus(x,y)))",
+        "(VAR x y)(THEORY (AC plus) (AC times))(RULES plus(x,0) -> x plus(x,s(y)) -> s(plus(x,y)) times(x,0) -> 0 "
+        "times(x,s(y)) -> plus(times(x,y),x))",
+        "(VAR x y)(THEORY (C max))(RULES max(0,x) -> x max(s(x),s(y)) -> s(max(x,y)) f(s(x),y) -> f(x,max(x,y)))",
+        "(VAR x y)(THEORY (A app))(RULES app(nil,x) -> x rev(nil) -> nil rev(cons(x,y)) -> app(rev(y),cons(x,nil)))",
+    };
+    int proved = 0;
+    for (const auto* c : cases)
+        for (const auto& s : settings) {
+            AvCDPProblem in = avcPairs(c);
+            auto proof = avcRPStep(s, false, in);
+            if (proof.kind() != framework::ProofKind::Single) continue;
+            ++proved;
+            checkAvCOrientation(in, proof, c);
+        }
+    EXPECT_GE(proved, 4);
+}
+
+TEST(RPProcessor, AvCUsableEquationsAndTexts) {
+    // times is commutative but occurs in no usable rule and in no pair: its equation is not
+    // usable (the marked axioms always are); plus occurs in the pairs of the extension rule.
+    AvCDPProblem p = avcPairs("(VAR x y)(THEORY (C times) (AC plus))(RULES plus(x,s(y)) -> s(plus(x,y)) times(x,a) -> a)");
+    auto [rules, equations] = avcUsable(p);
+    std::vector<std::string> eqs, rs;
+    for (const auto& e : equations) eqs.push_back(dptest::render(pPrint(trs::fromRuleToEq(e))));
+    for (const auto& r : rules) rs.push_back(dptest::render(pPrint(r)));
+    EXPECT_EQ(eqs, (std::vector<std::string>{"plus(plus(x3,x4),x5) = plus(x3,plus(x4,x5))", "plus(x3,x4) = plus(x4,x3)"}));
+    EXPECT_EQ(rs, (std::vector<std::string>{"plus(x,s(y)) -> s(plus(x,y))"}));
+    auto proof = avcRPStep(linearNatural, false, p);
+    ASSERT_EQ(proof.kind(), framework::ProofKind::Single);
+    const std::string text = dptest::render(proof.procInfo().pretty());
+    EXPECT_EQ(text.rfind("\n\nReduction Pairs Processor:\n-> FAxioms:\n ", 0), 0u) << text;
+    for (const char* label : {"\n-> Pairs:\n ", "\n-> EAxioms:\n ", "\n-> Usable Equations:\n plus(plus(x3,x4),x5) = ",
+                              "\n-> Rules:\n ", "\n-> Usable Rules:\n plus(x,s(y)) -> s(plus(x,y))\n-> SRules:", "\n-> SRules:\n ", "\n->Interpretation:\n "})
+        EXPECT_NE(text.find(label), std::string::npos) << label << "\n" << text;
+    // One candidate of the pairs and S-rules leaves.
+    const AvCDPProblem& out = framework::children(proof).front().leaf();
+    EXPECT_EQ(getTRSRules(out.P).size() + getTRSRules(out.SPrime).size() + 1,
+              getTRSRules(p.P).size() + getTRSRules(p.SPrime).size());
+
+    AvCDPProblem none = avcPairs("(THEORY (C f))(RULES f(a,b) -> b)");
+    EXPECT_EQ(dptest::render(avcRPStep(linearNatural, false, none).procInfo().pretty()), "\n\nReduction Pairs Processor Failed");
+    // A loop cannot be oriented.
+    AvCDPProblem loop = avcPairs("(VAR x)(THEORY (C g))(RULES f(x) -> f(x))");
+    EXPECT_EQ(avcRPStep(linearNatural, false, loop).kind(), framework::ProofKind::DontKnow);
 }
 
 // The named tags: shape and coefficients by name, then the web flag, the dimension and the bound.

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "corvane/Framework/Problem/Types.hpp"
+#include "corvane/Framework/Processor/BasicProcessor/AvC.hpp"
 #include "corvane/Framework/Processor/BasicProcessor/BasicProcessor.hpp"
 #include "corvane/Framework/Processor/BasicProcessor/ContextSensitive.hpp"
 #include "corvane/Framework/Processor/DPProcessor/AvC.hpp"
@@ -39,12 +40,14 @@
 #include "corvane/Framework/Processor/InstProcessor/InstProcessor.hpp"
 #include "corvane/Framework/Processor/NarrProcessor/ContextSensitive.hpp"
 #include "corvane/Framework/Processor/NarrProcessor/NarrProcessor.hpp"
+#include "corvane/Framework/Processor/RPProcessor/AvC.hpp"
 #include "corvane/Framework/Processor/RPProcessor/RPProcessor.hpp"
 #include "corvane/Framework/Processor/Registry/Placeholders.hpp"
 #include "corvane/Framework/Processor/SCCProcessor/AvC.hpp"
 #include "corvane/Framework/Processor/SCCProcessor/Conditional.hpp"
 #include "corvane/Framework/Processor/SCCProcessor/ContextSensitive.hpp"
 #include "corvane/Framework/Processor/SCCProcessor/SCCProcessor.hpp"
+#include "corvane/Framework/Processor/SubNCollProcessor/AvC.hpp"
 #include "corvane/Framework/Processor/SubNCollProcessor/Conditional.hpp"
 #include "corvane/Framework/Processor/SubNCollProcessor/SubNCollProcessor.hpp"
 #include "corvane/Framework/Processor/UProcessor/UProcessor.hpp"

@@ -142,9 +142,5 @@ CORVANE_PLACEHOLDER(QuarmRPProcessor, CDPProblem, CDPProblem)
 CORVANE_PLACEHOLDER(MACE4RPProcessor, CDPProblem, CDPProblem)
 CORVANE_PLACEHOLDER(MACE4UnsatProcessor, CDPProblem, CDPProblem)
 CORVANE_PLACEHOLDER(MACE4UnsatProcessor2, CDPProblem, CDPProblem)
-// A-or-C rewriting.
-CORVANE_PLACEHOLDER(SubNCollProcessor, AvCDPProblem, AvCDPProblem)
-CORVANE_PLACEHOLDER(RPProcessor, AvCDPProblem, AvCDPProblem)
-CORVANE_PLACEHOLDER(BasicProcessor, AvCDPProblem, AvCDPProblem)
 
 #undef CORVANE_PLACEHOLDER
