@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "LoopHunter.hpp"
+#include "LoopHunterEquational.hpp"
 #include "support/Process.hpp"
 #include "suite/Collection.hpp"
 #include "support/TempFile.hpp"
@@ -81,7 +82,10 @@ TEST_P(GoldenProof, MatchesExactly) {
 // that leads nowhere; a vertical pair on a cycle only through its Q pairs; a system that is
 // not a deterministic 3-CTRS.
 // Systems with a theory: a commutative symbol whose variant of a left-hand side's subterm gives
-// no pair.
+// no pair; an associative and an associative-commutative root with their extension rules and
+// S-rules; the extended subterm criterion on a commutative root; reduction pairs that respect
+// the axioms of addition (TRS_Equational/AProVE_AC_04/AC01); a swap that loops at once; a
+// ground system that loops only modulo commutativity (no answer, and no error in the graph).
 INSTANTIATE_TEST_SUITE_P(Runs, GoldenProof,
                          testing::Values(Golden{"innermost-route", "YES"}, Golden{"extra-variables", "NO"},
                                          Golden{"loop-pairs", "NO"}, Golden{"tpdb-subterm-jw47", "YES"},
@@ -95,7 +99,9 @@ INSTANTIATE_TEST_SUITE_P(Runs, GoldenProof,
                                          Golden{"cond-subterm", "YES"}, Golden{"cond-through-q", "YES"},
                                          Golden{"cond-not-deterministic", "MAYBE"},
                                          Golden{"tpdb-cs-instantiation-zan97", "YES"},
-                                         Golden{"avc-dp-commutative", "YES"}),
+                                         Golden{"avc-dp-commutative", "YES"}, Golden{"avc-dp-extension", "YES"},
+                                         Golden{"avc-subterm-commutative", "YES"}, Golden{"avc-rp-plus", "YES"},
+                                         Golden{"avc-basic-swap", "NO"}, Golden{"avc-ground", "MAYBE"}),
                          [](const auto& info) {
                              std::string n = info.param.name;
                              std::replace(n.begin(), n.end(), '-', '_');
@@ -178,6 +184,12 @@ TEST_P(TPDBShard, NoAnswerContradictsAKnownOne) {
         if (o.answer == "NO" && o.result.output.find("\n-> Pairs in cycle:") != std::string::npos)
             if (auto system = loophunter::readConditionalSystem(text); system && !loophunter::readSystem(text))
                 EXPECT_TRUE(loophunter::huntLoop(*system)) << file << " answered NO by a loop, but rewriting finds none";
+        // Files with a theory: rewriting modulo its axioms.
+        if (o.answer == "YES")
+            if (auto system = loophunter::readEquationalSystem(text))
+                if (auto loop = loophunter::huntEquationalLoop(*system))
+                    ADD_FAILURE() << file << " answered YES, but " << loophunter::show(loop->from)
+                                  << " rewrites modulo the theory to " << loophunter::show(loop->to);
         // The context-sensitive refutations all come from loops, which rewriting must find too.
         if (o.answer == "NO")
             if (auto system = loophunter::readSystem(text); system && system->replacing)
@@ -192,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(Collection, TPDBShard, testing::Range(0, shardCount));
 
 // The floor of each category: problems that must be answered, each proved in well under a
 // second with room to spare below the limit, so that a processor that stops working fails
-// here by name. Categories where nothing is proved yet (equational, outermost) have no floor.
+// here by name. Categories where nothing is proved yet (outermost) have no floor.
 struct Floor {
     const char* category;
     std::vector<std::pair<const char*, const char*>> problems;  // (file, answer)
@@ -219,7 +231,10 @@ TEST_P(TPDBFloor, CollectionProblemsAreAnswered) {
 // 262), narrowing (ttt2), instantiation (gkg) and the graph alone (#4.13, toyama, bn111; the
 // context-sensitive graph with unhiding rules in Ex1_Luc04b and ExIntrod_GM04, and with frozen
 // copies in Ex1_GM99; context-sensitive instantiation in Ex1_Zan97 and Ex9_Luc06, forward
-// instantiation in Ex4_7_15_Bor03, narrowing in ExProp7_Luc06).
+// instantiation in Ex4_7_15_Bor03, narrowing in ExProp7_Luc06); modulo associativity and
+// commutativity, the extended subterm criterion and reduction pairs that respect the axioms
+// (AC44 and AC47 with commutative symbols, AC53, YWHM14_1 and AC01 with associative-commutative
+// ones).
 INSTANTIATE_TEST_SUITE_P(
     Collection, TPDBFloor,
     testing::Values(Floor{"TRS_Standard",
@@ -246,7 +261,13 @@ INSTANTIATE_TEST_SUITE_P(
                            {"CSR_04/Ex1_Zan97.trs", "YES"},
                            {"CSR_04/Ex9_Luc06.trs", "YES"},
                            {"CSR_04/Ex4_7_15_Bor03.trs", "YES"},
-                           {"CSR_04/ExProp7_Luc06.trs", "YES"}}}),
+                           {"CSR_04/ExProp7_Luc06.trs", "YES"}}},
+                    Floor{"TRS_Equational",
+                          {{"Mixed_C/AC44.trs", "YES"},
+                           {"Mixed_AC_and_C/AC47.trs", "YES"},
+                           {"AProVE_AC_04/AC53.trs", "YES"},
+                           {"Mixed_AC/YWHM14_1.trs", "YES"},
+                           {"AProVE_AC_04/AC01.trs", "YES"}}}),
     [](const auto& info) { return std::string(info.param.category); });
 
 }  // namespace
