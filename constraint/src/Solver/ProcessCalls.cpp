@@ -4,9 +4,11 @@
 #include <chrono>
 
 #include "constraint/Parser/Sindrals/Output/Parser.hpp"
+#include "constraint/Parser/TARVIK/Output/Parser.hpp"
 #include "constraint/Parser/Yices/Output/Parser.hpp"
 #include "constraint/Parser/Z3/Output/Parser.hpp"
 #include "constraint/Solver/SolverSMTExt.hpp"
+#include "constraint/Solver/TarvikRoute.hpp"
 #include "support/Process.hpp"
 #include "support/TempFile.hpp"
 
@@ -122,6 +124,12 @@ SolverAnswer callSolver(Solver s, int version, std::int64_t seconds, std::string
     case Solver::TARVIK: break;
     }
     support::fatal("SolverSMTExt", "the tarvik route reads no SMT-LIB script");
+}
+
+// The run itself (its private folder, the time limit, the command line of the domain) is the
+// one the reduction-pair processors use.
+SolverAnswer callToTARVIK(const TypeCoef& domain, std::int64_t seconds, std::string_view input) {
+    return readAnswer("callToTARVIK'", tarvikOParser, runTarvik(input, domain, seconds));
 }
 
 namespace {

@@ -79,6 +79,9 @@ SolverAnswer callToZ3NIA     (int version, std::int64_t seconds, std::string_vie
 SolverAnswer callToCVC4      (int version, std::int64_t seconds, std::string_view script);  // cvc4 -m --produce-model.
 SolverAnswer callToYices     (int version, std::int64_t seconds, std::string_view script);  // yices-smt2.
 SolverAnswer callSolver      (Solver s, int version, std::int64_t seconds, std::string_view script);
+// tarvik on its own input (one comparison a line) over the listed domain; its answer read as a
+// model block, any other answer Unknown.
+SolverAnswer callToTARVIK    (const TypeCoef& domain, std::int64_t seconds, std::string_view input);
 
 // ---------------------------------------------------------------------------------------------
 // SMT-LIB solving entries
