@@ -211,10 +211,14 @@ TEST(ConditionalPairs, OneProblemForTerminationTwoOtherwise) {
 
 TEST(ConditionalPairs, VariableLeftSideIsDontKnow) {
     auto p = crew("f(x) -> x | x -> a");
+    // The rule x -> x beside it: its pair would have a variable left-hand side.
     auto rules = getCTRSRules(p.R);
-    rules.insert(PCRule{{PTerm::V(*getTRSVariables(p.R).begin()), PTerm::V(*getTRSVariables(p.R).begin())}, {}});
+    const PTerm x = getCTRSRules(p.R).begin()->rule.right;
+    rules.insert(PCRule{{x, x}, {}});
     p.R = trs::setCTRSRules(std::move(rules), p.R);
-    EXPECT_EQ(framework::apply(DPProcessor{}, p).kind(), ProofKind::DontKnow);
+    auto proof = framework::apply(DPProcessor{}, p);
+    EXPECT_EQ(proof.kind(), ProofKind::DontKnow);
+    EXPECT_EQ(text(proof), "\n\n2D Dependency Pair Processor Failed.\n-> The rule x -> x has a variable left-hand side.");
 }
 
 // ---------------------------------------------------------------------------------------------

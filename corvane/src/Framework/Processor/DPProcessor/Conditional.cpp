@@ -177,8 +177,10 @@ support::Doc pPrintProblem(const CDPProblem& q) {
 
 }  // namespace
 
-support::Doc pPrint(const CDPDontKnow&) {
-    return support::text("\n\n2D Dependency Pair Processor Failed. A rule has a variable left-hand side.");
+support::Doc pPrint(const CDPDontKnow& i) {
+    using support::text;
+    return text("\n\n2D Dependency Pair Processor Failed.") + text("\n-> The rule ") + pPrint(i.rule) +
+           text(" has a variable left-hand side.");
 }
 
 }  // namespace corvane
@@ -186,7 +188,11 @@ support::Doc pPrint(const CDPDontKnow&) {
 CORVANE_PROCESSOR_APPLY(DPProcessor, CRewProblem) {
     using namespace corvane;
     auto problems = conditionalProblems(problem);
-    if (!problems) return framework::dontKnow<Output>(CDPDontKnow{problem}, problem);
+    if (!problems) {
+        const auto& rules = getCTRSRules(problem.R);
+        auto variableLeft = std::find_if(rules.begin(), rules.end(), [](const PCRule& r) { return !r.rule.left.isF(); });
+        return framework::dontKnow<Output>(CDPDontKnow{problem, *variableLeft}, problem);
+    }
     if (problems->size() == 1) {
         framework::SomeInfo info(DPProcInfo<CDPProblem>{problems->front()},
                                  [](const DPProcInfo<CDPProblem>& i) { return pPrintProblem(i.outProblem); });

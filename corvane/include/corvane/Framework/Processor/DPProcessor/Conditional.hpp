@@ -33,6 +33,7 @@ std::optional<std::vector<CDPProblem>> conditionalProblems(const CRewProblem& p)
 // The failure record: the rule with a variable left-hand side.
 struct CDPDontKnow {
     CRewProblem inProblem;
+    PCRule rule;
 };
 support::Doc pPrint(const CDPDontKnow& i);
 
