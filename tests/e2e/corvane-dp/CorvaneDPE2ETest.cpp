@@ -109,12 +109,15 @@ INSTANTIATE_TEST_SUITE_P(Runs, GoldenProof,
                          });
 
 // Deep sides: f(f(...f(x)...)) -> x, and a pair whose right-hand side holds a deep constructor
-// term; both once took close to a minute.
+// term; both once took close to a minute. The second again under a replacement map, where the
+// instances of G(s(s(x))) -> F(x) get deep left-hand sides, which the innermost capping once
+// took two minutes over.
 TEST(DeepSides, AreAnswered) {
     constexpr int depth = 16000;
     struct Case {
         std::string rules;
         const char* answer;
+        std::string strategy = "";
     };
     std::string nested = "x", constructors = "x";
     for (int i = 0; i < depth; ++i) {
@@ -124,14 +127,15 @@ TEST(DeepSides, AreAnswered) {
     const Case cases[] = {
         {nested + " -> x", "YES"},
         {"f(s(x)) -> g(" + constructors + ")\ng(s(s(x))) -> f(x)", "MAYBE"},
+        {"f(s(x)) -> g(" + constructors + ")\ng(s(s(x))) -> f(x)", "MAYBE", "(STRATEGY CONTEXTSENSITIVE (f 1) (g 1) (s 1))\n"},
     };
     for (const auto& c : cases) {
         support::TempFile f("corvane-dp-deep-", ".trs");
-        f.write("(VAR x)\n(RULES\n" + c.rules + "\n)\n");
+        f.write("(VAR x)\n" + c.strategy + "(RULES\n" + c.rules + "\n)\n");
         f.close();
         Outcome o = corvane(f.path());
         EXPECT_EQ(o.result.exitCode, 0);
-        EXPECT_EQ(o.answer, c.answer);
+        EXPECT_EQ(o.answer, c.answer) << c.strategy;
     }
 }
 

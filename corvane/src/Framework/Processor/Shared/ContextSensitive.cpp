@@ -179,8 +179,16 @@ typename Sys::TermT icapmu(const MuCapContext<Sys>& r, support::Counter& counter
     // A variable of s at a replacing position stands for a normal form and stays; any other
     // variable (below a non-replacing position of s only, or not in s) may stand for a redex.
     const auto kept = trs::muVars(s);
+    // Hashed as they are met: an ordered set would compare the nested subterms of a deep s
+    // with each other, quadratic in its depth.
     std::unordered_set<T> replacingSubterms;
-    for (const auto& u : trs::muSubterms(s)) replacingSubterms.insert(u);
+    std::vector<const T*> stack{&s};
+    while (!stack.empty()) {
+        const T* u = stack.back();
+        stack.pop_back();
+        if (!replacingSubterms.insert(*u).second || !u->isF()) continue;
+        forReplacingArgs(*u, [&](std::int64_t, const T& a) { stack.push_back(&a); });
+    }
     return capReplacing(
         t, [&](const T& x) { return kept.contains(x.var()) ? x : T::V(r.fresh(counter)); },
         [&](T u) {
