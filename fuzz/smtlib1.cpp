@@ -2,8 +2,8 @@
 #include <sstream>
 
 #include "Fuzz.hpp"
-#include "sindral/Terms/Exit.hpp"
 #include "sindral/SMTLIB/Parser.hpp"
+#include "support/Fatal.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::istringstream in{std::string(fuzz::text(data, size))};
@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         (void)sindral::smtlib1_parse(in, out, db, formulas, info);
         for (sindral::Term f : formulas) (void)db.term2string(f);
-    } catch (const sindral::ProgramExit&) {
+    } catch (const support::RunEnd&) {
     }
     return 0;
 }

@@ -3,8 +3,8 @@
 #include <sstream>
 
 #include "Fuzz.hpp"
-#include "sindral/Terms/Exit.hpp"
 #include "sindral/SMTLIB/Parser.hpp"
+#include "support/Fatal.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::istringstream in{std::string(fuzz::text(data, size))};
@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     solver.setHardTimeLimit(1);
     try {
         sindral::smtlib2_parse(in, solver);
-    } catch (const sindral::ProgramExit&) {
+    } catch (const support::RunEnd&) {
     }
     return 0;
 }

@@ -13,7 +13,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include "sindral/Terms/Exit.hpp"
 #include "sindral/SMTLIB/SMTLIBSolver.hpp"
 #include "sindral/Driver/ArithmeticSolver.hpp"
 #include "sindral/SMTLIB/Parser.hpp"
@@ -251,8 +250,10 @@ int main(int argc, char** argv) {
     int code;
     try {
         code = run(argc, argv);
-    } catch (const ProgramExit& e) {
-        code = e.code;
+    } catch (const support::RunEnd& e) {
+        std::cout << e.outputText << std::flush;
+        std::cerr << e.errorText << std::flush;
+        code = e.exitCode;
     } catch (const support::FatalError& e) {
         // The solver's own fatal conditions are reported on the response stream, as its answers are.
         std::cout << e.what() << std::endl;

@@ -6,8 +6,8 @@
 
 #include "sindral/Driver/ArithmeticSolver.hpp"
 #include "sindral/Driver/ReplayLog.hpp"
+#include "support/Fatal.hpp"
 #include "support/TempFile.hpp"
-#include "sindral/Terms/Exit.hpp"
 
 #include <gtest/gtest.h>
 
@@ -75,8 +75,8 @@ TEST(DriverInteractive, ModelsGetCheaperUntilOptimal) {
     try {
         solver.solveNonLinearGetFirstSolution(p.s.db(), p.formulas, 30, 0);
         ADD_FAILURE() << "a second open problem was accepted";
-    } catch (const ProgramExit& e) {
-        EXPECT_EQ(e.code, 1);
+    } catch (const support::RunEnd& e) {
+        EXPECT_EQ(e.exitCode, 1);
     }
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "PROBLEM: last interactive was not not finished with a call to solveNonLinearEndInteractiveMode\n");
@@ -168,8 +168,8 @@ TEST(DriverReplayLog, AnswersAndRefusals) {
         try {
             r.run();
             ADD_FAILURE() << r.name;
-        } catch (const ProgramExit& e) {
-            EXPECT_EQ(e.code, 1) << r.name;
+        } catch (const support::RunEnd& e) {
+            EXPECT_EQ(e.exitCode, 1) << r.name;
         }
         EXPECT_EQ(testing::internal::GetCapturedStdout(), r.message) << r.name;
     }

@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include "sindral/Terms/Exit.hpp"
 #include "sindral/SMTLIB/Parser.hpp"
+#include "support/Fatal.hpp"
 
 using namespace sindral;
 
@@ -17,7 +17,7 @@ struct Read {
     InfoSMTLIB info;
     std::string out;
     int result = -1;
-    int exitCode = 0;                                       // 0: no ProgramExit.
+    int exitCode = 0;                                       // 0: no support::RunEnd.
 
     explicit Read(const std::string& text) {
         std::istringstream in(text);
@@ -25,8 +25,8 @@ struct Read {
         db.setMessageStream(o);
         try {
             result = smtlib1_parse(in, o, db, formulas, info);
-        } catch (const ProgramExit& x) {
-            exitCode = x.code;
+        } catch (const support::RunEnd& x) {
+            exitCode = x.exitCode;
         }
         out = o.str();
     }

@@ -9,8 +9,8 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "sindral/Terms/Exit.hpp"
 #include "sindral/SMTLIB/Parser.hpp"
+#include "support/Fatal.hpp"
 
 using namespace sindral;
 
@@ -29,8 +29,8 @@ Transcript run(const std::string& script, const std::function<void(SMTLIBSolver&
     int code = 1;
     try {
         smtlib2_parse(in, solver);
-    } catch (const ProgramExit& e) {
-        code = e.code;
+    } catch (const support::RunEnd& e) {
+        code = e.exitCode;
     }
     return {out.str(), err.str(), code};
 }

@@ -15,6 +15,7 @@
 #include "sindral/SATEngine/SATSolver.hpp"
 #include "sindral/LinearArithmetic/DebugFiles.hpp"
 #include "sindral/LinearArithmetic/Solver.hpp"
+#include "support/Fatal.hpp"
 #include "support/Process.hpp"
 
 using namespace sindral;
@@ -589,7 +590,13 @@ TEST(SimplexDebugFiles, BenchmarksAreWrittenAndDecidedOutside) {
               ")\n");
     // A benchmark the outside solver cannot read: the program ends.
     std::ofstream(root + ".in.txt", std::ios::trunc) << "(benchmark debug :extrafuns ((x Int)) :formula(and (<= (f x) 0)))\n";
-    EXPECT_EXIT(LA::result_debug_file(root), testing::ExitedWithCode(1),
-                "Problem in executing SMT solver in call to Status LA::result_debug_file\\(string root\\)\n"
-                "Failed assertion 'false' in file SolverLA/Global, line 82");
+    try {
+        LA::result_debug_file(root);
+        ADD_FAILURE() << "the run goes on";
+    } catch (const support::RunEnd& e) {
+        EXPECT_EQ(e.exitCode, 1);
+        EXPECT_EQ(e.errorText,
+                  "Problem in executing SMT solver in call to Status LA::result_debug_file(string root)\n"
+                  "Failed assertion 'false' in file SolverLA/Global, line 82\n");
+    }
 }

@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include "TermStore.hpp"
-#include "sindral/Terms/Exit.hpp"
 #include "sindral/Terms/TermsDB.hpp"
+#include "support/Fatal.hpp"
 
 using namespace sindral;
 
@@ -87,12 +87,12 @@ TEST(TermsDB, SortErrorsEndTheRunWithTheirMessage) {
     try {
         s.db.addEq(p, q);
         FAIL() << "equality of formulas accepted";
-    } catch (const ProgramExit& e) {
-        EXPECT_EQ(e.code, 1);
+    } catch (const support::RunEnd& e) {
+        EXPECT_EQ(e.exitCode, 1);
     }
     EXPECT_EQ(out.str(), "Problem with sorts with application of =\nArguments are:\n"
                          "p(" + std::to_string(p.id()) + ")  [sort:Bool]\nq(" + std::to_string(q.id()) + ")  [sort:Bool]\n");
-    EXPECT_THROW(s.db.addTerm("1.5"), ProgramExit);
+    EXPECT_THROW(s.db.addTerm("1.5"), support::RunEnd);
 }
 
 TEST(TermsDB, Declarations) {
@@ -168,7 +168,7 @@ TEST(TermsDB, DefinitionsExpandWithPlaceholders) {
     ASSERT_TRUE(db.defineFunction("z", 0, db.addPlus(x, y)));
     EXPECT_EQ(db.addTerm("z"), db.addPlus(x, y));
     EXPECT_TRUE(db.undefineFunction("z"));
-    EXPECT_THROW(db.addTerm("z"), ProgramExit);
+    EXPECT_THROW(db.addTerm("z"), support::RunEnd);
 }
 
 TEST(TermsDB, PrintingAndQuoting) {

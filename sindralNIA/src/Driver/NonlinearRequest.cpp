@@ -11,8 +11,8 @@
 
 #include "ArithmeticSolverImpl.hpp"
 
-#include "sindral/Terms/Exit.hpp"
 #include "sindral/SATEngine/TraceAnalyzer.hpp"
+#include "support/Fatal.hpp"
 
 #include <iostream>
 
@@ -604,7 +604,7 @@ Answer ArithmeticSolver::Impl::solveNonLinearGetFirstSolution(TermsDB& db, const
     if (interactiveActive) {
         std::cout << "PROBLEM: last interactive was not not finished with a call to solveNonLinearEndInteractiveMode"
                   << std::endl;
-        throw ProgramExit{1};
+        throw support::RunEnd{1};
     }
     setUp(db);
     interactiveActive = true;

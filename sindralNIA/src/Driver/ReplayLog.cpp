@@ -1,8 +1,8 @@
 // The replay log.
 
 #include "sindral/Driver/ReplayLog.hpp"
+#include "support/Fatal.hpp"
 
-#include "sindral/Terms/Exit.hpp"
 
 #include <iostream>
 
@@ -88,7 +88,7 @@ void Log::readLog(std::istream& in) {
             }
             default:
                 std::cout << "Problem reading Log. CallId " << kind << " not correct." << std::endl;
-                throw ProgramExit{1};
+                throw support::RunEnd{1};
         }
         Answer a;
         readAnswer(in, a);
@@ -142,7 +142,7 @@ std::string Log::string2log(const std::string& s) {
     if (s.find_first_of(" \t") != std::string::npos) {
         std::cout << "String in log files should not contain spaces, but we have found '" << s << "' with"
                   << " a blank space" << std::endl;
-        throw ProgramExit{1};
+        throw support::RunEnd{1};
     }
     return s;
 }

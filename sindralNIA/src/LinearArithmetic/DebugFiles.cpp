@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "sindral/LinearArithmetic/Solver.hpp"
+#include "support/Fatal.hpp"
 #include "support/Process.hpp"
 #include "support/TempFile.hpp"
 
@@ -19,10 +20,10 @@ const support::TempDir& private_folder() {
     return folder;
 }
 
+// The check cannot go on: the run ends with the assertion's text on the error stream.
 [[noreturn]] void fail(const char* what, int line) {
-    std::cerr << what << " in call to Status LA::result_debug_file(string root)\n"
-              << "Failed assertion 'false' in file SolverLA/Global, line " << line << "\n";
-    std::exit(1);
+    throw support::RunEnd{1, std::string(what) + " in call to Status LA::result_debug_file(string root)\n" +
+                                 "Failed assertion 'false' in file SolverLA/Global, line " + std::to_string(line) + "\n"};
 }
 
 void write_number(std::ostream& out, const Rational& r) {

@@ -6,10 +6,10 @@
 #include <ostream>
 #include <string_view>
 
-#include "sindral/Terms/Exit.hpp"
 #include "sindral/SMTLIB/Lookahead.hpp"
 #include "sindral/Terms/String2IntCodifier.hpp"
 #include "sindral/SMTLIB/Parser.hpp"
+#include "support/Fatal.hpp"
 
 namespace sindral {
 
@@ -312,7 +312,7 @@ void Parser1::benchmark() {
             const logic::Logic* row = logic::named(l.text);
             if (!row || !row->benchmark) {
                 out_ << "Logic " << l.text << " not supported" << std::endl;
-                throw ProgramExit{1};
+                throw support::RunEnd{1};
             }
             // Every accepted logic is read as QF_NIRA: both numeric sorts, every operator.
             db_.setLogic(logic::QF_NIRA);

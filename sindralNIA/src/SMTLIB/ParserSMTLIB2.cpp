@@ -8,7 +8,6 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "sindral/Terms/Exit.hpp"
 #include "sindral/SMTLIB/Lookahead.hpp"
 #include "sindral/SMTLIB/Parser.hpp"
 

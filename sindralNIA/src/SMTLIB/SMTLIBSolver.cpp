@@ -1,6 +1,7 @@
 #include "sindral/SMTLIB/SMTLIBSolver.hpp"
 
 #include "sindral/ExistsForall/ExistsForallCheck.hpp"
+#include "support/Fatal.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -8,7 +9,6 @@
 #include <ostream>
 #include <sstream>
 
-#include "sindral/Terms/Exit.hpp"
 
 namespace sindral {
 
@@ -102,12 +102,12 @@ void SMTLIBSolver::printSuccess() {
 
 void SMTLIBSolver::error(const std::string& message) {
     line("( error \"" + message + "\" )");
-    throw ProgramExit{10};
+    throw support::RunEnd{10};
 }
 
 void SMTLIBSolver::unsupported() {
     line("unsupported");
-    throw ProgramExit{10};
+    throw support::RunEnd{10};
 }
 
 void SMTLIBSolver::printUnsupportedLine() { line("unsupported"); }

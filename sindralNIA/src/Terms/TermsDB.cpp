@@ -1,4 +1,5 @@
 #include "sindral/Terms/TermsDB.hpp"
+#include "support/Fatal.hpp"
 
 #include <cctype>
 #include <iostream>
@@ -6,7 +7,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "sindral/Terms/Exit.hpp"
 
 namespace sindral {
 
@@ -394,7 +394,7 @@ void TermsDB::sortError(int code, const Term* children, int n) const {
         out << term2string(c) << "(" << c.id() << ") " << " [sort:" << sortName(sortOfId_[c.id()]) << "]\n";
     }
     out.flush();
-    throw ProgramExit{1};
+    throw support::RunEnd{1};
 }
 
 Term TermsDB::expandDefinition(int code, const Term* children, int n) {

@@ -2,7 +2,7 @@
 // The state of one SMT-LIB 2 script run and the implementation of its commands. The reader calls
 // one operation per command; the interpreter checks it against the current mode, changes its
 // state, hands checks to the solving driver and prints the response. An error response ends the
-// run: it is printed and ProgramExit{10} is thrown.
+// run: it is printed and support::RunEnd{10} is thrown.
 
 #include <fstream>
 #include <iosfwd>
