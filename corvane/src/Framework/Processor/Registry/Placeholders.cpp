@@ -5,11 +5,6 @@ namespace corvane {
 using support::field;
 using support::ShowWriter;
 
-void showsPrec(ShowWriter& w, int prec, const NRProcessor& t) {
-    support::showRecord(w, prec, "NRProcessor", field("interpretation", t.interpretation),
-                        field("coefficients", t.coefficients), field("dimension", t.dimension),
-                        field("maxbound", t.maxbound));
-}
 void showsPrec(ShowWriter& w, int prec, const QuarmRPProcessor& t) {
     support::showRecord(w, prec, "QuarmRPProcessor", field("quarmInterpretation", t.quarmInterpretation),
                         field("quarmTimeout", t.quarmTimeout), field("quarmSolver", t.quarmSolver),

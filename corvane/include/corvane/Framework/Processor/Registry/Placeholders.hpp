@@ -46,13 +46,6 @@ CORVANE_NULLARY_TAG(SimpCondNarrProcessor)
 CORVANE_NULLARY_TAG(CNarrQProcessor)
 CORVANE_NULLARY_TAG(CNarrProcessor)
 
-struct NRProcessor {                   // Non-replacing projections.
-    static constexpr std::string_view name = "NRProcessor";
-    InterpretationShape interpretation;
-    Coefficients coefficients;
-    std::int64_t dimension, maxbound;
-    friend bool operator==(const NRProcessor&, const NRProcessor&) = default;
-};
 struct QuarmRPProcessor {              // Reduction pairs from models of the model generator.
     static constexpr std::string_view name = "QuarmRPProcessor";
     Interpretation quarmInterpretation;
@@ -78,7 +71,6 @@ struct MACE4UnsatProcessor2 {
     friend bool operator==(const MACE4UnsatProcessor2&, const MACE4UnsatProcessor2&) = default;
 };
 
-void showsPrec(support::ShowWriter& w, int prec, const NRProcessor& t);
 void showsPrec(support::ShowWriter& w, int prec, const QuarmRPProcessor& t);
 void showsPrec(support::ShowWriter& w, int prec, const MACE4RPProcessor& t);
 void showsPrec(support::ShowWriter& w, int prec, const MACE4UnsatProcessor& t);
@@ -118,13 +110,6 @@ CORVANE_PLACEHOLDER(QuarmRPProcessor, IDPProblem, IDPProblem)
 CORVANE_PLACEHOLDER(QuarmRPProcessor, OSDPProblem, OSDPProblem)
 CORVANE_PLACEHOLDER(MACE4RPProcessor, DPProblem, DPProblem)
 CORVANE_PLACEHOLDER(MACE4RPProcessor, IDPProblem, IDPProblem)
-// Context-sensitive orderings.
-CORVANE_PLACEHOLDER(SubNCollProcessor, CSDPProblem, CSDPProblem)
-CORVANE_PLACEHOLDER(SubNCollProcessor, ICSDPProblem, ICSDPProblem)
-CORVANE_PLACEHOLDER(RPProcessor, CSDPProblem, CSDPProblem)
-CORVANE_PLACEHOLDER(RPProcessor, ICSDPProblem, ICSDPProblem)
-CORVANE_PLACEHOLDER(NRProcessor, CSDPProblem, CSDPProblem)
-CORVANE_PLACEHOLDER(NRProcessor, ICSDPProblem, ICSDPProblem)
 // Conditional dependency pairs.
 CORVANE_PLACEHOLDER(BasicProcessor, CDPProblem, CDPProblem)
 CORVANE_PLACEHOLDER(InfProcessor, CDPProblem, CDPProblem)

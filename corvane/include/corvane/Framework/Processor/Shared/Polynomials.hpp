@@ -71,6 +71,14 @@ support::Doc showPolyInt(const std::vector<F>& symbols, const rp::Interpretation
     return support::text(out);
 }
 
+// The solved interpretation of the symbols (ascending) as a proof prints it.
+template <class F>
+support::Doc showSolvedInterpretationOf(const RPSettings& s, const std::set<F>& symbols, const RPModel& model) {
+    std::vector<F> list(symbols.begin(), symbols.end());
+    auto sig = rp::polyIntSig(s.dimension, s.interpretation, symbols);
+    return showPolyInt(list, sig ? rp::solToPolyInt(list, model, *sig) : rp::InterpretationMap<F>{});
+}
+
 // The solved interpretation of the symbols of R and P (ascending) as a proof prints it.
 template <class Sys>
 support::Doc showSolvedInterpretation(const RPSettings& s, const Sys& r, const Sys& pairs, const RPModel& model) {

@@ -61,10 +61,17 @@ const trs::Term<S, V>* argAt(const trs::Term<S, V>& t, std::int64_t i) {
 
 }  // namespace subterm
 
+// piRelation as a function object, the comparison of the plain criteria.
+struct PiRelation {
+    template <class S, class V>
+    Relationship operator()(const trs::Term<S, V>& s, const trs::Term<S, V>& t) const { return piRelation(s, t); }
+};
+
 // The candidate positions left after every pair in order, starting from start; nothing when some
-// pair admits no projection.
-template <class S, class V>
-std::optional<CandidateMap<S>> getValidPrjsP(CandidateMap<S> start, const std::vector<trs::Rule<trs::Term<S, V>>>& pairs) {
+// pair admits no projection. rel compares two terms (piRelation unless a variant says otherwise).
+template <class S, class V, class Rel = PiRelation>
+std::optional<CandidateMap<S>> getValidPrjsP(CandidateMap<S> start, const std::vector<trs::Rule<trs::Term<S, V>>>& pairs,
+                                             Rel rel = {}) {
     using subterm::argAt;
     using subterm::positionsOf;
     for (const auto& pair : pairs) {
@@ -75,7 +82,7 @@ std::optional<CandidateMap<S>> getValidPrjsP(CandidateMap<S> start, const std::v
         if (v.isV()) {
             std::set<std::int64_t> keep;
             for (std::int64_t i : positionsOf(start, f))
-                if (const auto* si = argAt(u, i); si && piRelation(*si, v) != Relationship::NoRelation) keep.insert(i);
+                if (const auto* si = argAt(u, i); si && rel(*si, v) != Relationship::NoRelation) keep.insert(i);
             if (keep.empty()) return std::nullopt;
             start[f] = std::move(keep);
         } else if (v.isF()) {
@@ -86,7 +93,7 @@ std::optional<CandidateMap<S>> getValidPrjsP(CandidateMap<S> start, const std::v
                 for (std::int64_t i : positionsOf(start, f)) {
                     const auto* si = argAt(u, i);
                     const auto* ti = argAt(v, i);
-                    if (si && ti && piRelation(*si, *ti) != Relationship::NoRelation) keep.insert(i);
+                    if (si && ti && rel(*si, *ti) != Relationship::NoRelation) keep.insert(i);
                 }
                 if (keep.empty()) return std::nullopt;
                 start[f] = std::move(keep);
@@ -97,7 +104,7 @@ std::optional<CandidateMap<S>> getValidPrjsP(CandidateMap<S> start, const std::v
                     for (std::int64_t j : cg) {
                         const auto* si = argAt(u, i);
                         const auto* tj = argAt(v, j);
-                        if (si && tj && piRelation(*si, *tj) != Relationship::NoRelation) {
+                        if (si && tj && rel(*si, *tj) != Relationship::NoRelation) {
                             fs.insert(i);
                             gs.insert(j);
                         }
@@ -152,12 +159,12 @@ private:
 
 // The projection with the pairs it makes strictly smaller, when every pair is at least weakly
 // smaller and one strictly; otherwise nothing.
-template <class S, class V>
+template <class S, class V, class Rel = PiRelation>
 std::optional<std::pair<Projection<S>, std::set<trs::Rule<trs::Term<S, V>>>>> applyPrj(
-    const Projection<S>& pi, const std::vector<trs::Rule<trs::Term<S, V>>>& pairs) {
+    const Projection<S>& pi, const std::vector<trs::Rule<trs::Term<S, V>>>& pairs, Rel rel = {}) {
     std::set<trs::Rule<trs::Term<S, V>>> strict;
     for (const auto& pair : pairs) {
-        Relationship r = piRelation(trs::applyAF(pi, pair.left), trs::applyAF(pi, pair.right));
+        Relationship r = rel(trs::applyAF(pi, pair.left), trs::applyAF(pi, pair.right));
         if (r == Relationship::NoRelation) return std::nullopt;
         if (r == Relationship::Strict) strict.insert(pair);
     }
