@@ -76,8 +76,9 @@ TEST_P(GoldenProof, MatchesExactly) {
 // Context-sensitive systems: a collapsing pair with unhiding rules beside a pair on a loop; a
 // hidden term whose unhiding rule leads nowhere; an empty replacement map (no pairs); a frozen
 // collapsing pair; a system without variables whose graph caps a redex; an extra variable at
-// a replacing position. CSR_04/Ex1_Zan97 [YES]: context-sensitive instantiation, which no
-// reduction pair of weakly monotone polynomials can replace (H(d) would have to exceed H(c)).
+// a replacing position. Context-sensitive collection problems: CSR_04/Ex4_4_Luc96b the subterm
+// criterion by replacing subterms [YES]; CSR_04/Ex1_Zan97 a reduction triple on the innermost
+// route [YES]; CSR_04/Ex9_Luc06 context-sensitive instantiation [YES].
 // Conditional systems: horizontal cycles closed by the subterm criterion beside a vertical pair
 // that leads nowhere; a vertical pair on a cycle only through its Q pairs; a system that is
 // not a deterministic 3-CTRS.
@@ -96,9 +97,11 @@ INSTANTIATE_TEST_SUITE_P(Runs, GoldenProof,
                                          Golden{"cs-collapsing-loop", "NO"}, Golden{"cs-hidden-term", "YES"},
                                          Golden{"cs-empty-map", "YES"}, Golden{"cs-frozen-collapse", "YES"},
                                          Golden{"cs-ground", "YES"}, Golden{"cs-extra-variables", "NO"},
+                                         Golden{"tpdb-cs-subterm-ex4-4-luc96b", "YES"},
+                                         Golden{"tpdb-cs-triple-ex1-zan97", "YES"},
                                          Golden{"cond-subterm", "YES"}, Golden{"cond-through-q", "YES"},
                                          Golden{"cond-not-deterministic", "MAYBE"},
-                                         Golden{"tpdb-cs-instantiation-zan97", "YES"},
+                                         Golden{"tpdb-cs-instantiation-ex9-luc06", "YES"},
                                          Golden{"avc-dp-commutative", "YES"}, Golden{"avc-dp-extension", "YES"},
                                          Golden{"avc-subterm-commutative", "YES"}, Golden{"avc-rp-plus", "YES"},
                                          Golden{"avc-basic-swap", "NO"}, Golden{"avc-ground", "MAYBE"}),
@@ -234,11 +237,12 @@ TEST_P(TPDBFloor, CollectionProblemsAreAnswered) {
 // quick), the conditional graph and subterm criterion on vertical pairs (minus1, plus1, COPS
 // 262), narrowing (ttt2), instantiation (gkg) and the graph alone (#4.13, toyama, bn111; the
 // context-sensitive graph with unhiding rules in Ex1_Luc04b and ExIntrod_GM04, and with frozen
-// copies in Ex1_GM99; context-sensitive instantiation in Ex1_Zan97 and Ex9_Luc06, forward
-// instantiation in Ex4_7_15_Bor03, narrowing in ExProp7_Luc06); modulo associativity and
-// commutativity, the extended subterm criterion and reduction pairs that respect the axioms
-// (AC44 and AC47 with commutative symbols, AC53, YWHM14_1 and AC01 with associative-commutative
-// ones).
+// copies in Ex1_GM99; the context-sensitive subterm criterion in Ex4_4_Luc96b, Ex4_7_56_Bor03,
+// MYNAT_nosorts and PALINDROME_nosorts, reduction triples in Ex1_Zan97, ExProp7_Luc06 and
+// Ex4_7_15_Bor03, both in Ex49_GM04, context-sensitive instantiation in Ex9_Luc06); modulo
+// associativity and commutativity, the extended subterm criterion and reduction pairs that
+// respect the axioms (AC44 and AC47 with commutative symbols, AC53, YWHM14_1 and AC01 with
+// associative-commutative ones).
 INSTANTIATE_TEST_SUITE_P(
     Collection, TPDBFloor,
     testing::Values(Floor{"TRS_Standard",
@@ -262,10 +266,15 @@ INSTANTIATE_TEST_SUITE_P(
                           {{"CSR_04/Ex1_Luc04b.trs", "YES"},
                            {"CSR_04/Ex1_GM99.trs", "YES"},
                            {"CSR_04/ExIntrod_GM04.trs", "YES"},
+                           {"CSR_04/Ex4_4_Luc96b.trs", "YES"},
+                           {"CSR_04/Ex4_7_56_Bor03.trs", "YES"},
                            {"CSR_04/Ex1_Zan97.trs", "YES"},
+                           {"CSR_04/ExProp7_Luc06.trs", "YES"},
+                           {"CSR_04/Ex49_GM04.trs", "YES"},
                            {"CSR_04/Ex9_Luc06.trs", "YES"},
                            {"CSR_04/Ex4_7_15_Bor03.trs", "YES"},
-                           {"CSR_04/ExProp7_Luc06.trs", "YES"}}},
+                           {"Maude_06/MYNAT_nosorts.trs", "YES"},
+                           {"Maude_06/PALINDROME_nosorts.trs", "YES"}}},
                     Floor{"TRS_Equational",
                           {{"Mixed_C/AC44.trs", "YES"},
                            {"Mixed_AC_and_C/AC47.trs", "YES"},
