@@ -144,6 +144,8 @@ framework::SomeInfo packProblem(const MProblem& p) {
 
 Answer proofJob(const ReadProblem& p) {
     Answer answer = solve(p.problem);
+    // A NO for the rules without their conditions says nothing of the module's own rules.
+    if (p.conditionsDropped && answer.isNo()) return Answer::MAYBE();
     if (!answer.isMaybe()) requirePrintedPositions(p);  // The proof text shows the problem.
     return answer;
 }

@@ -7,9 +7,10 @@
 namespace corvane::cli {
 
 ReadResult readModuleText(std::string_view text) {
-    auto r = obj::parseOBJ(text);
+    bool conditionsDropped = false;
+    auto r = obj::parseOBJ(text, &conditionsDropped);
     if (auto* e = std::get_if<support::parse::ParseError>(&r)) return std::move(*e);
-    return ReadProblem{std::move(std::get<MProblem>(r)), {}};
+    return ReadProblem{std::move(std::get<MProblem>(r)), {}, conditionsDropped};
 }
 
 }  // namespace corvane::cli

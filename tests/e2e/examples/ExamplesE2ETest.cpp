@@ -194,24 +194,37 @@ TEST(Examples, QuarmTakesTheDocumentedSolverNames) {
 }
 
 // What the documentation says of module terms and conditions, on the module it describes: with
-// every operator at 50, "s N + M = s (N + M)" is the loop s(N + M) -> s(N + M), and the
-// condition of "ceq" goes, so f(N) -> f(N) loops too.
+// every operator at 50, "s N + M = s (N + M)" is the loop s(N + M) -> s(N + M); the condition
+// of "ceq" goes, so a loop found may be one the condition forbids (f(N) -> f(N) if N = s N never
+// fires): the module with the ceq gets MAYBE, the same module without it NO.
 TEST(Examples, ModulesAreReadAsDocumented) {
     EXPECT_NE(usage.find("`s N + M` reads as `s (N + M)`"), std::string::npos);
     EXPECT_NE(usage.find("`N * M + 0` reads as `(N * M) + 0`"), std::string::npos);
     EXPECT_NE(usage.find("conditional\nequations and rules (`ceq`, `crl`) are dropped"), std::string::npos);
+    EXPECT_NE(usage.find("a module with a\nconditional sentence never gets NO"), std::string::npos);
     support::TempDir dir("examples-e2e");
-    std::ofstream(dir.file("m.maude")) << "fmod M is\n  sort Nat .\n  op 0 : -> Nat .\n  op s_ : Nat -> Nat .\n"
-                                          "  op _+_ : Nat Nat -> Nat .\n  op _*_ : Nat Nat -> Nat [prec 60] .\n"
-                                          "  op f : Nat -> Nat .\n  vars N M : Nat .\n  eq s N + M = s (N + M) .\n"
-                                          "  eq N * M + 0 = 0 .\n  ceq f(N) = f(N) if N = s N .\nendfm\n";
+    const std::string head = "fmod M is\n  sort Nat .\n  op 0 : -> Nat .\n  op s_ : Nat -> Nat .\n"
+                             "  op _+_ : Nat Nat -> Nat .\n  op _*_ : Nat Nat -> Nat [prec 60] .\n"
+                             "  op f : Nat -> Nat .\n  vars N M : Nat .\n  eq s N + M = s (N + M) .\n"
+                             "  eq N * M + 0 = 0 .\n";
+    std::ofstream(dir.file("m.maude")) << head << "  ceq f(N) = f(N) if N = s N .\nendfm\n";
+    std::ofstream(dir.file("plain.maude")) << head << "endfm\n";
     Outcome r = runDocumented("build/release/bin/corvane -i m.maude", dir.path());
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_TRUE(r.out.starts_with("NO\n")) << r.out;
-    EXPECT_NE(r.out.find("(RULES\nf(N) -> f(N)\nsu95(u95u43u95(N,M)) -> su95(u95u43u95(N,M))\n"
-                         "u95u43u95(u95u42u95(N,M),num0) -> num0\n)"),
+    EXPECT_EQ(r.out, "MAYBE\n");
+    Outcome plain = runDocumented("build/release/bin/corvane -i plain.maude", dir.path());
+    EXPECT_EQ(plain.code, 0) << plain.err;
+    EXPECT_TRUE(plain.out.starts_with("NO\n")) << plain.out;
+    EXPECT_NE(plain.out.find("(RULES\nsu95(u95u43u95(N,M)) -> su95(u95u43u95(N,M))\n"
+                             "u95u43u95(u95u42u95(N,M),num0) -> num0\n)"),
               std::string::npos)
-        << r.out;
+        << plain.out;
+    // A crl whose condition forbids the only loop: the rules without it loop, the module does not.
+    std::ofstream(dir.file("crl.maude")) << "mod CRL is\n  sort S .\n  ops a b : -> S .\n  op f : S -> S .\n"
+                                            "  var X : S .\n  crl f(X) => f(X) if X => a .\n  rl b => a .\nendm\n";
+    Outcome crl = runDocumented("build/release/bin/corvane -i crl.maude", dir.path());
+    EXPECT_EQ(crl.code, 0) << crl.err;
+    EXPECT_EQ(crl.out, "MAYBE\n");
 }
 
 }  // namespace

@@ -46,7 +46,8 @@ std::function<ReadProblem(std::string_view)> autoparse(const std::string& fileNa
 // (support::RunEnd) for a problem of another kind.
 std::string canonicalJob(const ReadProblem& p);  // -c: plain and innermost rewriting only.
 std::string copsJob(const ReadProblem& p);       // --cops: plain, innermost and context-sensitive.
-Answer proofJob(const ReadProblem& p);           // The plan of the problem's kind.
+Answer proofJob(const ReadProblem& p);           // The plan of the problem's kind; MAYBE for a NO
+                                                 // of a module whose conditions were dropped.
 
 // The problem packed with its printer, as the output action receives it.
 framework::SomeInfo packProblem(const MProblem& p);

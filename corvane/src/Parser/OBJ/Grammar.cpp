@@ -26,7 +26,10 @@ using corvane::tpdb::getAlphaNum;
 
 OBJProgram toProgram(ReadOBJProgram r) {
     OBJProgram p{std::move(r.name), std::move(r.sorts), std::move(r.chains), std::move(r.ops), std::move(r.vars), {}};
-    for (auto& c : r.eqs) p.eqs.push_back(std::move(c.eq));
+    for (auto& c : r.eqs) {
+        p.conditionsDropped = p.conditionsDropped || !c.conds.empty();
+        p.eqs.push_back(std::move(c.eq));
+    }
     return p;
 }
 

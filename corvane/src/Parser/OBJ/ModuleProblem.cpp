@@ -316,7 +316,7 @@ MProblem buildProblem(const OBJProgram& p) {
 
 }  // namespace
 
-support::parse::Result<MProblem> parseOBJ(std::string_view text) {
+support::parse::Result<MProblem> parseOBJ(std::string_view text, bool* conditionsDropped) {
     if (auto at = invalidUtf8(text))
         support::fatal(moduleName, "The input is not valid UTF-8 (byte " + std::to_string(*at + 1) + ")");
     std::optional<support::parse::Result<MProblem>> out;
@@ -325,8 +325,10 @@ support::parse::Result<MProblem> parseOBJ(std::string_view text) {
         support::parse::Result<OBJProgram> program = objParser(text);
         if (program.index() == 0)
             out.emplace(std::get<0>(std::move(program)));
-        else
+        else {
+            if (conditionsDropped) *conditionsDropped = std::get<1>(program).conditionsDropped;
             out.emplace(buildProblem(std::get<1>(program)));
+        }
     });
     return std::move(*out);
 }

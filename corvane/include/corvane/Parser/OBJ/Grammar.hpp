@@ -64,6 +64,7 @@ struct OBJProgram {  // Obj: the module with its conditions dropped.
     std::vector<OpD> ops;
     std::vector<std::pair<std::string, std::string>> vars;
     std::vector<EqD> eqs;
+    bool conditionsDropped = false;  // A ceq or crl lost its conditions: eqs is a larger relation.
     friend bool operator==(const OBJProgram&, const OBJProgram&) = default;
 };
 

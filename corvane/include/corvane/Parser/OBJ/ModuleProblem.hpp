@@ -12,6 +12,7 @@
 
 namespace corvane::obj {
 
-support::parse::Result<MProblem> parseOBJ(std::string_view text);
+// conditionsDropped, when given, tells whether a conditional sentence lost its conditions.
+support::parse::Result<MProblem> parseOBJ(std::string_view text, bool* conditionsDropped = nullptr);
 
 }  // namespace corvane::obj

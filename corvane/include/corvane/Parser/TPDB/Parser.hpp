@@ -196,6 +196,9 @@ private:
 struct TPDBProblem {
     MProblem problem;
     DeferredPositions deferred;  // Empty but for the context-sensitive kinds.
+    // The module reader drops the conditions of ceq and crl: the problem then has more steps
+    // than the input, so a loop in it proves nothing of the input.
+    bool conditionsDropped = false;
 };
 
 // The reader: the problem, or the located parse error of the grammar. Both run the
