@@ -32,20 +32,11 @@ namespace corvane {
 // and its rows here only name it.
 struct BasicProcessor;
 struct DPProcessor;
-struct InfProcessor;
 struct RPProcessor;
 struct SCCProcessor;
 struct SubNCollProcessor;
 
 // The techniques that do not exist yet, with their settings.
-CORVANE_NULLARY_TAG(ShiftDPProcessor)
-CORVANE_NULLARY_TAG(OhlTranProcessor)
-CORVANE_NULLARY_TAG(SimpUnifCProcessor)
-CORVANE_NULLARY_TAG(CondNarrProcessor)
-CORVANE_NULLARY_TAG(SimpCondNarrProcessor)
-CORVANE_NULLARY_TAG(CNarrQProcessor)
-CORVANE_NULLARY_TAG(CNarrProcessor)
-
 struct QuarmRPProcessor {              // Reduction pairs from models of the model generator.
     static constexpr std::string_view name = "QuarmRPProcessor";
     Interpretation quarmInterpretation;
@@ -110,17 +101,6 @@ CORVANE_PLACEHOLDER(QuarmRPProcessor, IDPProblem, IDPProblem)
 CORVANE_PLACEHOLDER(QuarmRPProcessor, OSDPProblem, OSDPProblem)
 CORVANE_PLACEHOLDER(MACE4RPProcessor, DPProblem, DPProblem)
 CORVANE_PLACEHOLDER(MACE4RPProcessor, IDPProblem, IDPProblem)
-// Conditional dependency pairs.
-CORVANE_PLACEHOLDER(BasicProcessor, CDPProblem, CDPProblem)
-CORVANE_PLACEHOLDER(InfProcessor, CDPProblem, CDPProblem)
-CORVANE_PLACEHOLDER(ShiftDPProcessor, CDPProblem, DPProblem)
-CORVANE_PLACEHOLDER(OhlTranProcessor, CDPProblem, DPProblem)
-CORVANE_PLACEHOLDER(SimpUnifCProcessor, CDPProblem, CDPProblem)
-// Conditional narrowing.
-CORVANE_PLACEHOLDER(CondNarrProcessor, CDPProblem, CDPProblem)
-CORVANE_PLACEHOLDER(SimpCondNarrProcessor, CDPProblem, CDPProblem)
-CORVANE_PLACEHOLDER(CNarrQProcessor, CDPProblem, CDPProblem)
-CORVANE_PLACEHOLDER(CNarrProcessor, CDPProblem, CDPProblem)
 // Conditional removal triples.
 CORVANE_PLACEHOLDER(RPProcessor, CDPProblem, CDPProblem)
 CORVANE_PLACEHOLDER(QuarmRPProcessor, CDPProblem, CDPProblem)
