@@ -520,6 +520,33 @@ private:
         }
     }
 
+    // The terms whose evaluation a step at t must start: for a conditional rule that matches a
+    // subterm, the left term of each condition once the conditions before it hold. Following
+    // these besides the steps, a term that comes back is an evaluation that never ends
+    // (b -> c | b ->* c: evaluating b starts evaluating b), though no rewrite step loops.
+    void calls(const Term& t, std::vector<Term>& out, std::size_t depth) {
+        for (std::size_t i = 0; i < t.args.size(); ++i)
+            if (isReplacing(t, i)) calls(t.args[i], out, depth);
+        if (depth == 0) return;
+        for (const auto& r : rules_) {
+            if (r.conditions.empty()) continue;
+            Subst s;
+            if (!match(r.left, t, s, sorts_ ? &*sorts_ : nullptr)) continue;
+            for (std::size_t k = 0; k < r.conditions.size(); ++k) {
+                std::vector<Subst> found;
+                const std::vector<Condition> before(r.conditions.begin(), r.conditions.begin() + static_cast<std::ptrdiff_t>(k));
+                satisfy(before, 0, s, depth - 1, found);
+                std::set<std::string> vs;
+                variablesOf(r.conditions[k].left, vs);
+                for (const auto& sigma : found) {
+                    bool bound = true;
+                    for (const auto& x : vs) bound = bound && sigma.contains(x);
+                    if (bound) out.push_back(instantiate(r.conditions[k].left, sigma));
+                }
+            }
+        }
+    }
+
     // Whether an instance of pattern occurs in big at a position where it may be rewritten.
     bool containsInstanceReplacing(const Term& big, const Term& pattern) const {
         Subst sigma;
@@ -543,6 +570,7 @@ private:
             queue.pop_front();
             std::vector<Term> next;
             reducts(nodes[at].term, next, bounds_.conditionDepth);
+            calls(nodes[at].term, next, bounds_.conditionDepth);
             for (auto& u : next) {
                 ++spent_;
                 for (std::size_t a = at; a != none; a = nodes[a].parent)

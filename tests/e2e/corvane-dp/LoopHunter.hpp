@@ -3,7 +3,10 @@
 // prover. It reads the plain part of the TPDB format itself (variables, rules, the innermost
 // and the context-sensitive strategies), rewrites small ground instances of the left-hand sides
 // breadth first within fixed bounds, and reports a term that reaches a term containing itself.
-// Conditional rules fire when their conditions are found to hold by bounded rewriting.
+// Conditional rules fire when their conditions are found to hold by bounded rewriting; the
+// evaluation of a condition's left term, which a rule that matches must start, is followed as
+// well, so an evaluation that starts itself again counts as a loop (the system is then not
+// operationally terminating, though no rewrite step may loop).
 // A ground term s with s ->+ C[s] starts an infinite rewrite sequence (under the innermost
 // strategy too, when every step taken is innermost: a redex whose arguments are normal forms
 // stays innermost in any context), so a report is a proof of non-termination; finding nothing

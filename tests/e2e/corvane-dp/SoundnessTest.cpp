@@ -302,6 +302,11 @@ TEST(LoopHunter, ConditionalRulesFireWhenTheirConditionsHold) {
          false},
         // A condition that needs a conditional step itself.
         {"(VAR x)(RULES f(x) -> f(x) | g(x) -> a  g(x) -> a | x -> b  c -> b)", true},
+        // Evaluations that start themselves again: b needs b, a needs f(a) and so a.
+        {"(RULES b -> c | b -> c)", true},
+        {"(RULES a -> b | f(a) -> b)", true},
+        // A condition evaluated once, on a term that does not come back.
+        {"(RULES a -> b | c -> d  c -> d)", false},
     };
     for (const auto& r : rows) {
         EXPECT_FALSE(loophunter::readSystem(r.text)) << r.text;
@@ -328,6 +333,9 @@ TEST(ConditionalSoundness, LoopsAndAnswersAgree) {
          "(VAR x y)(RULES h(d) -> c(a)  h(d) -> c(b)  f(k(a),k(b),x) -> f(x,x,x)  g(x) -> k(y) | h(x) -> c(y))", true},
         {"ConditionNeverHolds", "(VAR x)(RULES f(x) -> f(x) | g(x) -> c  g(x) -> a)", false},
         {"DecreasingUnderCondition", "(VAR x)(RULES f(s(x)) -> f(x) | x -> 0  g(x) -> x)", false},
+        {"EvaluationStartsItself", "(RULES a -> b | f(a) -> b)", true},
+        // f(a) -> b holds with its condition met in no step, so g(b) -> g(f(a)) -> g(b).
+        {"ConditionMetInNoStep", "(VAR x)(RULES f(x) -> b | x -> a  g(b) -> g(f(a)))", true},
     };
     for (const auto& r : rows) {
         auto system = loophunter::readConditionalSystem(r.text);
