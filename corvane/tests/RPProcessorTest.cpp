@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "DPFixture.hpp"
+#include "InterpretationOracle.hpp"
 #include "corvane/Framework/Processor/DPProcessor/AvC.hpp"
 #include "corvane/Framework/Processor/RPProcessor/AvC.hpp"
 #include "corvane/Framework/Processor/RPProcessor/RPProcessor.hpp"
@@ -26,109 +27,19 @@ using dptest::MM;
 // ---------------------------------------------------------------------------------------------
 // The oracle: the printed interpretation read back and evaluated with exact fractions
 
-using Int = __int128;
-struct Q {
-    Int n = 0, d = 1;
-};
-Int gcd_(Int a, Int b) {
-    if (a < 0) a = -a;
-    while (b != 0) {
-        Int t = a % b;
-        a = b;
-        b = t;
-    }
-    return a == 0 ? 1 : a;
-}
-Q norm(Int n, Int d) {
-    if (d < 0) n = -n, d = -d;
-    Int g = gcd_(n, d);
-    return {n / g, d / g};
-}
-Q operator+(Q a, Q b) { return norm(a.n * b.d + b.n * a.d, a.d * b.d); }
-Q operator*(Q a, Q b) { return norm(a.n * b.n, a.d * b.d); }
-int cmp(Q a, Q b) {
-    Int l = a.n * b.d, r = b.n * a.d;
-    return l < r ? -1 : (l > r ? 1 : 0);
-}
+using oracle::cmp;
+using oracle::Q;
+using oracle::readInterpretation;
 
-// One printed symbol: its argument names and its monomials (coefficient, variable names).
-struct PrintedPoly {
-    std::vector<std::string> args;
-    std::vector<std::pair<Q, std::vector<std::string>>> monomials;
-};
-
-Q number(const std::string& s) {
-    auto slash = s.find('/');
-    if (slash == std::string::npos) return {static_cast<Int>(std::stoll(s)), 1};
-    return norm(std::stoll(s.substr(0, slash)), std::stoll(s.substr(slash + 1)));
-}
-
-// "\n[f](X1,X2) = 2.X1 + X2 + 1" lines after "->Interpretation:".
-std::map<std::string, PrintedPoly> readInterpretation(const std::string& text) {
-    std::map<std::string, PrintedPoly> out;
-    std::istringstream in(text.substr(text.find("->Interpretation:\n")));
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] != '[') continue;
-        auto close = line.find(']');
-        std::string name = line.substr(1, close - 1);
-        PrintedPoly p;
-        std::size_t at = close + 1;
-        if (line[at] == '(') {
-            auto end = line.find(')', at);
-            std::string list = line.substr(at + 1, end - at - 1);
-            std::stringstream ls(list);
-            std::string a;
-            while (std::getline(ls, a, ',')) p.args.push_back(a);
-            at = end + 1;
-        }
-        std::istringstream ps(line.substr(line.find(" = ", at) + 3));
-        std::string tok;
-        while (ps >> tok) {
-            if (tok == "+") continue;
-            bool negative = tok[0] == '-';
-            if (negative) tok = tok.substr(1);
-            std::vector<std::string> parts;
-            std::stringstream ts(tok);
-            std::string part;
-            while (std::getline(ts, part, '.')) parts.push_back(part);
-            Q c{1, 1};
-            std::vector<std::string> vs;
-            for (const auto& x : parts) {
-                if (std::isdigit(static_cast<unsigned char>(x[0]))) c = c * number(x);
-                else vs.push_back(x);
-            }
-            if (negative) c = c * Q{-1, 1};
-            p.monomials.emplace_back(c, vs);
-        }
-        out[name] = p;
-    }
-    return out;
-}
-
+// The value of a ground term.
 template <class T>
-Q evaluate(const std::map<std::string, PrintedPoly>& interp, const T& t) {
-    const auto& p = interp.at(getName(t.symbol()));
-    std::map<std::string, Q> values;
-    for (std::size_t i = 0; i < p.args.size() && i < t.args().size(); ++i) values[p.args[i]] = evaluate(interp, t.args()[i]);
-    Q sum{0, 1};
-    for (const auto& [c, vs] : p.monomials) {
-        Q m = c;
-        for (const auto& v : vs) m = m * values.at(v);
-        sum = sum + m;
-    }
-    return sum;
+Q evaluate(const oracle::Printed& interp, const T& t) {
+    return oracle::evaluate(interp, t, std::map<OSVar, Q>{});
 }
 
-// A random ground term of depth at most depth over the symbols.
 template <class F>
 trs::Term<F, OSVar> randomTerm(std::mt19937& g, const std::vector<F>& symbols, const std::vector<F>& constants, int depth) {
-    using T = trs::Term<F, OSVar>;
-    if (depth == 0 || g() % 3 == 0) return T::F(constants[g() % constants.size()], {});
-    const F& f = symbols[g() % symbols.size()];
-    std::vector<T> args;
-    for (std::int64_t i = 0; i < getFArity(f); ++i) args.push_back(randomTerm(g, symbols, constants, depth - 1));
-    return T::F(f, std::move(args));
+    return oracle::randomTerm<trs::Term<F, OSVar>>(g, symbols, constants, depth);
 }
 
 // Every printed interpretation of an RP step orients the removed pair strictly and the other
