@@ -101,21 +101,12 @@ std::optional<std::vector<CDPProblem>> conditionalProblems(const CRewProblem& p)
 
     // The pair sort follows the greatest sort and takes its properties.
     const auto& sorts = getOSSorts(r);
-    trs::Sort pairSort{0, "PSharp", {}};
-    if (!sorts.empty()) {
-        const trs::Sort& m = *sorts.rbegin();
-        support::Counter sortCounter(m.tid + 1);
-        pairSort = createDPSorts(sortCounter, {trs::Sort{m.tid, "P", m.tprops}}).front();
-    }
-    SortMap sortMap;
-    for (const auto& s : sorts)
-        if (s.tname != "Bool") sortMap.emplace(s, pairSort);
+    const PairSorts pairSide = pairSorts(sorts);
+    const trs::Sort& pairSort = pairSide.pairSort;
+    const SortMap& sortMap = pairSide.sortMap;
 
     // The two relations, then the marked symbols, numbered after every symbol of R.
-    std::optional<std::int64_t> top;
-    for (const auto* set : {&getTRSRels(r), &getTRSDSymbols(r), &getTRSCSymbols(r)})
-        if (!set->empty()) top = std::max(top.value_or(getId(*set->rbegin())), getId(*set->rbegin()));
-    support::Counter counter(top ? *top + 1 : 0);
+    support::Counter counter = symbolCounterAfter(r);
     OSSym pRelation, qRelation;
     if (getTRSRels(r).empty()) {
         pRelation = OSSym{trs::IdFTRS{trs::getInt(counter), "_->P_", 2}, {}};

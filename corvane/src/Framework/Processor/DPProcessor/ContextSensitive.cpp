@@ -92,21 +92,12 @@ std::optional<CSPairSystems> csDependencyPairs(const OSCSTRS& r, bool innermost)
 
     // The pair sort, after the greatest sort of R and with its properties.
     const auto& sorts = getOSSorts(r);
-    trs::Sort pairSort{0, "PSharp", {}};
-    if (!sorts.empty()) {
-        const trs::Sort& m = *sorts.rbegin();
-        support::Counter sortCounter(m.tid + 1);
-        pairSort = createDPSorts(sortCounter, {trs::Sort{m.tid, "P", m.tprops}}).front();
-    }
-    SortMap sortMap;
-    for (const auto& s : sorts)
-        if (s.tname != "Bool") sortMap.emplace(s, pairSort);
+    const PairSorts pairSide = pairSorts(sorts);
+    const trs::Sort& pairSort = pairSide.pairSort;
+    const SortMap& sortMap = pairSide.sortMap;
 
     // The two relations, then the marked symbols, numbered after every symbol of R.
-    std::optional<std::int64_t> topSymbol;
-    for (const auto* set : {&getTRSRels(r), &getTRSDSymbols(r), &getTRSCSymbols(r)})
-        if (!set->empty()) topSymbol = std::max(topSymbol.value_or(getId(*set->rbegin())), getId(*set->rbegin()));
-    support::Counter counter(topSymbol ? *topSymbol + 1 : 0);
+    support::Counter counter = symbolCounterAfter(r);
     std::set<OSCSSym> pairRelation, unhidingRelation;
     if (!getTRSRels(r).empty()) {
         const std::vector<trs::ExtraProperty> props{trs::ExtraProperty::MP(std::nullopt)};

@@ -176,10 +176,7 @@ OSPlainTRS dependencyPairSystem(const OSPlainTRS& r, const DPPolicy& policy) {
         if (policy.toPairSort(s)) sortMap.emplace(s, pairSort);
 
     // Symbols are numbered after every symbol of R.
-    std::optional<std::int64_t> top;
-    for (const auto* set : {&getTRSRels(r), &getTRSDSymbols(r), &getTRSCSymbols(r)})
-        if (!set->empty()) top = std::max(top.value_or(getId(*set->rbegin())), getId(*set->rbegin()));
-    support::Counter counter(top ? *top + 1 : 0);
+    support::Counter counter = symbolCounterAfter(r);
 
     const std::vector<trs::ExtraProperty> relProps{trs::ExtraProperty::MP(std::nullopt)};
     OSSym relation;

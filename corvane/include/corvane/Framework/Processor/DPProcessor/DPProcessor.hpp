@@ -6,9 +6,12 @@
 // other constructions reuse, the construction shared by the plain, innermost and order-sorted
 // classes, and the processor of each class (DPProcessor.cpp, Innermost.cpp, OrderSorted.cpp).
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -54,6 +57,33 @@ inline std::vector<trs::Sort> createDPSorts(support::Counter& counter, const std
         out.push_back(std::move(c));
     }
     return out;
+}
+
+// The pair sort, after the greatest of the sorts and with its properties ("PSharp" when there
+// are none), and the map of every sort but "Bool" to it.
+struct PairSorts {
+    trs::Sort pairSort;
+    SortMap sortMap;
+};
+inline PairSorts pairSorts(const std::set<trs::Sort>& sorts) {
+    PairSorts out{trs::Sort{0, "PSharp", {}}, {}};
+    if (!sorts.empty()) {
+        const trs::Sort& m = *sorts.rbegin();
+        support::Counter sortCounter(m.tid + 1);
+        out.pairSort = createDPSorts(sortCounter, {trs::Sort{m.tid, "P", m.tprops}}).front();
+    }
+    for (const auto& s : sorts)
+        if (s.tname != "Bool") out.sortMap.emplace(s, out.pairSort);
+    return out;
+}
+
+// A counter of fresh symbol numbers, after every relation, defined and constructor symbol of r.
+template <class Sys>
+support::Counter symbolCounterAfter(const Sys& r) {
+    std::optional<std::int64_t> top;
+    for (const auto* set : {&getTRSRels(r), &getTRSDSymbols(r), &getTRSCSymbols(r)})
+        if (!set->empty()) top = std::max(top.value_or(getId(*set->rbegin())), getId(*set->rbegin()));
+    return support::Counter(top ? *top + 1 : 0);
 }
 
 namespace dpdetail {
