@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "corvane/Framework/Processor/Shared/Capping.hpp"
+
 namespace corvane {
 
 namespace {
@@ -52,36 +54,14 @@ std::optional<std::vector<ATerm>> commPossibilities(const ATerm& t, std::size_t 
 namespace {
 
 // The variant of t whose commutative nodes hold their arguments in ascending order: two terms
-// are variants of each other exactly when these agree. Bottom up, with a stack of its own.
+// are variants of each other exactly when these agree. Bottom up, iterative for deep terms.
 ATerm sortedVariant(const ATerm& t) {
-    struct Frame {
-        const ATerm* term;
-        std::size_t next = 0;
-        std::vector<ATerm> args;
-    };
-    std::vector<Frame> stack;
-    std::optional<ATerm> done;
-    auto push = [&](const ATerm& u) {
-        if (u.isF() && !u.args().empty()) stack.push_back({&u, 0, {}});
-        else done = u;
-    };
-    push(t);
-    while (!stack.empty()) {
-        Frame& f = stack.back();
-        if (done) {
-            f.args.push_back(std::move(*done));
-            done.reset();
-        }
-        if (f.next < f.term->args().size()) {
-            push(f.term->args()[f.next++]);
-            continue;
-        }
-        if (commutativeOnly(*f.term) && f.args[1] < f.args[0]) std::swap(f.args[0], f.args[1]);
-        ATerm u = ATerm::F(f.term->symbol(), std::move(f.args));
-        stack.pop_back();
-        done = std::move(u);
-    }
-    return *done;
+    return capping::rebuildBottomUp(
+        t, [](const ATerm& x) { return x; },
+        [](const ATerm& original, std::vector<ATerm> args) {
+            if (commutativeOnly(original) && args[1] < args[0]) std::swap(args[0], args[1]);
+            return ATerm::F(original.symbol(), std::move(args));
+        });
 }
 
 }  // namespace

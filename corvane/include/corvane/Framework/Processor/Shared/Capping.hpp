@@ -4,10 +4,11 @@
 // every subterm that could be rewritten by a fresh variable; icap, for innermost rewriting,
 // keeps variables and the subterms of a given left-hand side.
 //
-//   capping::CapContext     what every capping reads of R (built once per system)
-//   capping::capBottomUp    the post-order walk every capping is made of
-//   capping::pairLeftIndex  the pairs' left-hand sides by root, with their places
-//   tcap, icap, subtermsOf  the cappings themselves
+//   capping::CapContext       what every capping reads of R (built once per system)
+//   capping::rebuildBottomUp  the iterative post-order rebuilding of a term (AC variants too)
+//   capping::capBottomUp      the walk every capping is made of
+//   capping::pairLeftIndex    the pairs' left-hand sides by root, with their places
+//   tcap, icap, subtermsOf    the cappings themselves
 
 #include <cstdint>
 #include <optional>
@@ -45,20 +46,21 @@ struct CapContext {
 // The left-hand sides of the pairs, each with its place in rule order, indexed by root.
 trs::RootIndex<PTerm, std::pair<int, PTerm>> pairLeftIndex(const OSPlainTRS& pairs);
 
-// Post-order capping of a term: leaf(x) for a variable, node(t, u) for an application t whose
-// arguments were capped to give u; arguments left to right. Iterative for deep terms.
-template <class Leaf, class Node>
-PTerm capBottomUp(const PTerm& t, Leaf&& leaf, Node&& node) {
+// Post-order rebuilding of a term: leaf(x) for a term without arguments to walk (a variable,
+// a number), node(t, args) for an application t whose arguments were rebuilt to give args;
+// arguments left to right. Iterative for deep terms.
+template <class T, class Leaf, class Node>
+T rebuildBottomUp(const T& t, Leaf&& leaf, Node&& node) {
     struct Frame {
-        const PTerm* term;
+        const T* term;
         std::size_t next = 0;
-        std::vector<PTerm> args;
+        std::vector<T> args;
     };
     std::vector<Frame> stack;
-    std::optional<PTerm> done;
-    auto push = [&](const PTerm& u) {
+    std::optional<T> done;
+    auto push = [&](const T& u) {
         if (u.isF()) stack.push_back({&u, 0, {}});
-        else done = u.isV() ? leaf(u) : u;
+        else done = leaf(u);
     };
     push(t);
     while (!stack.empty()) {
@@ -68,16 +70,25 @@ PTerm capBottomUp(const PTerm& t, Leaf&& leaf, Node&& node) {
             done.reset();
         }
         if (f.next < f.term->args().size()) {
-            const PTerm& a = f.term->args()[f.next++];
+            const T& a = f.term->args()[f.next++];
             push(a);
             continue;
         }
-        PTerm u = PTerm::F(f.term->symbol(), std::move(f.args));
-        const PTerm* original = f.term;
+        std::vector<T> args = std::move(f.args);
+        const T* original = f.term;
         stack.pop_back();
-        done = node(*original, std::move(u));
+        done = node(*original, std::move(args));
     }
     return *done;
+}
+
+// Post-order capping of a term: leaf(x) for a variable, node(t, u) for an application t whose
+// arguments were capped to give u; numbers stay.
+template <class Leaf, class Node>
+PTerm capBottomUp(const PTerm& t, Leaf&& leaf, Node&& node) {
+    return rebuildBottomUp(
+        t, [&](const PTerm& x) { return x.isV() ? leaf(x) : x; },
+        [&](const PTerm& original, std::vector<PTerm> args) { return node(original, PTerm::F(original.symbol(), std::move(args))); });
 }
 
 }  // namespace capping
