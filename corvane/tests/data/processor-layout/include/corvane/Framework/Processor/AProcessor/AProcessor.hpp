@@ -1,5 +1,5 @@
 #pragma once
 // A technique that borrows from another.
-#include "corvane/Framework/Processor/Shared/Piece.hpp"
+#include "corvane/Framework/Processor/Shared/Helper.hpp"
 #include "corvane/Framework/Processor/AProcessor/Steps.hpp"
 #include "corvane/Framework/Processor/BProcessor/BProcessor.hpp"

@@ -1,3 +1,3 @@
 #pragma once
 // A technique of its own.
-#include "corvane/Framework/Processor/Shared/Piece.hpp"
+#include "corvane/Framework/Processor/Shared/Helper.hpp"
