@@ -619,7 +619,7 @@ TPDBProblem buildProblem(const Spec& spec) {
     if (theoryPresent) {
         auto s = avcSymbols(numberEntries(g, Sections::Unconditional, relations), sorts, g);
         auto r = sorted(unconditionalSystem(s, vars, g.names, g.rules, TRSLabel::RULES, avcRuleFilter), ruleSignature(sorts));
-        return {MAvCRewriting{AvCRew<OSAvCTRS>{rewritingScheme, std::move(r)}}, {}};
+        return {MAvCRewriting{AvCRewProblem{rewritingScheme, std::move(r)}}, {}};
     }
 
     if (!g.context.empty()) {
@@ -627,15 +627,15 @@ TPDBProblem buildProblem(const Spec& spec) {
         auto s = csSymbols(numberEntries(g, Sections::Unconditional, relations), sorts, g, deferred);
         auto r = sorted(unconditionalSystem(s, vars, g.names, g.rules, TRSLabel::RULES, ruleFilter), ruleSignature(sorts));
         if (g.pairs.empty()) {
-            if (g.innermost) return {MICSRewriting{ICSRew<OSCSTRS>{rewritingScheme, std::move(r)}}, std::move(deferred)};
-            return {MCSRewriting{CSRew<OSCSTRS>{rewritingScheme, std::move(r)}}, std::move(deferred)};
+            if (g.innermost) return {MICSRewriting{ICSRewProblem{rewritingScheme, std::move(r)}}, std::move(deferred)};
+            return {MCSRewriting{CSRewProblem{rewritingScheme, std::move(r)}}, std::move(deferred)};
         }
         auto p = sorted(unconditionalSystem(s, vars, g.names, g.pairs, TRSLabel::PAIRS, pairFilter), pairSignature(sorts));
         auto u = sorted(unconditionalSystem(s, vars, g.names, g.unhrules, TRSLabel::UNHRULES, pairFilter), pairSignature(sorts));
         if (g.innermost)
-            return {MICSTermProblem{ICSTProblem<OSCSTRS>{pairScheme, std::move(r), std::move(p), std::move(u)}},
+            return {MICSTermProblem{ICSDPProblem{pairScheme, std::move(r), std::move(p), std::move(u)}},
                     std::move(deferred)};
-        return {MCSTermProblem{CSTProblem<OSCSTRS>{pairScheme, std::move(r), std::move(p), std::move(u)}},
+        return {MCSTermProblem{CSDPProblem{pairScheme, std::move(r), std::move(p), std::move(u)}},
                 std::move(deferred)};
     }
 
@@ -658,13 +658,13 @@ TPDBProblem buildProblem(const Spec& spec) {
                 scheme = noExtraVariables ? PScheme{Minimality::A, Minimality::A}
                                           : PScheme{Minimality::Black, Minimality::A};
             }
-            return {MCRewriting{CRew<OSPlainCTRS>{scheme, property, conditionalR(s)}}, {}};
+            return {MCRewriting{CRewProblem{scheme, property, conditionalR(s)}}, {}};
         }
         if (!g.innermost && g.outermost) return {outermost(g, pairsPresent), {}};
         auto s = plainSymbols(numberEntries(g, Sections::Unconditional, relations), sorts, g.names);
         auto r = sorted(unconditionalSystem(s, vars, g.names, g.rules, TRSLabel::RULES, ruleFilter), ruleSignature(sorts));
-        if (g.innermost) return {MIRewriting{IRew<OSPlainTRS>{rewritingScheme, std::move(r)}}, {}};
-        return {MRewriting{Rew<OSPlainTRS>{rewritingScheme, std::move(r)}}, {}};
+        if (g.innermost) return {MIRewriting{IRewProblem{rewritingScheme, std::move(r)}}, {}};
+        return {MRewriting{RewProblem{rewritingScheme, std::move(r)}}, {}};
     }
 
     if (hasConditions(g.rules) || hasConditions(g.pairs) || !g.qpairs.empty()) {
@@ -675,14 +675,14 @@ TPDBProblem buildProblem(const Spec& spec) {
         auto ri = sorted(std::move(noRules), ruleSignature(sorts));
         auto p = sorted(conditionalSystem(s, vars, g.names, g.pairs, TRSLabel::PAIRS, pairFilter), pairSignature(sorts));
         auto q = sorted(conditionalSystem(s, vars, g.names, g.qpairs, TRSLabel::QPAIRS, qpairFilter), pairSignature(sorts));
-        return {MCTermProblem{CTProblem<OSPlainCTRS>{pairScheme, std::move(r), std::move(ri), std::move(p), std::move(q)}},
+        return {MCTermProblem{CDPProblem{pairScheme, std::move(r), std::move(ri), std::move(p), std::move(q)}},
                 {}};
     }
     auto s = plainSymbols(numberEntries(g, Sections::Unconditional, relations), sorts, g.names);
     auto r = sorted(unconditionalSystem(s, vars, g.names, g.rules, TRSLabel::RULES, ruleFilter), ruleSignature(sorts));
     auto p = sorted(unconditionalSystem(s, vars, g.names, g.pairs, TRSLabel::PAIRS, pairFilter), pairSignature(sorts));
-    if (g.innermost) return {MITermProblem{ITProblem<OSPlainTRS>{pairScheme, std::move(r), std::move(p)}}, {}};
-    return {MTermProblem{TProblem<OSPlainTRS>{pairScheme, std::move(r), std::move(p)}}, {}};
+    if (g.innermost) return {MITermProblem{IDPProblem{pairScheme, std::move(r), std::move(p)}}, {}};
+    return {MTermProblem{DPProblem{pairScheme, std::move(r), std::move(p)}}, {}};
 }
 
 support::parse::Result<TPDBProblem> readTPDB(std::string_view text) {

@@ -37,21 +37,43 @@ using OSCSTRS     = trs::OSTRS<trs::TRS<OSCSSym, OSVar>>;    // Order-sorted, co
 using OSAvCTRS    = trs::OSTRS<trs::TRS<OSAvCSym, OSVar>>;   // Order-sorted, attributed symbols.
 using PlainTRS    = trs::TRS<trs::IdFTRS, trs::IdVTRS>;      // Plain and unsorted (outermost only).
 
+// The problem classes: each kind over the rewrite system its reader delivers. These are the
+// names the readers, the driver and the processors use; the kinds' own templates stay for the
+// few places that need another system.
+
+// Rewriting problems:
+using RewProblem    = Rew<OSPlainTRS>;
+using IRewProblem   = IRew<OSPlainTRS>;
+using OSRewProblem  = OSRew<OSPlainTRS>;
+using CSRewProblem  = CSRew<OSCSTRS>;
+using ICSRewProblem = ICSRew<OSCSTRS>;
+using AvCRewProblem = AvCRew<OSAvCTRS>;
+using CRewProblem   = CRew<OSPlainCTRS>;
+
+// Dependency-pair problems:
+using DPProblem     = TProblem<OSPlainTRS>;
+using IDPProblem    = ITProblem<OSPlainTRS>;
+using OSDPProblem   = OSTProblem<OSPlainTRS>;
+using CSDPProblem   = CSTProblem<OSCSTRS>;
+using ICSDPProblem  = ICSTProblem<OSCSTRS>;
+using CDPProblem    = CTProblem<OSPlainCTRS>;
+using AvCDPProblem  = AvCTProblem<OSAvCTRS>;
+
 // The alternatives, in tag order.
-struct MRewriting      { Rew<OSPlainTRS> problem; };         //  0  TPDB reader
-struct MIRewriting     { IRew<OSPlainTRS> problem; };        //  1  TPDB reader
-struct MCRewriting     { CRew<OSPlainCTRS> problem; };       //  2  TPDB reader
-struct MORewriting     { ORew<PlainTRS> problem; };          //  3  TPDB reader
-struct MCSRewriting    { CSRew<OSCSTRS> problem; };          //  4  TPDB reader
-struct MICSRewriting   { ICSRew<OSCSTRS> problem; };         //  5  TPDB and OBJ readers
-struct MOSRewriting    { OSRew<OSPlainTRS> problem; };       //  6  OBJ reader
-struct MAvCRewriting   { AvCRew<OSAvCTRS> problem; };        //  7  TPDB and OBJ readers
-struct MTermProblem    { TProblem<OSPlainTRS> problem; };    //  8  TPDB reader
-struct MITermProblem   { ITProblem<OSPlainTRS> problem; };   //  9  TPDB reader
-struct MCTermProblem   { CTProblem<OSPlainCTRS> problem; };  // 10  TPDB reader
-struct MCSTermProblem  { CSTProblem<OSCSTRS> problem; };     // 11  TPDB reader
-struct MICSTermProblem { ICSTProblem<OSCSTRS> problem; };    // 12  TPDB reader
-struct MAvCTermProblem { AvCTProblem<OSAvCTRS> problem; };   // 13  no reader
+struct MRewriting      { RewProblem problem; };      //  0  TPDB reader
+struct MIRewriting     { IRewProblem problem; };     //  1  TPDB reader
+struct MCRewriting     { CRewProblem problem; };     //  2  TPDB reader
+struct MORewriting     { ORew<PlainTRS> problem; };  //  3  TPDB reader
+struct MCSRewriting    { CSRewProblem problem; };    //  4  TPDB reader
+struct MICSRewriting   { ICSRewProblem problem; };   //  5  TPDB and OBJ readers
+struct MOSRewriting    { OSRewProblem problem; };    //  6  OBJ reader
+struct MAvCRewriting   { AvCRewProblem problem; };   //  7  TPDB and OBJ readers
+struct MTermProblem    { DPProblem problem; };       //  8  TPDB reader
+struct MITermProblem   { IDPProblem problem; };      //  9  TPDB reader
+struct MCTermProblem   { CDPProblem problem; };      // 10  TPDB reader
+struct MCSTermProblem  { CSDPProblem problem; };     // 11  TPDB reader
+struct MICSTermProblem { ICSDPProblem problem; };    // 12  TPDB reader
+struct MAvCTermProblem { AvCDPProblem problem; };    // 13  no reader
 
 using MProblem = std::variant<MRewriting, MIRewriting, MCRewriting, MORewriting, MCSRewriting, MICSRewriting,
                               MOSRewriting, MAvCRewriting, MTermProblem, MITermProblem, MCTermProblem,

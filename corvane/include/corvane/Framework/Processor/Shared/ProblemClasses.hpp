@@ -1,7 +1,7 @@
 #pragma once
-// The problem classes every processor serves (each kind over the rewrite system its reader
-// delivers), their terms and rules, and the few term operations the processors need beyond the
-// term library.
+// The terms and rules of the problem classes every processor serves (the classes themselves are
+// named in Problem/Types.hpp), and the few term operations the processors need beyond the term
+// library.
 
 #include <cstdint>
 #include <optional>
@@ -16,24 +16,6 @@
 #include "trs/TRSs.hpp"
 
 namespace corvane {
-
-// Rewriting problems, as the readers deliver them:
-using RewProblem    = Rew<OSPlainTRS>;
-using IRewProblem   = IRew<OSPlainTRS>;
-using OSRewProblem  = OSRew<OSPlainTRS>;
-using CSRewProblem  = CSRew<OSCSTRS>;
-using ICSRewProblem = ICSRew<OSCSTRS>;
-using AvCRewProblem = AvCRew<OSAvCTRS>;
-using CRewProblem   = CRew<OSPlainCTRS>;
-
-// Dependency-pair problems:
-using DPProblem     = TProblem<OSPlainTRS>;
-using IDPProblem    = ITProblem<OSPlainTRS>;
-using OSDPProblem   = OSTProblem<OSPlainTRS>;
-using CSDPProblem   = CSTProblem<OSCSTRS>;
-using ICSDPProblem  = ICSTProblem<OSCSTRS>;
-using CDPProblem    = CTProblem<OSPlainCTRS>;
-using AvCDPProblem  = AvCTProblem<OSAvCTRS>;
 
 // Terms and rules of the plain order-sorted systems.
 using PTerm  = OSPlainTRS::TermT;
