@@ -8,6 +8,7 @@ std::string showSolver(Solver s) {
     static const char* const names[] = {"Sindrals", "TARVIK", "Z3", "CVC4", "Yices"};
     return names[static_cast<int>(s)];
 }
+void showsPrec(support::ShowWriter& w, int, Solver s) { w << showSolver(s); }
 
 std::string showModelGenerator(ModelGenerator m) {
     static const char* const names[] = {"AUTO", "Quarm", "MACE4"};

@@ -21,6 +21,7 @@
 #include "constraint/ByteText.hpp"
 #include "constraint/Value.hpp"
 #include "support/Fatal.hpp"
+#include "support/Show.hpp"
 
 namespace constraint {
 
@@ -32,6 +33,7 @@ enum class Solver { Sindrals, TARVIK, Z3, CVC4, Yices };   // Printed as their n
 enum class ModelGenerator { AUTO, Quarm, MACE4 };          // Printed as their names.
 
 std::string           showSolver    (Solver s);            // "Sindrals", "TARVIK", "Z3", "CVC4", "Yices".
+void showsPrec(support::ShowWriter& w, int prec, Solver s);  // The same name, as a debugging form.
 std::string           showModelGenerator(ModelGenerator m);// "AUTO", "Quarm", "MACE4".
 std::optional<Solver> readSolverOption(std::string_view text);  // "Sindrals", "Z3" or "Yices" exactly.
 

@@ -75,22 +75,24 @@ using framework::Strategy;
 // Settings the plans pass
 
 inline NRProcessor nrSetting() { return NRProcessor{InterpretationShape::Linear, Coefficients::NoRational, 1, 2}; }
-inline Interpretation automaticSetting() {
-    return Interpretation{{{Relation::Arrow, RelationType::AUTO}, {Relation::ArrowStar, RelationType::AUTO}},
-                          InterpType::Linear, Domain{1, 2, 1, 1, 2, 1, std::nullopt, std::nullopt}, false, false, false,
+inline quarm::Interpretation automaticSetting() {
+    using quarm::Relation, quarm::RelationType;
+    return quarm::Interpretation{{{Relation::Arrow, RelationType::AUTO}, {Relation::ArrowStar, RelationType::AUTO}},
+                          quarm::InterpType::Linear, quarm::InterpDomain{1, 2, 1, 1, 2, 1, std::nullopt, std::nullopt}, false, false, false,
                           false, false, {}};
 }
-inline Interpretation conditionalSetting() {
-    return Interpretation{{{Relation::Arrow, RelationType::GRE},
+inline quarm::Interpretation conditionalSetting() {
+    using quarm::Relation, quarm::RelationType;
+    return quarm::Interpretation{{{Relation::Arrow, RelationType::GRE},
                            {Relation::ArrowStar, RelationType::GRE},
                            {Relation::GTRSIM, RelationType::GRE},
                            {Relation::SUCCEQ, RelationType::GRE},
                            {Relation::SQSUPSET, RelationType::GR}},
-                          InterpType::Linear, Domain{1, 2, 1, 1, 1, 1, std::nullopt, std::nullopt}, false, false, false,
+                          quarm::InterpType::Linear, quarm::InterpDomain{1, 2, 1, 1, 1, 1, std::nullopt, std::nullopt}, false, false, false,
                           false, false, {}};
 }
-inline QuarmRPProcessor quarmSetting(Interpretation i, std::int64_t seconds) {
-    return QuarmRPProcessor{std::move(i), seconds, Solver::Sindrals, true, false};
+inline QuarmRPProcessor quarmSetting(quarm::Interpretation i, std::int64_t seconds) {
+    return QuarmRPProcessor{std::move(i), seconds, constraint::Solver::Sindrals, true, false};
 }
 inline MACE4RPProcessor mace4Setting() { return MACE4RPProcessor{std::nullopt, std::nullopt, true, false}; }
 

@@ -68,6 +68,8 @@ struct Interpretation {
     bool replRules = false;    // The replacement group is generated.
     bool predSymbols = false;  // "_+_", "_-_", "true" and "false" keep their built-in meaning.
     std::vector<std::pair<std::string, std::int64_t>> inputConf;  // Preset values, carried only.
+
+    friend bool operator==(const Interpretation&, const Interpretation&) = default;
 };
 
 // The relation type the settings give a relation: the first pair naming it, if any.

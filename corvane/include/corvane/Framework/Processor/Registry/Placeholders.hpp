@@ -15,11 +15,12 @@
 #include <string>
 #include <string_view>
 
-#include "corvane/Framework/Processor/Shared/ModelGeneration.hpp"
+#include "constraint/Solver/SolverSMTExt.hpp"
 #include "corvane/Framework/Processor/Shared/PolynomialSettings.hpp"
 #include "corvane/Framework/Processor/Shared/ProblemClasses.hpp"
 #include "corvane/Framework/Processor/Shared/Technique.hpp"
 #include "framework/Processor.hpp"
+#include "quarm/Constraint/Interpretations/Settings.hpp"
 #include "support/Doc.hpp"
 #include "support/Show.hpp"
 
@@ -39,9 +40,9 @@ struct SubNCollProcessor;
 // The techniques that do not exist yet, with their settings.
 struct QuarmRPProcessor {              // Reduction pairs from models of the model generator.
     static constexpr std::string_view name = "QuarmRPProcessor";
-    Interpretation quarmInterpretation;
+    quarm::Interpretation quarmInterpretation;
     std::int64_t quarmTimeout;
-    Solver quarmSolver;
+    constraint::Solver quarmSolver;
     bool quarmNeeded, web;
     friend bool operator==(const QuarmRPProcessor&, const QuarmRPProcessor&) = default;
 };

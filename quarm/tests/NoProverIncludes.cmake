@@ -1,0 +1,13 @@
+# Fails when a file of the model generator includes a header of the prover.
+file(GLOB_RECURSE files ${ROOT}/include/*.hpp ${ROOT}/src/*.cpp ${ROOT}/src/*.hpp ${ROOT}/app/*.cpp)
+set(found "")
+foreach(f ${files})
+  file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<](corvane|framework)/")
+  if(lines)
+    list(APPEND found "${f}: ${lines}")
+  endif()
+endforeach()
+if(found)
+  string(REPLACE ";" "\n" text "${found}")
+  message(FATAL_ERROR "the model generator includes the prover:\n${text}")
+endif()
