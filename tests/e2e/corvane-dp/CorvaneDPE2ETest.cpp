@@ -209,6 +209,30 @@ TEST_P(TPDBShard, NoAnswerContradictsAKnownOne) {
 
 INSTANTIATE_TEST_SUITE_P(Collection, TPDBShard, testing::Range(0, shardCount));
 
+// The known non-terminating problems again, with a limit long enough for the late, expensive
+// removal steps (the model-based reduction pairs among them) to run: none of them may be
+// proved terminating.
+constexpr int knownNoShardCount = 8;
+
+class KnownNonTerminating : public testing::TestWithParam<int> {};
+
+TEST_P(KnownNonTerminating, NeverProvedTerminating) {
+    SUITE_NEED_COLLECTION();
+    static const auto known = knownAnswers();
+    std::vector<std::string> files;
+    for (const auto& [file, answer] : known)
+        if (answer == "NO") files.push_back(file);
+    ASSERT_FALSE(files.empty());
+    for (std::size_t i = static_cast<std::size_t>(GetParam()); i < files.size(); i += knownNoShardCount) {
+        Outcome o = corvane(tpdbDir + "/" + files[i], std::chrono::seconds(KNOWN_NO_SECONDS));
+        if (o.result.timedOut) continue;
+        EXPECT_EQ(o.result.signal, 0) << files[i] << " ended by a signal";
+        EXPECT_NE(o.answer, "YES") << files[i] << " is known not to terminate";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Collection, KnownNonTerminating, testing::Range(0, knownNoShardCount));
+
 // The floor of each category: problems that must be answered, each proved in well under a
 // second with room to spare below the limit, so that a processor that stops working fails
 // here by name. Categories where nothing is proved yet (outermost) have no floor.
