@@ -81,7 +81,8 @@ TEST_P(GoldenProof, MatchesExactly) {
 // route [YES]; CSR_04/Ex9_Luc06 context-sensitive instantiation [YES].
 // Conditional systems: horizontal cycles closed by the subterm criterion beside a vertical pair
 // that leads nowhere; a vertical pair on a cycle only through its Q pairs; a system that is
-// not a deterministic 3-CTRS.
+// not a deterministic 3-CTRS; TRS_Conditional/Mixed_CTRS_2014/ohl190 a removal triple whose
+// rules are needed through a condition.
 // Systems with a theory: a commutative symbol whose variant of a left-hand side's subterm gives
 // no pair; an associative and an associative-commutative root with their extension rules and
 // S-rules; the extended subterm criterion on a commutative root; reduction pairs that respect
@@ -101,6 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, GoldenProof,
                                          Golden{"tpdb-cs-triple-ex1-zan97", "YES"},
                                          Golden{"cond-subterm", "YES"}, Golden{"cond-through-q", "YES"},
                                          Golden{"cond-not-deterministic", "MAYBE"},
+                                         Golden{"tpdb-cond-removal-triple-ohl190", "YES"},
                                          Golden{"tpdb-cs-instantiation-ex9-luc06", "YES"},
                                          Golden{"avc-dp-commutative", "YES"}, Golden{"avc-dp-extension", "YES"},
                                          Golden{"avc-subterm-commutative", "YES"}, Golden{"avc-rp-plus", "YES"},
@@ -259,7 +261,7 @@ TEST_P(TPDBFloor, CollectionProblemsAreAnswered) {
 
 // The subterm criterion (jw47), reduction pairs (Mixed_TRS/1, SK90/4.33, division, Ex15_Luc98_GM,
 // quick), the conditional graph and subterm criterion on vertical pairs (minus1, plus1, COPS
-// 262), narrowing (ttt2), instantiation (gkg) and the graph alone (#4.13, toyama, bn111; the
+// 262), removal triples (gcd), narrowing (ttt2), instantiation (gkg) and the graph alone (#4.13, toyama, bn111; the
 // context-sensitive graph with unhiding rules in Ex1_Luc04b and ExIntrod_GM04, and with frozen
 // copies in Ex1_GM99; the context-sensitive subterm criterion in Ex4_4_Luc96b, Ex4_7_56_Bor03,
 // MYNAT_nosorts and PALINDROME_nosorts, reduction triples in Ex1_Zan97, ExProp7_Luc06 and
@@ -285,7 +287,8 @@ INSTANTIATE_TEST_SUITE_P(
                           {{"Mixed_CTRS/quick.trs", "YES"},
                            {"Mixed_CTRS_2014/minus1.trs", "YES"},
                            {"Mixed_CTRS_2014/plus1.trs", "YES"},
-                           {"COPS/262.trs", "YES"}}},
+                           {"COPS/262.trs", "YES"},
+                           {"Mixed_CTRS/gcd.trs", "YES"}}},
                     Floor{"TRS_Contextsensitive",
                           {{"CSR_04/Ex1_Luc04b.trs", "YES"},
                            {"CSR_04/Ex1_GM99.trs", "YES"},

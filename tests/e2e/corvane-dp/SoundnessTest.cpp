@@ -336,6 +336,10 @@ TEST(ConditionalSoundness, LoopsAndAnswersAgree) {
         {"EvaluationStartsItself", "(RULES a -> b | f(a) -> b)", true},
         // f(a) -> b holds with its condition met in no step, so g(b) -> g(f(a)) -> g(b).
         {"ConditionMetInNoStep", "(VAR x)(RULES f(x) -> b | x -> a  g(b) -> g(f(a)))", true},
+        // Evaluating g(x) for f(x) leads through k(x) to f(x) again; the Q pair G(x) -> K(y) |
+        // h(x) ->* s(y) decreases under its condition only when h's rule is left unoriented.
+        {"ConditionOfAQPair", "(VAR x y)(RULES f(x) -> a | g(x) -> b  g(x) -> k(y) | h(x) -> s(y)  k(y) -> f(y)  h(x) -> s(x))",
+         true},
     };
     for (const auto& r : rows) {
         auto system = loophunter::readConditionalSystem(r.text);

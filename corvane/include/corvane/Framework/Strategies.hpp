@@ -45,6 +45,7 @@
 #include "corvane/Framework/Processor/NarrProcessor/ContextSensitive.hpp"
 #include "corvane/Framework/Processor/NarrProcessor/NarrProcessor.hpp"
 #include "corvane/Framework/Processor/RPProcessor/AvC.hpp"
+#include "corvane/Framework/Processor/RPProcessor/Conditional.hpp"
 #include "corvane/Framework/Processor/RPProcessor/ContextSensitive.hpp"
 #include "corvane/Framework/Processor/OhlTranProcessor/OhlTranProcessor.hpp"
 #include "corvane/Framework/Processor/RPProcessor/RPProcessor.hpp"

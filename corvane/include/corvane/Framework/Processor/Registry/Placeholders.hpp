@@ -103,7 +103,6 @@ CORVANE_PLACEHOLDER(QuarmRPProcessor, OSDPProblem, OSDPProblem)
 CORVANE_PLACEHOLDER(MACE4RPProcessor, DPProblem, DPProblem)
 CORVANE_PLACEHOLDER(MACE4RPProcessor, IDPProblem, IDPProblem)
 // Conditional removal triples.
-CORVANE_PLACEHOLDER(RPProcessor, CDPProblem, CDPProblem)
 CORVANE_PLACEHOLDER(QuarmRPProcessor, CDPProblem, CDPProblem)
 CORVANE_PLACEHOLDER(MACE4RPProcessor, CDPProblem, CDPProblem)
 CORVANE_PLACEHOLDER(MACE4UnsatProcessor, CDPProblem, CDPProblem)
