@@ -357,52 +357,7 @@ private:
         return pool;
     }
 
-    // Constants (a fresh one when there is none), then each other symbol over constants, the
-    // symbols taken in turn, up to the pool size.
-    std::vector<Term> groundPool() const {
-        std::map<std::string, std::size_t> arity;
-        auto note = [&](auto&& self, const Term& t) -> void {
-            if (t.variable) return;
-            arity.emplace(t.head, t.args.size());
-            for (const auto& a : t.args) self(self, a);
-        };
-        for (const auto& r : rules_) {
-            note(note, r.left);
-            note(note, r.right);
-            for (const auto& c : r.conditions) {
-                note(note, c.left);
-                note(note, c.right);
-            }
-        }
-        std::vector<Term> constants;
-        std::vector<std::pair<std::string, std::size_t>> others;
-        for (const auto& [f, n] : arity) {
-            if (n == 0) constants.push_back(Term{f, false, {}});
-            else others.emplace_back(f, n);
-        }
-        if (constants.empty()) constants.push_back(Term{"hunter_c", false, {}});
-        std::vector<Term> pool = constants;
-        std::vector<std::size_t> next(others.size(), 0);
-        bool grew = true;
-        while (grew && pool.size() < bounds_.poolSize) {
-            grew = false;
-            for (std::size_t i = 0; i < others.size() && pool.size() < bounds_.poolSize; ++i) {
-                auto [f, n] = others[i];
-                std::size_t total = 1;
-                for (std::size_t k = 0; k < n && total <= next[i]; ++k) total *= constants.size();
-                if (next[i] >= total) continue;
-                Term t{f, false, {}};
-                std::size_t code = next[i]++;
-                for (std::size_t k = 0; k < n; ++k) {
-                    t.args.push_back(constants[code % constants.size()]);
-                    code /= constants.size();
-                }
-                pool.push_back(std::move(t));
-                grew = true;
-            }
-        }
-        return pool;
-    }
+    std::vector<Term> groundPool() const { return loophunter::groundPool(rules_, bounds_.poolSize); }
 
     // Assignments of one of its choices to each name, small indices first, up to the bound.
     std::vector<Subst> substitutions(const std::vector<std::string>& names, const std::vector<std::vector<Term>>& choices) const {
@@ -586,6 +541,51 @@ private:
 };
 
 }  // namespace
+
+
+std::vector<Term> groundPool(const std::vector<Rule>& rules, std::size_t size, const std::function<Term(Term)>& finish) {
+    std::map<std::string, std::size_t> arity;
+    auto note = [&](auto&& self, const Term& t) -> void {
+        if (t.variable) return;
+        arity.emplace(t.head, t.args.size());
+        for (const auto& a : t.args) self(self, a);
+    };
+    for (const auto& r : rules) {
+        note(note, r.left);
+        note(note, r.right);
+        for (const auto& c : r.conditions) {
+            note(note, c.left);
+            note(note, c.right);
+        }
+    }
+    std::vector<Term> constants;
+    std::vector<std::pair<std::string, std::size_t>> others;
+    for (const auto& [f, n] : arity) {
+        if (n == 0) constants.push_back(Term{f, false, {}});
+        else others.emplace_back(f, n);
+    }
+    if (constants.empty()) constants.push_back(Term{"hunter_c", false, {}});
+    std::vector<Term> pool = constants;
+    std::vector<std::size_t> next(others.size(), 0);
+    for (bool grew = true; grew && pool.size() < size;) {
+        grew = false;
+        for (std::size_t i = 0; i < others.size() && pool.size() < size; ++i) {
+            auto [f, n] = others[i];
+            std::size_t total = 1;
+            for (std::size_t k = 0; k < n && total <= next[i]; ++k) total *= constants.size();
+            if (next[i] >= total) continue;
+            Term t{f, false, {}};
+            std::size_t code = next[i]++;
+            for (std::size_t k = 0; k < n; ++k) {
+                t.args.push_back(constants[code % constants.size()]);
+                code /= constants.size();
+            }
+            pool.push_back(finish(std::move(t)));
+            grew = true;
+        }
+    }
+    return pool;
+}
 
 std::optional<Loop> huntLoop(const System& system, const Bounds& bounds) { return Hunter(system, bounds).run(); }
 

@@ -22,6 +22,7 @@
 //   huntSortedLoop  the same for an order-sorted system, through well-sorted terms only
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <set>
 #include <optional>
@@ -89,6 +90,12 @@ struct Loop {
 };
 
 std::optional<Loop> huntLoop(const System& system, const Bounds& bounds = {});
+
+// The ground terms a hunt starts from: the constants of the rules (one of the hunter's own when
+// there is none), then each other symbol over constants, the symbols taken in turn, up to size
+// terms; finish is applied to each composed term as it joins (a normal form, say).
+std::vector<Term> groundPool(const std::vector<Rule>& rules, std::size_t size,
+                             const std::function<Term(Term)>& finish = [](Term t) { return t; });
 
 // An order-sorted system: sorts with their subsorts, one declaration per operator, sorted
 // variables. A term is well sorted when each argument's least sort lies at or below the sort

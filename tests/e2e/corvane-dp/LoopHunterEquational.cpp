@@ -336,12 +336,6 @@ void variablesOf(const Term& t, std::set<std::string>& out) {
     for (const auto& a : t.args) variablesOf(a, out);
 }
 
-void noteArities(const Term& t, std::map<std::string, std::size_t>& arity) {
-    if (t.variable) return;
-    arity.emplace(t.head, t.args.size());
-    for (const auto& a : t.args) noteArities(a, arity);
-}
-
 Term substitute(const Term& t, const Subst& sigma) {
     if (t.variable) return sigma.at(t.head);
     Term out{t.head, false, {}};
@@ -364,39 +358,7 @@ std::optional<Loop> huntEquationalLoop(const EquationalSystem& system, const Bou
     const EquationalSystem kept{System{rules, false, std::nullopt}, system.theory};
     Modulo rewriting(kept, 2000000);
 
-    // The ground pool: the constants (one of the hunter's own without any), then each other
-    // symbol over constants, the symbols in turn.
-    std::map<std::string, std::size_t> arity;
-    for (const auto& r : rules) {
-        noteArities(r.left, arity);
-        noteArities(r.right, arity);
-    }
-    std::vector<Term> constants;
-    std::vector<std::pair<std::string, std::size_t>> others;
-    for (const auto& [f, n] : arity) {
-        if (n == 0) constants.push_back(Term{f, false, {}});
-        else others.emplace_back(f, n);
-    }
-    if (constants.empty()) constants.push_back(Term{"hunter_c", false, {}});
-    std::vector<Term> pool = constants;
-    std::vector<std::size_t> next(others.size(), 0);
-    for (bool grew = true; grew && pool.size() < bounds.poolSize;) {
-        grew = false;
-        for (std::size_t i = 0; i < others.size() && pool.size() < bounds.poolSize; ++i) {
-            auto [f, n] = others[i];
-            std::size_t total = 1;
-            for (std::size_t k = 0; k < n && total <= next[i]; ++k) total *= constants.size();
-            if (next[i] >= total) continue;
-            Term t{f, false, {}};
-            std::size_t code = next[i]++;
-            for (std::size_t k = 0; k < n; ++k) {
-                t.args.push_back(constants[code % constants.size()]);
-                code /= constants.size();
-            }
-            pool.push_back(normalise(kept, t));
-            grew = true;
-        }
-    }
+    const std::vector<Term> pool = groundPool(rules, bounds.poolSize, [&](Term t) { return normalise(kept, t); });
 
     std::size_t spent = 0;
     const std::size_t budget = 60000;
