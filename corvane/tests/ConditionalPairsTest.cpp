@@ -285,6 +285,19 @@ TEST(ConditionalNarrowing, WithRules) {
          {"F -> G(b) | a ->* a"}, {}},
         {"the pair's conditions follow", {"s(0) -> 0"}, {"F(x,y) -> G(s(x)) | y ->* x"}, {}, "",
          {"F(0,x8) -> G(0) | x8 ->* 0"}, {}},
+        // The only narrowing swaps y and z: the pair would come back renamed, step after step.
+        {"only a renaming: the pair stays", {"c(x,y) -> c(y,x)"}, {"F(x) -> G(c(y,z))"}, {},
+         "\n\nNarrowing Processor with R Failed", {}, {}},
+        {"a renaming beside a real narrowing", {"c(x,y) -> c(y,x)", "s(0) -> 0"}, {"F(x) -> G(c(y,z))", "H(x) -> K(s(x))"}, {},
+         "\n\nNarrowing Processor with R:\n-> Pairs:\n F(x) -> G(c(y,z))\n H(x) -> K(s(x))\n-> QPairs:\n Empty"
+         "\n-> Rules:\n c(x,y) -> c(y,x)\n s(0) -> 0"
+         "\n->Narrowed Pairs:\n->->Original Pair:\n H(x10) -> K(s(x10))\n->-> Narrowed pairs:\n H(0) -> K(0)",
+         {"F(x) -> G(c(y,z))", "H(0) -> K(0)"}, {}},
+        // Swapping the sides of c without the pair's other variables is a new pair, not a renaming.
+        {"a swap that is no renaming", {"c(x,y) -> c(y,x)"}, {"F(x,y) -> G(c(x,y))"}, {}, "",
+         {"F(x7,x8) -> G(c(x8,x7))"}, {}},
+        {"an instance that joins two variables is no renaming", {"c(x,x) -> c(x,x)"}, {"F(x,y) -> G(c(x,y))"}, {}, "",
+         {"F(x8,x8) -> G(c(x8,x8))"}, {}},
     };
     runNarrowing<CNarrProcessor>(std::begin(cases), std::end(cases));
 }
@@ -299,6 +312,8 @@ TEST(ConditionalNarrowing, WithQ) {
         {"narrowable once renamed apart", {"f(f(x)) -> b"}, {"F(x) -> G(f(x))"}, {"G(y) -> H(y)"},
          "\n\nNarrowing Processor with Q Failed", {}, {}},
         {"unifies with a pair of P", {"a -> b"}, {"F(x) -> G(x)", "G(y) -> F(y)"}, {"G(y) -> H(y)"},
+         "\n\nNarrowing Processor with Q Failed", {}, {}},
+        {"only a renaming: the pair stays", {"a -> b"}, {"F(x) -> H(y,z)"}, {"H(x,y) -> H(y,x)"},
          "\n\nNarrowing Processor with Q Failed", {}, {}},
     };
     runNarrowing<CNarrQProcessor>(std::begin(cases), std::end(cases));
@@ -320,6 +335,8 @@ TEST(ConditionalNarrowing, Conditions) {
          "\n\nNarrowing the Conditions Processor Failed", {}, {}},
         {"a conditional rule on a ground term keeps its condition", {"h(x) -> b | x ->* a"}, {"F(x) -> G(y) | h(a) ->* c"}, {}, "",
          {"F(x7) -> G(x8) | a ->* a, b ->* c"}, {}},
+        {"only a renaming: the pair stays", {"a -> a"}, {"F(x) -> G(y) | a ->* c"}, {},
+         "\n\nNarrowing the Conditions Processor Failed", {}, {}},
     };
     runNarrowing<CondNarrProcessor>(std::begin(cases), std::end(cases));
 }
@@ -334,6 +351,8 @@ TEST(ConditionalNarrowing, Simplification) {
         {"a variable of the right-hand side", {"h(0) -> a"}, {"F(x) -> G(x) | h(x) ->* y"}, {},
          "\n\nSimplification and Narrowing Processor Failed", {}, {}},
         {"a shared variable", {"h(0) -> a"}, {"F(x) -> G(y) | h(x) ->* g(x)"}, {}, "\n\nSimplification and Narrowing Processor Failed", {}, {}},
+        {"only a renaming: the pair stays", {"a -> a"}, {"F(x) -> G(y) | a ->* c"}, {},
+         "\n\nSimplification and Narrowing Processor Failed", {}, {}},
     };
     runNarrowing<SimpCondNarrProcessor>(std::begin(cases), std::end(cases));
 }

@@ -113,6 +113,16 @@ INSTANTIATE_TEST_SUITE_P(Runs, GoldenProof,
                              return n;
                          });
 
+// A conditional problem whose only narrowing gives a pair back renamed: the narrowing step
+// leaves it alone, so the plan moves on (to unraveling) instead of narrowing until the limit.
+TEST(ConditionalNarrowing, ARenamedPairEndsTheNarrowing) {
+    Outcome o = corvane(std::string(CASES_DIR) + "/inputs/cond-narrowing-renaming.trs", std::chrono::seconds(FLOOR_SECONDS));
+    EXPECT_FALSE(o.result.timedOut);
+    EXPECT_EQ(o.result.exitCode, 0);
+    EXPECT_EQ(o.answer, "YES");
+    EXPECT_EQ(o.result.output.find("Narrowing Processor with R:"), std::string::npos) << o.result.output;
+}
+
 // Deep sides: f(f(...f(x)...)) -> x, and a pair whose right-hand side holds a deep constructor
 // term; both once took close to a minute. The second again under a replacement map, where the
 // instances of G(s(s(x))) -> F(x) get deep left-hand sides, which the innermost capping once

@@ -1,5 +1,8 @@
 #include "corvane/Framework/Processor/CNarrProcessor/CNarrProcessor.hpp"
 
+#include <algorithm>
+#include <map>
+#include <set>
 #include <string>
 
 namespace corvane {
@@ -51,6 +54,35 @@ bool onlyUnconditional(const PTerm& t, const OSPlainCTRS& sys) {
         for (const auto& entry : item->second)
             if (!entry.first.conds.empty()) return false;
     return true;
+}
+
+// Whether b is a up to a one-to-one renaming of variables: the same rule and conditions, in
+// order, with each variable of a standing for one variable of b throughout.
+bool isRenaming(const PCRule& a, const PCRule& b) {
+    if (a.conds.size() != b.conds.size()) return false;
+    for (std::size_t i = 0; i < a.conds.size(); ++i)
+        if (a.conds[i].kind != b.conds[i].kind) return false;
+    const auto as = trs::toList(a), bs = trs::toList(b);
+    std::map<OSVar, OSVar> to;
+    std::set<OSVar> taken;
+    for (std::size_t i = 0; i < as.size(); ++i) {
+        auto sigma = trs::matchRigid(as[i], bs[i]);
+        if (!sigma) return false;
+        for (const auto& [x, u] : sigma->unSubst) {
+            if (!u.isV()) return false;
+            auto [at, fresh] = to.emplace(x, u.var());
+            if (!fresh && !(at->second == u.var())) return false;
+            if (fresh && !taken.insert(u.var()).second) return false;
+        }
+    }
+    return true;
+}
+
+// Whether the new pairs of a pair are only renamings of it: replacing it would change nothing,
+// and a plan that repeats the step would narrow for ever.
+template <class Pairs>
+bool onlyRenames(const PCRule& pair, const Pairs& ns) {
+    return !ns.empty() && std::all_of(ns.begin(), ns.end(), [&](const PCRule& n) { return isRenaming(pair, n); });
 }
 
 PCond reach(PTerm a, PTerm b) { return PCond{trs::CondKind::Reach, std::move(a), std::move(b)}; }
@@ -164,6 +196,7 @@ framework::Proof<CDPProblem> rightSideStep(const CDPProblem& p, support::Counter
         }
         if (blocked) continue;
         PCRules ns = rightNarrowings(copy, with);
+        if (onlyRenames(pair, ns)) continue;
         gone.insert(pair);
         added.insert(ns.begin(), ns.end());
         narrowed.emplace_back(k == CondNarrowing::WithR ? copy : pair, std::move(ns));
@@ -184,7 +217,7 @@ framework::Proof<CDPProblem> conditionStep(const CDPProblem& p, support::Counter
         for (const auto& [pair, copy] : copies) {
             if (hasNumberIn(copy)) continue;
             auto ns = conditionNarrowings(k, copy, rules);
-            if (ns.empty()) continue;
+            if (ns.empty() || onlyRenames(pair, ns)) continue;
             gone.insert(pair);
             added.insert(ns.begin(), ns.end());
             narrowed.emplace_back(pair, PCRules(ns.begin(), ns.end()));

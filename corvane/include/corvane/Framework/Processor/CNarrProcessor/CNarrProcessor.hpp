@@ -10,6 +10,10 @@
 // instantiated conditions of the rule used instead of solutions found by a bounded search, so
 // no chain is lost when such a search would stop short.
 //
+// A pair whose new pairs are only renamings of it stays as it is: replacing it would change
+// nothing, and a plan that repeats the step would narrow until its time runs out. A step that
+// leaves every pair as it is does not know.
+//
 //   CondNarrowing                the four variants
 //   conditionalNarrowingStep     the step of one variant
 
