@@ -373,7 +373,7 @@ TEST(ConditionalRemovalTriple, RulesOriented) {
     for (const auto& c : cases) {
         Problem p = cdp(rules, c.pairs, c.qpairs, c.scheme, c.infeasible);
         Texts got;
-        for (const auto& r : cRemovalTripleRules(p)) got.push_back(support::render(pPrint(r)));
+        for (const auto& r : removalTripleRules(p)) got.push_back(support::render(pPrint(r)));
         EXPECT_EQ(got, c.oriented) << c.name;
     }
     // No pairs at all: nothing to try, don't know.

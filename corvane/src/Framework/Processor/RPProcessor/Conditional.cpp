@@ -28,15 +28,6 @@ std::set<OSSym> signatureOf(std::initializer_list<const OSPlainCTRS*> systems) {
     return out;
 }
 
-// R without the rules of RI.
-OSPlainCTRS feasible(const Problem& p) {
-    const PCRules& infeasible = getCTRSRules(p.RI);
-    PCRules kept;
-    for (const auto& r : getCTRSRules(p.R))
-        if (!infeasible.contains(r)) kept.insert(r);
-    return trs::setCTRSRules(std::move(kept), p.R);
-}
-
 // A conditional rule as the plain rules whose sides the constraints interpret.
 std::vector<PRule> sides(const std::vector<PCRule>& rules) {
     std::vector<PRule> out;
@@ -78,31 +69,12 @@ framework::Proof<Problem> dontKnow(const Problem& p) { return framework::dontKno
 
 }  // namespace
 
-std::vector<PCRule> cRemovalTripleRules(const Problem& p) {
-    const OSPlainCTRS r = feasible(p);
-    if (getPSchemeFromProblem(p).first != Minimality::M)
-        return std::vector<PCRule>(getCTRSRules(r).begin(), getCTRSRules(r).end());
-    PCRules pairs = getCTRSRules(p.P);
-    pairs.insert(getCTRSRules(p.Q).begin(), getCTRSRules(p.Q).end());
-    const std::vector<PCRule> needed = getCNeededRules(pairs, r);
-    // The conditions of the Q pairs count as those of P do: a chain takes a Q pair only when
-    // its conditions hold, and the weak decrease of the pair under them is sound only when
-    // the rules that establish them decrease weakly too.
-    std::vector<PCRule> start(pairs.begin(), pairs.end());
-    start.insert(start.end(), needed.begin(), needed.end());
-    std::vector<PCRule> out = getCUsableRules(start, r);
-    PCRules seen(out.begin(), out.end());
-    for (const auto& rule : needed)
-        if (seen.insert(rule).second) out.push_back(rule);
-    return out;
-}
-
 framework::Proof<Problem> cRPStep(const RPSettings& s, const Problem& p) {
     PCRules pairSet = getCTRSRules(p.P);
     pairSet.insert(getCTRSRules(p.Q).begin(), getCTRSRules(p.Q).end());
     const std::vector<PCRule> pairs(pairSet.begin(), pairSet.end());
     if (pairs.empty()) return dontKnow(p);
-    const std::vector<PCRule> weakRules = cRemovalTripleRules(p);
+    const std::vector<PCRule> weakRules = removalTripleRules(p);
     if (!rooted(pairs) || !rooted(weakRules)) return dontKnow(p);
 
     const std::set<OSSym> symbols = signatureOf({&p.R, &p.P, &p.Q});

@@ -10,12 +10,9 @@
 // mixed), or homogenisation (Quadratic). The fresh multiplier symbols these methods make must
 // be monotone, which each attempt's constraint demands.
 //
-// The rules oriented under a minimal scheme are the usable rules of the pairs of P and Q and of
-// the needed rules, followed by the needed rules of P and Q, each once; under any other scheme
-// every rule of R outside RI.
+// The rules oriented are those of removalTripleRules (Shared/RemovalTripleRules.hpp).
 //
-//   cRemovalTripleRules   the rules a step orients weakly
-//   cRPStep               the step with the tag's settings
+//   cRPStep   the step with the tag's settings
 
 #include <vector>
 
@@ -37,8 +34,6 @@ struct CRPProcInfo {
 
 support::Doc pPrint(const CRPProcInfo<CTProblem<OSPlainCTRS>>& i);
 support::Doc pPrint(const RPDontKnow<CTProblem<OSPlainCTRS>>& i);   // "\n\nRemoval Triple Processor Failed".
-
-std::vector<PCRule> cRemovalTripleRules(const CTProblem<OSPlainCTRS>& p);
 
 // Tries the pairs of P and Q (one set, ascending) one after the other and removes the first
 // that can be oriented strictly; don't know when none can, or when there is none.

@@ -4,11 +4,17 @@
 // (reachable from the terms their conditions rewrite). A rule rooted by a reachable symbol makes
 // the symbols of its right-hand side and of its conditions' rewritten terms reachable. A rule
 // whose left-hand side is a variable has no root and is never selected.
+//
+//   fwdCDependency, getCNeededRules, getCUsableRules   the closure and the two selections
+//   removalTripleRules   what a step on a problem orients: the rules of RI left out, and the
+//                        conditions of the Q pairs counted as those of P
 
 #include <map>
 #include <set>
 #include <vector>
 
+#include "corvane/Framework/Problems.hpp"
+#include "corvane/Framework/Processor/Shared/ProblemClasses.hpp"
 #include "corvane/Framework/Processor/Shared/UsableRules.hpp"
 
 namespace corvane {
@@ -26,6 +32,14 @@ std::vector<CRuleOf<Sys>> getCNeededRules(const std::set<CRuleOf<Sys>>& pairs, c
 // conditions of the given rules; their right-hand sides do not count.
 template <class Sys>
 std::vector<CRuleOf<Sys>> getCUsableRules(const std::vector<CRuleOf<Sys>>& rules, const Sys& t);
+
+// The rules of R outside RI that a removal triple orients weakly, in the order its constraint
+// takes them. Under a minimal scheme: the usable rules of the pairs of P and Q and of the
+// needed rules, then the needed rules of P and Q not yet listed. A chain takes a Q pair only
+// where its conditions hold, and the pair's weak decrease under them is sound only when the
+// rules that establish them decrease weakly too, so Q's conditions count as P's do. Under any
+// other scheme every rule of R outside RI, ascending.
+std::vector<PCRule> removalTripleRules(const CTProblem<OSPlainCTRS>& p);
 
 // ---------------------------------------------------------------------------------------------
 
