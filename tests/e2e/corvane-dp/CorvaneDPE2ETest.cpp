@@ -82,7 +82,9 @@ TEST_P(GoldenProof, MatchesExactly) {
 // Conditional systems: horizontal cycles closed by the subterm criterion beside a vertical pair
 // that leads nowhere; a vertical pair on a cycle only through its Q pairs; a system that is
 // not a deterministic 3-CTRS; TRS_Conditional/Mixed_CTRS_2014/ohl190 a removal triple whose
-// rules are needed through a condition.
+// rules are needed through a condition; a condition met by unification alone, after which the
+// problem is shifted to plain pairs; narrowing with R, and with the Q pairs, to a loop;
+// TRS_Conditional/COPS/391 narrowing of conditions, TRS_Conditional/COPS/378 unraveling.
 // Systems with a theory: a commutative symbol whose variant of a left-hand side's subterm gives
 // no pair; an associative and an associative-commutative root with their extension rules and
 // S-rules; the extended subterm criterion on a commutative root; reduction pairs that respect
@@ -103,6 +105,10 @@ INSTANTIATE_TEST_SUITE_P(Runs, GoldenProof,
                                          Golden{"cond-subterm", "YES"}, Golden{"cond-through-q", "YES"},
                                          Golden{"cond-not-deterministic", "MAYBE"},
                                          Golden{"tpdb-cond-removal-triple-ohl190", "YES"},
+                                         Golden{"cond-shift", "YES"}, Golden{"cond-narrowing-rules", "NO"},
+                                         Golden{"cond-narrowing-q", "NO"},
+                                         Golden{"tpdb-cond-narrowing-cops-391", "YES"},
+                                         Golden{"tpdb-cond-unraveling-cops-378", "YES"},
                                          Golden{"tpdb-cs-instantiation-ex9-luc06", "YES"},
                                          Golden{"avc-dp-commutative", "YES"}, Golden{"avc-dp-extension", "YES"},
                                          Golden{"avc-subterm-commutative", "YES"}, Golden{"avc-rp-plus", "YES"},
@@ -112,6 +118,22 @@ INSTANTIATE_TEST_SUITE_P(Runs, GoldenProof,
                              std::replace(n.begin(), n.end(), '-', '_');
                              return n;
                          });
+
+// The conditional goldens against conditional rewriting: a NO must be a loop the hunter finds,
+// a YES one in which it finds none.
+TEST(ConditionalGoldens, AgreeWithTheLoopHunter) {
+    const std::pair<const char*, bool> cases[] = {  // (input, a loop)
+        {"cond-subterm", false},          {"cond-through-q", false},
+        {"cond-shift", false},            {"cond-narrowing-rules", true},
+        {"cond-narrowing-q", true},       {"tpdb-cond-narrowing-cops-391", false},
+        {"tpdb-cond-unraveling-cops-378", false},
+    };
+    for (const auto& [name, looping] : cases) {
+        auto system = loophunter::readConditionalSystem(readFile(std::string(CASES_DIR) + "/inputs/" + name + ".trs"));
+        ASSERT_TRUE(system) << name;
+        EXPECT_EQ(loophunter::huntLoop(*system).has_value(), looping) << name;
+    }
+}
 
 // A conditional problem whose only narrowing gives a pair back renamed: the narrowing step
 // leaves it alone, so the plan moves on (to unraveling) instead of narrowing until the limit.
