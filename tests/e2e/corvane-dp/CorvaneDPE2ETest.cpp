@@ -135,8 +135,9 @@ TEST(ConditionalGoldens, AgreeWithTheLoopHunter) {
     }
 }
 
-// A conditional problem whose only narrowing gives a pair back renamed: the narrowing step
-// leaves it alone, so the plan moves on (to unraveling) instead of narrowing until the limit.
+// A conditional problem whose only narrowing gives a pair back renamed, on which the plan once
+// narrowed until the limit: the step leaves such a pair alone, and the plan must end here,
+// whichever step settles the problem (today a removal triple, before any narrowing).
 TEST(ConditionalNarrowing, ARenamedPairEndsTheNarrowing) {
     Outcome o = corvane(std::string(CASES_DIR) + "/inputs/cond-narrowing-renaming.trs", std::chrono::seconds(FLOOR_SECONDS));
     EXPECT_FALSE(o.result.timedOut);
