@@ -48,6 +48,7 @@
 #include "corvane/Framework/Processor/RPProcessor/Conditional.hpp"
 #include "corvane/Framework/Processor/RPProcessor/ContextSensitive.hpp"
 #include "corvane/Framework/Processor/OhlTranProcessor/OhlTranProcessor.hpp"
+#include "corvane/Framework/Processor/QuarmRPProcessor/QuarmRPProcessor.hpp"
 #include "corvane/Framework/Processor/RPProcessor/RPProcessor.hpp"
 #include "corvane/Framework/Processor/Registry/Placeholders.hpp"
 #include "corvane/Framework/Processor/SCCProcessor/AvC.hpp"

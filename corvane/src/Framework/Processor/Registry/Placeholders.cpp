@@ -5,11 +5,6 @@ namespace corvane {
 using support::field;
 using support::ShowWriter;
 
-void showsPrec(ShowWriter& w, int prec, const QuarmRPProcessor& t) {
-    support::showRecord(w, prec, "QuarmRPProcessor", field("quarmInterpretation", t.quarmInterpretation),
-                        field("quarmTimeout", t.quarmTimeout), field("quarmSolver", t.quarmSolver),
-                        field("quarmNeeded", t.quarmNeeded), field("web", t.web));
-}
 void showsPrec(ShowWriter& w, int prec, const MACE4RPProcessor& t) {
     support::showRecord(w, prec, "MACE4RPProcessor", field("startSize", t.startSize), field("endSize", t.endSize),
                         field("mace4needed", t.mace4needed), field("web", t.web));

@@ -33,19 +33,12 @@ namespace corvane {
 // and its rows here only name it.
 struct BasicProcessor;
 struct DPProcessor;
+struct QuarmRPProcessor;
 struct RPProcessor;
 struct SCCProcessor;
 struct SubNCollProcessor;
 
 // The techniques that do not exist yet, with their settings.
-struct QuarmRPProcessor {              // Reduction pairs from models of the model generator.
-    static constexpr std::string_view name = "QuarmRPProcessor";
-    quarm::Interpretation quarmInterpretation;
-    std::int64_t quarmTimeout;
-    constraint::Solver quarmSolver;
-    bool quarmNeeded, web;
-    friend bool operator==(const QuarmRPProcessor&, const QuarmRPProcessor&) = default;
-};
 struct MACE4RPProcessor {              // Reduction pairs from finite models.
     static constexpr std::string_view name = "MACE4RPProcessor";
     std::optional<std::int64_t> startSize, endSize;
@@ -63,7 +56,6 @@ struct MACE4UnsatProcessor2 {
     friend bool operator==(const MACE4UnsatProcessor2&, const MACE4UnsatProcessor2&) = default;
 };
 
-void showsPrec(support::ShowWriter& w, int prec, const QuarmRPProcessor& t);
 void showsPrec(support::ShowWriter& w, int prec, const MACE4RPProcessor& t);
 void showsPrec(support::ShowWriter& w, int prec, const MACE4UnsatProcessor& t);
 void showsPrec(support::ShowWriter& w, int prec, const MACE4UnsatProcessor2& t);

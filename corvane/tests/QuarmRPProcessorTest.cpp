@@ -1,0 +1,208 @@
+// The model-generator reduction pairs and removal triples through the real model generator and
+// sindralNIA: which pair leaves, the proof texts (golden files in data/quarm-rp/), the edge
+// cases that answer without a run, a model-generator failure that ends the step and not the
+// run, and the check of a model against its property, which must reject bogus reports.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "corvane/Framework/Processor/DPProcessor/Conditional.hpp"
+#include "corvane/Framework/Processor/DPProcessor/DPProcessor.hpp"
+#include "corvane/Framework/Processor/QuarmRPProcessor/Conditional.hpp"
+#include "corvane/Framework/Processor/QuarmRPProcessor/ModelCheck.hpp"
+#include "corvane/Framework/Processor/QuarmRPProcessor/QuarmRPProcessor.hpp"
+#include "corvane/Framework/Processor/QuarmRPProcessor/Theory.hpp"
+#include "corvane/Parser/TPDB/Parser.hpp"
+#include "quarm/Parser/MAUDE/ModuleTheory.hpp"
+#include "support/Doc.hpp"
+
+namespace corvane {
+namespace {
+
+using framework::ProofKind;
+
+std::string golden(const std::string& name) {
+    std::ifstream in("data/quarm-rp/" + name);
+    if (!in) return "";
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+template <class P>
+std::string text(const framework::Proof<P>& proof) { return support::render(proof.procInfo().pretty()); }
+// The property part of the report in a proof text.
+std::string property(const std::string& text) {
+    auto from = text.find("\n\nProperty:\n"), to = text.find("\n\nResults:");
+    return from == std::string::npos || to == std::string::npos ? "" : text.substr(from, to - from);
+}
+
+MProblem parsed(const std::string& text) {
+    auto r = tpdb::parseTPDB(text);
+    if (const auto* m = std::get_if<MProblem>(&r)) return *m;
+    ADD_FAILURE() << "does not parse: " << text;
+    return {};
+}
+
+TProblem<OSPlainTRS> plain(const std::string& rules) {
+    auto m = parsed("(VAR x y z)(RULES " + rules + ")");
+    auto proof = framework::apply(DPProcessor{}, std::get<MRewriting>(m).problem);
+    return framework::children(proof).front().leaf();
+}
+ITProblem<OSPlainTRS> innermost(const std::string& rules) {
+    auto m = parsed("(VAR x y z)(STRATEGY INNERMOST)(RULES " + rules + ")");
+    auto proof = framework::apply(DPProcessor{}, std::get<MIRewriting>(m).problem);
+    return framework::children(proof).front().leaf();
+}
+CTProblem<OSPlainCTRS> conditional(const std::string& rules) {
+    auto m = parsed("(VAR x y z)(CONDITIONTYPE ORIENTED)(RULES " + rules + ")");
+    auto proof = framework::apply(DPProcessor{}, std::get<MCRewriting>(m).problem);
+    return framework::children(proof).front().leaf();
+}
+
+// The settings of the plans.
+quarm::Interpretation automatic() {
+    using quarm::Relation, quarm::RelationType;
+    return quarm::Interpretation{{{Relation::Arrow, RelationType::AUTO}, {Relation::ArrowStar, RelationType::AUTO}},
+                                 quarm::InterpType::Linear, quarm::InterpDomain{1, 2, 1, 1, 2, 1, std::nullopt, std::nullopt}, false,
+                                 false, false, false, false, {}};
+}
+quarm::Interpretation conditionalSettings() {
+    using quarm::Relation, quarm::RelationType;
+    return quarm::Interpretation{{{Relation::Arrow, RelationType::GRE},
+                                  {Relation::ArrowStar, RelationType::GRE},
+                                  {Relation::GTRSIM, RelationType::GRE},
+                                  {Relation::SUCCEQ, RelationType::GRE},
+                                  {Relation::SQSUPSET, RelationType::GR}},
+                                 quarm::InterpType::Linear, quarm::InterpDomain{1, 2, 1, 1, 1, 1, std::nullopt, std::nullopt}, false,
+                                 false, false, false, false, {}};
+}
+QuarmRPProcessor tag(quarm::Interpretation i = automatic(), bool web = false) {
+    return QuarmRPProcessor{std::move(i), 10, constraint::Solver::Sindrals, true, web};
+}
+
+const std::string plus = "plus(0,y) -> y plus(s(x),y) -> s(plus(x,y))";
+
+TEST(QuarmRP, RemovesTheOnlyPairWithAGoldenProof) {
+    auto p = plain(plus);
+    auto proof = quarmRPStep(tag(), p);
+    ASSERT_EQ(proof.kind(), ProofKind::Single);
+    EXPECT_TRUE(getTRSRules(framework::children(proof).front().leaf().P).empty());
+    EXPECT_EQ(text(proof), golden("plain-plus.out"));
+}
+
+// Two pairs: one leaves per step, ->P orders the other. In the innermost class the theory
+// declares no projection symbol; web removes both pairs at once and writes no ->P line.
+TEST(QuarmRP, OnePairPerStepOrAllWithWeb) {
+    const std::string rules = "f(s(x)) -> f(x) g(s(x)) -> g(x) h(x) -> f(g(x))";
+    auto p = plain(rules);
+    ASSERT_EQ(getTRSRules(p.P).size(), 4u);
+    p.P = trs::setTRSRules(std::set<PRule>{*getTRSRules(p.P).begin(), *std::next(getTRSRules(p.P).begin())}, p.P);
+    auto proof = quarmRPStep(tag(), p);
+    ASSERT_EQ(proof.kind(), ProofKind::Single);
+    EXPECT_EQ(getTRSRules(framework::children(proof).front().leaf().P).size(), 1u);
+    EXPECT_NE(property(text(proof)).find("_->P_("), std::string::npos);
+    EXPECT_NE(text(proof).find("op pi "), std::string::npos);
+
+    auto all = quarmRPStep(tag(automatic(), true), p);
+    ASSERT_EQ(all.kind(), ProofKind::Single);
+    EXPECT_TRUE(getTRSRules(framework::children(all).front().leaf().P).empty());
+    ASSERT_NE(property(text(all)), "");
+    EXPECT_EQ(property(text(all)).find("_->P_("), std::string::npos);
+
+    auto inner = quarmRPStep(tag(), innermost("f(s(x)) -> f(x)"));
+    ASSERT_EQ(inner.kind(), ProofKind::Single);
+    EXPECT_EQ(text(inner).find("op pi "), std::string::npos);
+}
+
+// Cases answered without a model: no pair, no pair sort, a name the property cannot carry or a
+// symbol that shares a name with one the theory adds, and a model generator that fails inside
+// (here: settings without the relation types the property needs), which ends the step and not
+// the run.
+TEST(QuarmRP, AnswersDontKnowWithoutAModel) {
+    const std::string failed = "\n\nReduction Pair Processor Failed";
+    auto p = plain(plus);
+    struct Case {
+        std::string name;
+        TProblem<OSPlainTRS> problem;
+        QuarmRPProcessor tag;
+    };
+    auto noPairs = p;
+    noPairs.P = trs::setTRSRules(std::set<PRule>{}, noPairs.P);
+    auto noPairSort = p;
+    noPairSort.R = trs::setOSSorts(getOSSorts(p.P), p.R);
+    quarm::Interpretation none = automatic();
+    none.iRelations.clear();
+    const std::vector<Case> cases = {
+        {"no pairs", noPairs, tag()},
+        {"no pair sort", noPairSort, tag()},
+        {"a symbol named like an added one", plain("gtrsim(s(x)) -> gtrsim(x)"), tag()},
+        {"a name the reader cannot read", plain("f(s(x)) -> f(x) \xc3\xa9(x) -> x"), tag()},
+        {"the model generator fails", p, tag(none)},
+    };
+    for (const auto& c : cases) {
+        framework::Proof<TProblem<OSPlainTRS>> proof = quarmRPStep(c.tag, c.problem);
+        EXPECT_EQ(proof.kind(), ProofKind::DontKnow) << c.name;
+        EXPECT_EQ(text(proof), failed) << c.name;
+    }
+}
+
+// Conditional problems: the needed and usable rules, the pair leaves P (and Q, where it is
+// too); an empty P needs no run; rules shown infeasible stay printed but out of the theory.
+TEST(QuarmRP, ConditionalRemovalTriple) {
+    auto p = conditional("f(s(x)) -> f(x) | x -> 0  g(x) -> x");
+    ASSERT_FALSE(getCTRSRules(p.P).empty());
+    auto proof = quarmCRPStep(tag(conditionalSettings()), p);
+    ASSERT_EQ(proof.kind(), ProofKind::Single);
+    EXPECT_TRUE(getCTRSRules(framework::children(proof).front().leaf().P).empty());
+    EXPECT_EQ(text(proof), golden("conditional-f.out"));
+
+    auto empty = p;
+    empty.P = trs::setCTRSRules(PCRules{}, empty.P);
+    auto none = quarmCRPStep(tag(conditionalSettings()), empty);
+    EXPECT_EQ(none.kind(), ProofKind::DontKnow);
+    EXPECT_EQ(text(none), "\n\nSemantic Removal Triple Processor Failed");
+}
+
+// The check, on a model the model generator found for the pair PLUS(s(x),y) -> PLUS(x,y) of
+// plus: the report passes; every changed report below must fail, each for its own reason.
+TEST(QuarmRPModelCheck, RejectsBogusReports) {
+    auto module = quarm::maude::parseMAUDE(true, golden("check-plus.maude"));
+    ASSERT_TRUE(std::holds_alternative<quarm::MProblem>(module));
+    const quarm::Theory& theory = quarm::theoryOf(std::get<quarm::MProblem>(module));
+    const std::string property = golden("check-plus.prop"), report = golden("check-plus.report");
+    ASSERT_FALSE(report.empty());
+    EXPECT_EQ(quarmrp::checkModel(theory, property, report), std::nullopt);
+
+    auto changed = [&](const std::string& from, const std::string& to) {
+        std::string r = report;
+        auto at = r.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) r.replace(at, from.size(), to);
+        return r;
+    };
+    struct Case {
+        std::string name, report, why;
+    };
+    const std::vector<Case> cases = {
+        {"the pair is not strict", changed("|[s(x_1_1:S)]| = - 1 + x_1_1:S", "|[s(x_1_1:S)]| = x_1_1:S"),
+         "a line of the property fails in the model"},
+        {"a rule is not in ->", changed("|[0]| = 1", "|[0]| = 0"), "a line of the property fails in the model"},
+        {"sqsupset has a cycle", changed("(x_2_1:PSharp >= 1 + x_1_1:PSharp)", "(x_2_1:PSharp >= x_1_1:PSharp)"),
+         "sqsupset is not shown well-founded"},
+        {"sqsupset has infinite chains", changed("PSharp: -|N U {1}", "PSharp: |Z"), "a line of the property fails in the model"},
+        {"s leaves its domain", changed("|[s(x_1_1:S)]| = - 1 + x_1_1:S", "|[s(x_1_1:S)]| = 1 + x_1_1:S"), "s leaves its result domain"},
+        {"a symbol without interpretation", changed("|[0]| = 1\n", ""), "no interpretation of 0"},
+        {"a polytope", changed("S: -|N U {1}", "S: {x_1 | x_1 in |Z /\\ (x_1 >= 0)}"),
+         "a domain that is not an interval: {x_1 | x_1 in |Z /\\ (x_1 >= 0)}"},
+        {"pieces", changed("|[0]| = 1", "|[0]| = \n  1  if (x >= 0)\n  2  otherwise"), "an interpretation in pieces"},
+        {"a quotient", changed("|[0]| = 1", "|[0]| = 1/2"), "a number expected: 1/2"},
+        {"no sections", "\nModel Results\n", "a report without its sections"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(quarmrp::checkModel(theory, property, c.report), c.why) << c.name;
+}
+
+}  // namespace
+}  // namespace corvane
