@@ -118,9 +118,9 @@ TEST(QuarmRP, OnePairPerStepOrAllWithWeb) {
 }
 
 // Cases answered without a model: no pair, no pair sort, a name the property cannot carry or a
-// symbol that shares a name with one the theory adds, and a model generator that fails inside
+// symbol that shares a name with one the theory adds, a model generator that fails inside
 // (here: settings without the relation types the property needs), which ends the step and not
-// the run.
+// the run, and a property too large to hand over.
 TEST(QuarmRP, AnswersDontKnowWithoutAModel) {
     const std::string failed = "\n\nReduction Pair Processor Failed";
     auto p = plain(plus);
@@ -133,6 +133,8 @@ TEST(QuarmRP, AnswersDontKnowWithoutAModel) {
     noPairs.P = trs::setTRSRules(std::set<PRule>{}, noPairs.P);
     auto noPairSort = p;
     noPairSort.R = trs::setOSSorts(getOSSorts(p.P), p.R);
+    std::string deep = "x";
+    for (int i = 0; i < 5000; ++i) deep = "s(" + deep + ")";
     quarm::Interpretation none = automatic();
     none.iRelations.clear();
     const std::vector<Case> cases = {
@@ -141,6 +143,7 @@ TEST(QuarmRP, AnswersDontKnowWithoutAModel) {
         {"a symbol named like an added one", plain("gtrsim(s(x)) -> gtrsim(x)"), tag()},
         {"a name the reader cannot read", plain("f(s(x)) -> f(x) \xc3\xa9(x) -> x"), tag()},
         {"the model generator fails", p, tag(none)},
+        {"a property too large to search", plain("f(s(x)) -> f(" + deep + ")"), tag()},
     };
     for (const auto& c : cases) {
         framework::Proof<TProblem<OSPlainTRS>> proof = quarmRPStep(c.tag, c.problem);

@@ -130,10 +130,14 @@ framework::Proof<P> quarmRPStep(const QuarmRPProcessor& tag, const P& p) {
         }
 
     // Every name the property writes must read back as what it is.
+    std::size_t nodes = 0;
     for (const std::vector<PRule>* rs : std::initializer_list<const std::vector<PRule>*>{&pairs, &theoryRules})
         for (const auto& r : *rs) {
-            if (!property::readableTerms(std::vector<const PTerm*>{&r.left, &r.right})) return dontKnow();
+            const std::vector<const PTerm*> sides{&r.left, &r.right};
+            if (!property::readableTerms(sides)) return dontKnow();
+            nodes += property::termNodes(sides);
         }
+    if (nodes > quarmrp::maxPropertyNodes) return dontKnow();
     for (const auto& s : pairSorts)
         if (!property::readableName(s.tname)) return dontKnow();
 

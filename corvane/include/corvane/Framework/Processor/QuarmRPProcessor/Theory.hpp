@@ -25,6 +25,11 @@
 
 namespace corvane::quarmrp {
 
+// The largest property (in term nodes of its rules and pairs) a step hands to the model
+// generator: every line becomes a constraint whose unknowns grow with the terms, and a search
+// over a property beyond this never ends within its limit.
+inline constexpr std::size_t maxPropertyNodes = 4000;
+
 struct TheoryParts {
     std::set<trs::Sort> sorts;
     support::Graph subsorts;

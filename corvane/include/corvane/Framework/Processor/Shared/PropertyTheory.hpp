@@ -69,6 +69,9 @@ bool readableName(std::string_view name);
 // one, which weakens the formula.
 template <class T> bool readableTerms(const std::vector<const T*>& terms);
 
+// The number of symbol, variable and number nodes of the terms.
+template <class T> std::size_t termNodes(const std::vector<const T*>& terms);
+
 // =============================================================================================
 // Implementation
 
@@ -150,6 +153,20 @@ bool readableTerms(const std::vector<const T*>& terms) {
         }
     }
     return true;
+}
+
+template <class T>
+std::size_t termNodes(const std::vector<const T*>& terms) {
+    std::size_t n = 0;
+    std::vector<const T*> stack(terms.begin(), terms.end());
+    while (!stack.empty()) {
+        const T* t = stack.back();
+        stack.pop_back();
+        ++n;
+        if (t->isF())
+            for (const auto& a : t->args()) stack.push_back(&a);
+    }
+    return n;
 }
 
 }  // namespace corvane::property
