@@ -41,6 +41,8 @@
 #include "corvane/Framework/Processor/InnEqProcessor/InnEqProcessor.hpp"
 #include "corvane/Framework/Processor/InstProcessor/ContextSensitive.hpp"
 #include "corvane/Framework/Processor/InstProcessor/InstProcessor.hpp"
+#include "corvane/Framework/Processor/MACE4RPProcessor/MACE4RPProcessor.hpp"
+#include "corvane/Framework/Processor/MACE4UnsatProcessor/MACE4UnsatProcessor.hpp"
 #include "corvane/Framework/Processor/NRProcessor/NRProcessor.hpp"
 #include "corvane/Framework/Processor/NarrProcessor/ContextSensitive.hpp"
 #include "corvane/Framework/Processor/NarrProcessor/NarrProcessor.hpp"

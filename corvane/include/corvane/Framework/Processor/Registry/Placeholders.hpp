@@ -33,32 +33,13 @@ namespace corvane {
 // and its rows here only name it.
 struct BasicProcessor;
 struct DPProcessor;
+struct MACE4RPProcessor;
+struct MACE4UnsatProcessor;
+struct MACE4UnsatProcessor2;
 struct QuarmRPProcessor;
 struct RPProcessor;
 struct SCCProcessor;
 struct SubNCollProcessor;
-
-// The techniques that do not exist yet, with their settings.
-struct MACE4RPProcessor {              // Reduction pairs from finite models.
-    static constexpr std::string_view name = "MACE4RPProcessor";
-    std::optional<std::int64_t> startSize, endSize;
-    bool mace4needed, web;
-    friend bool operator==(const MACE4RPProcessor&, const MACE4RPProcessor&) = default;
-};
-struct MACE4UnsatProcessor {           // Infeasible rules and pairs, two ways.
-    static constexpr std::string_view name = "MACE4UnsatProcessor";
-    std::optional<std::int64_t> startSize, endSize;
-    friend bool operator==(const MACE4UnsatProcessor&, const MACE4UnsatProcessor&) = default;
-};
-struct MACE4UnsatProcessor2 {
-    static constexpr std::string_view name = "MACE4UnsatProcessor2";
-    std::optional<std::int64_t> startSize, endSize;
-    friend bool operator==(const MACE4UnsatProcessor2&, const MACE4UnsatProcessor2&) = default;
-};
-
-void showsPrec(support::ShowWriter& w, int prec, const MACE4RPProcessor& t);
-void showsPrec(support::ShowWriter& w, int prec, const MACE4UnsatProcessor& t);
-void showsPrec(support::ShowWriter& w, int prec, const MACE4UnsatProcessor2& t);
 
 // ---------------------------------------------------------------------------------------------
 // The registry

@@ -15,6 +15,9 @@
 //   pPrintMACE4           a term
 //   genCongruences        congruence for a set of symbols, once per sort declaration
 //   isBool                the sort of conditions' truth values, which gets no formulas
+//   jointlyUnifiable      whether one substitution equates every pair of terms: then a strict
+//                         formula over them (under reachability premises among them) fails in
+//                         every model, and the finder need not be asked
 //   writableConditions    whether every condition of a rule implies that its left side
 //                         rewrites to its right side, so that it may stand as a reachability
 //                         premise
@@ -37,6 +40,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "quarm/Constraint/Interpretations/Settings.hpp"
@@ -101,6 +105,24 @@ bool writableConditions(const trs::CRule<A>& rule) {
     for (const auto& c : rule.conds)
         if (!writableCondition(c.kind)) return false;
     return true;
+}
+
+// Whether one substitution makes both terms of every pair equal. Such pairs are equal at some
+// point of every model, where reflexive premises hold and a strict relation between them would
+// be reflexive: no model exists.
+template <class S, class V>
+bool jointlyUnifiable(const std::vector<std::pair<trs::Term<S, V>, trs::Term<S, V>>>& pairs) {
+    trs::SubstState<S, V> st;
+    for (const auto& [a, b] : pairs)
+        if (!trs::unify(st, a, b)) return false;
+    return true;
+}
+// The sides of a conditional rule and of its first n conditions.
+template <class S, class V>
+bool jointlyUnifiable(const trs::CRule<trs::Term<S, V>>& rule, std::size_t n) {
+    std::vector<std::pair<trs::Term<S, V>, trs::Term<S, V>>> pairs{{rule.rule.left, rule.rule.right}};
+    for (std::size_t k = 0; k < n && k < rule.conds.size(); ++k) pairs.emplace_back(rule.conds[k].left, rule.conds[k].right);
+    return jointlyUnifiable(pairs);
 }
 
 // ---------------------------------------------------------------------------------------------
