@@ -15,6 +15,7 @@
 #include "corvane/Framework/Processor/QuarmRPProcessor/ModelCheck.hpp"
 #include "corvane/Framework/Processor/QuarmRPProcessor/QuarmRPProcessor.hpp"
 #include "corvane/Framework/Processor/QuarmRPProcessor/Theory.hpp"
+#include "corvane/Parser/OBJ/ModuleProblem.hpp"
 #include "corvane/Parser/TPDB/Parser.hpp"
 #include "quarm/Parser/MAUDE/ModuleTheory.hpp"
 #include "support/Doc.hpp"
@@ -115,6 +116,22 @@ TEST(QuarmRP, OnePairPerStepOrAllWithWeb) {
     auto inner = quarmRPStep(tag(), innermost("f(s(x)) -> f(x)"));
     ASSERT_EQ(inner.kind(), ProofKind::Single);
     EXPECT_EQ(text(inner).find("op pi "), std::string::npos);
+}
+
+// The order-sorted class: every rule of R is oriented, and the "Usable rules" block lists them all.
+// (A module's constant named "0" would give don't know: the check of names admits letters first.)
+TEST(QuarmRP, OrderSortedOrientsEveryRule) {
+    auto r = obj::parseOBJ("fmod M is sort Nat . op z : -> Nat . op s : Nat -> Nat . op plus : Nat Nat -> Nat . "
+                           "vars X Y : Nat . eq plus(z, Y) = Y . eq plus(s(X), Y) = s(plus(X, Y)) . endfm");
+    ASSERT_EQ(r.index(), 1u);
+    auto dp = framework::apply(DPProcessor{}, std::get<MOSRewriting>(std::get<1>(r)).problem);
+    OSTProblem<OSPlainTRS> p = framework::children(dp).front().leaf();
+    auto proof = quarmRPStep(tag(), p);
+    ASSERT_EQ(proof.kind(), ProofKind::Single) << text(proof);
+    const std::string t = text(proof);
+    const auto block = t.substr(t.find("\n-> Usable rules:\n "), t.find("\n->Quarm Output:") - t.find("\n-> Usable rules:\n "));
+    for (const auto& rule : getTRSRules(p.R)) EXPECT_NE(block.find(support::render(pPrint(rule))), std::string::npos) << block;
+    EXPECT_TRUE(getTRSRules(framework::children(proof).front().leaf().P).empty());
 }
 
 // Cases answered without a model: no pair, no pair sort, a name the property cannot carry or a

@@ -10,7 +10,15 @@
 namespace corvane::quarmrp {
 
 quarm::Theory makeTheory(const TheoryParts& parts) {
-    trs::TRS<OSSym, OSVar> base{{parts.defined, parts.constructors, parts.relations}, parts.variables, {}, trs::TRSLabel::RULES};
+    // The systems of a problem may carry their own copies of one relation symbol ("_->*_" of
+    // the rules and of the pairs): the theory keeps the first of each name.
+    std::set<std::string> seen;
+    std::set<OSSym> relations, kept = parts.constructors;
+    for (const auto& f : parts.relations) {
+        if (seen.insert(getName(f)).second) relations.insert(f);
+        else kept.erase(f);
+    }
+    trs::TRS<OSSym, OSVar> base{{parts.defined, kept, relations}, parts.variables, {}, trs::TRSLabel::RULES};
     quarm::Theory theory = trs::toMaude(OSPlainTRS{std::move(base), trs::OSSignature{parts.sorts, parts.subsorts}});
     std::set<trs::MaudeSymbol> constructors = getTRSCSymbols(theory);
     constructors.insert(getTRSRels(theory).begin(), getTRSRels(theory).end());
