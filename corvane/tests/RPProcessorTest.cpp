@@ -363,19 +363,20 @@ TEST(RPProcessor, NamedTags) {
 TEST(RPProcessor, AttemptsRunInOrderUpToTheFirstSuccess) {
     std::vector<int> ran;
     auto attempt = [&](int k, bool ok) {
-        return Attempt<int>{[&ran, k, ok]() -> std::optional<RPModel> {
+        return RPAttempt<int>{[&ran, k, ok]() -> std::optional<RPModel> {
                                 ran.push_back(k);
                                 if (!ok) return std::nullopt;
                                 return RPModel{};
                             },
                             k};
     };
-    auto found = getSolution<int>({attempt(1, false), attempt(2, true), attempt(3, true)});
+    using Attempts = std::vector<RPAttempt<int>>;
+    auto found = getSolution(Attempts{attempt(1, false), attempt(2, true), attempt(3, true)});
     ASSERT_TRUE(found);
     EXPECT_EQ(found->first, 2);
     EXPECT_EQ(ran, (std::vector<int>{1, 2}));
-    EXPECT_FALSE(getSolution<int>({}));
-    EXPECT_FALSE(getSolution<int>({attempt(4, false)}));
+    EXPECT_FALSE(getSolution(Attempts{}));
+    EXPECT_FALSE(getSolution(Attempts{attempt(4, false)}));
 }
 
 TEST(RPProcessor, ShowPolyInt) {

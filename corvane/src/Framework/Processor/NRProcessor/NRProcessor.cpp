@@ -54,7 +54,7 @@ struct Projected {
 
 }  // namespace
 
-std::vector<Attempt<NRTag>> applyPrj(const NRProcessor& tag, const OSCSTRS& pairsSys, const OSCSTRS& unhidingSys,
+std::vector<RPAttempt<NRTag>> applyPrj(const NRProcessor& tag, const OSCSTRS& pairsSys, const OSCSTRS& unhidingSys,
                                      const Projection<OSCSSym>& pi) {
     const std::vector<CSRule> pairs(getTRSRules(pairsSys).begin(), getTRSRules(pairsSys).end());
     const bool collapsing = std::any_of(pairs.begin(), pairs.end(), [](const CSRule& r) { return trs::isCollapsingP(r); });
@@ -75,7 +75,7 @@ std::vector<Attempt<NRTag>> applyPrj(const NRProcessor& tag, const OSCSTRS& pair
         shared->emplace(std::move(x));
         return **shared;
     };
-    std::vector<Attempt<NRTag>> out;
+    std::vector<RPAttempt<NRTag>> out;
     for (std::size_t k = 0; k < pairs.size(); ++k)
         out.emplace_back(
             [prepare, k, collapsing]() -> std::optional<RPModel> {

@@ -104,7 +104,7 @@ framework::Proof<AvCDPProblem> avcRPStep(const RPSettings& s, bool web, const Av
                     eq)))
                 found = std::make_pair(candidates.size(), std::move(*model));
     } else {
-        std::vector<Attempt<std::size_t>> attempts;
+        std::vector<RPAttempt<std::size_t>> attempts;
         for (std::size_t k = 0; k < candidates.size(); ++k)
             attempts.emplace_back(
                 [&, k] {

@@ -103,7 +103,7 @@ framework::Proof<Problem> cRPStep(const RPSettings& s, const Problem& p) {
 
     // The fresh symbols of an attempt, known once it has run.
     std::vector<std::vector<OSSym>> freshOf(pairs.size());
-    std::vector<Attempt<std::size_t>> attempts;
+    std::vector<RPAttempt<std::size_t>> attempts;
     for (std::size_t k = 0; k < pairs.size(); ++k)
         attempts.emplace_back(
             [&, k]() -> std::optional<RPModel> {

@@ -59,7 +59,7 @@ framework::Proof<P> csRPStep(const RPSettings& s, bool web, const P& p) {
                                : rp::Constraint::And(rp::strictConstrCompRules(s.dimension, *sig, elements), w);
         if (auto model = call(std::move(c))) found = std::make_pair(elements.size(), std::move(*model));
     } else {
-        std::vector<Attempt<std::size_t>> attempts;
+        std::vector<RPAttempt<std::size_t>> attempts;
         for (std::size_t k = 0; k < elements.size(); ++k)
             attempts.emplace_back(
                 [&, k] {

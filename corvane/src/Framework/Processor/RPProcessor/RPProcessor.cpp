@@ -50,7 +50,7 @@ framework::Proof<P> rpStep(const RPSettings& s, bool web, const P& p) {
         if (auto model = call(rp::Constraint::And(rp::strictConstrCompRules(s.dimension, *sig, pairs), w)))
             found = std::make_pair(pairs.size(), std::move(*model));
     } else {
-        std::vector<Attempt<std::size_t>> attempts;
+        std::vector<RPAttempt<std::size_t>> attempts;
         for (std::size_t k = 0; k < pairs.size(); ++k)
             attempts.emplace_back(
                 [&, k] {

@@ -62,7 +62,7 @@ std::vector<std::pair<OSCSSym, std::int64_t>> getProjections(const OSCSSym& f);
 // pair and pi. A projected pair or unhiding rule with a right-hand side variable its left-hand
 // side lacks makes every attempt fail without a solver call.
 using NRTag = std::pair<CSRule, Projection<OSCSSym>>;
-std::vector<Attempt<NRTag>> applyPrj(const NRProcessor& tag, const OSCSTRS& pairs, const OSCSTRS& unhiding,
+std::vector<RPAttempt<NRTag>> applyPrj(const NRProcessor& tag, const OSCSTRS& pairs, const OSCSTRS& unhiding,
                                      const Projection<OSCSSym>& pi);
 
 template <class P>

@@ -15,6 +15,7 @@
 
 #include "constraint/RPConstraints.hpp"
 #include "constraint/RPInterpretations.hpp"
+#include "corvane/Framework/Processor/Shared/ModelAttempts.hpp"
 #include "corvane/Framework/Processor/Shared/PolynomialSettings.hpp"
 #include "corvane/Framework/Processor/Shared/UsableRules.hpp"
 #include "support/Doc.hpp"
@@ -38,17 +39,9 @@ struct RPSettings {
 // (unsatisfiable, undecided, out of time, or FailC inside, which starts no solver).
 std::optional<RPModel> solve(rp::Coefficients coefficients, std::int64_t bound, const rp::Constraint& c);
 
-// An attempt: a solver call, run only when reached, and the tag that names it.
-template <class Tag> using Attempt = std::pair<std::function<std::optional<RPModel>()>, Tag>;
-
-// The tag of the first attempt (in list order) that yields a model, with the model; the
-// attempts behind it are never run.
-template <class Tag>
-std::optional<std::pair<Tag, RPModel>> getSolution(const std::vector<Attempt<Tag>>& attempts) {
-    for (const auto& [call, tag] : attempts)
-        if (auto model = call()) return std::make_pair(tag, std::move(*model));
-    return std::nullopt;
-}
+// An attempt of a reduction pair: one solver call, run only when reached, and the tag that
+// names it; getSolution (ModelAttempts.hpp) runs them.
+template <class Tag> using RPAttempt = Attempt<Tag, RPModel>;
 
 // "\n[f](X1,X2) = poly" for every symbol in list order; a symbol the interpretation lacks is
 // the fatal error "Error (RPProcessor): Function symbol f cannot be shown.".
