@@ -89,6 +89,16 @@ const Case cases[] = {
      [](const Lab& l) { return framework::try_<Prob>(l.searching("s", {O::Fail, O::Yes})) & l.step("b", O::Yes); },
      "YES", "s(x)"},
 
+    // A route whose refutations say nothing: they count as don't know, and the search goes on.
+    {"withoutRefutation reads a refutation as don't know",
+     [](const Lab& l) { return framework::withoutRefutation(l.step("a", O::No)) | l.step("b", O::Yes); }, "YES",
+     "a(x) b(x)"},
+    {"withoutRefutation reads a refutation deeper down as don't know",
+     [](const Lab& l) { return framework::withoutRefutation(l.step("a", O::Single) & l.step("b", O::No)); }, "MAYBE",
+     "a(x) b(x')"},
+    {"withoutRefutation keeps a proof",
+     [](const Lab& l) { return framework::withoutRefutation(l.step("a", O::Single) & l.step("b", O::Yes)); }, "YES",
+     "a(x) b(x')"},
     // fixSolver and final.
     {"fixSolver repeats until the branch closes",
      [](const Lab& l) {

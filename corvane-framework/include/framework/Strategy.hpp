@@ -12,6 +12,7 @@
 //   fixSolver(S)      fixSolver(s)
 //   id                unchanged<Problem>()
 //   final             finalStrategy<Problem>()
+//   (none)            withoutRefutation(s): refutations below count as do not know
 //
 // In C++ & binds tighter than |, so a & b | c is (a & b) | c, and the plan [A | B] ; C is written
 // (a | b) & c.
@@ -143,6 +144,23 @@ template <class P, class Tag>
     requires ProcessorFor<Tag, P> && std::same_as<ProcessorOutput<Tag, P>, P>
 Strategy<P, P> lfp(Tag tag) {
     return lfp(step<P>(std::move(tag)));
+}
+
+// The tree with every refutation in it read as don't know (the same information and problem),
+// each level rebuilt when it is first read.
+template <class L>
+Proof<L> refutationsUnknown(const Proof<L>& p) {
+    if (const auto* n = p.template as<typename Proof<L>::Refuted>()) return typename Proof<L>::DontKnow{n->procInfo, n->problem};
+    if (p.isOpen()) return p;
+    return mapChildren<L>(p, [](const Proof<L>& c) { return refutationsUnknown(c); });
+}
+
+// withoutRefutation: f, where a refutation anywhere below counts as don't know. For a route
+// through a transformation that preserves termination but not its failure: a proof below still
+// proves the problem, a refutation below says nothing of it.
+template <class A, class B>
+Strategy<A, B> withoutRefutation(Strategy<A, B> f) {
+    return [f](const A& x) { return refutationsUnknown(f(x)); };
 }
 
 // final: the open leaf that ends a plan; it prints nothing and evaluates to MAYBE.

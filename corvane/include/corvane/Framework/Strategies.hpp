@@ -321,8 +321,10 @@ template <class C>
 Strategy<C, FinalProcessor> conditionalRoutes(bool first, Strategy<C, FinalProcessor> loop) {
     using P = framework::ProcessorOutput<ShiftDPProcessor, C>;
     using U = framework::ProcessorOutput<OhlTranProcessor, C>;
+    // Unraveling preserves termination only: the unraveled system of an operationally terminating
+    // one may loop, so a refutation on that route proves nothing.
     return thenFinal<C>(ShiftDPProcessor{}, dpStrat<P>()) | (conditionalRemoval<C>(first) & loop) |
-           thenFinal<C>(OhlTranProcessor{}, dpStrat<U>());
+           framework::withoutRefutation(thenFinal<C>(OhlTranProcessor{}, dpStrat<U>()));
 }
 
 // L = [BasicProcessor | try SCCProcessor] ; routes with K2 and L itself. The plan contains
