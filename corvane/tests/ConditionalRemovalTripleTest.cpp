@@ -19,7 +19,7 @@ namespace corvane {
 namespace {
 
 using framework::ProofKind;
-using Problem = CTProblem<OSPlainCTRS>;
+using Problem = CDPProblem;
 using Texts = std::vector<std::string>;
 using I = rp::Interpretation;
 using C = rp::Coefficients;

@@ -47,17 +47,17 @@ MProblem parsed(const std::string& text) {
     return {};
 }
 
-TProblem<OSPlainTRS> plain(const std::string& rules) {
+DPProblem plain(const std::string& rules) {
     auto m = parsed("(VAR x y z)(RULES " + rules + ")");
     auto proof = framework::apply(DPProcessor{}, std::get<MRewriting>(m).problem);
     return framework::children(proof).front().leaf();
 }
-ITProblem<OSPlainTRS> innermost(const std::string& rules) {
+IDPProblem innermost(const std::string& rules) {
     auto m = parsed("(VAR x y z)(STRATEGY INNERMOST)(RULES " + rules + ")");
     auto proof = framework::apply(DPProcessor{}, std::get<MIRewriting>(m).problem);
     return framework::children(proof).front().leaf();
 }
-CTProblem<OSPlainCTRS> conditional(const std::string& rules) {
+CDPProblem conditional(const std::string& rules) {
     auto m = parsed("(VAR x y z)(CONDITIONTYPE ORIENTED)(RULES " + rules + ")");
     auto proof = framework::apply(DPProcessor{}, std::get<MCRewriting>(m).problem);
     return framework::children(proof).front().leaf();
@@ -125,7 +125,7 @@ TEST(QuarmRP, OrderSortedOrientsEveryRule) {
                            "vars X Y : Nat . eq plus(z, Y) = Y . eq plus(s(X), Y) = s(plus(X, Y)) . endfm");
     ASSERT_EQ(r.index(), 1u);
     auto dp = framework::apply(DPProcessor{}, std::get<MOSRewriting>(std::get<1>(r)).problem);
-    OSTProblem<OSPlainTRS> p = framework::children(dp).front().leaf();
+    OSDPProblem p = framework::children(dp).front().leaf();
     auto proof = quarmRPStep(tag(), p);
     ASSERT_EQ(proof.kind(), ProofKind::Single) << text(proof);
     const std::string t = text(proof);
@@ -143,7 +143,7 @@ TEST(QuarmRP, AnswersDontKnowWithoutAModel) {
     auto p = plain(plus);
     struct Case {
         std::string name;
-        TProblem<OSPlainTRS> problem;
+        DPProblem problem;
         QuarmRPProcessor tag;
     };
     auto noPairs = p;
@@ -163,7 +163,7 @@ TEST(QuarmRP, AnswersDontKnowWithoutAModel) {
         {"a property too large to search", plain("f(s(x)) -> f(" + deep + ")"), tag()},
     };
     for (const auto& c : cases) {
-        framework::Proof<TProblem<OSPlainTRS>> proof = quarmRPStep(c.tag, c.problem);
+        framework::Proof<DPProblem> proof = quarmRPStep(c.tag, c.problem);
         EXPECT_EQ(proof.kind(), ProofKind::DontKnow) << c.name;
         EXPECT_EQ(text(proof), failed) << c.name;
     }

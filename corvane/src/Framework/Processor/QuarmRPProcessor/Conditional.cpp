@@ -8,7 +8,7 @@
 
 namespace corvane {
 
-using CP = CTProblem<OSPlainCTRS>;
+using CP = CDPProblem;
 
 support::Doc pPrint(const QuarmCRPProcInfo<CP>& i) {
     using support::text;

@@ -15,9 +15,9 @@ void showsPrec(support::ShowWriter& w, int prec, const QuarmRPProcessor& t) {
                         field("quarmNeeded", t.quarmNeeded), field("web", t.web));
 }
 
-support::Doc pPrint(const QuarmRPDontKnow<TProblem<OSPlainTRS>>&) { return support::text("\n\nReduction Pair Processor Failed"); }
-support::Doc pPrint(const QuarmRPDontKnow<ITProblem<OSPlainTRS>>&) { return support::text("\n\nReduction Pair Processor Failed"); }
-support::Doc pPrint(const QuarmRPDontKnow<OSTProblem<OSPlainTRS>>&) { return support::text("\n\nReduction Pair Processor Failed"); }
+support::Doc pPrint(const QuarmRPDontKnow<DPProblem>&) { return support::text("\n\nReduction Pair Processor Failed"); }
+support::Doc pPrint(const QuarmRPDontKnow<IDPProblem>&) { return support::text("\n\nReduction Pair Processor Failed"); }
+support::Doc pPrint(const QuarmRPDontKnow<OSDPProblem>&) { return support::text("\n\nReduction Pair Processor Failed"); }
 
 namespace {
 
@@ -29,27 +29,27 @@ template <class P>
 struct QuarmClass;
 
 template <>
-struct QuarmClass<TProblem<OSPlainTRS>> {
-    static bool selects(const QuarmRPProcessor& tag, const TProblem<OSPlainTRS>& p) {
+struct QuarmClass<DPProblem> {
+    static bool selects(const QuarmRPProcessor& tag, const DPProblem& p) {
         return tag.quarmNeeded && getPSchemeFromProblem(p).first == Minimality::M;
     }
-    static std::vector<PRule> usable(const QuarmRPProcessor& tag, const TProblem<OSPlainTRS>& p) {
+    static std::vector<PRule> usable(const QuarmRPProcessor& tag, const DPProblem& p) {
         if (selects(tag, p)) return getUsableRules(p.P, p.R);
         return std::vector<PRule>(getTRSRules(p.R).begin(), getTRSRules(p.R).end());
     }
     static constexpr bool projections = true, declaresFresh = true, declaresPi = true;
 };
 template <>
-struct QuarmClass<ITProblem<OSPlainTRS>> {
-    static bool selects(const QuarmRPProcessor&, const ITProblem<OSPlainTRS>&) { return false; }
+struct QuarmClass<IDPProblem> {
+    static bool selects(const QuarmRPProcessor&, const IDPProblem&) { return false; }
     // Innermost chains need no projection rules for the rules left out.
-    static std::vector<PRule> usable(const QuarmRPProcessor&, const ITProblem<OSPlainTRS>& p) { return getUsableRules(p.P, p.R); }
+    static std::vector<PRule> usable(const QuarmRPProcessor&, const IDPProblem& p) { return getUsableRules(p.P, p.R); }
     static constexpr bool projections = false, declaresFresh = false, declaresPi = false;
 };
 template <>
-struct QuarmClass<OSTProblem<OSPlainTRS>> {
-    static bool selects(const QuarmRPProcessor&, const OSTProblem<OSPlainTRS>&) { return false; }
-    static std::vector<PRule> usable(const QuarmRPProcessor&, const OSTProblem<OSPlainTRS>& p) {
+struct QuarmClass<OSDPProblem> {
+    static bool selects(const QuarmRPProcessor&, const OSDPProblem&) { return false; }
+    static std::vector<PRule> usable(const QuarmRPProcessor&, const OSDPProblem& p) {
         return std::vector<PRule>(getTRSRules(p.R).begin(), getTRSRules(p.R).end());
     }
     // The fresh variables are declared and "pi" is numbered (the relation symbols follow it),
@@ -206,9 +206,9 @@ framework::Proof<P> quarmRPStep(const QuarmRPProcessor& tag, const P& p) {
     return framework::singleP(std::move(info), p, std::move(q));
 }
 
-template framework::Proof<TProblem<OSPlainTRS>> quarmRPStep(const QuarmRPProcessor&, const TProblem<OSPlainTRS>&);
-template framework::Proof<ITProblem<OSPlainTRS>> quarmRPStep(const QuarmRPProcessor&, const ITProblem<OSPlainTRS>&);
-template framework::Proof<OSTProblem<OSPlainTRS>> quarmRPStep(const QuarmRPProcessor&, const OSTProblem<OSPlainTRS>&);
+template framework::Proof<DPProblem> quarmRPStep(const QuarmRPProcessor&, const DPProblem&);
+template framework::Proof<IDPProblem> quarmRPStep(const QuarmRPProcessor&, const IDPProblem&);
+template framework::Proof<OSDPProblem> quarmRPStep(const QuarmRPProcessor&, const OSDPProblem&);
 
 }  // namespace corvane
 

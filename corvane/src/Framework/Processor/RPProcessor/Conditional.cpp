@@ -8,7 +8,7 @@ namespace corvane {
 
 namespace {
 
-using Problem = CTProblem<OSPlainCTRS>;
+using Problem = CDPProblem;
 
 bool isLambda(const OSSym& f) { return getName(f).rfind("lambda", 0) == 0; }
 bool isPQVar(const OSSym& f) {
@@ -170,6 +170,6 @@ support::Doc pPrint(const RPDontKnow<Problem>&) { return support::text("\n\nRemo
 
 }  // namespace corvane
 
-CORVANE_PROCESSOR_APPLY(RPProcessor, CTProblem<corvane::OSPlainCTRS>) {
+CORVANE_PROCESSOR_APPLY(RPProcessor, CDPProblem) {
     return corvane::cRPStep(corvane::rpSettings(tag), problem);
 }

@@ -7,7 +7,7 @@ namespace corvane {
 namespace {
 
 // R without the rules of RI.
-OSPlainCTRS feasible(const CTProblem<OSPlainCTRS>& p) {
+OSPlainCTRS feasible(const CDPProblem& p) {
     const PCRules& infeasible = getCTRSRules(p.RI);
     PCRules kept;
     for (const auto& r : getCTRSRules(p.R))
@@ -17,7 +17,7 @@ OSPlainCTRS feasible(const CTProblem<OSPlainCTRS>& p) {
 
 }  // namespace
 
-std::vector<PCRule> removalTripleRules(const CTProblem<OSPlainCTRS>& p) {
+std::vector<PCRule> removalTripleRules(const CDPProblem& p) {
     const OSPlainCTRS r = feasible(p);
     if (getPSchemeFromProblem(p).first != Minimality::M)
         return std::vector<PCRule>(getCTRSRules(r).begin(), getCTRSRules(r).end());

@@ -9,10 +9,10 @@
 
 namespace corvane {
 
-support::Doc pPrint(const QuarmCRPProcInfo<CTProblem<OSPlainCTRS>>& i);
-support::Doc pPrint(const QuarmRPDontKnow<CTProblem<OSPlainCTRS>>& i);
+support::Doc pPrint(const QuarmCRPProcInfo<CDPProblem>& i);
+support::Doc pPrint(const QuarmRPDontKnow<CDPProblem>& i);
 
-framework::Proof<CTProblem<OSPlainCTRS>> quarmCRPStep(const QuarmRPProcessor& tag, const CTProblem<OSPlainCTRS>& p);
+framework::Proof<CDPProblem> quarmCRPStep(const QuarmRPProcessor& tag, const CDPProblem& p);
 
 }  // namespace corvane
 

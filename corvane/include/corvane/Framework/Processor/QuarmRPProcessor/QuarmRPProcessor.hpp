@@ -82,9 +82,9 @@ support::Doc pPrint(const QuarmRPProcInfo<P>& i) {
            text("\n-> Rules:\n ") + framework::pPrintSet(getTRSRules(i.inProblem.R)) + text("\n-> Usable rules:\n ") +
            framework::pPrintSet(i.usableR) + text("\n->Quarm Output:\n ") + text(i.output);
 }
-support::Doc pPrint(const QuarmRPDontKnow<TProblem<OSPlainTRS>>& i);
-support::Doc pPrint(const QuarmRPDontKnow<ITProblem<OSPlainTRS>>& i);
-support::Doc pPrint(const QuarmRPDontKnow<OSTProblem<OSPlainTRS>>& i);
+support::Doc pPrint(const QuarmRPDontKnow<DPProblem>& i);
+support::Doc pPrint(const QuarmRPDontKnow<IDPProblem>& i);
+support::Doc pPrint(const QuarmRPDontKnow<OSDPProblem>& i);
 
 // ---------------------------------------------------------------------------------------------
 // The step

@@ -32,13 +32,13 @@ struct CRPProcInfo {
     RPModel mapping;
 };
 
-support::Doc pPrint(const CRPProcInfo<CTProblem<OSPlainCTRS>>& i);
-support::Doc pPrint(const RPDontKnow<CTProblem<OSPlainCTRS>>& i);   // "\n\nRemoval Triple Processor Failed".
+support::Doc pPrint(const CRPProcInfo<CDPProblem>& i);
+support::Doc pPrint(const RPDontKnow<CDPProblem>& i);   // "\n\nRemoval Triple Processor Failed".
 
 // Tries the pairs of P and Q (one set, ascending) one after the other and removes the first
 // that can be oriented strictly; don't know when none can, or when there is none.
-framework::Proof<CTProblem<OSPlainCTRS>> cRPStep(const RPSettings& s, const CTProblem<OSPlainCTRS>& p);
+framework::Proof<CDPProblem> cRPStep(const RPSettings& s, const CDPProblem& p);
 
 }  // namespace corvane
 
-CORVANE_PROCESSOR(RPProcessor, CTProblem<corvane::OSPlainCTRS>, CTProblem<corvane::OSPlainCTRS>)
+CORVANE_PROCESSOR(RPProcessor, CDPProblem, CDPProblem)

@@ -39,7 +39,7 @@ std::vector<CRuleOf<Sys>> getCUsableRules(const std::vector<CRuleOf<Sys>>& rules
 // where its conditions hold, and the pair's weak decrease under them is sound only when the
 // rules that establish them decrease weakly too, so Q's conditions count as P's do. Under any
 // other scheme every rule of R outside RI, ascending.
-std::vector<PCRule> removalTripleRules(const CTProblem<OSPlainCTRS>& p);
+std::vector<PCRule> removalTripleRules(const CDPProblem& p);
 
 // ---------------------------------------------------------------------------------------------
 
