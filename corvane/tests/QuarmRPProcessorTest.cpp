@@ -15,6 +15,7 @@
 #include "corvane/Framework/Processor/QuarmRPProcessor/ModelCheck.hpp"
 #include "corvane/Framework/Processor/QuarmRPProcessor/QuarmRPProcessor.hpp"
 #include "corvane/Framework/Processor/QuarmRPProcessor/Theory.hpp"
+#include "corvane/Framework/Strategies.hpp"
 #include "corvane/Parser/OBJ/ModuleProblem.hpp"
 #include "corvane/Parser/TPDB/Parser.hpp"
 #include "quarm/Parser/MAUDE/ModuleTheory.hpp"
@@ -63,24 +64,7 @@ CDPProblem conditional(const std::string& rules) {
     return framework::children(proof).front().leaf();
 }
 
-// The settings of the plans.
-quarm::Interpretation automatic() {
-    using quarm::Relation, quarm::RelationType;
-    return quarm::Interpretation{{{Relation::Arrow, RelationType::AUTO}, {Relation::ArrowStar, RelationType::AUTO}},
-                                 quarm::InterpType::Linear, quarm::InterpDomain{1, 2, 1, 1, 2, 1, std::nullopt, std::nullopt}, false,
-                                 false, false, false, false, {}};
-}
-quarm::Interpretation conditionalSettings() {
-    using quarm::Relation, quarm::RelationType;
-    return quarm::Interpretation{{{Relation::Arrow, RelationType::GRE},
-                                  {Relation::ArrowStar, RelationType::GRE},
-                                  {Relation::GTRSIM, RelationType::GRE},
-                                  {Relation::SUCCEQ, RelationType::GRE},
-                                  {Relation::SQSUPSET, RelationType::GR}},
-                                 quarm::InterpType::Linear, quarm::InterpDomain{1, 2, 1, 1, 1, 1, std::nullopt, std::nullopt}, false,
-                                 false, false, false, false, {}};
-}
-QuarmRPProcessor tag(quarm::Interpretation i = automatic(), bool web = false) {
+QuarmRPProcessor tag(quarm::Interpretation i = automaticSetting(), bool web = false) {
     return QuarmRPProcessor{std::move(i), 10, constraint::Solver::Sindrals, true, web};
 }
 
@@ -107,7 +91,7 @@ TEST(QuarmRP, OnePairPerStepOrAllWithWeb) {
     EXPECT_NE(property(text(proof)).find("_->P_("), std::string::npos);
     EXPECT_NE(text(proof).find("op pi "), std::string::npos);
 
-    auto all = quarmRPStep(tag(automatic(), true), p);
+    auto all = quarmRPStep(tag(automaticSetting(), true), p);
     ASSERT_EQ(all.kind(), ProofKind::Single);
     EXPECT_TRUE(getTRSRules(framework::children(all).front().leaf().P).empty());
     ASSERT_NE(property(text(all)), "");
@@ -152,7 +136,7 @@ TEST(QuarmRP, AnswersDontKnowWithoutAModel) {
     noPairSort.R = trs::setOSSorts(getOSSorts(p.P), p.R);
     std::string deep = "x";
     for (int i = 0; i < 5000; ++i) deep = "s(" + deep + ")";
-    quarm::Interpretation none = automatic();
+    quarm::Interpretation none = automaticSetting();
     none.iRelations.clear();
     const std::vector<Case> cases = {
         {"no pairs", noPairs, tag()},
@@ -174,14 +158,14 @@ TEST(QuarmRP, AnswersDontKnowWithoutAModel) {
 TEST(QuarmRP, ConditionalRemovalTriple) {
     auto p = conditional("f(s(x)) -> f(x) | x -> 0  g(x) -> x");
     ASSERT_FALSE(getCTRSRules(p.P).empty());
-    auto proof = quarmCRPStep(tag(conditionalSettings()), p);
+    auto proof = quarmCRPStep(tag(conditionalSetting()), p);
     ASSERT_EQ(proof.kind(), ProofKind::Single);
     EXPECT_TRUE(getCTRSRules(framework::children(proof).front().leaf().P).empty());
     EXPECT_EQ(text(proof), golden("conditional-f.out"));
 
     auto empty = p;
     empty.P = trs::setCTRSRules(PCRules{}, empty.P);
-    auto none = quarmCRPStep(tag(conditionalSettings()), empty);
+    auto none = quarmCRPStep(tag(conditionalSetting()), empty);
     EXPECT_EQ(none.kind(), ProofKind::DontKnow);
     EXPECT_EQ(text(none), "\n\nSemantic Removal Triple Processor Failed");
 }

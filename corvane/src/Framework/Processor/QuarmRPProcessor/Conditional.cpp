@@ -21,15 +21,8 @@ support::Doc pPrint(const QuarmRPDontKnow<CP>&) { return support::text("\n\nSema
 
 namespace {
 
-template <class T, class U> std::vector<T> sorted(const U& xs) { return std::vector<T>(xs.begin(), xs.end()); }
-
-std::set<trs::Sort> rootSorts(const PTerm& t) {
-    if (t.isV()) return {getOutSort(t.var())};
-    std::set<trs::Sort> out;
-    if (t.isF())
-        for (const auto& d : getFSorts(t.symbol())) out.insert(d.foutsort);
-    return out;
-}
+using quarmrp::rootSorts;
+using quarmrp::sorted;
 
 // Whether the property can carry the rule: conditions of the kinds it writes, names it reads.
 bool writable(const PCRule& r) {

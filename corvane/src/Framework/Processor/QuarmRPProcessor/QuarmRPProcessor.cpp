@@ -21,6 +21,9 @@ support::Doc pPrint(const QuarmRPDontKnow<OSDPProblem>&) { return support::text(
 
 namespace {
 
+using quarmrp::rootSorts;
+using quarmrp::sorted;
+
 using quarmrp::TheoryParts;
 
 // What the three classes decide: the rules the property orients, whether projection rules may
@@ -56,17 +59,6 @@ struct QuarmClass<OSDPProblem> {
     // but "pi" enters neither the theory nor the property.
     static constexpr bool projections = false, declaresFresh = true, declaresPi = false;
 };
-
-template <class T, class U> std::vector<T> sorted(const U& xs) { return std::vector<T>(xs.begin(), xs.end()); }
-
-// The sorts of a term's root: a variable's sort, every result sort of a symbol's declarations.
-std::set<trs::Sort> rootSorts(const PTerm& t) {
-    if (t.isV()) return {getOutSort(t.var())};
-    std::set<trs::Sort> out;
-    if (t.isF())
-        for (const auto& d : getFSorts(t.symbol())) out.insert(d.foutsort);
-    return out;
-}
 
 }  // namespace
 

@@ -76,4 +76,12 @@ std::optional<std::string> ModelRun::operator()(const std::string& property) {
     return report;
 }
 
+std::set<trs::Sort> rootSorts(const PTerm& t) {
+    if (t.isV()) return {getOutSort(t.var())};
+    std::set<trs::Sort> out;
+    if (t.isF())
+        for (const auto& d : getFSorts(t.symbol())) out.insert(d.foutsort);
+    return out;
+}
+
 }  // namespace corvane::quarmrp

@@ -6,6 +6,7 @@
 //   TheoryParts       sorts, subsorts, variables and symbols of the theory (it has no rules)
 //   makeTheory        the parts as the model generator's order-sorted system
 //   readableTheory    every symbol and sort name readable, no two symbols with one name
+//   sorted, rootSorts a set as a vector in its order; the sorts a term's root can have
 //   ModelRun          one executeQuarm call; a model is kept only when its report passes the
 //                     check; a failure inside the model generator ends the whole step
 
@@ -46,6 +47,11 @@ bool readableTheory(const quarm::Theory& theory);
 std::optional<std::int64_t> greatestSymbolId(std::initializer_list<const std::set<OSSym>*> sets);
 // The greatest of the variables of the sets, if any.
 std::optional<OSVar> greatestVariable(std::initializer_list<const std::set<OSVar>*> sets);
+
+template <class T, class U> std::vector<T> sorted(const U& xs) { return std::vector<T>(xs.begin(), xs.end()); }
+
+// The sorts of a term's root: a variable's sort, every result sort of a symbol's declarations.
+std::set<trs::Sort> rootSorts(const PTerm& t);
 
 class ModelRun {
 public:

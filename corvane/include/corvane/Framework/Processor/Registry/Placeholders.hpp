@@ -1,14 +1,11 @@
 #pragma once
-// The registry of techniques the plans name but that the prover cannot run yet. Each entry
-// pairs a tag with a problem class (and the class of the problems the step would produce);
-// the step answers don't know, so every plan runs in full with the techniques that exist and
-// falls through the others. A technique that arrives removes its entries here and declares its
-// own processors in its folder (CORVANE_PROCESSOR).
+// The registry of steps the plans name but do not run yet. Each entry pairs a tag with a problem
+// class (and the class of the problems the step would produce); the step answers don't know, so
+// every plan runs in full and falls through it. A technique whose steps join the plans removes
+// its entries here and declares its processors in its folder (CORVANE_PROCESSOR).
 //
-// This header holds tags and entries only and includes no technique: the tags of techniques
-// that exist are declared here, not defined. The tags below that have no folder yet, and the
-// settings they carry, belong to the techniques that will implement them; they stand here until
-// those modules take them over.
+// This header holds tags and entries only and includes no technique: the tags are declared
+// here, defined in their folders.
 
 #include <cstdint>
 #include <optional>
@@ -29,17 +26,13 @@ namespace corvane {
 // ---------------------------------------------------------------------------------------------
 // Tags
 
-// The techniques that exist but not yet for every class below: each is defined in its folder,
-// and its rows here only name it.
-struct BasicProcessor;
-struct DPProcessor;
+// The model-based techniques: each is defined in its folder, with its steps, and its rows here
+// only name it. The plans reach their steps through these rows until the steps run within the
+// plans' time (a model-finder attempt without a model costs its whole limit today).
 struct MACE4RPProcessor;
 struct MACE4UnsatProcessor;
 struct MACE4UnsatProcessor2;
 struct QuarmRPProcessor;
-struct RPProcessor;
-struct SCCProcessor;
-struct SubNCollProcessor;
 
 // ---------------------------------------------------------------------------------------------
 // The registry
