@@ -1,7 +1,10 @@
 #include "modulereader/Mixfix.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
+#include <stdexcept>
+#include <unordered_map>
 
 #include "support/ParseImpl.hpp"
 
@@ -169,43 +172,97 @@ bool isEqualsForm(const std::vector<std::string>& tokens) {
     return tokens.size() == 3 && tokens[0] == "_" && tokens[1] == "=" && tokens[2] == "_";
 }
 
-// The arguments read by the entries that one round of readTerm tries at one place. Entries that
-// share a beginning ("f(_)" and "f(_,_)", "if_then_fi" and "if_then_else_fi") read the same
-// argument at the same place in the same context; reading it once per round keeps nested terms
-// linear instead of exponential in their depth. The result is the very reply of the first read,
-// so values, positions and error items do not change. A successful argument is lent to the entry
-// that takes it and given back when that entry fails.
-struct ArgumentCache {
-    struct Slot {
+// The terms the search reads, as nodes that name their arguments by number. One read may stand
+// in many larger terms that are tried and given up, so the search passes numbers around and the
+// value is built once, from the node of the whole term, when the reading is over.
+struct Nodes {
+    using Id = std::uint32_t;
+    struct Node {
+        Term::Kind kind;
+        std::string name;
+        std::vector<Id> args;
+    };
+    std::vector<Node> list;
+
+    Id add(Term::Kind kind, std::string name, std::vector<Id> args = {}) {
+        if (list.size() >= UINT32_MAX) throw std::length_error("term search full");
+        list.push_back(Node{kind, std::move(name), std::move(args)});
+        return static_cast<Id>(list.size() - 1);
+    }
+    const Node& operator[](Id id) const { return list[id]; }
+
+    // The term of a node, built without recursion: a deep term is as deep as its input.
+    Term build(Id root) const {
+        struct Open {
+            Id id;
+            std::vector<Term> args;
+        };
+        std::vector<Open> stack;
+        stack.push_back({root, {}});
+        while (true) {
+            Open& top = stack.back();
+            const Node& n = list[top.id];
+            if (top.args.size() < n.args.size()) {
+                Id next = n.args[top.args.size()];
+                if (top.args.empty()) top.args.reserve(n.args.size());
+                stack.push_back({next, {}});
+                continue;
+            }
+            Term t(n.kind, n.name, std::move(top.args));
+            stack.pop_back();
+            if (stack.empty()) return t;
+            stack.back().args.push_back(std::move(t));
+        }
+    }
+};
+
+// The reply of every term read so far, by place, context and guard. Reading a term is a
+// function of these three (the table and the grammar are fixed for one reading), and the
+// alternatives tried read the same term at the same place again and again: an argument left
+// open over juxtaposition would be read anew by every entry and round that reaches its place,
+// which grows exponentially with the input. Kept for one reading only, so the numbers of the
+// error items it holds stay valid: nothing inside a reading gives items back that a reply made
+// outside the giving parser refers to.
+struct Memo {
+    struct Key {
         std::size_t offset;
         Prio context;
         bool noEq;
-        Reply<Term> reply;
+        bool operator==(const Key&) const = default;
+    };
+    struct Hash {
+        std::size_t operator()(const Key& k) const {
+            std::size_t h = k.offset;
+            auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+            mix(static_cast<std::size_t>(k.context.kind));
+            mix(static_cast<std::size_t>(k.context.level));
+            mix(k.context.assoc ? static_cast<std::size_t>(*k.context.assoc) + 1 : 0);
+            mix(k.noEq);
+            return h;
+        }
+    };
+    struct Read {
+        Reply<Nodes::Id> reply;
         sp::Position after;
     };
-    std::vector<Slot> slots;  // A few: one per distinct argument place tried.
-
-    Slot* find(std::size_t offset, const Prio& context, bool noEq) {
-        for (auto& slot : slots)
-            if (slot.offset == offset && slot.context == context && slot.noEq == noEq) return &slot;
-        return nullptr;
-    }
+    std::unordered_map<Key, Read, Hash> reads;
 };
 
 struct Reader {
     const OpTable& table;
     const TermGrammar& g;
+    Nodes nodes;
+    Memo memo;
 
     // The tokens of an entry from `first` on: keywords with their readers, placeholders as
     // terms. An argument that no keyword closes keeps the guard against the sentence's "=".
     // Fails without consuming when any part fails; terms never change the user state, so only
     // the position needs putting back.
-    Reply<std::vector<Term>> form(sp::StateBase& s, const OpTable::Node& e, std::size_t first, const Prio& context,
-                                  bool noEq, ArgumentCache& cache) const {
+    Reply<std::vector<Nodes::Id>> form(sp::StateBase& s, const OpTable::Node& e, std::size_t first,
+                                       const Prio& context, bool noEq) {
         sp::Position start = s.pos;
         sp::detail::Progress acc{false, sp::detail::unknownAt(s.pos)};
-        std::vector<Term> args;
-        std::vector<std::size_t> borrowed;  // The slot of every argument read so far.
+        std::vector<Nodes::Id> args;
         const auto& tokens = e.entry.tokens;
         bool ok = true;
         for (std::size_t i = first; i < tokens.size() && ok; ++i) {
@@ -216,26 +273,13 @@ struct Reader {
             const bool last = i + 1 == tokens.size();
             const Prio ctx = g.arguments == TermGrammar::Arguments::AtEntryLevel || last ? e.entry.prio : context;
             const bool guard = noEq && (last || tokens[i + 1] == "_");
-            const std::size_t offset = s.pos.offset;
-            ArgumentCache::Slot* slot = cache.find(offset, ctx, guard);
-            if (!slot) {
-                Reply<Term> r = term(s, ctx, guard);
-                cache.slots.push_back({offset, ctx, guard, std::move(r), s.pos});
-                slot = &cache.slots.back();
-            } else {
-                s.pos = slot->after;
-            }
-            Reply<Term>& r = slot->reply;
+            Reply<Nodes::Id> r = term(s, ctx, guard);
             ok = acc.add(s.errors, r);
-            if (ok) {
-                args.push_back(std::move(*r.value));
-                borrowed.push_back(static_cast<std::size_t>(slot - cache.slots.data()));
-            }
+            if (ok) args.push_back(*r.value);
         }
         if (!ok) {
-            for (std::size_t k = 0; k < borrowed.size(); ++k) cache.slots[borrowed[k]].reply.value = std::move(args[k]);
             s.pos = start;
-            return sp::detail::failure<std::vector<Term>>(false, acc.error);
+            return sp::detail::failure<std::vector<Nodes::Id>>(false, acc.error);
         }
         return sp::detail::succeed(std::move(args), acc.consumed, acc.error);
     }
@@ -258,16 +302,15 @@ struct Reader {
 
     // The first prefix entry the context allows that reads, or none; `failed` gets the error of
     // every entry that did not read.
-    std::optional<Term> prefix(sp::StateBase& s, const Prio& context, bool noEq, sp::detail::Progress& acc,
-                               Failures& failed) const {
-        ArgumentCache cache;
-        auto attempt = [&](const OpTable::Node& n) -> std::optional<Term> {
+    std::optional<Nodes::Id> prefix(sp::StateBase& s, const Prio& context, bool noEq, sp::detail::Progress& acc,
+                                    Failures& failed) {
+        auto attempt = [&](const OpTable::Node& n) -> std::optional<Nodes::Id> {
             if (!prio(context, n.entry.prio)) return std::nullopt;
-            Reply<std::vector<Term>> r = form(s, n, 0, context, noEq, cache);
+            Reply<std::vector<Nodes::Id>> r = form(s, n, 0, context, noEq);
             if (r.ok()) {
                 failed.succeeded(acc);
                 acc.add(s.errors, r);
-                return Term::Call(n.name, std::move(*r.value));
+                return nodes.add(Term::Kind::Call, n.name, std::move(*r.value));
             }
             failed(acc, r.error);
             return std::nullopt;
@@ -282,22 +325,36 @@ struct Reader {
         return std::nullopt;
     }
 
-    Reply<Term> term(sp::StateBase& s, const Prio& context, bool noEq) const {
+    // A term, read once per place, context and guard: a second read gives the first reply (the
+    // same node, the same error items) and moves to where the first one ended.
+    Reply<Nodes::Id> term(sp::StateBase& s, const Prio& context, bool noEq) {
+        Memo::Key key{s.pos.offset, context, noEq};
+        if (auto it = memo.reads.find(key); it != memo.reads.end()) {
+            s.pos = it->second.after;
+            return it->second.reply;
+        }
+        Reply<Nodes::Id> r = search(s, context, noEq);
+        memo.reads.emplace(key, Memo::Read{r, s.pos});
+        return r;
+    }
+
+    Reply<Nodes::Id> search(sp::StateBase& s, const Prio& context, bool noEq) {
+        using Id = Nodes::Id;
         sp::detail::checkStack(s.pos);
         const sp::TokenParser& tok = *g.lexer;
         sp::detail::Progress acc{false, sp::detail::unknownAt(s.pos)};
-        std::optional<Term> atom;
+        std::optional<Id> atom;
 
         // A parenthesised term; once "(" is read, a failure inside fails the whole term.
         Reply<std::string_view> open = tok.symbol("(").runBase(s);
         if (open.ok()) {
             acc.add(s.errors, open);
-            Reply<Term> inner = term(s, Prio::min(), false);
-            if (!acc.add(s.errors, inner)) return sp::detail::failure<Term>(acc.consumed, acc.error);
-            if (!acc.add(s.errors, tok.symbol(")").runBase(s))) return sp::detail::failure<Term>(acc.consumed, acc.error);
-            atom = std::move(*inner.value);
+            Reply<Id> inner = term(s, Prio::min(), false);
+            if (!acc.add(s.errors, inner)) return sp::detail::failure<Id>(acc.consumed, acc.error);
+            if (!acc.add(s.errors, tok.symbol(")").runBase(s))) return sp::detail::failure<Id>(acc.consumed, acc.error);
+            atom = *inner.value;
         } else if (open.consumed) {
-            return sp::detail::failure<Term>(true, open.error);
+            return sp::detail::failure<Id>(true, open.error);
         } else {
             acc.addEmpty(s.errors, open.error);
         }
@@ -306,9 +363,9 @@ struct Reader {
             Failures failed{s.errors, g.errors, acc.error};
             atom = prefix(s, context, noEq, acc, failed);
             if (atom) {
-                if (!acc.add(s.errors, tok.whiteSpace.runBase(s))) return sp::detail::failure<Term>(acc.consumed, acc.error);
+                if (!acc.add(s.errors, tok.whiteSpace.runBase(s))) return sp::detail::failure<Id>(acc.consumed, acc.error);
             } else if (!g.literalsAndVariables) {
-                return sp::detail::failure<Term>(false, g.errors == TermGrammar::Errors::Merged ? failed.merged : acc.error);
+                return sp::detail::failure<Id>(false, g.errors == TermGrammar::Errors::Merged ? failed.merged : acc.error);
             }
         }
         if (g.literalsAndVariables) {
@@ -316,17 +373,17 @@ struct Reader {
                 Reply<std::int64_t> n = tok.lexeme(integer()).runBase(s);
                 if (n.ok()) {
                     acc.add(s.errors, n);
-                    atom = Term::Call(std::to_string(*n.value));
+                    atom = nodes.add(Term::Kind::Call, std::to_string(*n.value));
                 } else if (n.consumed) {
                     acc.add(s.errors, n);
-                    return sp::detail::failure<Term>(true, acc.error);
+                    return sp::detail::failure<Id>(true, acc.error);
                 } else {
                     acc.addEmpty(s.errors, n.error);
                 }
             }
             if (!atom) {
                 Reply<std::string> x = identifier().runBase(s);
-                if (!acc.add(s.errors, x)) return sp::detail::failure<Term>(acc.consumed, acc.error);
+                if (!acc.add(s.errors, x)) return sp::detail::failure<Id>(acc.consumed, acc.error);
                 std::string name = std::move(*x.value);
                 std::size_t length = 0;
                 if (!s.atEnd() && s.peek(length) == U':') {
@@ -334,35 +391,35 @@ struct Reader {
                     acc.consumed = true;
                     acc.error = sp::detail::unknownAt(s.pos);
                     Reply<std::string> sort = sortIdentifier().runBase(s);
-                    if (!acc.add(s.errors, sort)) return sp::detail::failure<Term>(true, acc.error);
+                    if (!acc.add(s.errors, sort)) return sp::detail::failure<Id>(true, acc.error);
                     acc.add(s.errors, sp::spaces().runBase(s));
-                    return sp::detail::succeed(Term::Var(name + ":" + *sort.value), true, acc.error);
+                    return sp::detail::succeed(nodes.add(Term::Kind::Var, name + ":" + *sort.value), true, acc.error);
                 }
-                atom = Term::Var(std::move(name));
+                atom = nodes.add(Term::Kind::Var, std::move(name));
             }
-            if (atom->kind == Term::Kind::Call)
-                acc.addEmpty(s.errors,
-                             sp::Error{s.pos, s.errors.message(sp::showStringLiteral(atom->name) + " is a declared symbol", false)});
+            if (nodes[*atom].kind == Term::Kind::Call)
+                acc.addEmpty(s.errors, sp::Error{s.pos, s.errors.message(sp::showStringLiteral(nodes[*atom].name) +
+                                                                              " is a declared symbol",
+                                                                          false)});
         }
 
         // The infix loop: the first infix entry that reads its rest takes the term so far as
         // its first argument.
-        Term t = std::move(*atom);
+        Id t = *atom;
         while (true) {
             bool extended = false;
             Failures failed{s.errors, g.errors, sp::detail::unknownAt(s.pos)};
-            ArgumentCache cache;
             for (const OpTable::Node* n = table.infixHead(); n; n = n->next.get()) {
                 if (!prio(context, n->entry.prio)) continue;
                 if (noEq && isEqualsForm(n->entry.tokens)) continue;
-                Reply<std::vector<Term>> r = form(s, *n, 1, context, noEq, cache);
+                Reply<std::vector<Id>> r = form(s, *n, 1, context, noEq);
                 if (r.ok() && r.consumed) {
                     acc.add(s.errors, r);
-                    std::vector<Term> args;
+                    std::vector<Id> args;
                     args.reserve(r.value->size() + 1);
-                    args.push_back(std::move(t));
-                    for (auto& a : *r.value) args.push_back(std::move(a));
-                    t = Term::Call(n->name, std::move(args));
+                    args.push_back(t);
+                    args.insert(args.end(), r.value->begin(), r.value->end());
+                    t = nodes.add(Term::Kind::Call, n->name, std::move(args));
                     extended = true;
                     break;
                 }
@@ -370,7 +427,7 @@ struct Reader {
             }
             if (!extended) {
                 if (g.errors == TermGrammar::Errors::Merged) acc.addEmpty(s.errors, failed.merged);
-                return sp::detail::succeed(std::move(t), acc.consumed, acc.error);
+                return sp::detail::succeed(t, acc.consumed, acc.error);
             }
         }
     }
@@ -379,7 +436,13 @@ struct Reader {
 }  // namespace
 
 Reply<Term> readTerm(sp::StateBase& s, const OpTable& table, const TermGrammar& g, const Prio& context, bool noEq) {
-    return Reader{table, g}.term(s, context, noEq);
+    Reader reader{table, g, {}, {}};
+    Reply<Nodes::Id> r = reader.term(s, context, noEq);
+    Reply<Term> out;
+    out.consumed = r.consumed;
+    out.error = r.error;
+    if (r.ok()) out.value.emplace(reader.nodes.build(*r.value));
+    return out;
 }
 
 }  // namespace modulereader
