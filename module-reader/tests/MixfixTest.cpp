@@ -91,6 +91,38 @@ TEST(Mixfix, TheTwoDialectsChoices) {
     for (const auto& c : cases) EXPECT_EQ(read(c.grammar, c.table, c.text, c.noEq), c.expected) << c.text;
 }
 
+// A name of two arities whose argument places read in different contexts, an argument list left
+// open over a juxtaposition: every entry and round that reaches a place reads the same terms
+// there, and each place is read once however many reach it. The reply is the one of reading
+// them all anew: the same error, merged from the same alternatives.
+TEST(Mixfix, AnArgumentLeftOpenIsReadOncePerPlace) {
+    const OpTable table = tableOf({{{"a"}, Prio::none()}, {{"_", "_"}, Prio::at(50)}, {f2, Prio::at(50)},
+                                   {{"f", "(", "_", ")"}, Prio::at(10)}});
+    auto open = [](int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += "f(a a ";
+        return text;
+    };
+    struct Case {
+        const TermGrammar& grammar;
+        std::string text;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {prover, open(1) + "a", "(line 1, column 8):\nunexpected end of input\nexpecting \"(\", \"f\", \"a\", \")\" or \",\""},
+        {prover, open(1) + "a, a)", R"(Call "f" [Call "__" [Call "a" [],Call "__" [Call "a" [],Call "a" []]],Call "a" []] @11)"},
+        {prover, open(2) + "a ) ) a", "(line 1, column 15):\nunexpected \")\"\nexpecting \"(\", \"f\", \"a\" or \",\""},
+        {generator, open(2) + "a ) ) a",
+         R"(Call "__" [Call "f" [Call "__" [Call "a" [],Call "__" [Call "a" [],Call "__" [Var "f",Call "__" [Call "a" [],)"
+         R"(Call "__" [Call "a" [],Call "a" []]]]]]],Call "a" []] @19)"},
+        // Read anew at every place, these would take longer than anyone waits.
+        {prover, open(40) + "a", "(line 1, column 242):\nunexpected end of input\nexpecting \"(\", \"f\", \"a\" or \",\""},
+        {prover, open(40) + "a ) ) a", "(line 1, column 243):\nunexpected \")\"\nexpecting \"(\", \"f\", \"a\" or \",\""},
+        {generator, open(40) + "a ) ) a", R"(Var "f" @1)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(read(c.grammar, table, c.text), c.expected) << c.text;
+}
+
 TEST(Mixfix, TablesShareTheirTailsAndListLatestFirst) {
     const OpTable one = tableOf({{{"a"}, Prio::none()}, {{"_", "+", "_"}, Prio::at(33)}});
     const OpTable two = one.add({{"b"}, Prio::none()}, "b", lexer());
