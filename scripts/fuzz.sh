@@ -5,11 +5,10 @@
 # from the examples, the test fixtures, fuzz/seeds/<target> and the problem collection
 # (SUITE_COLLECTION, default ../shared/data beside the source tree, where present). A finding is
 # written to build/fuzz/findings/<target>/ and makes the script fail; its log is printed. FUZZ_SEED
-# fixes libFuzzer's random seed (CI does). One input may take up to five minutes in this
-# instrumented build before it counts as a hang: the module readers' term search backtracks
-# without a bound, and a garbled module of a few kilobytes with many mixfix operators (an unclosed
-# argument list over juxtaposition) takes seconds in a release build and over a minute here. That
-# search wants memoising across its rounds; until then a slow input is not reported as a hang.
+# fixes libFuzzer's random seed (CI does). An input that takes over twenty seconds in this
+# instrumented build counts as a hang: the module readers' term search is memoised (each place,
+# context and guard is read once per term), so a garbled module with many mixfix operators no
+# longer backtracks without a bound, and nothing any reader does should come near that.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
@@ -46,7 +45,7 @@ runOne() {
     local t=$1 corpus=build/fuzz/corpus/$1 findings=build/fuzz/findings/$1
     mkdir -p "$corpus" "$findings"
     seedsOf "$t" | while read -r f; do cp -n "$f" "$corpus/$(cksum <"$f" | cut -d' ' -f1)" 2>/dev/null || true; done
-    if "$bin/fuzz-$t" -max_total_time="$seconds" -max_len=65536 -timeout=300 -rss_limit_mb=4096 \
+    if "$bin/fuzz-$t" -max_total_time="$seconds" -max_len=65536 -timeout=20 -rss_limit_mb=4096 \
            -artifact_prefix="$findings/" -print_final_stats=1 ${FUZZ_SEED:+-seed="$FUZZ_SEED"} "$corpus" >"build/fuzz/$t.log" 2>&1; then
         echo "fuzz-$t: no finding in ${seconds}s ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "build/fuzz/$t.log" | grep -o '[0-9]*$') runs)"
     else
