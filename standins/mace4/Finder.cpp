@@ -1,0 +1,435 @@
+// Stand-in finite model finder. Reads a theory (see Theory.hpp)
+//     assign(start_size,N).  assign(end_size,N).  assign(max_seconds,N).     (each optional)
+//     formulas(assumptions). F1 # label(...). ... end_of_list.
+//     formulas(goals).       G1 # label(...). ... end_of_list.
+// and searches, for domain sizes from start_size (2 by default) upwards, an interpretation of the
+// symbols over {0, ..., size-1} in which every assumption holds and every goal fails. Each size
+// is grounded and handed to z3 with the time that remains as its limit; a model z3 finds is
+// checked by evaluating the theory in it directly before it is reported.
+//
+// Usage: mace4 [-c] -f FILE   (or the theory on standard input)
+// Output: the model found, then the line "Exiting with N model(s)." (N is 1 or 0) as the fourth
+// line from the end. Exit status 0 when a model was found, 2 when none was, 1 when the command
+// line is wrong or the file cannot be read.
+
+#include <z3++.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Theory.hpp"
+
+namespace mace4 {
+namespace {
+
+constexpr std::int64_t defaultStart = 2;
+// Without an end_size the search stops after size 3 (from a later start_size, after two sizes).
+// The prover starts the finder once per candidate, hundreds of times a problem, and almost every
+// candidate has no model; a search bounded only by max_seconds spent the whole limit on each.
+// On 75 distinct theories the prover wrote for 80 TPDB problems (standard and conditional), an
+// attempt without a model took 171 ms median up to size 3 but 1.9 s up to size 4 (several of
+// them only ended at the 20-second limit), while size 4 found a model for just one theory more
+// (8 have one at size 2, 1 at size 3, 1 at size 4). An explicit end_size counts as before:
+// negative means no end (max_seconds, else size 10).
+constexpr std::int64_t defaultEnd = 3;
+constexpr std::int64_t endWithoutLimit = 10;
+// Beyond this a domain cannot be grounded in memory anyway; refusing it is clearer than dying.
+constexpr std::int64_t largestSize = 1'000'000;
+
+using Clock = std::chrono::steady_clock;
+
+// ------------------------------------------------------------------ grounding one size
+
+// The symbols of one size as z3 declarations, and the ground instances of the formulas.
+class Grounding {
+public:
+    Grounding(z3::context& ctx, std::int64_t size, const Theory& theory)
+        : ctx_(ctx), elements_(ctx), constructors_(ctx), testers_(ctx), sort_(ctx), env_() {
+        std::vector<std::string> names;
+        for (std::int64_t i = 0; i < size; ++i) names.push_back("e" + std::to_string(i));
+        std::vector<const char*> cnames;
+        for (const std::string& n : names) cnames.push_back(n.c_str());
+        const std::string sortName = "D" + std::to_string(size);
+        sort_ = ctx.enumeration_sort(sortName.c_str(), static_cast<unsigned>(size), cnames.data(), constructors_, testers_);
+        for (unsigned i = 0; i < constructors_.size(); ++i) elements_.push_back(constructors_[i]());
+        for (const Symbol& s : theory.functions) functions_.push_back(declaration("f_", "c_", s, sort_));
+        for (const Symbol& s : theory.predicates) predicates_.push_back(declaration("p_", "b_", s, ctx.bool_sort()));
+    }
+
+    const z3::expr_vector& elements() const { return elements_; }
+    const z3::func_decl& function(int i) const { return functions_[i]; }
+    const z3::func_decl& predicate(int i) const { return predicates_[i]; }
+
+    // Every instance of the clause, its free variables running through the domain with the
+    // last one fastest; each instance is built once, so the work is linear in their number.
+    template <class Use>
+    void instances(const Clause& c, Use use) {
+        const unsigned n = elements_.size();
+        env_.assign(static_cast<std::size_t>(c.slotCount), elements_[0]);
+        std::vector<unsigned> at(static_cast<std::size_t>(c.freeCount), 0);
+        while (true) {
+            for (int v = 0; v < c.freeCount; ++v) env_[v] = elements_[at[v]];
+            use(formula(c.formula));
+            int v = c.freeCount - 1;
+            while (v >= 0 && ++at[v] == n) at[v--] = 0;
+            if (v < 0) return;
+        }
+    }
+
+private:
+    z3::func_decl declaration(const char* prefix, const char* constantPrefix, const Symbol& s, const z3::sort& range) {
+        if (s.arity == 0) return ctx_.constant((constantPrefix + s.name).c_str(), range).decl();
+        z3::sort_vector domain(ctx_);
+        for (int i = 0; i < s.arity; ++i) domain.push_back(sort_);
+        return ctx_.function((prefix + s.name).c_str(), domain, range);
+    }
+
+    z3::expr apply(const z3::func_decl& d, const std::vector<Term>& args) {
+        if (args.empty()) return d();
+        z3::expr_vector values(ctx_);
+        for (const Term& a : args) values.push_back(term(a));
+        return d(values);
+    }
+
+    z3::expr term(const Term& t) {
+        if (t.slot >= 0) return env_[t.slot];
+        return apply(functions_[t.symbol], t.args);
+    }
+
+    // The sides of a connective are built left first: the order fixes the formulas' identities
+    // inside z3, and with them which of several models it finds.
+    z3::expr formula(const Formula& f) {
+        switch (f.kind) {
+        case Kind::True: return ctx_.bool_val(true);
+        case Kind::False: return ctx_.bool_val(false);
+        case Kind::Pred: return apply(predicates_[f.symbol], f.args);
+        case Kind::Eq: {
+            z3::expr left = term(f.args[0]);
+            return left == term(f.args[1]);
+        }
+        case Kind::Not: return !formula(f.sub[0]);
+        case Kind::All:
+        case Kind::Exists: {
+            z3::expr_vector parts(ctx_);
+            z3::expr saved = env_[f.slot];
+            for (unsigned i = 0; i < elements_.size(); ++i) {
+                env_[f.slot] = elements_[i];
+                parts.push_back(formula(f.sub[0]));
+            }
+            env_[f.slot] = saved;
+            return f.kind == Kind::All ? z3::mk_and(parts) : z3::mk_or(parts);
+        }
+        default: break;
+        }
+        z3::expr left = formula(f.sub[0]);
+        z3::expr right = formula(f.sub[1]);
+        switch (f.kind) {
+        case Kind::And: return left && right;
+        case Kind::Or: return left || right;
+        case Kind::Imp: return z3::implies(left, right);
+        default: return left == right;
+        }
+    }
+
+    z3::context& ctx_;
+    z3::expr_vector elements_;
+    z3::func_decl_vector constructors_, testers_;
+    z3::sort sort_;
+    std::vector<z3::func_decl> functions_, predicates_;
+    std::vector<z3::expr> env_;
+};
+
+// ------------------------------------------------------------------ the model as tables
+
+// Every function value and every atom, by the arguments in mixed radix (first most
+// significant); the check and the printed model both read these.
+struct Tables {
+    std::int64_t size = 0;
+    std::vector<std::vector<std::int64_t>> functions;
+    std::vector<std::vector<char>> predicates;
+};
+
+std::size_t power(std::int64_t size, int arity) {
+    std::size_t n = 1;
+    for (int i = 0; i < arity; ++i) n *= static_cast<std::size_t>(size);
+    return n;
+}
+
+// The arguments of entry k of a table of the given arity, as domain elements.
+std::vector<unsigned> digitsOf(std::size_t k, std::int64_t size, int arity) {
+    std::vector<unsigned> digits(static_cast<std::size_t>(arity));
+    for (int i = arity - 1; i >= 0; --i) {
+        digits[i] = static_cast<unsigned>(k % static_cast<std::size_t>(size));
+        k /= static_cast<std::size_t>(size);
+    }
+    return digits;
+}
+
+z3::expr atArguments(const z3::func_decl& d, const z3::expr_vector& elements, const std::vector<unsigned>& digits) {
+    z3::expr_vector args(elements.ctx());
+    for (unsigned v : digits) args.push_back(elements[v]);
+    return args.empty() ? d() : d(args);
+}
+
+Tables tablesOf(z3::model& m, Grounding& g, const Theory& theory, std::int64_t size) {
+    Tables t;
+    t.size = size;
+    const z3::expr_vector& elements = g.elements();
+    auto elementIndex = [&](const z3::expr& value) -> std::int64_t {
+        for (unsigned i = 0; i < elements.size(); ++i)
+            if (z3::eq(value, elements[i])) return i;
+        throw z3::exception("the model gives a value outside the domain");
+    };
+    for (std::size_t f = 0; f < theory.functions.size(); ++f) {
+        const int arity = theory.functions[f].arity;
+        std::vector<std::int64_t> values(power(size, arity));
+        for (std::size_t k = 0; k < values.size(); ++k)
+            values[k] = elementIndex(m.eval(atArguments(g.function(static_cast<int>(f)), elements, digitsOf(k, size, arity)), true));
+        t.functions.push_back(std::move(values));
+    }
+    for (std::size_t p = 0; p < theory.predicates.size(); ++p) {
+        const int arity = theory.predicates[p].arity;
+        std::vector<char> truth(power(size, arity));
+        for (std::size_t k = 0; k < truth.size(); ++k)
+            truth[k] = m.eval(atArguments(g.predicate(static_cast<int>(p)), elements, digitsOf(k, size, arity)), true).is_true();
+        t.predicates.push_back(std::move(truth));
+    }
+    return t;
+}
+
+// ------------------------------------------------------------------ checking a model
+
+// The truth of the theory in the tables, computed directly (no solver).
+class Evaluator {
+public:
+    explicit Evaluator(const Tables& t) : t_(t) {}
+
+    // Every instance of the clause holds (all = true), or some instance fails (all = false).
+    bool everyInstanceHolds(const Clause& c) {
+        env_.assign(static_cast<std::size_t>(c.slotCount), 0);
+        std::vector<std::int64_t> at(static_cast<std::size_t>(c.freeCount), 0);
+        while (true) {
+            for (int v = 0; v < c.freeCount; ++v) env_[v] = at[v];
+            if (!holds(c.formula)) return false;
+            int v = c.freeCount - 1;
+            while (v >= 0 && ++at[v] == t_.size) at[v--] = 0;
+            if (v < 0) return true;
+        }
+    }
+
+private:
+    std::size_t entry(const std::vector<Term>& args) {
+        std::size_t k = 0;
+        for (const Term& a : args) k = k * static_cast<std::size_t>(t_.size) + static_cast<std::size_t>(term(a));
+        return k;
+    }
+
+    std::int64_t term(const Term& t) {
+        if (t.slot >= 0) return env_[t.slot];
+        return t_.functions[t.symbol][entry(t.args)];
+    }
+
+    bool holds(const Formula& f) {
+        switch (f.kind) {
+        case Kind::True: return true;
+        case Kind::False: return false;
+        case Kind::Pred: return t_.predicates[f.symbol][entry(f.args)] != 0;
+        case Kind::Eq: return term(f.args[0]) == term(f.args[1]);
+        case Kind::Not: return !holds(f.sub[0]);
+        case Kind::And: return holds(f.sub[0]) && holds(f.sub[1]);
+        case Kind::Or: return holds(f.sub[0]) || holds(f.sub[1]);
+        case Kind::Imp: return !holds(f.sub[0]) || holds(f.sub[1]);
+        case Kind::Iff: return holds(f.sub[0]) == holds(f.sub[1]);
+        case Kind::All:
+        case Kind::Exists: {
+            const bool all = f.kind == Kind::All;
+            const std::int64_t saved = env_[f.slot];
+            bool result = all;
+            for (std::int64_t e = 0; e < t_.size && result == all; ++e) {
+                env_[f.slot] = e;
+                result = holds(f.sub[0]);
+            }
+            env_[f.slot] = saved;
+            return result;
+        }
+        }
+        return false;
+    }
+
+    const Tables& t_;
+    std::vector<std::int64_t> env_;
+};
+
+bool verified(const Theory& theory, const Tables& t) {
+    Evaluator e(t);
+    for (const Clause& c : theory.assumptions)
+        if (!e.everyInstanceHolds(c)) return false;
+    for (const Clause& c : theory.goals)
+        if (e.everyInstanceHolds(c)) return false;
+    return true;
+}
+
+// ------------------------------------------------------------------ the search
+
+std::string arguments(const std::vector<unsigned>& digits) {
+    if (digits.empty()) return "";
+    std::string s = "(";
+    for (std::size_t i = 0; i < digits.size(); ++i) s += (i ? "," : "") + std::to_string(digits[i]);
+    return s + ")";
+}
+
+// The model, symbols by name, functions first: "  f(0,1) = 1.", "  p(0).", "  - p(1).".
+void describe(const Theory& theory, const Tables& t, std::vector<std::string>& out) {
+    std::vector<std::size_t> order(theory.functions.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](auto a, auto b) { return theory.functions[a].name < theory.functions[b].name; });
+    for (std::size_t f : order) {
+        const Symbol& s = theory.functions[f];
+        for (std::size_t k = 0; k < t.functions[f].size(); ++k)
+            out.push_back("  " + s.name + arguments(digitsOf(k, t.size, s.arity)) + " = " + std::to_string(t.functions[f][k]) + ".");
+    }
+    order.resize(theory.predicates.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](auto a, auto b) { return theory.predicates[a].name < theory.predicates[b].name; });
+    for (std::size_t p : order) {
+        const Symbol& s = theory.predicates[p];
+        for (std::size_t k = 0; k < t.predicates[p].size(); ++k)
+            out.push_back(std::string("  ") + (t.predicates[p][k] ? "" : "- ") + s.name + arguments(digitsOf(k, t.size, s.arity)) + ".");
+    }
+}
+
+std::optional<std::int64_t> setting(const Theory& theory, const char* name) {
+    auto it = theory.settings.find(name);
+    if (it == theory.settings.end()) return std::nullopt;
+    return it->second;
+}
+
+bool search(const Theory& theory, std::vector<std::string>& out) {
+    const Clock::time_point started = Clock::now();
+    std::optional<std::int64_t> limit = setting(theory, "max_seconds");
+    if (limit && *limit < 0) limit.reset();
+    const std::int64_t start = std::max<std::int64_t>(setting(theory, "start_size").value_or(defaultStart), 1);
+    std::optional<std::int64_t> end = setting(theory, "end_size");
+    if (!end) end = std::max(defaultEnd, start + 1);
+    else if (*end < 0) end = limit ? std::nullopt : std::optional<std::int64_t>(endWithoutLimit);
+
+    z3::context ctx;
+    for (std::int64_t size = start; !end || size <= *end; ++size) {
+        std::optional<double> remaining;
+        if (limit) remaining = static_cast<double>(*limit) - std::chrono::duration<double>(Clock::now() - started).count();
+        if (remaining && *remaining <= 0) {
+            out.push_back("Time limit reached before size " + std::to_string(size) + ".");
+            return false;
+        }
+        if (size > largestSize) throw TheoryError("domain size " + std::to_string(size) + " is too large");
+        Grounding g(ctx, size, theory);
+        z3::solver solver(ctx);
+        if (remaining) {
+            const double ms = std::min(*remaining * 1000, static_cast<double>(std::numeric_limits<unsigned>::max()));
+            solver.set("timeout", std::max(1u, static_cast<unsigned>(ms)));
+        }
+        for (const Clause& c : theory.assumptions) g.instances(c, [&](const z3::expr& e) { solver.add(e); });
+        for (const Clause& c : theory.goals) {
+            // A goal fails when some instance of it is false.
+            z3::expr_vector failing(ctx);
+            g.instances(c, [&](const z3::expr& e) { failing.push_back(!e); });
+            solver.add(z3::mk_or(failing));
+        }
+        const z3::check_result answer = solver.check();
+        if (answer == z3::sat) {
+            z3::model m = solver.get_model();
+            const Tables t = tablesOf(m, g, theory, size);
+            if (!verified(theory, t)) {
+                out.push_back("Size " + std::to_string(size) + ": the model found does not satisfy the theory; none is reported.");
+                return false;
+            }
+            out.push_back("Model of size " + std::to_string(size) + ":");
+            out.push_back("interpretation of size " + std::to_string(size));
+            describe(theory, t, out);
+            out.push_back("end of interpretation");
+            return true;
+        }
+        if (answer == z3::unknown) {
+            out.push_back("Size " + std::to_string(size) + ": no decision (" + solver.reason_unknown() + ").");
+            return false;
+        }
+        out.push_back("Size " + std::to_string(size) + ": no model.");
+    }
+    out.push_back("No model up to size " + std::to_string(*end) + ".");
+    return false;
+}
+
+std::optional<std::string> readAll(std::istream& in) {
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return std::move(text).str();
+}
+
+int run(int argc, char** argv) {
+    std::optional<std::string> path;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "-f" && i + 1 < argc) path = argv[++i];
+        else if (a != "-c") {
+            std::cerr << "mace4: unknown argument " << a << "\n";
+            return 1;
+        }
+    }
+    std::optional<std::string> text;
+    if (path) {
+        std::ifstream file(*path, std::ios::binary);
+        if (file) text = readAll(file);
+        if (!text) {
+            std::cerr << "mace4: cannot read " << *path << ": " << std::strerror(errno) << "\n";
+            return 1;
+        }
+    } else {
+        text = readAll(std::cin);
+        if (!text) {
+            std::cerr << "mace4: cannot read the standard input\n";
+            return 1;
+        }
+    }
+
+    std::vector<std::string> out = {"Stand-in finite model finder."};
+    bool found = false;
+    try {
+        found = search(readTheory(*text), out);
+    } catch (const TheoryError& e) {
+        out.push_back(std::string("Input error: ") + e.what());
+        std::cerr << "mace4: input error: " << e.what() << "\n";
+        found = false;
+    }
+    for (const char* line : {"", found ? "Exiting with 1 model." : "Exiting with 0 models.", "", "Search ended.", ""})
+        out.emplace_back(line);
+    std::string all;
+    for (const std::string& line : out) all += line + "\n";
+    std::fwrite(all.data(), 1, all.size(), stdout);
+    return found ? 0 : 2;
+}
+
+}  // namespace
+}  // namespace mace4
+
+int main(int argc, char** argv) {
+    try {
+        return mace4::run(argc, argv);
+    } catch (const z3::exception& e) {
+        std::cerr << "mace4: z3 failed: " << e.msg() << "\n";
+    } catch (const std::bad_alloc&) {
+        std::cerr << "mace4: out of memory\n";
+    }
+    return 1;
+}

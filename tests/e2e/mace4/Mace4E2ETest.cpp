@@ -1,0 +1,221 @@
+// The finite model finder stand-in end to end: the built program on small theories, from a file
+// and from standard input. The search report and the exit code are compared exactly; every
+// model it prints is read back and the theory evaluated in it independently of the finder
+// (corvane's model check, and a direct check of the theories with equality).
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "corvane/Framework/Processor/Shared/Mace4Theory.hpp"
+#include "support/Process.hpp"
+#include "support/TempFile.hpp"
+
+namespace {
+
+struct FinderRun {
+    int code = -1;
+    std::string out, err;
+};
+
+enum class Input { File, Stdin, None };   // The theory after the arguments, on standard input, or neither.
+
+FinderRun finder(const std::string& theory, std::vector<std::string> args = {"-c", "-f"}, Input input = Input::File) {
+    support::TempFile file("mace4-e2e-", ".in");
+    file.write(theory);
+    file.close();
+    support::RunOptions options;
+    options.timeLimit = std::chrono::seconds(60);
+    options.errorOutput = support::Sink::capture();
+    options.tempPrefix = "mace4-e2e";
+    if (input == Input::Stdin) options.inputFile = file.path();
+    if (input == Input::File) args.push_back(file.path());
+    support::ProcessResult r = support::runProcess(MACE4_EXE, args, options);
+    EXPECT_TRUE(r.exited()) << "signal " << r.signal << (r.timedOut ? ", timed out" : "");
+    return {r.exitCode, r.output, r.errorOutput};
+}
+
+std::string theoryText(std::string_view settings, std::string_view assumptions, std::string_view goals) {
+    return std::string(settings) + "formulas(assumptions).\n\n" + std::string(assumptions) + "\nend_of_list.\n\n" +
+           "formulas(goals).\n\n" + std::string(goals) + "\nend_of_list.\n";
+}
+
+// The report without the model lines: what stands before "interpretation of size", and after
+// "end of interpretation".
+std::string reportFrame(const std::string& out) {
+    std::size_t from = out.find("interpretation of size ");
+    std::size_t to = out.find("end of interpretation\n");
+    if (from == std::string::npos || to == std::string::npos) return out;
+    return out.substr(0, from) + out.substr(to);
+}
+
+// The model in the cooked form corvane reads (the formatter's work: the header as a comment,
+// one value a line).
+std::optional<corvane::FiniteModel> modelOf(const std::string& out) {
+    std::size_t from = out.find("interpretation of size ");
+    std::size_t to = out.find("end of interpretation\n");
+    if (from == std::string::npos || to == std::string::npos) return std::nullopt;
+    std::string cooked = "Mace4 cooked interpretation:\n\n% ";
+    std::string_view body(out.data() + from, to - from);
+    std::size_t start = 0;
+    while (start < body.size()) {
+        std::size_t end = body.find('\n', start);
+        std::string_view line = body.substr(start, end - start);
+        while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+        cooked += std::string(line) + (start == 0 ? "\n\n" : "\n");
+        start = end + 1;
+    }
+    return corvane::readMace4Model(cooked);
+}
+
+constexpr std::string_view trailerFound = "\nExiting with 1 model.\n\nSearch ended.\n\n";
+constexpr std::string_view trailerNone = "\nExiting with 0 models.\n\nSearch ended.\n\n";
+
+struct Case {
+    std::string_view name, settings, assumptions, goals;
+    std::string_view search;   // The report's lines before the trailer (model lines left out).
+    std::string_view checked;  // The assumptions as the check reads them, when they use "<-" or $T.
+};
+
+// Theories without equality: the model is checked with corvane's evaluation of the theory.
+TEST(Mace4StandIn, ModelsAtTheRightSizeAndAbsence) {
+    const Case cases[] = {
+        {"a model of the smallest size", "", "r(x,y) -> r(y,x).\n", "exists x r(x,x).\n",
+         "Model of size 2:\nend of interpretation\n"},
+        {"three constants told apart by a predicate need size 3", "",
+         "p(a) & -p(b).\nq(a) & q(b) & -q(c).\n", "", "Size 2: no model.\nModel of size 3:\nend of interpretation\n"},
+        {"a chain of four below a binary upper bound", "assign(end_size,4).\n",
+         "-lt(x,x).\nlt(x,y) & lt(y,z) -> lt(x,z).\nlt(a,b) & lt(b,c) & lt(c,d).\nle(x,y) & le(y,z) -> le(x,z).\n"
+         "lt(x,y) -> le(x,y).\nle(x,j(x,y)) & le(y,j(x,y)).\n",
+         "le(d,a).\n",
+         "Size 2: no model.\nSize 3: no model.\nModel of size 4:\nend of interpretation\n"},
+        {"a start size", "assign(start_size,3).\n", "r(x,y) -> r(y,x).\n", "exists x r(x,x).\n",
+         "Model of size 3:\nend of interpretation\n"},
+        {"the default end: a strict order with successors has no finite model", "assign(max_seconds,20).\n",
+         "-r(x,x).\nr(x,y) & r(y,z) -> r(x,z).\nr(x,s(x)).\n", "",
+         "Size 2: no model.\nSize 3: no model.\nNo model up to size 3.\n"},
+        {"the default end without a time limit", "", "-r(x,x).\nr(x,y) & r(y,z) -> r(x,z).\nr(x,s(x)).\n", "",
+         "Size 2: no model.\nSize 3: no model.\nNo model up to size 3.\n"},
+        {"the default end from a later start: two sizes", "assign(start_size,5).\n",
+         "-r(x,x).\nr(x,y) & r(y,z) -> r(x,z).\nr(x,s(x)).\n", "",
+         "Size 5: no model.\nSize 6: no model.\nNo model up to size 6.\n"},
+        {"an end size of -1: no end but the time limit's", "assign(end_size,-1).\nassign(max_seconds,20).\n",
+         "-lt(x,x).\nlt(x,y) & lt(y,z) -> lt(x,z).\nlt(a,b) & lt(b,c) & lt(c,d) & lt(d,e).\n", "",
+         "Size 2: no model.\nSize 3: no model.\nSize 4: no model.\nModel of size 5:\nend of interpretation\n"},
+        {"an end size", "assign(end_size,2).\n", "p(a) & -p(b).\nq(a) & q(b) & -q(c).\n", "",
+         "Size 2: no model.\nNo model up to size 2.\n"},
+        {"an end below the start", "assign(start_size,3).\nassign(end_size,2).\n", "p(a).\n", "",
+         "No model up to size 2.\n"},
+        {"a goal that always holds", "", "", "all x (p(x) | -p(x)).\n",
+         "Size 2: no model.\nSize 3: no model.\nNo model up to size 3.\n"},
+        {"no time left", "assign(max_seconds,0).\n", "p(a).\n", "", "Time limit reached before size 2.\n"},
+        {"labels, comments, both arrows, quantifiers and $T", "% a comment\n",
+         "all x (p(x) <- q(x)) # label(one).  % and another\n(exists y q(y)) & $T.\nr(x) <-> -p(x) # label(two).\n",
+         "r(a).\n", "Model of size 2:\nend of interpretation\n",
+         "all x (q(x) -> p(x))\n(exists y q(y))\nr(x) <-> -p(x)\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string assumptions(c.assumptions), goals(c.goals);
+        FinderRun r = finder(theoryText(c.settings, assumptions, goals));
+        const std::string checked(c.checked.empty() ? c.assumptions : c.checked);
+        const bool found = std::string_view(c.search).ends_with("end of interpretation\n");
+        EXPECT_EQ(r.code, found ? 0 : 2) << c.name << "\n" << r.out << r.err;
+        EXPECT_EQ(reportFrame(r.out),
+                  "Stand-in finite model finder.\n" + std::string(c.search) + std::string(found ? trailerFound : trailerNone))
+            << c.name;
+        EXPECT_EQ(r.err, "") << c.name;
+        if (!found) continue;
+        auto m = modelOf(r.out);
+        ASSERT_TRUE(m) << c.name << "\n" << r.out;
+        EXPECT_TRUE(corvane::holdsIn(*m, checked, goals)) << c.name << "\n" << r.out;
+    }
+}
+
+// Equality, which corvane's theories never use, checked on the tables directly.
+TEST(Mace4StandIn, ModelsWithEquality) {
+    // An involution without a fixed point exists on even sizes only.
+    for (std::string_view settings : {"", "assign(start_size,3).\n"}) {
+        FinderRun r = finder(theoryText(settings, "f(f(x)) = x.\nf(x) != x.\n", ""));
+        ASSERT_EQ(r.code, 0) << r.out;
+        auto m = modelOf(r.out);
+        ASSERT_TRUE(m) << r.out;
+        EXPECT_EQ(m->size, settings.empty() ? 2 : 4) << r.out;
+        const auto& f = m->functions.at("f").second;
+        for (std::int64_t x = 0; x < m->size; ++x) {
+            EXPECT_EQ(f[f[x]], x) << r.out;
+            EXPECT_NE(f[x], x) << r.out;
+        }
+    }
+    // A commutative idempotent operation with four distinct constants, on the fewest elements.
+    FinderRun r = finder(theoryText("assign(end_size,4).\n", "g(x,y) = g(y,x).\ng(x,x) = x.\na != b. \na != c.\na != d.\nb != c.\nb != d.\nc != d.\n", ""));
+    ASSERT_EQ(r.code, 0) << r.out;
+    auto m = modelOf(r.out);
+    ASSERT_TRUE(m) << r.out;
+    EXPECT_EQ(m->size, 4);
+    const auto& g = m->functions.at("g").second;
+    for (std::int64_t x = 0; x < 4; ++x) {
+        EXPECT_EQ(g[x * 4 + x], x);
+        for (std::int64_t y = 0; y < 4; ++y) EXPECT_EQ(g[x * 4 + y], g[y * 4 + x]);
+    }
+    std::set<std::int64_t> constants;
+    for (const char* c : {"a", "b", "c", "d"}) constants.insert(m->functions.at(c).second.at(0));
+    EXPECT_EQ(constants.size(), 4u);
+}
+
+TEST(Mace4StandIn, TheModelText) {
+    FinderRun r = finder(theoryText("", "f(f(x)) = x.\nf(x) != x.\np(a) & -p(f(a)).\n", ""));
+    ASSERT_EQ(r.code, 0);
+    auto m = modelOf(r.out);
+    ASSERT_TRUE(m);
+    const std::int64_t a = m->functions.at("a").second.at(0);
+    const auto& p = m->predicates.at("p").second;
+    // Functions first, then predicates, each by name; a false atom after "- ".
+    std::string expected = "Stand-in finite model finder.\nModel of size 2:\ninterpretation of size 2\n  a = " +
+                           std::to_string(a) + ".\n  f(0) = 1.\n  f(1) = 0.\n" + (p[0] ? "  p(0).\n  - p(1).\n" : "  - p(0).\n  p(1).\n") +
+                           "end of interpretation\n" + std::string(trailerFound);
+    EXPECT_EQ(r.out, expected);
+    // The theory on standard input reads the same.
+    FinderRun fromInput = finder(theoryText("", "f(f(x)) = x.\nf(x) != x.\np(a) & -p(f(a)).\n", ""), {"-c"}, Input::Stdin);
+    EXPECT_EQ(fromInput.code, 0);
+    EXPECT_EQ(fromInput.out, r.out);
+}
+
+// A theory that does not read is reported in the search text and on the error stream, with no
+// model; a wrong command line or a missing file is an error of its own.
+TEST(Mace4StandIn, BadInput) {
+    struct Bad {
+        std::string_view name, assumptions, message;
+    };
+    const Bad cases[] = {
+        {"unclosed argument list", "p(x.\n", "expected ), found None"},
+        {"a character outside the syntax", "p(x) < q.\n", "cannot read: < q"},
+        {"two clauses on one line", "p(a). q(a).\n", "unexpected ."},
+        {"a clause of a label alone", "# label(a).\n", "expected None, found None"},
+        {"a symbol with two numbers of arguments", "p(a).\np(a,b).\n", "predicate p is used with 1 and with 2 arguments"},
+        {"a function with two numbers of arguments", "p(f(a)).\np(f).\n", "function f is used with 1 and with 0 arguments"},
+    };
+    for (const Bad& c : cases) {
+        FinderRun r = finder(theoryText("", c.assumptions, ""));
+        EXPECT_EQ(r.code, 2) << c.name;
+        EXPECT_EQ(r.out, "Stand-in finite model finder.\nInput error: " + std::string(c.message) + "\n" + std::string(trailerNone))
+            << c.name;
+        EXPECT_EQ(r.err, "mace4: input error: " + std::string(c.message) + "\n") << c.name;
+    }
+    FinderRun deep = finder(theoryText("", std::string(100000, '-') + "p.\n", ""));
+    EXPECT_EQ(deep.code, 2);
+    EXPECT_NE(deep.out.find("\nInput error: formula nested too deeply\n"), std::string::npos) << deep.out;
+
+    FinderRun unknown = finder("", {"-x"}, Input::None);
+    EXPECT_EQ(unknown.code, 1);
+    EXPECT_EQ(unknown.out, "");
+    EXPECT_EQ(unknown.err, "mace4: unknown argument -x\n");
+    FinderRun missing = finder("", {"-f", "/nonexistent/theory.in", "-c"}, Input::None);
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(missing.err, "mace4: cannot read /nonexistent/theory.in: No such file or directory\n");
+}
+
+}  // namespace
