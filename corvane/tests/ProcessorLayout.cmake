@@ -2,7 +2,6 @@
 #   - a technique folder (Processor/<Technique>/) includes, of the processors, only the kit
 #     (Processor/Shared/) and its own folder, never another technique;
 #   - the kit includes only the kit;
-#   - the registry (Processor/Registry/) includes only the kit and itself, no technique;
 #   - every processor header and source lives in a folder.
 # Headers and sources are both checked. Run as
 #   cmake -DPROCESSOR_ROOT=<folder holding include/ and src/> -P ProcessorLayout.cmake
@@ -24,14 +23,12 @@ foreach(root ${roots})
   list(SORT files)
   foreach(file ${files})
     if(NOT file MATCHES "^([^/]+)/")
-      list(APPEND broken "${file}: outside every folder (a technique's, Shared or Registry)")
+      list(APPEND broken "${file}: outside every folder (a technique's or Shared)")
       continue()
     endif()
     set(folder "${CMAKE_MATCH_1}")
     if(folder STREQUAL "Shared")
       set(allowed Shared)
-    elseif(folder STREQUAL "Registry")
-      set(allowed Shared Registry)
     else()
       set(allowed Shared ${folder})
     endif()
@@ -58,6 +55,6 @@ if(broken)
   list(LENGTH broken count)
   list(JOIN broken "\n  " text)
   message(FATAL_ERROR "ProcessorLayout: ${count} finding(s) against the layout (a technique "
-                      "includes only the kit and its own folder; the registry no technique):\n  ${text}")
+                      "includes only the kit and its own folder):\n  ${text}")
 endif()
 message(STATUS "ProcessorLayout: every include line keeps the layout")

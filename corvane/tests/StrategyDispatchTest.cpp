@@ -50,12 +50,4 @@ TEST(StrategyDispatchTest, KindsWithoutAPlanAreRefused) {
     EXPECT_EQ(dptest::fatalMessage([] { solve(MAvCTermProblem{}); }), "Problem not supported");
 }
 
-TEST(StrategyDispatchTest, TechniquesStillToComeDoNotKnow) {
-    dptest::Signature sig({"f(s(x)) -> f(x)", "F(s(x)) -> F(x)"});
-    DPProblem p{AA, sig.system({"f(s(x)) -> f(x)"}), sig.system({"F(s(x)) -> F(x)"}, trs::TRSLabel::PAIRS)};
-    auto mace4 = framework::apply(mace4Setting(), p);
-    EXPECT_EQ(mace4.kind(), framework::ProofKind::DontKnow);
-    EXPECT_EQ(dptest::render(mace4.procInfo().pretty()), "\n\n" + support::show(mace4Setting()) + ": not available.");
-}
-
 }  // namespace

@@ -101,7 +101,7 @@ Texts on(const std::string& problem, const Texts& steps) {
 
 const Texts dpStep2{"SubNCollProcessor",          "RP(Linear,NoRational,1,2)",  "RP(Linear,Rational,1,2)",
                     "RP(Linear,Rational,1,4)",    "RP(SimpleMixed,NoRational,1,2)", "RP(SimpleMixed,Rational,1,2)",
-                    "RP(Linear,NoRational,2,1)",  "Quarm(30)",                  "MACE4RPProcessor",
+                    "RP(Linear,NoRational,2,1)",  "Quarm(1)",                  "MACE4RPProcessor",
                     "InfProcessor",               "InstProcessor",              "FwdInstProcessor",
                     "NarrProcessor"};
 const Texts dpLoop{"SubNCollProcessor",          "RP(Linear,NoRational,1,2)",     "RP(Linear,Rational,1,2)",
@@ -203,7 +203,7 @@ TEST(StrategyTest, OrderSortedPlan) {
     EXPECT_EQ(unknown.record, (Texts{"ExtraVarsProcessor@p", "DPProcessor@p", "SCCProcessor@d"}));
     auto list = run(corvane::osrewStrat<Fake>(), {{"DPProcessor@p", "d"}, {"SCCProcessor@d", "e"}});
     EXPECT_EQ(Texts(list.record.begin() + 3, list.record.end()),
-              on("e", {"SubNCollProcessor", "BasicProcessor", "RP(Linear,NoRational,1,2)", "Quarm(60)",
+              on("e", {"SubNCollProcessor", "BasicProcessor", "RP(Linear,NoRational,1,2)", "Quarm(2)",
                        "RP(Linear,Rational,1,2)", "RP(Linear,Rational,1,4)", "RP(SimpleMixed,NoRational,1,2)",
                        "RP(SimpleMixed,Rational,1,2)", "RP(Linear,NoRational,2,1)", "NarrProcessor"}));
 }
@@ -217,11 +217,11 @@ TEST(StrategyTest, AvCPlan) {
 
 TEST(StrategyTest, ConditionalPlan) {
     Texts k1{"SubNCollProcessor",     "BasicProcessor",       "InfProcessor",      "RP(Linear,NoRational,1,2)",
-             "MACE4RPProcessor",      "Quarm(30)",            "RP(Linear,NoRational,2,1)", "MACE4UnsatProcessor",
+             "MACE4RPProcessor",      "Quarm(1)",            "RP(Linear,NoRational,2,1)", "MACE4UnsatProcessor",
              "MACE4UnsatProcessor2",  "SimpUnifCProcessor",   "CondNarrProcessor", "SimpCondNarrProcessor",
              "CNarrQProcessor",       "CNarrProcessor"};
     Texts k2{"SubNCollProcessor", "BasicProcessor",  "InfProcessor",    "RP(Linear,NoRational,1,2)",
-             "MACE4RPProcessor",  "Quarm(30)",       "RP(Linear,NoRational,1,2)", "SimpUnifCProcessor",
+             "MACE4RPProcessor",  "Quarm(1)",       "RP(Linear,NoRational,1,2)", "SimpUnifCProcessor",
              "CondNarrProcessor", "CNarrQProcessor", "CNarrProcessor",  "SimpCondNarrProcessor"};
     // Invalid systems stop at the validity check.
     auto invalid = run(corvane::crewStrat<Fake>(), {});

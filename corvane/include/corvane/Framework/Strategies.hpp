@@ -50,9 +50,9 @@
 #include "corvane/Framework/Processor/RPProcessor/Conditional.hpp"
 #include "corvane/Framework/Processor/RPProcessor/ContextSensitive.hpp"
 #include "corvane/Framework/Processor/OhlTranProcessor/OhlTranProcessor.hpp"
+#include "corvane/Framework/Processor/QuarmRPProcessor/Conditional.hpp"
 #include "corvane/Framework/Processor/QuarmRPProcessor/QuarmRPProcessor.hpp"
 #include "corvane/Framework/Processor/RPProcessor/RPProcessor.hpp"
-#include "corvane/Framework/Processor/Registry/Placeholders.hpp"
 #include "corvane/Framework/Processor/SCCProcessor/AvC.hpp"
 #include "corvane/Framework/Processor/SCCProcessor/Conditional.hpp"
 #include "corvane/Framework/Processor/SCCProcessor/ContextSensitive.hpp"
@@ -95,6 +95,14 @@ inline quarm::Interpretation conditionalSetting() {
                           quarm::InterpType::Linear, quarm::InterpDomain{1, 2, 1, 1, 1, 1, std::nullopt, std::nullopt}, false, false, false,
                           false, false, {}};
 }
+// The model generator's solver limit per attempt, in seconds: 1, and 2 on order-sorted problems.
+// An attempt without a model runs to its limit (sindralNIA answers unknown on nearly every
+// property these steps write: on a sample of the collection it found no model in 5 seconds),
+// and the removal lists make one attempt per pair ahead of the infiniteness, instantiation and
+// narrowing steps: at 30 seconds an attempt, as first planned, a problem of a few pairs would
+// spend minutes there on every pass.
+inline constexpr std::int64_t quarmSeconds = 1;
+inline constexpr std::int64_t quarmOrderSortedSeconds = 2;
 inline QuarmRPProcessor quarmSetting(quarm::Interpretation i, std::int64_t seconds) {
     return QuarmRPProcessor{std::move(i), seconds, constraint::Solver::Sindrals, true, false};
 }
@@ -145,7 +153,7 @@ template <class P>
 Strategy<P, P> dpRemoval(bool withInfiniteness) {
     std::vector<Strategy<P, P>> as{step<P>(SubNCollProcessor{})};
     appendReductionPairs(as);
-    as.push_back(step<P>(quarmSetting(automaticSetting(), 30)));
+    as.push_back(step<P>(quarmSetting(automaticSetting(), quarmSeconds)));
     as.push_back(step<P>(mace4Setting()));
     if (withInfiniteness) as.push_back(step<P>(InfProcessor{}));
     as.push_back(step<P>(InstProcessor{}));
@@ -245,7 +253,7 @@ template <class P>
 Strategy<P, P> osRemoval() {
     std::vector<Strategy<P, P>> as{step<P>(SubNCollProcessor{}), step<P>(BasicProcessor{}),
                                    step<P>(reductionPairSettings().front()),
-                                   step<P>(quarmSetting(automaticSetting(), 60))};
+                                   step<P>(quarmSetting(automaticSetting(), quarmOrderSortedSeconds))};
     appendReductionPairs(as, 1);
     as.push_back(step<P>(NarrProcessor{}));
     return alternatives(std::move(as));
@@ -294,7 +302,7 @@ Strategy<C, C> conditionalRemoval(bool first) {
         step<C>(InfProcessor{}),
         step<C>(linnatrpProc(false, 1, 2)),
         step<C>(mace4Setting()),
-        step<C>(quarmSetting(conditionalSetting(), 30)),
+        step<C>(quarmSetting(conditionalSetting(), quarmSeconds)),
     };
     if (first) {
         as.push_back(step<C>(linnatrpProc(false, 2, 1)));

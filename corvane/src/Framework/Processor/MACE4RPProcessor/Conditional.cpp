@@ -134,3 +134,7 @@ framework::Proof<CDPProblem> mace4CRPStep(const MACE4RPProcessor& tag, const CDP
 }
 
 }  // namespace corvane
+
+CORVANE_PROCESSOR_APPLY(MACE4RPProcessor, CDPProblem) {
+    return corvane::mace4CRPStep(tag, problem, corvane::mace4Run(corvane::mace4Seconds, tag.startSize, tag.endSize));
+}

@@ -107,3 +107,10 @@ template framework::Proof<IDPProblem> mace4RPStep(const MACE4RPProcessor&, const
                                                              const Mace4Run&);
 
 }  // namespace corvane
+
+CORVANE_PROCESSOR_APPLY(MACE4RPProcessor, DPProblem) {
+    return corvane::mace4RPStep(tag, problem, corvane::mace4Run(corvane::mace4Seconds, tag.startSize, tag.endSize));
+}
+CORVANE_PROCESSOR_APPLY(MACE4RPProcessor, IDPProblem) {
+    return corvane::mace4RPStep(tag, problem, corvane::mace4Run(corvane::mace4Seconds, tag.startSize, tag.endSize));
+}

@@ -130,3 +130,10 @@ framework::Proof<CDPProblem> mace4UnsatStep(bool strictSteps, const CDPProblem& 
 }
 
 }  // namespace corvane
+
+CORVANE_PROCESSOR_APPLY(MACE4UnsatProcessor, CDPProblem) {
+    return corvane::mace4UnsatStep(false, problem, corvane::mace4Run(corvane::mace4UnsatSeconds, tag.startSize, tag.endSize));
+}
+CORVANE_PROCESSOR_APPLY(MACE4UnsatProcessor2, CDPProblem) {
+    return corvane::mace4UnsatStep(true, problem, corvane::mace4Run(corvane::mace4UnsatSeconds, tag.startSize, tag.endSize));
+}

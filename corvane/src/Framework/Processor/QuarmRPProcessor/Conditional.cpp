@@ -199,3 +199,4 @@ framework::Proof<CP> quarmCRPStep(const QuarmRPProcessor& tag, const CP& p) {
 
 }  // namespace corvane
 
+CORVANE_PROCESSOR_APPLY(QuarmRPProcessor, CDPProblem) { return corvane::quarmCRPStep(tag, problem); }

@@ -204,3 +204,6 @@ template framework::Proof<OSDPProblem> quarmRPStep(const QuarmRPProcessor&, cons
 
 }  // namespace corvane
 
+CORVANE_PROCESSOR_APPLY(QuarmRPProcessor, DPProblem) { return corvane::quarmRPStep(tag, problem); }
+CORVANE_PROCESSOR_APPLY(QuarmRPProcessor, IDPProblem) { return corvane::quarmRPStep(tag, problem); }
+CORVANE_PROCESSOR_APPLY(QuarmRPProcessor, OSDPProblem) { return corvane::quarmRPStep(tag, problem); }

@@ -95,13 +95,11 @@ template <class P>
 framework::Proof<P> mace4RPStep(const MACE4RPProcessor& tag, const P& p, const Mace4Run& run);
 
 // The first pair of P, then of Q (ascending), with a checked model leaves both.
-//
-// Neither step is in the plans yet (the registry still holds their rows): with the stand-in
-// finder every attempt without a model takes the whole 20 seconds, and a plan makes one per
-// pair at each of its finite-model steps, which puts the answers of many problems, and the
-// runs of the tests that wait for them, minutes away.
 framework::Proof<CDPProblem> mace4CRPStep(const MACE4RPProcessor& tag, const CDPProblem& p,
                                                       const Mace4Run& run);
 
 }  // namespace corvane
 
+CORVANE_PROCESSOR(MACE4RPProcessor, DPProblem, DPProblem)
+CORVANE_PROCESSOR(MACE4RPProcessor, IDPProblem, IDPProblem)
+CORVANE_PROCESSOR(MACE4RPProcessor, CDPProblem, CDPProblem)

@@ -60,9 +60,9 @@ support::Doc pPrint(const MACE4UnsatDontKnow& i);   // "\n\nRemoving Infeasible 
 
 // The first candidate (rules of P, Q and the feasible rules, ascending) shown infeasible by a
 // checked model is added to RI and leaves P and Q. strictSteps selects MACE4UnsatProcessor2.
-// Not yet a step of the conditional plan (the registry still holds the two rows): with the
-// stand-in finder every attempt without a model takes the whole 20 seconds, one per condition.
 framework::Proof<CDPProblem> mace4UnsatStep(bool strictSteps, const CDPProblem& p, const Mace4Run& run);
 
 }  // namespace corvane
 
+CORVANE_PROCESSOR(MACE4UnsatProcessor, CDPProblem, CDPProblem)
+CORVANE_PROCESSOR(MACE4UnsatProcessor2, CDPProblem, CDPProblem)

@@ -16,3 +16,4 @@ framework::Proof<CDPProblem> quarmCRPStep(const QuarmRPProcessor& tag, const CDP
 
 }  // namespace corvane
 
+CORVANE_PROCESSOR(QuarmRPProcessor, CDPProblem, CDPProblem)

@@ -8,10 +8,7 @@
 // generator's report goes into the proof, after the report has been checked here (ModelCheck).
 //
 // For plain, innermost and order-sorted problems here; the conditional variant (removal
-// triples) in Conditional.hpp. The steps are not yet the plans' processors: the registry keeps
-// its rows for the tag, because with sindralNIA as the solver a search without a model runs
-// to its limit on every pair, ahead of the instantiation and narrowing steps of the removal
-// lists, which costs the plans more answers than the models gain.
+// triples) in Conditional.hpp.
 //
 //   QuarmRPProcessor                     the tag
 //   QuarmRPProcInfo, QuarmCRPProcInfo,   the information records (the conditional one is built
@@ -97,3 +94,6 @@ framework::Proof<P> quarmRPStep(const QuarmRPProcessor& tag, const P& p);
 
 }  // namespace corvane
 
+CORVANE_PROCESSOR(QuarmRPProcessor, DPProblem, DPProblem)
+CORVANE_PROCESSOR(QuarmRPProcessor, IDPProblem, IDPProblem)
+CORVANE_PROCESSOR(QuarmRPProcessor, OSDPProblem, OSDPProblem)

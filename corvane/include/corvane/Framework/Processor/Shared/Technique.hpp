@@ -7,10 +7,8 @@
 //   CORVANE_PROCESSOR(Tag, In, Out)        declares the processor of Tag on In, producing Out
 //   CORVANE_PROCESSOR_APPLY(Tag, In)       the head of its definition, written in the technique's .cpp
 //
-// Every tag compares by value and has a debugging form, which is also how a step that cannot
-// run yet names itself. A processor is declared in the header and defined once in a .cpp of its
-// folder, so a change to a step rebuilds that object alone; a placeholder row left in the
-// registry beside the declaration is a redefinition wherever the plans see both.
+// Every tag compares by value and has a debugging form. A processor is declared in the header and
+// defined once in a .cpp of its folder, so a change to a step rebuilds that object alone.
 
 #include <string_view>
 
