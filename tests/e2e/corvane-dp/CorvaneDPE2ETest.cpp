@@ -84,7 +84,10 @@ TEST_P(GoldenProof, MatchesExactly) {
 // not a deterministic 3-CTRS; TRS_Conditional/Mixed_CTRS_2014/ohl190 a removal triple whose
 // rules are needed through a condition; a condition met by unification alone, after which the
 // problem is shifted to plain pairs; narrowing with R, and with the Q pairs, to a loop;
-// TRS_Conditional/COPS/391 narrowing of conditions, TRS_Conditional/COPS/378 unraveling.
+// TRS_Conditional/COPS/391 narrowing of conditions, then semantic removal triples from finite
+// models; TRS_Conditional/COPS/378 unraveling; TRS_Conditional/Mixed_CTRS_2014/ohl211 semantic
+// removal triples whose conditions no rule meets. TRS_Innermost/AG01_innermost/#4.12a: a
+// reduction pair from a finite model on the innermost route [YES].
 // Systems with a theory: a commutative symbol whose variant of a left-hand side's subterm gives
 // no pair; an associative and an associative-commutative root with their extension rules and
 // S-rules; the extended subterm criterion on a commutative root; reduction pairs that respect
@@ -109,6 +112,8 @@ INSTANTIATE_TEST_SUITE_P(Runs, GoldenProof,
                                          Golden{"cond-narrowing-q", "NO"},
                                          Golden{"tpdb-cond-narrowing-cops-391", "YES"},
                                          Golden{"tpdb-cond-unraveling-cops-378", "YES"},
+                                         Golden{"tpdb-cond-semantic-triple-ohl211", "YES"},
+                                         Golden{"tpdb-finite-model-innermost-4-12a", "YES"},
                                          Golden{"tpdb-cs-instantiation-ex9-luc06", "YES"},
                                          Golden{"avc-dp-commutative", "YES"}, Golden{"avc-dp-extension", "YES"},
                                          Golden{"avc-subterm-commutative", "YES"}, Golden{"avc-rp-plus", "YES"},
@@ -126,7 +131,7 @@ TEST(ConditionalGoldens, AgreeWithTheLoopHunter) {
         {"cond-subterm", false},          {"cond-through-q", false},
         {"cond-shift", false},            {"cond-narrowing-rules", true},
         {"cond-narrowing-q", true},       {"tpdb-cond-narrowing-cops-391", false},
-        {"tpdb-cond-unraveling-cops-378", false},
+        {"tpdb-cond-unraveling-cops-378", false}, {"tpdb-cond-semantic-triple-ohl211", false},
     };
     for (const auto& [name, looping] : cases) {
         auto system = loophunter::readConditionalSystem(readFile(std::string(CASES_DIR) + "/inputs/" + name + ".trs"));
