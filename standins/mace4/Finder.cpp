@@ -95,11 +95,17 @@ private:
         return ctx_.function((prefix + s.name).c_str(), domain, range);
     }
 
+    // One call into z3 per application: the arguments are handed over as a plain array (a z3
+    // vector would cost a call per argument, and grounding makes millions of applications).
     z3::expr apply(const z3::func_decl& d, const std::vector<Term>& args) {
         if (args.empty()) return d();
-        z3::expr_vector values(ctx_);
+        std::vector<z3::expr> values;   // Keeps the arguments alive until the application holds them.
+        values.reserve(args.size());
         for (const Term& a : args) values.push_back(term(a));
-        return d(values);
+        std::vector<Z3_ast> raw(values.begin(), values.end());
+        Z3_ast r = Z3_mk_app(ctx_, d, static_cast<unsigned>(raw.size()), raw.data());
+        ctx_.check_error();
+        return z3::expr(ctx_, r);
     }
 
     z3::expr term(const Term& t) {
