@@ -128,16 +128,22 @@ void SolverNIA::computeAdditionalInfo(std::vector<Term>& out) {
             out.push_back(db.addOr(db.addGe(x, zero), db.addLe(y, zero), odd ? db.addLe(z, zero) : db.addGe(z, zero)));
             out.push_back(db.addOr(db.addGe(x, zero), db.addGe(y, zero), odd ? db.addGe(z, zero) : db.addLe(z, zero)));
         }
-    // Just above each window the products keep growing with x.
+    // Just above each window the products keep growing with x. A clause with a co-factor compares
+    // the product with a multiple of it: a new row of the simplex tableau per product. A split
+    // variable with very many co-factors (Farkas-style problems give hundreds to one variable)
+    // gets such clauses for its powers only: their rows made every search several times slower
+    // and found no model the searches without them missed.
     for (const AddedBound& r : upBoundInfos_) {
         auto it = caseAnalyses_.find(r.variable);
         if (it == caseAnalyses_.end()) continue;
+        bool manyCofactors = it->second.size() > MAXCOFACTORSBEYONDWINDOW;
         Term x = r.variable;
         Integer u = r.bound + 1;
         Term ut = db.addNum(mpq_class(u));
         for (const CaseSplit& e : it->second) {
             bool odd = e.exponent % 2 == 1;
             if (!odd && u < 0) continue;
+            if (manyCofactors && e.cofactor != NOTERM) continue;
             Term p = db.addNum(mpq_class(power(u, e.exponent)));
             if (e.cofactor == NOTERM) {
                 out.push_back(db.addOr(db.addLt(x, ut), db.addGe(e.productVar, p)));
@@ -148,16 +154,19 @@ void SolverNIA::computeAdditionalInfo(std::vector<Term>& out) {
             }
         }
     }
-    // Just below each window: odd powers keep falling, even ones grow again below 0.
+    // Just below each window: odd powers keep falling, even ones grow again below 0 (co-factors as
+    // above).
     for (const AddedBound& r : lowBoundInfos_) {
         auto it = caseAnalyses_.find(r.variable);
         if (it == caseAnalyses_.end()) continue;
+        bool manyCofactors = it->second.size() > MAXCOFACTORSBEYONDWINDOW;
         Term x = r.variable;
         Integer u = r.bound - 1;
         Term ut = db.addNum(mpq_class(u));
         for (const CaseSplit& e : it->second) {
             bool odd = e.exponent % 2 == 1;
             if (!odd && u > 0) continue;
+            if (manyCofactors && e.cofactor != NOTERM) continue;
             Term p = db.addNum(mpq_class(power(u, e.exponent)));
             if (e.cofactor == NOTERM) {
                 out.push_back(db.addOr(db.addGt(x, ut), odd ? db.addLe(e.productVar, p) : db.addGe(e.productVar, p)));

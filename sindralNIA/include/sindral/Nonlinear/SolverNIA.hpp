@@ -89,6 +89,7 @@ public:
     static constexpr int MAXBOUNDPROPAGATIONPASSES = 64;   // Passes of declared-bound propagation.
     static constexpr int MAXEXPANDEDMONOMIALS = 64;        // A product multiplied out beyond this is abstracted.
     static constexpr int MAXQUOTIENTPAIRS = 64;            // Quotients tied pairwise by congruence.
+    static constexpr size_t MAXCOFACTORSBEYONDWINDOW = 50; // Beyond: no product clauses outside the windows.
 
     SolverNIA(TermsDB& db, int radius, int selectMode, const Integer& sizeLimit);
 
