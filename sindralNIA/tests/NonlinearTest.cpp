@@ -268,6 +268,44 @@ TEST(NonlinearState, LinearisedFormulas) {
     }
 }
 
+// Just beyond a window the products of a split variable with its co-factors are bounded by
+// multiples of them (new simplex rows), unless the variable has very many co-factors; its powers
+// are always bounded there.
+TEST(NonlinearState, ProductClausesBeyondWindowsOnlyForFewCofactors) {
+    struct Case { const char* name; size_t cofactors; bool power; size_t expected; };
+    const Case cases[] = {
+        {"two co-factors: two clauses per product and side", 2, false, 8},
+        {"at the limit", SolverNIA::MAXCOFACTORSBEYONDWINDOW, false, 4 * SolverNIA::MAXCOFACTORSBEYONDWINDOW},
+        {"one more: none", SolverNIA::MAXCOFACTORSBEYONDWINDOW + 1, false, 0},
+        {"one more with a power: the power's two", SolverNIA::MAXCOFACTORSBEYONDWINDOW + 1, true, 2},
+    };
+    for (const Case& c : cases) {
+        Store s(logic::QF_NIA);
+        Term x = s.var("x");
+        std::vector<WeightedFormula> in;
+        for (size_t i = 0; i < c.cofactors; ++i) {
+            Term y = s.var("y" + std::to_string(i));
+            in.emplace_back(s.db.addGe(s.db.addTimes(x, y), s.num(static_cast<long>(i))), 0);
+        }
+        if (c.power) in.emplace_back(s.db.addGe(s.db.addTimes(x, x), s.num(4)), 0);
+        SolverNIA n(s.db, 0, 0, SolverNIA::maxSIZEDefault);
+        std::vector<WeightedFormula> out;
+        std::vector<Term> caseClauses, additional;
+        nia::BoundLiterals up, low;
+        ASSERT_EQ(n.transFormula(in, out, caseClauses, up, low, additional), SolverNIA::Outcome::Nonlinear) << c.name;
+        ASSERT_EQ(n.getCurrentLowerBound(x), -1) << c.name;
+        ASSERT_EQ(n.getCurrentUpperBound(x), 1) << c.name;
+        // The clauses beyond the window [-1, 1] of x open with x < 2 or x > -2.
+        const std::string above = s.compact(s.db.addLt(x, s.num(2))), below = s.compact(s.db.addGt(x, s.num(-2)));
+        size_t beyond = 0;
+        for (Term f : additional) {
+            std::string text = s.compact(f);
+            if (text.find(above) != std::string::npos || text.find(below) != std::string::npos) ++beyond;
+        }
+        EXPECT_EQ(beyond, c.expected) << c.name;
+    }
+}
+
 // Growth from a model: to the model value, at most MAXJUMP steps, never below the value when it is
 // negative, closed at a declared bound; growth from a core: by one while the window is small, by
 // INC_NEXT_CORE once it is wide; all windows: by INCB + 1.
