@@ -29,6 +29,7 @@
 
 #include "corvane/Framework/Problems.hpp"
 #include "corvane/Framework/Processor/Shared/Mace4Theory.hpp"
+#include "corvane/Framework/Processor/Shared/ModelAttempts.hpp"
 #include "corvane/Framework/Processor/Shared/ProblemClasses.hpp"
 #include "corvane/Framework/Processor/Shared/Technique.hpp"
 #include "corvane/Framework/Processor/Shared/UsableRules.hpp"
@@ -74,10 +75,7 @@ struct MACE4RPDontKnow {
 
 template <class P>
 support::Doc pPrint(const MACE4RPProcInfo<P>& i) {
-    using support::text;
-    return text("\n\nReduction Pair Processor:") + text("\n-> Pairs:\n ") + framework::pPrintSet(getTRSRules(i.inProblem.P)) +
-           text("\n-> Rules:\n ") + framework::pPrintSet(getTRSRules(i.inProblem.R)) + text("\n-> Usable rules:\n ") +
-           framework::pPrintSet(i.usableR) + text("\n->Mace4 Output:\n ") + text(i.output);
+    return pPrintModelPair(i.inProblem, i.usableR, "Mace4", i.output);
 }
 template <class P>
 support::Doc pPrint(const MACE4RPDontKnow<P>&) { return support::text("\n\nReduction Pair Processor Failed"); }

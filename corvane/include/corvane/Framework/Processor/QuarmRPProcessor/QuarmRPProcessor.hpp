@@ -26,6 +26,7 @@
 
 #include "constraint/Solver/SolverSMTExt.hpp"
 #include "corvane/Framework/Problems.hpp"
+#include "corvane/Framework/Processor/Shared/ModelAttempts.hpp"
 #include "corvane/Framework/Processor/Shared/ProblemClasses.hpp"
 #include "corvane/Framework/Processor/Shared/Technique.hpp"
 #include "corvane/Framework/Processor/Shared/UsableRules.hpp"
@@ -74,10 +75,7 @@ struct QuarmRPDontKnow {
 
 template <class P>
 support::Doc pPrint(const QuarmRPProcInfo<P>& i) {
-    using support::text;
-    return text("\n\nReduction Pair Processor:") + text("\n-> Pairs:\n ") + framework::pPrintSet(getTRSRules(i.inProblem.P)) +
-           text("\n-> Rules:\n ") + framework::pPrintSet(getTRSRules(i.inProblem.R)) + text("\n-> Usable rules:\n ") +
-           framework::pPrintSet(i.usableR) + text("\n->Quarm Output:\n ") + text(i.output);
+    return pPrintModelPair(i.inProblem, i.usableR, "Quarm", i.output);
 }
 support::Doc pPrint(const QuarmRPDontKnow<DPProblem>& i);
 support::Doc pPrint(const QuarmRPDontKnow<IDPProblem>& i);
