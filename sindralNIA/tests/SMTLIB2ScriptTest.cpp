@@ -148,8 +148,29 @@ TEST(SMTLIB2Script, NamedTermsAndTheAssertionStack) {
          "success\nsuccess\nsuccess\nsuccess\nsuccess\nsuccess\n" + error("Problem when declaring \"\"\xc2\xbf" "BT\"\" "), 10},
         {"reset-assertions", lia + "(push 2)(assert (> x 0))(reset-assertions)(get-assertions)(get-info :assertion-stack-levels)",
          liaOk + "success\nsuccess\nsuccess\n(\n)\n(:assertion-stack-levels 0)\n", 1},
-        {"reset keeps the store", lia + "(reset)(set-logic QF_LIA)(declare-fun x () Int)",
-         liaOk + "success\nsuccess\n" + error("Problem when declaring \"\"x\"\" "), 10},
+        // After a reset every name is free again, whatever gave it its meaning.
+        {"reset frees a declared name", lia + "(reset)(set-logic QF_LIA)(declare-fun x () Int)",
+         liaOk + "success\nsuccess\nsuccess\n", 1},
+        {"reset frees a defined name",
+         "(set-logic QF_LIA)(define-fun x () Int 3)(define-fun f ((a Int)) Int (+ a 1))(reset)(set-logic QF_LIA)"
+         "(declare-const x Int)(declare-fun f () Bool)(assert (and f (= x 4)))(get-assertions)",
+         "success\nsuccess\nsuccess\nsuccess\nsuccess\nsuccess\nsuccess\nsuccess\n(\n ( and f ( = x 4 ) )\n)\n", 1},
+        {"reset frees names declared at levels and named formulas",
+         lia + "(push 2)(declare-fun w () Int)(assert (! (> w 0) :named a))(reset)(set-logic QF_LIA)"
+               "(declare-fun w () Bool)(declare-fun a () Int)(get-info :assertion-stack-levels)",
+         liaOk + "success\nsuccess\nsuccess\nsuccess\nsuccess\nsuccess\nsuccess\n(:assertion-stack-levels 0)\n", 1},
+        {"reset frees global declarations",
+         "(set-option :global-declarations true)(set-logic QF_LIA)(push 1)(declare-fun w () Int)(pop 1)(reset)"
+         "(set-logic QF_LIA)(declare-fun w () Int)(get-option :global-declarations)",
+         "success\nsuccess\nsuccess\nsuccess\nsuccess\nsuccess\nsuccess\nsuccess\nfalse\n", 1},
+        {"reset frees declared sorts",
+         "(set-logic QF_LIA)(declare-sort U 0)(declare-fun g (U) Int)(reset)(set-logic QF_LIA)(declare-sort U 0)"
+         "(declare-fun g (U) Int)(reset)(set-logic QF_LIA)(declare-fun g (U) Int)",
+         "success\nsuccess\nsuccess\nsuccess\nsuccess\nsuccess\nsuccess\nsuccess\nsuccess\n" +
+             error("Problem when declaring \"\"g\"\" "), 10},
+        {"a name declared twice after a reset is still refused",
+         lia + "(reset)(set-logic QF_LIA)(declare-fun x () Int)(declare-fun x () Int)",
+         liaOk + "success\nsuccess\nsuccess\n" + error("Problem when declaring \"\"x\"\" "), 10},
         {"assert in start mode", "(assert true)", error("assert not available in start mode"), 10},
     });
 }
@@ -196,8 +217,8 @@ TEST(SMTLIB2Script, ChecksThatNeedNoSolver) {
          "success\nsuccess\nsuccess\nunknown\nsuccess\n" + error("Reason unknown only available in sat mode after an unknown answer"), 10},
         {"assuming without a solve repeats no earlier answer",
          "(set-logic QF_LIA)(declare-fun p () Bool)(assert false)(check-sat)(reset)(set-logic EA_NIA)"
-         "(check-sat-assuming (p))(get-info :reason-unknown)",
-         "success\nsuccess\nsuccess\nunsat\nsuccess\nsuccess\nunknown\n(:reason-unknown timeout)\n", 1},
+         "(declare-fun p () Bool)(check-sat-assuming (p))(get-info :reason-unknown)",
+         "success\nsuccess\nsuccess\nunsat\nsuccess\nsuccess\nsuccess\nunknown\n(:reason-unknown timeout)\n", 1},
     });
 }
 

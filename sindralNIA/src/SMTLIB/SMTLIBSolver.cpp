@@ -238,6 +238,11 @@ void SMTLIBSolver::resetAssertions() {
 void SMTLIBSolver::reset() {
     mode_ = StartMode;
     while (!namedTermNames_.empty()) forgetLastNamedTerm();
+    // Every name is free again: the declarations, definitions and sorts of the script all lie
+    // above the point that set-logic set (push sets the others), so going back below them undoes
+    // each of them, and with them the terms built over them, whose ids new terms may take.
+    while (terms_.numberOfBTPoints() > 0) terms_.backtrack();
+    terms_.setLogic(logic::None);
     assertions_.clear();
     assertionNames_.clear();
     softCount_ = 0;
