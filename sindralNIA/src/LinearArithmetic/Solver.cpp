@@ -16,10 +16,6 @@ namespace LA {
 
 using sindral::Lit;
 
-namespace {
-[[noreturn]] void sindral_fatal_objective() { support::fatalRaw("Objective value exceeds the 64-bit range"); }
-}  // namespace
-
 Solver::Solver(sindral::SATSolver& engine) : sat_solver(engine) {
     assig_btrck.push_back(0);
     check_btrck.push_back(0);
@@ -926,17 +922,21 @@ int Solver::objective_bounds_cross() {
     return -2;
 }
 
-bool Solver::objectiveBelow(int64_t bound) {
-    return solution_found && optimal_sol[OBJ] < Rational(Integer(static_cast<long long>(bound)));
-}
+// The objective is an integer variable: the best value is kept exactly, whatever its size.
+void Solver::recordObjective() { recorded_objective = optimal_sol[OBJ]; }
+
+bool Solver::objectiveBelowRecorded() { return solution_found && optimal_sol[OBJ] < recorded_objective; }
 
 // The small form ends at 2^62 - 1; a big numerator may still fit the word.
-int64_t Solver::objectiveValue() {
-    const Integer n = optimal_sol[OBJ].numerator();
-    if (n.is_small()) return n.small_value();
-    if (!mpz_fits_slong_p(n.big_value())) sindral_fatal_objective();
-    return mpz_get_si(n.big_value());
+bool Solver::objectiveValue(int64_t& value) {
+    const Integer n = recorded_objective.numerator();
+    if (n.is_small()) value = n.small_value();
+    else if (mpz_fits_slong_p(n.big_value())) value = mpz_get_si(n.big_value());
+    else return false;
+    return true;
 }
+
+std::string Solver::objectiveText() { return recorded_objective.numerator().to_string(); }
 
 std::string Solver::optimalValue(const std::string& name) {
     int x = database.variable(name);

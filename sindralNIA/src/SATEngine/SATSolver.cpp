@@ -113,6 +113,8 @@ void SATSolver::reset(int n) {
     stopLess = 0;
     omtOn = false;
     omtOptimumFound = false;
+    omtOptimumFits = true;
+    omtOptimumText.clear();
     if (allSATOn) {
         modelsBDD.start(un);
         allSATOn = false;
@@ -435,6 +437,8 @@ bool SATSolver::nextCostBound(const Cost& c, Cost& next) const {
 void SATSolver::setOMTOn() {
     omtOn = true;
     omtOptimumFound = false;
+    omtOptimumFits = true;
+    omtOptimumText.clear();
     if (theory) theory->setOptimisation(true);
 }
 

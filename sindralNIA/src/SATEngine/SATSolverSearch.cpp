@@ -607,11 +607,13 @@ bool SATSolver::solve(unsigned seed, double timeLimit) {
             int r = checkConsistency(true);
             if (omtOn && theory) {
                 bool record = omtOptimumFound
-                    ? theory->objectiveBelow(omtOptimum) || theory->foundAnotherMinSolution()
+                    ? theory->objectiveBelowRecorded() || theory->foundAnotherMinSolution()
                     : theory->solutionEverFound();
                 if (record) {
                     omtOptimumFound = true;
-                    omtOptimum = theory->objectiveValue();
+                    theory->recordObjective();
+                    omtOptimumFits = theory->objectiveValue(omtOptimum);
+                    omtOptimumText = omtOptimumFits ? std::string() : theory->objectiveText();
                     recordModel();
                     int64_t f = currentCost.formulaCost == 0 ? sumFormulaWeights : currentCost.formulaCost - 1;
                     // The search goes on until the simplex solver proves that nothing better exists

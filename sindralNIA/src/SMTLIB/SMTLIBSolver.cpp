@@ -318,9 +318,10 @@ void SMTLIBSolver::printCheckAnswer(bool withCost) {
         line("unsat");
         mode_ = UnsatMode;
     } else if (answer_.isSat()) {
+        std::string cost = answer_.costBeyond64Bits.empty() ? std::to_string(answer_.cost()) : answer_.costBeyond64Bits;
         if (!withCost) line("sat");
-        else if (answer_.optimumFound()) line("(optimal " + std::to_string(answer_.cost()) + ")");
-        else line("(cost " + std::to_string(answer_.cost()) + ")");
+        else if (answer_.optimumFound()) line("(optimal " + cost + ")");
+        else line("(cost " + cost + ")");
         mode_ = SatMode;
     } else {
         line("unknown");

@@ -33,6 +33,7 @@ public:
 
     int                      status = NoStatus;
     std::int64_t             solutionCost = 0;      // Sum of weights: beyond an int with large weights.
+    std::string              costBeyond64Bits;      // An optimum outside the 64-bit range, exactly.
     bool                     timeLimitReached = false;
     double                   seconds = 0;
     std::vector<bool>        contributesToCost;     // One flag per weighted formula of the call.

@@ -69,8 +69,10 @@ public:
     void allowAllMinSolutions(bool on) override { all_min_solutions = on; }
     bool solutionEverFound() override { return solution_found; }
     bool foundAnotherMinSolution() override { return another_min_solution; }
-    bool objectiveBelow(int64_t bound) override;
-    int64_t objectiveValue() override;                      // The stored optimum; a 64-bit integer.
+    void recordObjective() override;
+    bool objectiveBelowRecorded() override;
+    bool objectiveValue(int64_t& value) override;
+    std::string objectiveText() override;
     std::string optimalValue(const std::string& name) override;
     // Moves x down as far as every bound allows: true with opt its least value, false when x is
     // unbounded below. The tableau must be feasible.
@@ -164,6 +166,7 @@ private:
 
     bool omt = false, solution_found = false, another_min_solution = false, all_min_solutions = false;
     std::vector<Rational> optimal_sol;                    // The best model, by problem variable.
+    Rational recorded_objective;                          // The engine's best objective so far.
     Rational epsilon;                                     // The value of δ in models: a power of 1/2.
     bool     sol_outdated = true;                         // Values changed since epsilon was computed.
 

@@ -184,6 +184,8 @@ public:
     bool hasModel            () const { return modelFound; }        // The last solve stored a model.
     bool hasObjectiveModel   () const { return omtOptimumFound; }   // Optimisation mode: a best model exists.
     int64_t objectiveOptimum () const { return omtOptimum; }
+    // The best objective value beyond the 64-bit range, exactly; empty when it fits.
+    const std::string& objectiveOptimumBeyond64Bits() const { return omtOptimumText; }
     const Cost& costOfModel  () const { return modelCost; }
     const std::vector<StoredBoolValue>& storedBools() const { return storedBoolValues; }
     std::vector<StoredTermValue>&       storedTerms() { return storedTermValues; }
@@ -260,6 +262,8 @@ private:
     long                         searchClock0 = 0, searchTime0 = 0;   // The running search's start
     double                       searchLimit = 0;                     // and limit (0: none).
     int64_t                      omtOptimum = 0;
+    bool                         omtOptimumFits = true;
+    std::string                  omtOptimumText;
 
     std::vector<unsigned>        varsToStore;
     std::vector<Term>            termsToStore;

@@ -54,8 +54,11 @@ public:
     virtual void allowAllMinSolutions(bool on) { (void)on; }
     virtual bool solutionEverFound() { return false; }
     virtual bool foundAnotherMinSolution() { return false; }
-    virtual bool objectiveBelow(int64_t bound) { (void)bound; return false; }  // Stored optimum < bound.
-    virtual int64_t objectiveValue() { return 0; }             // Numerator of the stored optimum.
+    virtual void recordObjective() {}                          // The stored optimum becomes the best one.
+    virtual bool objectiveBelowRecorded() { return false; }    // Stored optimum < the best one recorded.
+    // The best one recorded: false, with value untouched, beyond the 64-bit range.
+    virtual bool objectiveValue(int64_t& value) { value = 0; return true; }
+    virtual std::string objectiveText() { return "0"; }        // The best one recorded, exactly.
 };
 
 }  // namespace sindral
