@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <iostream>
@@ -143,6 +144,9 @@ void printFormat(const std::string& program) {
     std::cout.flush();
 }
 
+// The exit code of a run whose model file could not be written: that of an error response.
+constexpr int modelFileFailure = 10;
+
 int weightOf(const TermsDB& db, Term t) {
     for (int i = 0; i < db.numberAttributes(t); ++i) {
         const Attribute& a = *db.ithAttribute(t, i);
@@ -151,16 +155,33 @@ int weightOf(const TermsDB& db, Term t) {
     return 0;
 }
 
+// Writes the model file of -model through write; false, with a message naming the file on the
+// error stream, when the file cannot be opened or written.
+template <typename Write>
+bool writeModelFile(const std::string& path, Write write) {
+    errno = 0;
+    std::ofstream file(path, std::ios::trunc);
+    if (file) {
+        write(file);
+        file.close();
+    }
+    if (file) return true;
+    std::cout.flush();
+    std::cerr << "Cannot write the model file \"" << path << "\"";
+    if (errno != 0) std::cerr << ": " << std::strerror(errno);
+    std::cerr << std::endl;
+    return false;
+}
+
 int smtlib2Road(std::istream& in, const Settings& settings) {
     SMTLIBSolver solver(std::cout, std::cerr, settings);
     if (settings.timeLimit != 0) solver.setHardTimeLimit(settings.timeLimit);
     if (!settings.success) solver.setHardNoSuccess();
     if (!settings.farkas) solver.setEquationsRoute();
     smtlib2_parse(in, solver);
-    if (settings.model && solver.getMode() == SMTLIBSolver::SatMode) {
-        std::ofstream file(*settings.model, std::ios::trunc);
-        if (file) solver.printModelReadable(file);
-    }
+    if (settings.model && solver.getMode() == SMTLIBSolver::SatMode &&
+        !writeModelFile(*settings.model, [&](std::ostream& file) { solver.printModelReadable(file); }))
+        return modelFileFailure;
     return 1;
 }
 
@@ -186,9 +207,9 @@ int smtlib1Road(std::istream& in, const Settings& settings) {
     // satisfiable while the benchmark is not.
     bool sat = a.isSat() && !info.incomplete;
     std::cout << (a.isUnsat() ? "unsat" : sat ? "sat" : "unknown") << std::endl;
+    bool written = true;
     if (settings.model && sat) {
-        std::ofstream file(*settings.model, std::ios::trunc);
-        if (file) {
+        written = writeModelFile(*settings.model, [&](std::ostream& file) {
             for (const std::string& name : info.declaredNames) {
                 // Numerals and rationals may be declared too; they stand for their own value.
                 // Functions with arguments and refused declarations have no value to write.
@@ -199,11 +220,11 @@ int smtlib1Road(std::istream& in, const Settings& settings) {
                                                                     : solver.evaluateNumericTerm(t);
                 file << "( " << name << " " << value << " )\n";
             }
-        }
+        });
     }
     if (linear) solver.printStatistics(std::cout);
     std::cout.flush();
-    return 1;
+    return written ? 1 : modelFileFailure;
 }
 
 int run(int argc, char** argv) {
