@@ -264,6 +264,35 @@ TEST(NLProblemChoice, RandomSetsMultiplyBackToTheirMonomials) {
     }
 }
 
+// The monomial printer: one line per field, the split only when solved, the co-factor only when
+// there is one, then two empty lines.
+TEST(NLProblemMonomial, ShowPrintsOneFieldPerLine) {
+    struct Case { const char* factors; const char* forbidden; bool classify; std::string shown; };
+    const Case cases[] = {
+        {"x*y*z", "", false,
+         "nameE: m\nvarsE1: x y z \nvarExps: \nhasForbidden: 0\nallVars: x y z \ntype: 3\nsolved: 0\n\n\n"},
+        {"x*y", "", true, "nameE: m\nvarsE1: x y \nvarExps: \nhasForbidden: 0\nallVars: x y \ntype: 0\nsolved: 0\n\n\n"},
+        {"x^3", "", true,
+         "nameE: m\nvarsE1: \nvarExps: x^3 \nhasForbidden: 0\nallVars: x \ntype: 2\nsolved: 1\nvarName: x\nexp: 3\n\n\n"},
+        {"x^2*y", "", true,
+         "nameE: m\nvarsE1: y \nvarExps: x^2 \nhasForbidden: 0\nallVars: x y \ntype: 1\nsolved: 1\nvarName: x\nexp: 2\n"
+         "nameSubE y\n\n\n"},
+        {"x*r", "r", true,
+         "nameE: m\nvarsE1: x \nvarExps: \nhasForbidden: 1\nforbiddenVar: r\nallVars: x r \ntype: 0\nsolved: 1\n"
+         "varName: x\nexp: 1\nnameSubE r\n\n\n"},
+        {"x^2*y^3", "", true,
+         "nameE: m\nvarsE1: \nvarExps: x^2 y^3 \nhasForbidden: 0\nallVars: x y \ntype: 3\nsolved: 0\n\n\n"},
+    };
+    Store s;
+    for (const Case& c : cases) {
+        Monomial m = record(s, "m", c.factors, c.forbidden);
+        if (c.classify) m.treatMonomial();
+        std::ostringstream out;
+        m.show(s.db, out);
+        EXPECT_EQ(out.str(), c.shown) << c.factors;
+    }
+}
+
 // The debug printers of the choice, on x*y*z and y*z: the result, the solution by case-split
 // variable, the monomials by size; and the first real variable of a set.
 TEST(NLProblemChoice, DebugPrinters) {
@@ -276,16 +305,23 @@ TEST(NLProblemChoice, DebugPrinters) {
     problem.showFinalSolution(result, final);
     EXPECT_EQ(final.str(), "2\nvarname: x ===================================\na=x^1*b\n"
                            "varname: y ===================================\nb=y^1*z\n");
+    const std::string a = "nameE: a\nvarsE1: x y z \nvarExps: \nhasForbidden: 0\nallVars: x y z \ntype: 3\nsolved: 1\n"
+                          "varName: x\nexp: 1\nnameSubE b\n\n\n";
+    const std::string b = "nameE: b\nvarsE1: y z \nvarExps: \nhasForbidden: 0\nallVars: y z \ntype: 0\nsolved: 1\n"
+                          "varName: y\nexp: 1\nnameSubE z\n\n\n";
     problem.showSolution(solution);
     EXPECT_EQ(solution.str(),
               "========================================Solution:==============================================\n"
-              "\nVarlin: x\n\n======================= Monomials: ==============================\n"
-              "a = x y z (NOB) solved: x^1 * b\n\nend-varlin: x\n"
-              "\nVarlin: y\n\n======================= Monomials: ==============================\n"
-              "b = y z (VV) solved: y^1 * z\n\nend-varlin: y\n");
+              "\nVarlin: x\n\n======================= Monomials: ==============================\n" + a +
+              "\nend-varlin: x\n"
+              "\nVarlin: y\n\n======================= Monomials: ==============================\n" + b +
+              "\nend-varlin: y\n");
     problem.showlMonSize(problem.monomialsBySize(), sizes);
     EXPECT_EQ(sizes.str().rfind("\n======================= vector de llista de monomis per mida", 0), 0u) << sizes.str();
-    EXPECT_NE(sizes.str().find("Num mon of size 2:1\nb = y z"), std::string::npos) << sizes.str();
+    EXPECT_NE(sizes.str().find("Num mon of size 2:1\n" + b), std::string::npos) << sizes.str();
+    std::ostringstream listed;
+    problem.showMonomials({}, listed);
+    EXPECT_EQ(listed.str(), "\n======================= Monomials: ==============================\n\n");
     problem.showSet("decided", {s.var("x"), s.var("y")}, set);
     EXPECT_EQ(set.str(), "decided:\nx \ny \n");
     struct Forbidden { std::set<Term> vars; bool found; Term var; };

@@ -76,17 +76,23 @@ void SolverNIA::showAddedBounds(std::ostream& out) const {
 // ---- Monomials and the choice of the case-split variables --------------------------------------
 
 void Monomial::show(const TermsDB& db, std::ostream& out) const {
-    out << db.term2string(nameE) << " =";
-    for (Term v : varsE1) out << " " << db.term2string(v);
-    for (const auto& [v, e] : varExps) out << " " << db.term2string(v) << "^" << e;
-    if (hasForbidden) out << " [" << db.term2string(forbiddenVar) << "]";
-    static const char* const kinds[] = {"VV", "EV", "E", "NOB"};
-    out << " (" << kinds[type] << ")";
+    out << "nameE: " << db.term2string(nameE) << "\n";
+    out << "varsE1: ";
+    for (Term v : varsE1) out << db.term2string(v) << " ";
+    out << "\nvarExps: ";
+    for (const auto& [v, e] : varExps) out << db.term2string(v) << "^" << e << " ";
+    out << "\nhasForbidden: " << (hasForbidden ? 1 : 0) << "\n";
+    if (hasForbidden) out << "forbiddenVar: " << db.term2string(forbiddenVar) << "\n";
+    out << "allVars: ";
+    for (Term v : allVars) out << db.term2string(v) << " ";
+    out << "\ntype: " << type << "\n";
+    out << "solved: " << (solved ? 1 : 0) << "\n";
     if (solved) {
-        out << " solved: " << db.term2string(varName) << "^" << exp;
-        if (nameSubE != NOTERM) out << " * " << db.term2string(nameSubE);
+        out << "varName: " << db.term2string(varName) << "\n";
+        out << "exp: " << exp << "\n";
+        if (nameSubE != NOTERM) out << "nameSubE " << db.term2string(nameSubE) << "\n";
     }
-    out << "\n";
+    out << "\n\n";
 }
 
 bool NLProblem::getForbidden(const std::set<Term>& vars, Term& forbidden) const {

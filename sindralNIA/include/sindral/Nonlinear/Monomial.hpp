@@ -43,7 +43,8 @@ public:
 
     // Reading:
     int  getSort(const TermsDB& db) const;                 // Sort of a sub-monomial cut from this one.
-    // Debug printer: "nameE = factors", then the split it was solved by, one line.
+    // Debug printer: one line per field ("nameE: ", "varsE1: ", …, the split of a solved one),
+    // then two empty lines.
     void show(const TermsDB& db, std::ostream& out = std::cout) const;
 
     Term                nameE;
