@@ -162,6 +162,13 @@ TEST(DriverReplayLog, AnswersAndRefusals) {
              std::ostringstream o;
              Log::writeAnswer(o, a);
          }, "String in log files should not contain spaces, but we have found 'a b' with a blank space\n"},
+        // A log replays solve calls in order, and an all-solutions request has no record of its own.
+        {"all solutions while recording", [] {
+             Problem p;
+             ArithmeticSolver recorder;
+             recorder.writeLog("calls.log");
+             recorder.solveLinearAllSAT(p.s.db(), {p.s.term("(> z 3)")}, 10);
+         }, "Writing log does not allow solveLinearAllSAT to be called\n"},
     };
     for (const Refusal& r : refusals) {
         testing::internal::CaptureStdout();

@@ -6,6 +6,7 @@
 #include "sindral/Driver/ArithmeticSolver.hpp"
 #include "sindral/Nonlinear/SolverNIA.hpp"
 #include "PrefixTerms.hpp"
+#include "support/Fatal.hpp"
 
 #include <gtest/gtest.h>
 
@@ -598,10 +599,17 @@ TEST(NonlinearRequests, EdgesOfTheRequest) {
         a = solver.solveNonLinear(i.db, {{i.db.addEq(i.db.addIntDiv(n, i.num(-2)), i.num(-3)), 0}, {i.db.addGt(n, i.num(7)), 0}}, 0);
         EXPECT_EQ(a.status, Answer::Unsat);   // n = -2*q + r, 0 <= r < 2: q = -3 gives n in {6, 7}.
     }
-    // Two real factors: no window makes them linear; the answer is unknown, the run goes on.
-    testing::internal::CaptureStdout();
-    a = solver.solveNonLinear(db, {{db.addEq(db.addTimes(r, q), s.num(2)), 0}}, 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "unknownReal\n");
-    EXPECT_EQ(a.status, Answer::NoSolutionFound);
-    EXPECT_FALSE(a.timeLimitReached);
+    // Two real factors (also one real factor squared): no window makes them linear; the run ends
+    // with "unknownReal" and exit status 0, the request giving no answer.
+    for (Term product : {db.addTimes(r, q), db.addTimes(r, r)}) {
+        testing::internal::CaptureStdout();
+        try {
+            solver.solveNonLinear(db, {{db.addEq(product, s.num(2)), 0}}, 0);
+            ADD_FAILURE() << "a product of two reals was answered";
+        } catch (const support::RunEnd& e) {
+            EXPECT_EQ(e.exitCode, 0);
+            EXPECT_EQ(e.outputText, "");
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "unknownReal\n");
+    }
 }

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <gmpxx.h>
+#include <iostream>
 #include <map>
 #include <ostream>
 #include <optional>
@@ -397,6 +398,12 @@ Answer timeOut(double seconds) {
 }
 }  // namespace
 
+// The clause conversion of a request with a time limit above 0 stops once the limit is reached.
+std::function<bool()> ArithmeticSolver::Impl::outOfTime(double timeLimit) const {
+    if (timeLimit <= 0) return {};
+    return [this, timeLimit] { return elapsed() >= timeLimit; };
+}
+
 // Hands the engine the store, the variables and the terms whose values its models keep, and
 // readies its costs; proof mode and search settings are left to the caller.
 void ArithmeticSolver::Impl::prepareEngine(TermsDB& db, const std::vector<Term>& outputTerms) {
@@ -415,8 +422,14 @@ Answer ArithmeticSolver::Impl::solveLinear(TermsDB& db, const std::vector<Weight
                                            int stopLess) {
     setUp(db);
     Answer answer;
-    bool decidable = constructCNFAbstraction(db, satSolver, formulas, numVars, atomOfVar, litOfTerm, varOfName,
-                                             formulaEntries);
+    bool decidable;
+    try {
+        decidable = constructCNFAbstraction(db, satSolver, formulas, numVars, atomOfVar, litOfTerm, varOfName,
+                                            formulaEntries, outOfTime(timeLimit));
+    } catch (const PreprocessingOutOfTime&) {
+        db.backtrack();
+        return timeOut(elapsed());
+    }
     std::vector<Term> outputTerms;
     for (const WeightedFormula& f : formulas) outputTerms.push_back(f.first);
     for (const FormulaEntry& e : formulaEntries)
@@ -471,7 +484,14 @@ Answer ArithmeticSolver::Impl::solveLinearWithCores(TermsDB& db, const std::vect
     std::vector<WeightedFormula> formulas;
     for (const auto& [t, name] : named) formulas.emplace_back(t, 0);
     std::vector<FormulaEntry> entries;
-    bool decidable = constructCNFAbstraction(db, satSolver, formulas, numVars, atomOfVar, litOfTerm, varOfName, entries);
+    bool decidable;
+    try {
+        decidable = constructCNFAbstraction(db, satSolver, formulas, numVars, atomOfVar, litOfTerm, varOfName, entries,
+                                            outOfTime(timeLimit));
+    } catch (const PreprocessingOutOfTime&) {
+        db.backtrack();
+        return timeOut(elapsed());
+    }
     std::vector<Term> outputTerms;
     for (const WeightedFormula& f : formulas) outputTerms.push_back(f.first);
     prepareEngine(db, outputTerms);
@@ -642,6 +662,11 @@ Answer ArithmeticSolver::solveLinear(TermsDB& db, const std::vector<WeightedForm
 
 std::pair<bool, Term> ArithmeticSolver::solveLinearAllSAT(TermsDB& db, const std::vector<Term>& formulas,
                                                           const std::vector<Term>& projection, double timeLimit) {
+    // The log has no record for this request, so a replay could not follow it.
+    if (impl_->recording) {
+        std::cout << "Writing log does not allow solveLinearAllSAT to be called" << std::endl;
+        throw support::RunEnd{1};
+    }
     return onLargeStack([&] { return impl_->solveLinearAllSAT(db, formulas, projection, timeLimit); });
 }
 
@@ -684,8 +709,14 @@ Answer ArithmeticSolver::Impl::solveLinearOMT(TermsDB& db, const std::vector<Ter
     weighted.emplace_back(db.addLe(o, upper), 0);
     weighted.emplace_back(db.addGe(o, lower), 0);
     Answer answer;
-    bool decidable = constructCNFAbstraction(db, satSolver, weighted, numVars, atomOfVar, litOfTerm, varOfName,
-                                             formulaEntries);
+    bool decidable;
+    try {
+        decidable = constructCNFAbstraction(db, satSolver, weighted, numVars, atomOfVar, litOfTerm, varOfName,
+                                            formulaEntries, outOfTime(timeLimit));
+    } catch (const PreprocessingOutOfTime&) {
+        db.backtrack();
+        return timeOut(elapsed());
+    }
     std::vector<Term> outputTerms;
     for (const WeightedFormula& f : weighted) outputTerms.push_back(f.first);
     for (const FormulaEntry& e : formulaEntries)
@@ -715,6 +746,7 @@ Answer ArithmeticSolver::Impl::solveLinearOMT(TermsDB& db, const std::vector<Ter
     if (satSolver.hasObjectiveModel()) {
         answer.status = finished ? Answer::OptimumFound : Answer::SomeSolutionFound;
         answer.solutionCost = satSolver.objectiveOptimum();
+        answer.costBeyond64Bits = satSolver.objectiveOptimumBeyond64Bits();
     } else {
         answer.status = finished ? Answer::Unsat : Answer::NoSolutionFound;
     }

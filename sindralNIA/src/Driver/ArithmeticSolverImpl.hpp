@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <gmpxx.h>
 #include <map>
 #include <memory>
@@ -46,6 +47,7 @@ struct ArithmeticSolver::Impl {
     std::vector<uint8_t>                 seenLits;                // Scratch of checkCorrectClause.
 
     double elapsed() const { return secondsSince(clock0, time0); }
+    std::function<bool()> outOfTime(double timeLimit) const;   // For constructCNFAbstraction; none at 0.
 
     // A clean engine and empty abstraction tables for the next request on db.
     void resetEngine(TermsDB& db) {

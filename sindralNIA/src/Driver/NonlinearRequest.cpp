@@ -186,8 +186,15 @@ bool NonlinearRequest::search(int64_t maxFormulaCost) {
         s.varOfName.clear();
         s.formulaEntries.clear();
         s.numVars = 0;
-        decidable = constructCNFAbstraction(db, sat, linearised, s.numVars, s.atomOfVar, s.litOfTerm, s.varOfName,
-                                            s.formulaEntries);
+        try {
+            decidable = constructCNFAbstraction(db, sat, linearised, s.numVars, s.atomOfVar, s.litOfTerm, s.varOfName,
+                                                s.formulaEntries, [this] { return !timeLeft(); });
+        } catch (const PreprocessingOutOfTime&) {
+            // Nothing is kept of a problem that was not built; the engine holds no model.
+            kept.reset();
+            sat.reset(1);
+            return false;
+        }
         std::vector<Term> outputTerms;
         for (const WeightedFormula& f : linearised) outputTerms.push_back(f.first);
         for (size_t j = 0; j < s.formulaEntries.size(); ++j) {
@@ -489,6 +496,13 @@ std::pair<int, int64_t> NonlinearRequest::nextSolution(int64_t maxFormulaCost) {
     return widenUntilExact(maxFormulaCost, finished);
 }
 
+// No window makes a product of two real unknowns linear: the run ends with this line and exit
+// status 0, the request giving no answer of its own (a caller tells this signal from an answer).
+[[noreturn]] void endAsUnknownReal() {
+    std::cout << "unknownReal" << std::endl;
+    throw support::RunEnd{0};
+}
+
 }  // namespace
 
 Answer ArithmeticSolver::Impl::solveNonLinear(TermsDB& db, const std::vector<WeightedFormula>& formulas,
@@ -505,11 +519,7 @@ Answer ArithmeticSolver::Impl::solveNonLinear(TermsDB& db, const std::vector<Wei
     if (timeLimit < 0) return finish(Answer::NoSolutionFound, true);
 
     NonlinearRequest request(*this, db, timeLimit);
-    if (!request.linearise(formulas)) {
-        // No window makes a product of two reals linear.
-        std::cout << "unknownReal" << std::endl;
-        return finish(Answer::NoSolutionFound, false);
-    }
+    if (!request.linearise(formulas)) endAsUnknownReal();
     auto [status, cost] = request.firstSolution();
     if (status == Refuted) return finish(Answer::Unsat, false);
     if (status == Undecidable) return finish(Answer::NoSolutionFound, false);
@@ -617,11 +627,7 @@ Answer ArithmeticSolver::Impl::solveNonLinearGetFirstSolution(TermsDB& db, const
         return answer;
     }
     NonlinearRequest& request = interactive->request;
-    if (!request.linearise(formulas, initialRadius)) {
-        std::cout << "unknownReal" << std::endl;
-        answer.seconds = elapsed();
-        return answer;
-    }
+    if (!request.linearise(formulas, initialRadius)) endAsUnknownReal();
     auto [status, cost] = request.firstSolution();
     answer.seconds = elapsed();
     if (status == Refuted) answer.status = Answer::Unsat;

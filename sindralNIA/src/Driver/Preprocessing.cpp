@@ -367,10 +367,21 @@ void selectTheorySolver(const TermsDB& db, SATSolver& sat) {
 
 bool constructCNFAbstraction(TermsDB& db, SATSolver& sat, const std::vector<WeightedFormula>& formulas,
                              unsigned& largestVar, std::vector<Term>& atomOfVar, std::vector<Lit>& litOfTerm,
-                             std::map<std::string, int>& varOfName, std::vector<FormulaEntry>& entries) {
+                             std::map<std::string, int>& varOfName, std::vector<FormulaEntry>& entries,
+                             const std::function<bool()>& outOfTime) {
+    // The clock is read once every 64 steps (formulas or atoms): a step is short, and a script
+    // may have millions of them.
+    std::size_t steps = 0, nextLook = 0;
+    auto checkTime = [&](std::size_t count) {
+        steps += count;
+        if (!outOfTime || steps < nextLook) return;
+        nextLook = steps + 64;
+        if (outOfTime()) throw PreprocessingOutOfTime{};
+    };
     largestVar = 0;
     std::vector<Term> forms;
     for (const WeightedFormula& wf : formulas) {
+        checkTime(1);
         Term p = removeItes(db, db.buildCopyWithoutHash(wf.first));
         {
             VisitedSet visited(db);
@@ -393,8 +404,21 @@ bool constructCNFAbstraction(TermsDB& db, SATSolver& sat, const std::vector<Weig
     std::vector<Term> atoms;
     collectTheoryAtoms(db, forms, atoms);
     selectTheorySolver(db, sat);
-    bool all = abstractTheoryAtoms(db, sat, atoms, atomOfVar, litOfTerm, false, "");
+    bool all = true;
+    if (!outOfTime) {
+        all = abstractTheoryAtoms(db, sat, atoms, atomOfVar, litOfTerm, false, "");
+    } else {
+        // In the same order, a few at a time between two looks at the clock.
+        constexpr std::size_t chunk = 64;
+        for (std::size_t i = 0; i < atoms.size() || i == 0; i += chunk) {
+            checkTime(chunk);
+            std::vector<Term> part(atoms.begin() + std::ptrdiff_t(std::min(i, atoms.size())),
+                                   atoms.begin() + std::ptrdiff_t(std::min(i + chunk, atoms.size())));
+            all = abstractTheoryAtoms(db, sat, part, atomOfVar, litOfTerm, false, "") && all;
+        }
+    }
     for (size_t j = 0; j < forms.size(); ++j) {
+        checkTime(1);
         Lit L = 0;
         if (formulas[j].second != 0) {
             std::string name = freshConstant(db, "formulaWeight", db.booleanSort());

@@ -1,11 +1,14 @@
 #include "sindral/LinearArithmetic/ConstraintDatabase.hpp"
 #include <iostream>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace LA {
 
 using sindral::Lit;
 using sindral::Term;
 using sindral::TermsDB;
+using LA::NumberValues;
 namespace sym = sindral::sym;
 
 int parse_predicate_symbol(const std::string& symbol) {
@@ -49,10 +52,12 @@ bool isArithmeticOperator(int code) {
 }
 }  // namespace
 
-// Registers the constants of a term (explicit stack: atoms may be long sums). False when the term
-// holds something other than numbers, constants and the arithmetic operators.
+// Registers the constants of a term (explicit stack, each distinct subterm once: atoms may be long
+// sums or share their parts). False when the term holds something other than numbers, constants
+// and the arithmetic operators.
 bool Constraint_database::update_variables(const TermsDB& db, Term t) {
     std::vector<Term> open{t};
+    std::unordered_set<Term> seen{t};
     while (!open.empty()) {
         Term u = open.back();
         open.pop_back();
@@ -68,56 +73,85 @@ bool Constraint_database::update_variables(const TermsDB& db, Term t) {
             continue;
         }
         if (!isArithmeticOperator(code) && !(code >= sym::Lt && code <= sym::Ge)) return false;
-        for (int i = 0; i < n; ++i) open.push_back(db.ithChild(u, i));
+        for (int i = 0; i < n; ++i)
+            if (seen.insert(db.ithChild(u, i)).second) open.push_back(db.ithChild(u, i));
     }
     return true;
 }
 
 // factor × t into the buffers and the constant. Products and quotients must have a numeric factor.
-bool Constraint_database::parse_expression(const TermsDB& db, Term t, const Rational& factor, Rational& constant) {
-    struct Item { Term t; Rational factor; };
-    std::vector<Item> open{{t, factor}};
-    while (!open.empty()) {
-        Item it = std::move(open.back());
-        open.pop_back();
-        Term u = it.t;
+// Each distinct subterm is read once: the factors of all its occurrences are summed first, parents
+// before children, so a deep or shared term costs its number of distinct subterms.
+bool Constraint_database::parse_expression(const TermsDB& db, Term t, const Rational& factor, Rational& constant,
+                                           NumberValues& numbers) {
+    // The subterms below t through the operators, children before parents; numbers are leaves.
+    std::vector<Term> order;
+    std::unordered_map<Term, std::size_t> position;
+    {
+        std::vector<std::pair<Term, bool>> stack{{t, false}};
+        std::unordered_set<Term> entered;
+        while (!stack.empty()) {
+            auto [u, expanded] = stack.back();
+            stack.pop_back();
+            if (expanded) {
+                position.emplace(u, order.size());
+                order.push_back(u);
+                continue;
+            }
+            if (!entered.insert(u).second) continue;
+            stack.push_back({u, true});
+            if (numbers.value(u) || !isArithmeticOperator(db.codeTopSymbol(u))) continue;
+            for (int i = db.arity(u) - 1; i >= 0; --i)
+                if (!entered.count(db.ithChild(u, i))) stack.push_back({db.ithChild(u, i), false});
+        }
+    }
+    std::vector<Rational> factors(order.size());
+    std::vector<bool> reached(order.size(), false);
+    auto add = [&](Term c, const Rational& f) {
+        std::size_t k = position.at(c);
+        factors[k] += f;
+        reached[k] = true;
+    };
+    add(t, factor);
+    for (std::size_t k = order.size(); k-- > 0;) {
+        if (!reached[k]) continue;                          // Only below a number.
+        Term u = order[k];
+        const Rational& f = factors[k];
         int n = db.arity(u);
-        Rational number;
-        if (LA::parse_number(db, u, number)) {
-            constant += number * it.factor;
+        if (const Rational* number = numbers.value(u)) {
+            constant += *number * f;
             continue;
         }
         switch (db.codeTopSymbol(u)) {
         case sym::Plus:
-            for (int i = 0; i < n; ++i) open.push_back({db.ithChild(u, i), it.factor});
+            for (int i = 0; i < n; ++i) add(db.ithChild(u, i), f);
             continue;
         case sym::Minus:
             if (n == 0) return false;
-            open.push_back({db.ithChild(u, 0), it.factor});
-            for (int i = 1; i < n; ++i) open.push_back({db.ithChild(u, i), -it.factor});
+            add(db.ithChild(u, 0), f);
+            for (int i = 1; i < n; ++i) add(db.ithChild(u, i), -f);
             continue;
         case sym::UMinus:
             if (n != 1) return false;
-            open.push_back({db.ithChild(u, 0), -it.factor});
+            add(db.ithChild(u, 0), -f);
             continue;
         case sym::Times: {
             // All but one factor must be numbers.
             Rational product(1);
             int rest = -1;
             for (int i = 0; i < n; ++i) {
-                Rational k;
-                if (LA::parse_number(db, db.ithChild(u, i), k)) product *= k;
+                if (const Rational* k = numbers.value(db.ithChild(u, i))) product *= *k;
                 else if (rest < 0) rest = i;
                 else return false;
             }
-            if (rest < 0) constant += product * it.factor;
-            else open.push_back({db.ithChild(u, rest), product * it.factor});
+            if (rest < 0) constant += product * f;
+            else add(db.ithChild(u, rest), product * f);
             continue;
         }
         case sym::Div: {
-            Rational d;
-            if (n != 2 || !LA::parse_number(db, db.ithChild(u, 1), d) || d.is_zero()) return false;
-            open.push_back({db.ithChild(u, 0), it.factor / d});
+            const Rational* d = n == 2 ? numbers.value(db.ithChild(u, 1)) : nullptr;
+            if (!d || d->is_zero()) return false;
+            add(db.ithChild(u, 0), f / *d);
             continue;
         }
         default: break;
@@ -125,7 +159,7 @@ bool Constraint_database::parse_expression(const TermsDB& db, Term t, const Rati
         if (n != 0) return false;
         int x = variable(db.topSymbol(u));
         if (x < 0) return false;
-        if (!it.factor.is_zero()) coefficient_buffer[x] += it.factor;
+        if (!f.is_zero()) coefficient_buffer[x] += f;
         if (!buffer_flags[x]) {
             buffer_flags[x] = true;
             touched_variables.push(x);
@@ -144,8 +178,9 @@ bool Constraint_database::parse_constraint(const TermsDB& db, Term atom, Constra
     if (code == sym::Gt || code == sym::Ge) { left = -1; right = 1; }
     c.relation = code == sym::Lt || code == sym::Gt ? LT : LE;
     Rational constant;
-    bool ok = db.arity(atom) == 2 && parse_expression(db, db.ithChild(atom, 0), left, constant) &&
-              parse_expression(db, db.ithChild(atom, 1), right, constant);
+    NumberValues numbers(db);
+    bool ok = db.arity(atom) == 2 && parse_expression(db, db.ithChild(atom, 0), left, constant, numbers) &&
+              parse_expression(db, db.ithChild(atom, 1), right, constant, numbers);
     constant.negate();
     c.constant = constant;
     for (int x : touched_variables) {

@@ -348,6 +348,13 @@ void BinClauses::insertInLitList(LLStruct** list, Lit l) {
 }
 
 bool BinClauses::isAlreadyPresent(Lit a, Lit b) const {
+    // Every clause is in the lists of both its literals' negations: the shorter one is searched,
+    // so a literal in very many clauses does not make each new clause of it cost them all.
+    auto length = [&](Lit l) {
+        const LLStruct* s = (model.values.data[l] & binFlag) ? lists.data[l] : nullptr;
+        return s ? s->lastIndex + 1 : 0;
+    };
+    if (length(negLit(b)) < length(negLit(a))) std::swap(a, b);
     for (const Lit* p = getFirstBinImpliedLit(negLit(a)); *p != 0; ++p)
         if (*p == b) return true;
     return false;

@@ -596,36 +596,55 @@ bool readNumberName(const std::string& name, Rational& out) {
 }  // namespace
 
 bool parse_number(const sindral::TermsDB& db, sindral::Term t, Rational& out) {
+    NumberValues values(db);
+    const Rational* v = values.value(t);
+    if (v) out = *v;
+    return v != nullptr;
+}
+
+const Rational* NumberValues::value(sindral::Term t) {
     using namespace sindral;
-    // Iterative post-order over the DAG, each subterm evaluated once.
-    std::unordered_map<Term, Rational> value;
+    const TermsDB& db = db_;
+    // Iterative post-order over the DAG, each subterm evaluated once; a subterm without a value
+    // makes every term above it one without a value.
     std::vector<std::pair<Term, bool>> stack{{t, false}};
     while (!stack.empty()) {
         auto [u, expanded] = stack.back();
         stack.pop_back();
-        if (value.count(u)) continue;
+        if (memo_.count(u)) continue;
         int code = db.codeTopSymbol(u);
         int arity = db.arity(u);
         if (arity == 0) {
             const std::string& name = db.codeToName(code);
-            if (!TermsDB::isNumeral(name) && !TermsDB::isRational(name)) return false;
-            Rational r;
-            readNumberName(name, r);
-            value.emplace(u, std::move(r));
+            std::optional<Rational>& slot = memo_[u];
+            if (TermsDB::isNumeral(name) || TermsDB::isRational(name)) {
+                Rational r;
+                readNumberName(name, r);
+                slot = std::move(r);
+            }
             continue;
         }
         bool known = code == sym::Plus || (code >= sym::UMinus && code <= sym::Times) || code == sym::Div;
-        if (!known) return false;
-        if ((code == sym::UMinus && arity < 1) || ((code == sym::Minus || code == sym::Times || code == sym::Div) && arity < 2))
-            return false;
+        if (!known || (code == sym::UMinus && arity < 1) ||
+            ((code == sym::Minus || code == sym::Times || code == sym::Div) && arity < 2)) {
+            memo_[u];
+            continue;
+        }
         int used = code == sym::Plus ? arity : (code == sym::UMinus ? 1 : 2);
         if (!expanded) {
             stack.push_back({u, true});
-            for (int i = used - 1; i >= 0; --i) stack.push_back({db.ithChild(u, i), false});
+            for (int i = used - 1; i >= 0; --i)
+                if (!memo_.count(db.ithChild(u, i))) stack.push_back({db.ithChild(u, i), false});
+            continue;
+        }
+        bool all = true;
+        for (int i = 0; i < used && all; ++i) all = memo_.at(db.ithChild(u, i)).has_value();
+        if (!all) {
+            memo_[u];
             continue;
         }
         Rational r;
-        auto child = [&](int i) -> const Rational& { return value.at(db.ithChild(u, i)); };
+        auto child = [&](int i) -> const Rational& { return *memo_.at(db.ithChild(u, i)); };
         switch (code) {
         case sym::Plus:
             for (int i = 0; i < arity; ++i) r += child(i);
@@ -634,15 +653,18 @@ bool parse_number(const sindral::TermsDB& db, sindral::Term t, Rational& out) {
         case sym::Minus: r = child(0); r -= child(1); break;
         case sym::Times: r = child(0); r *= child(1); break;
         case sym::Div:
-            if (child(1).is_zero()) return false;                        // x/0 has no value of its own.
+            if (child(1).is_zero()) {                                    // x/0 has no value of its own.
+                memo_[u];
+                continue;
+            }
             r = child(0);
             r /= child(1);
             break;
         }
-        value.emplace(u, std::move(r));
+        memo_.emplace(u, std::move(r));
     }
-    out = value.at(t);
-    return true;
+    std::optional<Rational>& v = memo_.at(t);
+    return v ? &*v : nullptr;
 }
 
 }  // namespace LA

@@ -325,6 +325,105 @@ TEST(SindralCommandLine, ModelFileOnlyAfterSat) {
     }
 }
 
+// A product of two real unknowns has no linearisation: "unknownReal" on its own line ends the run
+// with exit code 0, the check giving no answer and nothing after it being read.
+TEST(SindralNonlinear, ProductOfTwoRealsEndsTheRunWithUnknownReal) {
+    for (const char* product : {"(* x y)", "(* x x)"}) {
+        Result r = sindral({"-success", "false"}, std::string("(set-logic QF_NIRA)(declare-const x Real)(declare-const y Real)"
+                                                               "(assert (= ") + product + " 2.0))(check-sat)(echo \"after\")");
+        EXPECT_EQ(r.out, "unknownReal\n") << product;
+        EXPECT_EQ(r.err, "") << product;
+        EXPECT_EQ(r.code, 0) << product;
+    }
+}
+
+// A model file that cannot be written is an error naming it, in both roads: the answer stands, the
+// error stream says why nothing was written, and the run ends with the error exit code.
+TEST(SindralCommandLine, UnwritableModelFileIsAnError) {
+    support::TempDir dir("sindral-e2e-model");
+    const std::string missing = dir.path() + "/missing";
+    std::vector<std::string> places{missing + "/model.txt", dir.path()};
+    if (std::filesystem::exists("/dev/full")) places.push_back("/dev/full");   // Opens, then cannot be written.
+    support::TempFile benchmark = file("(benchmark b :logic QF_LIA :extrafuns ((x Int)) :formula (= x 3))", ".smt");
+    for (const std::string& place : places) {
+        Result two = sindral({"-success", "false", "-model", place}, "(set-logic QF_LIA)(declare-fun x () Int)(assert (= x 3))(check-sat)");
+        EXPECT_EQ(two.out, "sat\n") << place;
+        Result one = sindral({"-smtlib", "1", "-file", benchmark.path(), "-model", place});
+        EXPECT_EQ(one.out.substr(0, 4), "sat\n") << place;
+        for (const Result& r : {two, one}) {
+            EXPECT_EQ(r.code, 10) << place;
+            EXPECT_EQ(r.err.rfind("Cannot write the model file \"" + place + "\": ", 0), 0u) << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+// After a reset every name is free again, whatever gave it its meaning before: the checks answer
+// with the meaning the script gives it now (z3 is the oracle for the answers and the values).
+TEST(SindralReset, EveryNameIsFreeAgain) {
+    struct Case { const char* name; std::string problem, values, expected; };
+    const std::string again = "(reset)(set-logic QF_LIA)";
+    const Case cases[] = {
+        {"a definition, then a declaration (the reproducer)",
+         "(set-logic QF_LIA)\n(define-fun x () Int 3)\n(reset)\n(set-logic QF_LIA)\n(declare-const x Int)\n(assert (= x 4))\n",
+         "x", "sat"},
+        {"a declaration of another sort", "(set-logic QF_LIA)(declare-const x Bool)(assert x)" + again +
+                                               "(declare-const x Int)(assert (> x 7))", "x", "sat"},
+        {"a named formula", "(set-logic QF_LIA)(declare-const y Int)(assert (! (> y 0) :named a))" + again +
+                                "(declare-const a Int)(declare-const y Int)(assert (< y a 0))", "a y", "sat"},
+        {"a definition with parameters", "(set-logic QF_LIA)(define-fun f ((z Int)) Int (+ z 1))(assert (= (f 1) 2))" +
+                                             again + "(declare-const f Int)(assert (= f 2))(assert (< f 2))", "", "unsat"},
+        {"declarations of a level", "(set-logic QF_LIA)(push 1)(declare-const x Int)(assert (= x 1))" + again +
+                                        "(declare-const x Int)(assert (= x 2))", "x", "sat"},
+    };
+    for (const Case& c : cases) {
+        std::string failure = answerAgreesWithZ3(c.problem, c.values, c.expected);
+        EXPECT_EQ(failure, "") << c.name;
+    }
+}
+
+// Deep terms are read and converted in time linear in their size: each answers far inside its
+// limit (checked by the answer and by z3 on the values, never by the clock).
+TEST(SindralTimeLimit, DeepTermsAnswerFarInsideTheLimit) {
+    auto nest = [](int n, const std::string& open, const std::string& inner, const std::string& close) {
+        std::string s;
+        s.reserve(std::size_t(n) * (open.size() + close.size()) + inner.size());
+        for (int i = 0; i < n; ++i) s += open;
+        s += inner;
+        for (int i = 0; i < n; ++i) s += close;
+        return s;
+    };
+    std::string lets, doubling;
+    for (int i = 1; i <= 20000; ++i) lets += "(let ((a" + std::to_string(i) + " (+ a" + std::to_string(i - 1) + " 1))) ";
+    for (int i = 1; i <= 60; ++i)
+        doubling += "(let ((a" + std::to_string(i) + " (+ a" + std::to_string(i - 1) + " a" + std::to_string(i - 1) + "))) ";
+    struct Case { const char* name; std::string problem, values; };
+    const std::string lia = "(set-logic QF_LIA)(declare-const x Int)";
+    const Case cases[] = {
+        {"a sum 20000 deep (the reproducer)", lia + "(assert (> " + nest(20000, "(+ 1 ", "x", ")") + " 0))", "x"},
+        {"unary minus 20000 deep", lia + "(assert (> " + nest(20001, "(- ", "x", ")") + " 5))", "x"},
+        {"a let chain 20000 deep", "(set-logic QF_LIA)(declare-const a0 Int)(assert (< " + lets + "a20000" +
+                                       std::string(20000, ')') + " 0))", "a0"},
+        {"a let chain that doubles 60 times (2^60 occurrences of a0)",
+         "(set-logic QF_LIA)(declare-const a0 Int)(assert (> " + doubling + "a60" + std::string(60, ')') + " 0))", "a0"},
+        {"if-then-else 20000 deep", lia + "(assert (> " + nest(20000, "(ite (> x 0) 1 ", "x", ")") + " 0))", "x"},
+        {"div 2000 deep", lia + "(assert (> " + nest(2000, "(div ", "x", " 1)") + " 0))", "x"},
+        {"to_real of to_int 1000 deep", "(set-logic QF_LIRA)(declare-const x Real)(assert (> " +
+                                            nest(1000, "(to_real (to_int ", "x", "))") + " 0.5))", "x"},
+        {"a nonlinear sum 20000 deep", "(set-logic QF_NIA)(declare-const x Int)(assert (> " +
+                                           nest(20000, "(+ 1 ", "(* x x)", ")") + " 0))", "x"},
+    };
+    for (const Case& c : cases) {
+        std::string failure = answerAgreesWithZ3(c.problem, c.values, "sat", {"-tlimit", "60"});
+        EXPECT_EQ(failure.substr(0, 300), "") << c.name;
+    }
+    // Deeper than z3 reads in good time: the answer alone.
+    Result r = sindral({"-success", "false", "-tlimit", "60"},
+                       lia + "(assert (> " + nest(100000, "(+ 1 ", "x", ")") + " 0))(check-sat)(get-value ((+ x 100000)))");
+    EXPECT_EQ(r.out.substr(0, 7), "sat\n(\n(") << r.out.substr(0, 300);
+}
+
 TEST(SindralSMTLIB1, Roads) {
     support::TempFile uf = file("(benchmark b :logic QF_UF :formula true)", ".smt");
     Result refused = sindral({"-smtlib", "1", "-file", uf.path()});
@@ -594,6 +693,9 @@ TEST(SindralBigNumbers, OptimaOfSixtyFourBits) {
         {"(- 4611686018427387904)", "(optimal -4611686018427387904)\n(\n( x ( - 4611686018427387904 ) )\n)\n"},
         {"(- 9223372036854775808)", "(optimal -9223372036854775808)\n(\n( x ( - 9223372036854775808 ) )\n)\n"},
         {"4611686018427387905", "(optimal 4611686018427387905)\n(\n( x 4611686018427387905 )\n)\n"},
+        // Beyond the 64-bit range the optimum is exact as well.
+        {"(- 9223372036854775809)", "(optimal -9223372036854775809)\n(\n( x ( - 9223372036854775809 ) )\n)\n"},
+        {"(- 1180591620717411303424)", "(optimal -1180591620717411303424)\n(\n( x ( - 1180591620717411303424 ) )\n)\n"},
     };
     for (const Case& c : cases) {
         Result r = sindral({"-success", "false"}, std::string("(set-logic QF_LIA)(declare-const x Int)(assert (< x 4611686018427387910))"
@@ -601,6 +703,19 @@ TEST(SindralBigNumbers, OptimaOfSixtyFourBits) {
         EXPECT_EQ(r.out, c.out) << c.low;
         EXPECT_EQ(r.code, 1) << c.low;
     }
+}
+
+// With -nia_omt the linearisation minimises the weighted distance of the windows, which a value
+// beyond 2^62 takes beyond the 64-bit range: the check answers (sat or, out of time, unknown), and
+// the run goes on to its end.
+TEST(SindralBigNumbers, NonlinearOptimisationBeyondSixtyFourBits) {
+    const std::string problem = "(set-logic QF_NIA)(declare-const x Int)(assert (<= 4611686018427387904 x))"
+                                "(assert (>= (* (abs x) (ite true x 0)) 0))";
+    Result r = sindral({"-success", "false", "-nia_omt", "-tlimit", "2"}, problem + "(check-sat)(echo \"end\")");
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_TRUE(r.out == "sat\n\"end\"\n" || r.out == "unknown\n\"end\"\n") << r.out;
+    if (r.out.rfind("sat", 0) == 0) EXPECT_EQ(answerAgreesWithZ3(problem, "x", "sat", {"-nia_omt", "-tlimit", "2"}), "");
+    else EXPECT_EQ(z3Answer(problem + "(check-sat)"), support::findProgram("z3") ? "sat" : "");
 }
 
 // The exists-forall check backtracks the terms it made; a query after it builds new terms with their

@@ -10,6 +10,7 @@
 #include "sindral/SATEngine/SATSolver.hpp"
 #include "sindral/Terms/TermsDB.hpp"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -19,21 +20,35 @@ namespace sindral {
 
 // ---- Clause conversion -------------------------------------------------------------------------
 
-// One bit per term id; grows on demand.
+// The terms a pass has visited, by id. Its size follows the terms visited, not the store: a pass
+// over each of many small formulas must not cost the whole store each time.
 class VisitedSet {
 public:
-    explicit VisitedSet(const TermsDB& db) : bits(db.lastId() + 1, false) {}
+    explicit VisitedSet(const TermsDB&) : slots(16, 0) {}
     bool testAndSet(Term t) {
-        std::uint32_t i = t.id();
-        if (i >= bits.size()) bits.resize(i + 1, false);
-        if (bits[i]) return true;
-        bits[i] = true;
+        std::size_t i = find(t.id());
+        if (slots[i] != 0) return true;
+        slots[i] = t.id();
+        if (++count * 2 > slots.size()) grow();
         return false;
     }
-    bool contains(Term t) const { return t.id() < bits.size() && bits[t.id()]; }
+    bool contains(Term t) const { return slots[find(t.id())] != 0; }
 
 private:
-    std::vector<bool> bits;
+    std::vector<std::uint32_t> slots;                  // Ids; 0 (the null term's) marks a free slot.
+    std::size_t count = 0;
+    // The slot of id, or the free one where it would go (linear probing; never full).
+    std::size_t find(std::uint32_t id) const {
+        std::size_t mask = slots.size() - 1, i = (std::size_t(id) * 0x9e3779b97f4a7c15ull >> 20) & mask;
+        while (slots[i] != 0 && slots[i] != id) i = (i + 1) & mask;
+        return i;
+    }
+    void grow() {
+        std::vector<std::uint32_t> old(slots.size() * 2, 0);
+        old.swap(slots);
+        for (std::uint32_t id : old)
+            if (id != 0) slots[find(id)] = id;
+    }
 };
 
 // An if-then-else lifted out of an atom: condition, fresh constant, then-branch, else-branch.
@@ -83,11 +98,17 @@ bool hasSomeIntVariable (const TermsDB& db, const std::vector<Term>& ts);
 // literal list, each clause ended by 0.
 using FormulaEntry = std::pair<unsigned, std::vector<Lit>>;
 
+// Thrown by constructCNFAbstraction when its time check says that the request's time is up.
+struct PreprocessingOutOfTime {};
+
 // Builds the whole propositional problem of the weighted formulas. Returns false when an atom has
-// no literal (no theory solver takes it): the problem cannot be decided.
+// no literal (no theory solver takes it): the problem cannot be decided. outOfTime, when given, is
+// asked now and then between formulas and between atoms; once it says true the conversion stops
+// with PreprocessingOutOfTime, leaving the engine and the tables half filled.
 bool constructCNFAbstraction(TermsDB& db, SATSolver& sat, const std::vector<WeightedFormula>& formulas,
                              unsigned& largestVar, std::vector<Term>& atomOfVar, std::vector<Lit>& litOfTerm,
-                             std::map<std::string, int>& varOfName, std::vector<FormulaEntry>& entries);
+                             std::map<std::string, int>& varOfName, std::vector<FormulaEntry>& entries,
+                             const std::function<bool()>& outOfTime = {});
 void selectTheorySolver (const TermsDB& db, SATSolver& sat);               // The one its logic names.
 void collectTheoryAtoms (TermsDB& db, const std::vector<Term>& formulas, std::vector<Term>& atoms);
 void collectTheoryAtoms (TermsDB& db, Term formula, std::vector<Term>& atoms);

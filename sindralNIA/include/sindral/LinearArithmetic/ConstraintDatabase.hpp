@@ -66,7 +66,8 @@ private:
     int  add_variable(const std::string& name, Sort s);
     bool update_variables(const sindral::TermsDB& db, sindral::Term t);
     bool parse_constraint(const sindral::TermsDB& db, sindral::Term atom, Constraint& c);
-    bool parse_expression(const sindral::TermsDB& db, sindral::Term t, const Rational& factor, Rational& constant);
+    bool parse_expression(const sindral::TermsDB& db, sindral::Term t, const Rational& factor, Rational& constant,
+                          NumberValues& numbers);
 };
 
 }  // namespace LA

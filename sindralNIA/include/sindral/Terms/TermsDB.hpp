@@ -14,8 +14,10 @@
 #include <gmpxx.h>
 #include <iosfwd>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -259,4 +261,16 @@ namespace LA {
 // The exact value of a ground numeric term built from numerals, decimals, "+", "-", "*", "/"
 // and "~"; false for any other term.
 bool parse_number(const sindral::TermsDB& db, sindral::Term t, Rational& out);
+
+// The same values, each distinct subterm evaluated once over the object's life: a walk that asks
+// for the value of every node of a deep term stays linear in its size.
+class NumberValues {
+public:
+    explicit NumberValues(const sindral::TermsDB& db) : db_(db) {}
+    const Rational* value(sindral::Term t);                              // Null: no ground numeric term.
+
+private:
+    const sindral::TermsDB& db_;
+    std::unordered_map<sindral::Term, std::optional<Rational>> memo_;
+};
 }
