@@ -114,6 +114,25 @@ Texts without(Texts xs, const std::string& x) {
     return xs;
 }
 
+// The ready values the plans name are the tags their names say; infProc is the single-pair loop
+// check (BasicProcessor), infProc2 the search through several pairs.
+TEST(StrategyTest, ReadyValuesAreTheirTags) {
+    using namespace corvane;
+    const std::pair<std::string, std::string> cases[] = {
+        {stepName(basicProc), "BasicProcessor"},          {stepName(infProc), "BasicProcessor"},
+        {stepName(infProc2), "InfProcessor"},             {stepName(sccProc), "SCCProcessor"},
+        {stepName(subNCollProc), "SubNCollProcessor"},    {stepName(instProc), "InstProcessor"},
+        {stepName(fwdInstProc), "FwdInstProcessor"},      {stepName(narrProc), "NarrProcessor"},
+        {stepName(uProc), "UProcessor"},                  {stepName(validctrsProc), "ValidCTRSProcessor"},
+        {stepName(shiftdpProc), "ShiftDPProcessor"},      {stepName(ohltranProc), "OhlTranProcessor"},
+        {stepName(simpunifcProc), "SimpUnifCProcessor"},  {stepName(cnarrProc), "CNarrProcessor"},
+        {stepName(cnarrqProc), "CNarrQProcessor"},        {stepName(condnarrProc), "CondNarrProcessor"},
+        {stepName(simpcondnarrProc), "SimpCondNarrProcessor"},
+    };
+    for (const auto& [got, expected] : cases) EXPECT_EQ(got, expected);
+    EXPECT_EQ(nrSetting(), (NRProcessor{InterpretationShape::Linear, Coefficients::NoRational, 1, 2}));
+}
+
 TEST(StrategyTest, DpStratTriesEveryRemovalInOrder) {
     auto r = run(corvane::dpStrat<Fake>(), {});
     EXPECT_EQ(r.answer, "MAYBE");

@@ -78,7 +78,7 @@ using framework::Strategy;
 // ---------------------------------------------------------------------------------------------
 // Settings the plans pass
 
-inline NRProcessor nrSetting() { return NRProcessor{InterpretationShape::Linear, Coefficients::NoRational, 1, 2}; }
+inline NRProcessor nrSetting() { return linnatnrProc(1, 2); }
 inline quarm::Interpretation automaticSetting() {
     using quarm::Relation, quarm::RelationType;
     return quarm::Interpretation{{{Relation::Arrow, RelationType::AUTO}, {Relation::ArrowStar, RelationType::AUTO}},
@@ -145,20 +145,20 @@ Strategy<A, B> alternatives(std::vector<Strategy<A, B>> as) {
 // D = [BasicProcessor | try SCCProcessor].
 template <class P>
 Strategy<P, P> decomposition() {
-    return step<P>(BasicProcessor{}) | framework::try_<P>(SCCProcessor{});
+    return step<P>(basicProc) | framework::try_<P>(sccProc);
 }
 
 // The removal steps of dpStrat: the first one with the infiniteness check, the second without.
 template <class P>
 Strategy<P, P> dpRemoval(bool withInfiniteness) {
-    std::vector<Strategy<P, P>> as{step<P>(SubNCollProcessor{})};
+    std::vector<Strategy<P, P>> as{step<P>(subNCollProc)};
     appendReductionPairs(as);
     as.push_back(step<P>(quarmSetting(automaticSetting(), quarmSeconds)));
     as.push_back(step<P>(mace4Setting()));
-    if (withInfiniteness) as.push_back(step<P>(InfProcessor{}));
-    as.push_back(step<P>(InstProcessor{}));
-    as.push_back(step<P>(FwdInstProcessor{}));
-    as.push_back(step<P>(NarrProcessor{}));
+    if (withInfiniteness) as.push_back(step<P>(infProc2));
+    as.push_back(step<P>(instProc));
+    as.push_back(step<P>(fwdInstProc));
+    as.push_back(step<P>(narrProc));
     return alternatives(std::move(as));
 }
 
@@ -166,7 +166,7 @@ Strategy<P, P> dpRemoval(bool withInfiniteness) {
 // plain and innermost problems.
 template <class P>
 Strategy<P, P> dpStrat() {
-    std::vector<Strategy<P, P>> as{step<P>(SubNCollProcessor{})};
+    std::vector<Strategy<P, P>> as{step<P>(subNCollProc)};
     appendReductionPairs(as);
     as.push_back(step<P>(mace4Setting()));
     Strategy<P, P> loop = alternatives(std::move(as));
@@ -177,12 +177,12 @@ Strategy<P, P> dpStrat() {
 // The removal step of csdpStrat (both of its removal steps alike).
 template <class P>
 Strategy<P, P> csdpRemoval() {
-    std::vector<Strategy<P, P>> as{step<P>(SubNCollProcessor{}), step<P>(InfProcessor{})};
+    std::vector<Strategy<P, P>> as{step<P>(subNCollProc), step<P>(infProc2)};
     appendReductionPairs(as);
-    as.push_back(step<P>(InstProcessor{}));
-    as.push_back(step<P>(FwdInstProcessor{}));
+    as.push_back(step<P>(instProc));
+    as.push_back(step<P>(fwdInstProc));
     as.push_back(step<P>(nrSetting()));
-    as.push_back(step<P>(NarrProcessor{}));
+    as.push_back(step<P>(narrProc));
     return alternatives(std::move(as));
 }
 
@@ -190,7 +190,7 @@ Strategy<P, P> csdpRemoval() {
 // problems. The first reduction pair stands twice in the loop.
 template <class P>
 Strategy<P, P> csdpStrat() {
-    std::vector<Strategy<P, P>> as{step<P>(SubNCollProcessor{}), step<P>(InfProcessor{}),
+    std::vector<Strategy<P, P>> as{step<P>(subNCollProc), step<P>(infProc2),
                                    step<P>(reductionPairSettings().front())};
     appendReductionPairs(as);
     as.push_back(step<P>(nrSetting()));
@@ -244,18 +244,18 @@ Strategy<R, FinalProcessor> csrewStrat() {
 template <class R>
 Strategy<R, FinalProcessor> icsrewStrat() {
     using P = framework::ProcessorOutput<DPProcessor, R>;
-    Strategy<P, P> uStep = framework::unchanged<P>() | step<P>(UProcessor{});
+    Strategy<P, P> uStep = framework::unchanged<P>() | step<P>(uProc);
     return rewritingStart<R>() & thenFinal<R>(DPProcessor{}, uStep & csdpStrat<P>());
 }
 
 // The removal list O of the order-sorted plan.
 template <class P>
 Strategy<P, P> osRemoval() {
-    std::vector<Strategy<P, P>> as{step<P>(SubNCollProcessor{}), step<P>(BasicProcessor{}),
+    std::vector<Strategy<P, P>> as{step<P>(subNCollProc), step<P>(infProc),
                                    step<P>(reductionPairSettings().front()),
                                    step<P>(quarmSetting(automaticSetting(), quarmOrderSortedSeconds))};
     appendReductionPairs(as, 1);
-    as.push_back(step<P>(NarrProcessor{}));
+    as.push_back(step<P>(narrProc));
     return alternatives(std::move(as));
 }
 
@@ -263,7 +263,7 @@ Strategy<P, P> osRemoval() {
 template <class R>
 Strategy<R, FinalProcessor> osrewStrat() {
     using P = framework::ProcessorOutput<DPProcessor, R>;
-    Strategy<P, P> scc = step<P>(SCCProcessor{});
+    Strategy<P, P> scc = step<P>(sccProc);
     Strategy<P, P> o = osRemoval<P>();
     return rewritingStart<R>() &
            thenFinal<R>(DPProcessor{}, scc & o & scc & o & scc & framework::fixSolver(o & scc));
@@ -273,8 +273,8 @@ Strategy<R, FinalProcessor> osrewStrat() {
 template <class P>
 Strategy<P, P> avcRemoval() {
     return alternatives<P, P>({
-        step<P>(BasicProcessor{}),
-        step<P>(SubNCollProcessor{}),
+        step<P>(infProc),
+        step<P>(subNCollProc),
         step<P>(linnatrpProc(false, 1, 2)),
         step<P>(smnatrpProc(false, 1, 1)),
         step<P>(linratrpProc(false, 1, 3)),
@@ -286,7 +286,7 @@ Strategy<P, P> avcRemoval() {
 template <class R>
 Strategy<R, FinalProcessor> avcrewStrat() {
     using P = framework::ProcessorOutput<DPProcessor, R>;
-    Strategy<P, P> scc = step<P>(SCCProcessor{});
+    Strategy<P, P> scc = step<P>(sccProc);
     return rewritingStart<R>() & thenFinal<R>(DPProcessor{}, scc & framework::fixSolver(avcRemoval<P>() & scc));
 }
 
@@ -297,9 +297,9 @@ Strategy<R, FinalProcessor> avcrewStrat() {
 template <class C>
 Strategy<C, C> conditionalRemoval(bool first) {
     std::vector<Strategy<C, C>> as{
-        step<C>(SubNCollProcessor{}),
-        step<C>(BasicProcessor{}),
-        step<C>(InfProcessor{}),
+        step<C>(subNCollProc),
+        step<C>(infProc),
+        step<C>(infProc2),
         step<C>(linnatrpProc(false, 1, 2)),
         step<C>(mace4Setting()),
         step<C>(quarmSetting(conditionalSetting(), quarmSeconds)),
@@ -308,18 +308,18 @@ Strategy<C, C> conditionalRemoval(bool first) {
         as.push_back(step<C>(linnatrpProc(false, 2, 1)));
         as.push_back(step<C>(MACE4UnsatProcessor{std::nullopt, std::nullopt}));
         as.push_back(step<C>(MACE4UnsatProcessor2{std::nullopt, std::nullopt}));
-        as.push_back(step<C>(SimpUnifCProcessor{}));
-        as.push_back(step<C>(CondNarrProcessor{}));
-        as.push_back(step<C>(SimpCondNarrProcessor{}));
-        as.push_back(step<C>(CNarrQProcessor{}));
-        as.push_back(step<C>(CNarrProcessor{}));
+        as.push_back(step<C>(simpunifcProc));
+        as.push_back(step<C>(condnarrProc));
+        as.push_back(step<C>(simpcondnarrProc));
+        as.push_back(step<C>(cnarrqProc));
+        as.push_back(step<C>(cnarrProc));
     } else {
         as.push_back(step<C>(linnatrpProc(false, 1, 2)));
-        as.push_back(step<C>(SimpUnifCProcessor{}));
-        as.push_back(step<C>(CondNarrProcessor{}));
-        as.push_back(step<C>(CNarrQProcessor{}));
-        as.push_back(step<C>(CNarrProcessor{}));
-        as.push_back(step<C>(SimpCondNarrProcessor{}));
+        as.push_back(step<C>(simpunifcProc));
+        as.push_back(step<C>(condnarrProc));
+        as.push_back(step<C>(cnarrqProc));
+        as.push_back(step<C>(cnarrProc));
+        as.push_back(step<C>(simpcondnarrProc));
     }
     return alternatives(std::move(as));
 }
@@ -331,8 +331,8 @@ Strategy<C, FinalProcessor> conditionalRoutes(bool first, Strategy<C, FinalProce
     using U = framework::ProcessorOutput<OhlTranProcessor, C>;
     // Unraveling preserves termination only: the unraveled system of an operationally terminating
     // one may loop, so a refutation on that route proves nothing.
-    return thenFinal<C>(ShiftDPProcessor{}, dpStrat<P>()) | (conditionalRemoval<C>(first) & loop) |
-           framework::withoutRefutation(thenFinal<C>(OhlTranProcessor{}, dpStrat<U>()));
+    return thenFinal<C>(shiftdpProc, dpStrat<P>()) | (conditionalRemoval<C>(first) & loop) |
+           framework::withoutRefutation(thenFinal<C>(ohltranProc, dpStrat<U>()));
 }
 
 // L = [BasicProcessor | try SCCProcessor] ; routes with K2 and L itself. The plan contains
@@ -348,13 +348,13 @@ Strategy<C, FinalProcessor> conditionalLoop() {
 // C = try SCCProcessor ; routes with K1 and L.
 template <class C>
 Strategy<C, FinalProcessor> conditionalPlan() {
-    return framework::try_<C>(SCCProcessor{}) & conditionalRoutes<C>(true, conditionalLoop<C>());
+    return framework::try_<C>(sccProc) & conditionalRoutes<C>(true, conditionalLoop<C>());
 }
 
 template <class R>
 Strategy<R, FinalProcessor> crewStrat() {
     using C = framework::ProcessorOutput<DPProcessor, R>;
-    return step<R>(framework::IdProcessor{}) & step<R>(ValidCTRSProcessor{}) & step<R>(DPProcessor{}) &
+    return step<R>(framework::IdProcessor{}) & step<R>(validctrsProc) & step<R>(DPProcessor{}) &
            conditionalPlan<C>();
 }
 

@@ -33,6 +33,12 @@ CORVANE_NULLARY_TAG(CNarrQProcessor)         // The right-hand side, with Q.
 CORVANE_NULLARY_TAG(CondNarrProcessor)       // A condition's left term, with R.
 CORVANE_NULLARY_TAG(SimpCondNarrProcessor)   // The same, and the condition solved by unification.
 
+// The four tags as the plans name them.
+inline constexpr CNarrProcessor cnarrProc{};
+inline constexpr CNarrQProcessor cnarrqProc{};
+inline constexpr CondNarrProcessor condnarrProc{};
+inline constexpr SimpCondNarrProcessor simpcondnarrProc{};
+
 enum class CondNarrowing { WithR, WithQ, Conditions, Simplification };
 
 std::string_view condNarrowingTitle(CondNarrowing k);   // "Narrowing Processor with R", ...

@@ -26,6 +26,7 @@
 namespace corvane {
 
 CORVANE_NULLARY_TAG(InstProcessor)
+inline constexpr InstProcessor instProc{};   // The tag as the plans name it.
 
 // ---------------------------------------------------------------------------------------------
 // The information record

@@ -25,6 +25,7 @@
 namespace corvane {
 
 CORVANE_NULLARY_TAG(NarrProcessor)
+inline constexpr NarrProcessor narrProc{};   // The tag as the plans name it.
 
 // ---------------------------------------------------------------------------------------------
 // Narrowing functions

@@ -24,6 +24,7 @@
 namespace corvane {
 
 CORVANE_NULLARY_TAG(SCCProcessor)
+inline constexpr SCCProcessor sccProc{};   // The tag as the plans name it.
 
 // The information record, two alternatives:
 template <class P>

@@ -25,6 +25,7 @@
 namespace corvane {
 
 CORVANE_NULLARY_TAG(SubNCollProcessor)
+inline constexpr SubNCollProcessor subNCollProc{};   // The tag as the plans name it.
 
 // ---------------------------------------------------------------------------------------------
 // The information record, three alternatives, generic in the problem

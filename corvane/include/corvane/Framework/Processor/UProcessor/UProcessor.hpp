@@ -11,6 +11,7 @@
 namespace corvane {
 
 CORVANE_NULLARY_TAG(UProcessor)
+inline constexpr UProcessor uProc{};   // The tag as the plans name it.
 
 template <class P>
 struct UProcInfo {

@@ -18,6 +18,7 @@
 namespace corvane {
 
 CORVANE_NULLARY_TAG(ValidCTRSProcessor)
+inline constexpr ValidCTRSProcessor validctrsProc{};   // The tag as the plans name it.
 
 // Why a rule keeps a system from being a deterministic 3-CTRS.
 enum class CTRSFault {
