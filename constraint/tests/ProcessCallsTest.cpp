@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <set>
 
@@ -53,8 +54,16 @@ protected:
         const char* old = std::getenv("PATH");
         oldPath = old ? old : "";
         ::setenv("PATH", (dir.path() + ":" + oldPath).c_str(), 1);
+        // The calls' temporaries go to a folder of this test's own, where nothing else writes.
+        const char* oldTmp = std::getenv("TMPDIR");
+        oldTmpdir = oldTmp ? std::optional<std::string>(oldTmp) : std::nullopt;
+        ::setenv("TMPDIR", tmp.path().c_str(), 1);
     }
-    void TearDown() override { ::setenv("PATH", oldPath.c_str(), 1); }
+    void TearDown() override {
+        ::setenv("PATH", oldPath.c_str(), 1);
+        if (oldTmpdir) ::setenv("TMPDIR", oldTmpdir->c_str(), 1);
+        else ::unsetenv("TMPDIR");
+    }
 
     void put(const std::string& name, std::string_view text) { std::ofstream(dir.file(name)) << text; }
     std::string log(const std::string& program) {
@@ -62,18 +71,20 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    // The log with the folders of the calls written as their stem and "*", after checking that
-    // none of them exists any more.
+    // The log with the folders of the calls written as "$TMPDIR/", their stem and "*", after
+    // checking that none of them exists any more.
     std::string shapeOf(const std::string& program) {
         std::string text = log(program);
-        static const std::regex temp("(/tmp/([a-zA-Z0-9-]+?)[A-Za-z0-9]{6})/([a-z]+\\.[a-z]+)");
+        const std::regex temp("(" + tmp.path() + "/([a-zA-Z0-9-]+?)[A-Za-z0-9]{6})/([a-z]+\\.[a-z]+)");
         for (std::sregex_iterator it(text.begin(), text.end(), temp), end; it != end; ++it)
             EXPECT_FALSE(std::filesystem::exists(it->str(1))) << it->str(1) << " left behind";
-        return std::regex_replace(text, temp, "/tmp/$2*/$3");
+        return std::regex_replace(text, temp, "$$TMPDIR/$2*/$3");
     }
 
     support::TempDir dir{"fakesolvers"};
+    support::TempDir tmp{"fakesolvers-tmp"};
     std::string oldPath;
+    std::optional<std::string> oldTmpdir;
 };
 
 std::string summary(const SolverAnswer& a) {
@@ -109,8 +120,8 @@ TEST_F(FakeSolvers, SindralNIACommandAndAnswers) {
         SolverAnswer a = callToSindralNIA(c.version, 7, script);
         EXPECT_TRUE(summary(a).starts_with(c.expected)) << c.name << "\n" << summary(a);
         std::string smtlib = c.version == 1 ? " -smtlib 1" : "";
-        EXPECT_EQ(shapeOf("sindralNIA"), "args: -file /tmp/sindral*/problem.in" + smtlib +
-                                             " -tlimit 7 -model /tmp/sindral*/model.out\nstdout: /tmp/sindral*/answer.out\ninput:\n" +
+        EXPECT_EQ(shapeOf("sindralNIA"), "args: -file $TMPDIR/sindral*/problem.in" + smtlib +
+                                             " -tlimit 7 -model $TMPDIR/sindral*/model.out\nstdout: $TMPDIR/sindral*/answer.out\ninput:\n" +
                                              script + "\n")
             << c.name;
     }
@@ -125,18 +136,18 @@ TEST_F(FakeSolvers, OutsideSolverCommandsAndAnswers) {
     };
     const Case cases[] = {
         {"z3", Solver::Z3, "z3", "sat\n(\n  (define-fun v0 () Int\n    (- 11))\n)\n", R"(Sat ["v0" ::= I (-11)])",
-         "args: -smt2 /tmp/z3*/problem.in\nstdout: /tmp/z3*/answer.out\n"},
-        {"z3 unsat", Solver::Z3, "z3", "unsat\n", "Unsat", "args: -smt2 /tmp/z3*/problem.in\nstdout: /tmp/z3*/answer.out\n"},
+         "args: -smt2 $TMPDIR/z3*/problem.in\nstdout: $TMPDIR/z3*/answer.out\n"},
+        {"z3 unsat", Solver::Z3, "z3", "unsat\n", "Unsat", "args: -smt2 $TMPDIR/z3*/problem.in\nstdout: $TMPDIR/z3*/answer.out\n"},
         {"z3 garbage", Solver::Z3, "z3", "(error \"line 1\")\n",
-         "Unknown | Error (SolverSMTExt callToZ3NIA'): (line 1, column 1)", "args: -smt2 /tmp/z3*/problem.in\nstdout: /tmp/z3*/answer.out\n"},
+         "Unknown | Error (SolverSMTExt callToZ3NIA'): (line 1, column 1)", "args: -smt2 $TMPDIR/z3*/problem.in\nstdout: $TMPDIR/z3*/answer.out\n"},
         {"z3 silent", Solver::Z3, "z3", "", "Unknown | Error (SolverSMTExt callToZ3NIA'): (line 1, column 1)",
-         "args: -smt2 /tmp/z3*/problem.in\nstdout: /tmp/z3*/answer.out\n"},
+         "args: -smt2 $TMPDIR/z3*/problem.in\nstdout: $TMPDIR/z3*/answer.out\n"},
         {"yices", Solver::Yices, "yices-smt2", "sat\n(= v1 2)\n(= v0 (- 1))\n",
-         R"(Sat ["v1" ::= I 2,"v0" ::= I (-1)])", "args: /tmp/yices*/problem.in\nstdout: /tmp/yices*/answer.out\n"},
+         R"(Sat ["v1" ::= I 2,"v0" ::= I (-1)])", "args: $TMPDIR/yices*/problem.in\nstdout: $TMPDIR/yices*/answer.out\n"},
         {"yices timeout word", Solver::Yices, "yices-smt2", "timeout\n", "Timeout",
-         "args: /tmp/yices*/problem.in\nstdout: /tmp/yices*/answer.out\n"},
+         "args: $TMPDIR/yices*/problem.in\nstdout: $TMPDIR/yices*/answer.out\n"},
         {"cvc4", Solver::CVC4, "cvc4", "sat\n(\n(define-fun v0 () Int 4)\n)\n", R"(Sat ["v0" ::= I 4])",
-         "args: -m --produce-model --lang smt2 /tmp/cvc4*/problem.in\nstdout: /tmp/cvc4*/answer.out\n"},
+         "args: -m --produce-model --lang smt2 $TMPDIR/cvc4*/problem.in\nstdout: $TMPDIR/cvc4*/answer.out\n"},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(dir.file(c.program + ".log"));
@@ -155,40 +166,14 @@ TEST_F(FakeSolvers, SolverKilledByItsLimitIsATimeout) {
     shapeOf("z3");
 }
 
-// The files and folders under /tmp whose name starts with stem and whose text (a folder: the
-// text of a file in it) holds marker. Other tests write files of the same stem at the same time;
-// the marker tells this test's own apart.
-std::set<std::string> tmpEntries(std::string_view stem, std::string_view marker) {
-    auto holds = [&](const std::filesystem::path& file) {
-        std::ifstream in(file);
-        std::string text(std::istreambuf_iterator<char>(in), {});
-        return text.find(marker) != std::string::npos;
-    };
-    std::set<std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator("/tmp")) {
-        if (!e.path().filename().string().starts_with(stem)) continue;
-        bool mine = false;
-        std::error_code ignored;
-        if (e.is_directory(ignored)) {
-            for (const auto& f : std::filesystem::directory_iterator(e.path(), ignored)) mine = mine || holds(f.path());
-        } else {
-            mine = holds(e.path());
-        }
-        if (mine) out.insert(e.path().string());
-    }
-    return out;
-}
-
 TEST_F(FakeSolvers, MissingSolverIsNoAnswerAndLeavesNothing) {
     std::filesystem::remove(dir.file("z3"));
     ::setenv("PATH", dir.path().c_str(), 1);  // No z3 on PATH, none beside the test program.
-    const std::string marker = "; missing-solver " + std::to_string(::getpid());
-    std::set<std::string> before = tmpEntries("z3", marker);
-    SolverAnswer a = callToZ3NIA(2, 5, "(check-sat)\n" + marker + "\n");
+    SolverAnswer a = callToZ3NIA(2, 5, "(check-sat)\n");
     EXPECT_EQ(a.answer, Answer::Unknown);
     EXPECT_FALSE(a.model);
     EXPECT_FALSE(a.trouble.empty());
-    for (const std::string& path : tmpEntries("z3", marker)) EXPECT_TRUE(before.count(path)) << path << " left behind";
+    for (const auto& e : std::filesystem::directory_iterator(tmp.path())) ADD_FAILURE() << e.path() << " left behind";
 }
 
 TEST_F(FakeSolvers, FiniteModelFinder) {
@@ -198,9 +183,9 @@ TEST_F(FakeSolvers, FiniteModelFinder) {
     std::optional<std::string> found = solveMACE4(20, {}, {}, "p(x).\n", "q.\n");
     ASSERT_TRUE(found);
     EXPECT_EQ(*found, "search\nExiting with 1 model.\n\nend\n\n\n\nMace4 cooked interpretation:\n\np(0).\n");
-    EXPECT_EQ(shapeOf("mace4"), "args: -c -f /tmp/mace4*/problem.in\nstdout: /tmp/mace4*/answer.out\ninput:\n" + theory + "\n");
+    EXPECT_EQ(shapeOf("mace4"), "args: -c -f $TMPDIR/mace4*/problem.in\nstdout: $TMPDIR/mace4*/answer.out\ninput:\n" + theory + "\n");
     EXPECT_EQ(shapeOf("interpformat"),
-              "args: cooked -f /tmp/mace4*/answer.out\nstdout: /tmp/mace4*/model.out\ninput:\nsearch\nExiting with 1 model.\n\nend\n\n\n");
+              "args: cooked -f $TMPDIR/mace4*/answer.out\nstdout: $TMPDIR/mace4*/model.out\ninput:\nsearch\nExiting with 1 model.\n\nend\n\n\n");
 
     // No model, and a finder that prints nothing: no result and no formatter run.
     for (std::string_view answer : {"search\nExiting with 0 models.\n\nend\n\n", ""}) {
@@ -208,7 +193,7 @@ TEST_F(FakeSolvers, FiniteModelFinder) {
         std::filesystem::remove(dir.file("interpformat.log"));
         put("mace4.answer", answer);
         EXPECT_FALSE(solveMACE4({}, 2, 3, "p.\n", ""));
-        EXPECT_TRUE(shapeOf("mace4").starts_with("args: -c -f /tmp/mace4*/problem.in\n"));
+        EXPECT_TRUE(shapeOf("mace4").starts_with("args: -c -f $TMPDIR/mace4*/problem.in\n"));
         EXPECT_EQ(log("interpformat"), "");
     }
 }
@@ -218,7 +203,7 @@ TEST_F(FakeSolvers, Prover9) {
     std::optional<std::string> found = solveProver9({}, {}, {}, "p.\n", "p.\n");
     ASSERT_TRUE(found);
     EXPECT_EQ(*found, "proof\nExiting with 1 proof.\n\nend\n");
-    EXPECT_TRUE(shapeOf("prover9").starts_with("args: -f /tmp/prover9*/problem.in\nstdout: /tmp/prover9*/answer.out\n"));
+    EXPECT_TRUE(shapeOf("prover9").starts_with("args: -f $TMPDIR/prover9*/problem.in\nstdout: $TMPDIR/prover9*/answer.out\n"));
     put("prover9.answer", "Exiting with 0 proofs.\n");
     EXPECT_FALSE(solveProver9({}, {}, {}, "p.\n", "q.\n"));
 }

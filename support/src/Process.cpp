@@ -193,6 +193,8 @@ std::optional<std::string> findProgram(std::string_view name) {
 
 ProcessResult runProcess(std::string_view program, std::span<const std::string> args, const RunOptions& options) {
     if (options.output.kind == Sink::ToOutput) throw std::invalid_argument("standard output cannot join itself");
+    if (options.endWithCaller && !options.ownGroup)
+        throw std::invalid_argument("a child in the caller's group cannot end its group alone");
 
     std::string line;
     std::string resolved(program);
@@ -218,6 +220,19 @@ ProcessResult runProcess(std::string_view program, std::span<const std::string> 
         posix_spawn_file_actions_t* a;
         ~ActionsGuard() { posix_spawn_file_actions_destroy(a); }
     } actionsGuard{&actions};
+
+    // The lifeline: the child's shell starts a watcher on the pipe's reading end (as descriptor
+    // 9) and closes it before it becomes the program. Its writing end is close-on-exec and stays
+    // here, open until the call returns; when it closes (the call is over, or this process died)
+    // the watcher's read ends and it kills the group it shares with the program.
+    Descriptors lifeline;
+    if (options.endWithCaller) {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0) fatal("Process", std::string("cannot make a pipe: ") + std::strerror(errno));
+        lifeline.fds = {ends[0], ends[1]};
+        posix_spawn_file_actions_adddup2(&actions, ends[0], 9);
+        line = "(read _ <&9; kill -9 0) </dev/null >/dev/null 2>&1 & exec 9<&-; " + line;
+    }
 
     if (options.inputFile) posix_spawn_file_actions_adddup2(&actions, fds.open(*options.inputFile, O_RDONLY), 0);
     auto route = [&](const Sink& sink, int target, std::optional<TempFile>& capture, const char* suffix) {
@@ -270,6 +285,10 @@ ProcessResult runProcess(std::string_view program, std::span<const std::string> 
         // claimed slot), so emergencyCleanup kills it alone.
         liveChildren[slot].store(options.ownGroup ? pid : -pid);
         child.emplace(pid, slot, options.ownGroup);
+    }
+    if (options.endWithCaller) {
+        ::close(lifeline.fds[0]);
+        lifeline.fds.erase(lifeline.fds.begin());
     }
 
     ProcessResult result;

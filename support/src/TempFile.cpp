@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
@@ -20,7 +21,6 @@ namespace support {
 
 namespace {
 
-constexpr std::string_view tempFolder = "/tmp/";
 constexpr std::size_t maxPathLength = 1024;
 constexpr int slotCount = 64;
 
@@ -68,8 +68,8 @@ void checkNamePart(std::string_view part, const char* what) {
         throw std::invalid_argument(std::string("temporary name ") + what + " is too long");
 }
 
-[[noreturn]] void creationFailed(const std::string& what, int error) {
-    fatal("TempFile", "cannot create " + what + " in " + std::string(tempFolder) + ": " + std::strerror(error));
+[[noreturn]] void creationFailed(const std::string& what, const std::string& folder, int error) {
+    fatal("TempFile", "cannot create " + what + " in " + folder + ": " + std::strerror(error));
 }
 
 // Empties and removes the folder at dirFd/name with system calls only; depth bounds the
@@ -107,6 +107,15 @@ bool removeFolderAt(int dirFd, const char* name, int depth) noexcept {
 
 }  // namespace
 
+std::string temporaryFolder() {
+    // A relative TMPDIR would name another folder after a chdir, and a long one would leave no
+    // room for the names in the fixed table: both are passed over, as an empty one is.
+    const char* set = std::getenv("TMPDIR");
+    std::string folder = set && set[0] == '/' && std::strlen(set) < maxPathLength / 4 ? set : "/tmp";
+    if (folder.back() != '/') folder += '/';
+    return folder;
+}
+
 void removeLiveTemporaries() noexcept {
     char path[maxPathLength];
     for (Slot& s : slots) {
@@ -142,7 +151,7 @@ namespace {
 std::string tmpPattern(std::string_view prefix, std::string_view suffix) {
     checkNamePart(prefix, "prefix");
     checkNamePart(suffix, "suffix");
-    return std::string(tempFolder).append(prefix).append("XXXXXX").append(suffix);
+    return temporaryFolder().append(prefix).append("XXXXXX").append(suffix);
 }
 
 }  // namespace
@@ -274,9 +283,10 @@ void TempFile::renameTo(const std::string& target) {
 
 TempDir::TempDir(std::string_view prefix) {
     checkNamePart(prefix, "prefix");
-    std::string name = std::string(tempFolder).append(prefix).append("XXXXXX");
+    const std::string folder = temporaryFolder();
+    std::string name = std::string(folder).append(prefix).append("XXXXXX");
     SignalGuard guard;
-    if (::mkdtemp(name.data()) == nullptr) creationFailed("a temporary folder", errno);
+    if (::mkdtemp(name.data()) == nullptr) creationFailed("a temporary folder", folder, errno);
     int slot = claimSlot(name, Folder);
     if (slot < 0) {
         ::rmdir(name.c_str());

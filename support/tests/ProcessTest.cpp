@@ -30,9 +30,10 @@ bool isAlive(pid_t pid) {
     return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z' && text[close + 2] != 'X';
 }
 
-// Waits briefly for the kernel to finish a kill; the group was sent SIGKILL, so this is quick.
+// Waits for the kernel to finish a kill; the group was sent SIGKILL, so this is quick, but a
+// loaded machine may take its time to run the killer (20 seconds at most).
 bool goneSoon(pid_t pid) {
-    for (int i = 0; i < 200 && isAlive(pid); ++i) usleep(5000);
+    for (int i = 0; i < 4000 && isAlive(pid); ++i) usleep(5000);
     return !isAlive(pid);
 }
 
@@ -159,7 +160,7 @@ TEST(Process, CaptureFilesAreRemoved) {
     auto prefix = "capture" + std::to_string(getpid()) + "x";
     auto leftovers = [&] {
         int n = 0;
-        for (const auto& e : fs::directory_iterator("/tmp"))
+        for (const auto& e : fs::directory_iterator(support::temporaryFolder()))
             if (e.path().filename().string().starts_with(prefix)) ++n;
         return n;
     };
@@ -287,6 +288,45 @@ TEST(Process, NothingLeftWhenTheProcessIsEndedBySignal) {
         {"interrupt", [] { signal(SIGINT, SIG_DFL); support::installTerminationCleanup(); }, SIGINT, false, 0},
     };
     for (const auto& e : endings) endWorkerWhileRunning(e);
+}
+
+// With endWithCaller the child's group goes when its caller goes, even when the caller is killed
+// outright and can clean nothing up; the program itself sees no trace of the watcher.
+TEST(Process, EndWithCallerOutlivesNoCallerKilledOutright) {
+    RunOptions plain;
+    plain.endWithCaller = true;
+    plain.errorOutput = Sink::capture();
+    auto result = support::runProcess("sh", Args{"-c", "echo out; echo err >&2; [ -e /proc/$$/fd/9 ] && echo nine; exit 3"}, plain);
+    EXPECT_EQ(result.output, "out\n");
+    EXPECT_EQ(result.errorOutput, "err\n");
+    EXPECT_EQ(result.exitCode, 3);
+    RunOptions mixed = plain;
+    mixed.ownGroup = false;
+    EXPECT_THROW(support::runProcess("true", Args{}, mixed), std::invalid_argument);
+
+    support::TempDir dir("endwithcaller");
+    const std::string pidPath = dir.file("pids");
+    pid_t caller = fork();
+    ASSERT_GE(caller, 0);
+    if (caller == 0) {
+        RunOptions options;
+        options.endWithCaller = true;
+        options.output = Sink::toFile(pidPath);
+        support::runProcess("sh", Args{"-c", "echo $$; sleep 30 & echo $!; wait"}, options);
+        _exit(0);
+    }
+    // Waits for the two pids however long the machine takes, while the caller lives.
+    std::vector<pid_t> pids;
+    while (pids.size() < 2 && waitpid(caller, nullptr, WNOHANG) == 0) {
+        std::ifstream in(pidPath);
+        pids = pidsIn(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+        if (pids.size() < 2) usleep(5000);
+    }
+    kill(caller, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(caller, &status, 0), caller);
+    ASSERT_EQ(pids.size(), 2u);
+    for (pid_t pid : pids) EXPECT_TRUE(goneSoon(pid)) << pid;
 }
 
 }  // namespace

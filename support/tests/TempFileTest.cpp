@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <set>
+#include <sstream>
 #include <stdexcept>
 
 #include "support/Fatal.hpp"
+#include "support/Process.hpp"
 #include "support/TempFile.hpp"
 
 namespace {
@@ -34,10 +39,11 @@ mode_t modeOf(const std::string& path) {
 TEST(TempFile, UniquePrivateFileUnderTmpWithPrefixAndSuffix) {
     TempFile a("Corvane", ".in"), b("Corvane", ".in");
     EXPECT_NE(a.path(), b.path());
+    const std::string folder = support::temporaryFolder();
     for (const auto* t : {&a, &b}) {
-        EXPECT_TRUE(t->path().starts_with("/tmp/Corvane")) << t->path();
+        EXPECT_TRUE(t->path().starts_with(folder + "Corvane")) << t->path();
         EXPECT_TRUE(t->path().ends_with(".in")) << t->path();
-        EXPECT_EQ(t->path().size(), std::string("/tmp/Corvane.in").size() + 6);
+        EXPECT_EQ(t->path().size(), (folder + "Corvane.in").size() + 6);
         EXPECT_EQ(modeOf(t->path()), 0600u);
     }
     a.write("(assert ");
@@ -128,7 +134,7 @@ TEST(TempDir, RemovedWithEverythingInIt) {
     {
         TempDir d("tarvikrun");
         path = d.path();
-        EXPECT_TRUE(path.starts_with("/tmp/tarvikrun"));
+        EXPECT_TRUE(path.starts_with(support::temporaryFolder() + "tarvikrun"));
         EXPECT_EQ(modeOf(path), 0700u);
         std::ofstream(d.file("in.dec")) << "(benchmark";
         fs::create_directories(path + "/sub/deeper");
@@ -174,6 +180,54 @@ TEST(TempFile, ExpectedFilesGoWithTheirOwner) {
     EXPECT_FALSE(exists(path));
     { TempFile never = TempFile::expected(path); }  // Nothing there: nothing to remove, no error.
     EXPECT_THROW(TempFile::expected(""), std::invalid_argument);
+}
+
+// The temporary folder is the one TMPDIR names, so that a caller (a test among them) can give
+// a run a folder of its own; a relative, empty or unset TMPDIR means /tmp. The capture files
+// of a process call go there too.
+TEST(TempFile, TemporariesGoWhereTmpdirSays) {
+    const char* saved = std::getenv("TMPDIR");
+    const std::string old = saved ? saved : "";
+    TempDir own("tmpdir-test");
+    struct Case {
+        std::optional<std::string> tmpdir;  // None: unset.
+        std::string                folder;
+    };
+    const Case cases[] = {
+        {own.path(), own.path() + "/"}, {own.path() + "/", own.path() + "/"},
+        {"relative", "/tmp/"}, {"", "/tmp/"}, {std::nullopt, "/tmp/"},
+    };
+    for (const Case& c : cases) {
+        if (c.tmpdir) ::setenv("TMPDIR", c.tmpdir->c_str(), 1);
+        else ::unsetenv("TMPDIR");
+        EXPECT_EQ(support::temporaryFolder(), c.folder) << c.tmpdir.value_or("unset");
+        TempFile f("honoured", ".x");
+        TempDir d("honoured");
+        EXPECT_EQ(f.path().substr(0, f.path().rfind('/') + 1), c.folder);
+        EXPECT_EQ(d.path().substr(0, d.path().rfind('/') + 1), c.folder);
+    }
+    ::setenv("TMPDIR", own.path().c_str(), 1);
+    support::RunOptions options;
+    options.tempPrefix = "honoured";
+    options.errorOutput = support::Sink::capture();
+    auto run = support::runProcess("sh", std::vector<std::string>{"-c", "ls \"$TMPDIR\"; echo x >&2"}, options);
+    // While it ran, the child saw its two capture files in the folder; none is left.
+    std::set<std::string> seen;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);)
+        seen.insert(line.starts_with("honoured") ? line.substr(line.size() - 4) : line);
+    EXPECT_EQ(seen, (std::set<std::string>{".err", ".out"})) << run.output;
+    EXPECT_EQ(run.errorOutput, "x\n");
+    EXPECT_TRUE(fs::is_empty(own.path()));
+    ::setenv("TMPDIR", "/nonexistent-folder", 1);
+    try {
+        TempFile never("never");
+        ADD_FAILURE() << never.path();
+    } catch (const support::FatalError& e) {
+        EXPECT_NE(std::string(e.what()).find("/nonexistent-folder/"), std::string::npos) << e.what();
+    }
+    if (saved) ::setenv("TMPDIR", old.c_str(), 1);
+    else ::unsetenv("TMPDIR");
 }
 
 }  // namespace

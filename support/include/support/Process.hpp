@@ -4,7 +4,7 @@
 // problem or a user can change what the shell does. The child runs in a process group of its
 // own, under an optional wall-clock limit; when the limit expires the whole group gets SIGTERM
 // and, after a grace period, SIGKILL. Whatever is left of the group when the command ends is
-// killed too, so no process outlives its call.
+// killed too, so no process outlives its call (nor, with endWithCaller, its caller).
 //
 // Live children and temporary files are noted in fixed tables; emergencyCleanup() kills the
 // one and removes the other from a signal handler (a time limit that ends the whole process).
@@ -48,12 +48,16 @@ struct RunOptions {
     Sink                      output      = Sink::capture();
     Sink                      errorOutput = Sink::inherit();
     std::optional<std::string> inputFile;                 // Standard input read from this file; else inherited.
-    std::string               tempPrefix  = "process";   // Name stem of the capture files in /tmp/.
+    std::string               tempPrefix  = "process";   // Name stem of the capture files (temporaries).
     // false: the child stays in the caller's process group instead of one of its own, so a signal
     // to the caller's group reaches it and all it started. For a program that is itself run in a
     // group of its own by another of ours (tarvik under corvane): a caller killed without warning
     // then leaves nothing running.
     bool                      ownGroup    = true;
+    // With ownGroup: the child's group also ends when this process ends without a chance to
+    // end it (killed by SIGKILL, say). A watcher in the group waits on a pipe whose writing end
+    // only this process holds, and kills the group once that end closes.
+    bool                      endWithCaller = false;
 };
 
 struct ProcessResult {

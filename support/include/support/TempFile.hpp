@@ -1,5 +1,6 @@
 #pragma once
-// Temporary files and folders under "/tmp/". A TempFile is a new file made with a unique name
+// Temporary files and folders in the temporary folder: the one TMPDIR names (an absolute path),
+// else "/tmp/". A TempFile is a new file made with a unique name
 // (created exclusively, mode 0600, never an existing file reused), owned by one object and
 // removed when that object goes, on every path out of its scope. A TempDir is a new folder
 // (mode 0700) removed with everything in it: the private folder of one call of an outside
@@ -17,7 +18,7 @@ namespace support {
 
 class TempFile {
 public:
-    // Creates "/tmp/" + prefix + a unique part + suffix. Prefix and suffix must not contain '/'
+    // Creates temporaryFolder() + prefix + a unique part + suffix. Prefix and suffix must not contain '/'
     // (std::invalid_argument); a file that cannot be created is a FatalError.
     explicit TempFile(std::string_view prefix = "tmp", std::string_view suffix = "");
     static TempFile beside(const std::string& target);  // target + "." + a unique part, in target's folder.
@@ -53,7 +54,7 @@ private:
 
 class TempDir {
 public:
-    explicit TempDir(std::string_view prefix = "tmp");   // "/tmp/" + prefix + a unique part.
+    explicit TempDir(std::string_view prefix = "tmp");   // temporaryFolder() + prefix + a unique part.
     TempDir(TempDir&& other) noexcept;
     TempDir& operator=(TempDir&& other) noexcept;
     TempDir(const TempDir&) = delete;
@@ -72,6 +73,10 @@ private:
     std::string path_;
     int slot_ = -1;
 };
+
+// The folder of new temporaries, with a final '/': TMPDIR when it is set to an absolute path (of
+// reasonable length), else "/tmp/". Read anew at each creation.
+std::string temporaryFolder();
 
 // Removes every live temporary file and folder of this process. Async-signal-safe: it only
 // reads the fixed table and makes system calls (a folder is emptied down to a few levels).

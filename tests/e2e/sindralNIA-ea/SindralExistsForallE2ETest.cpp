@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <future>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "suite/ExistsForallProblems.hpp"
@@ -156,27 +157,42 @@ TEST(SindralExistsForall, SignalsRemoveTheScriptFolder) {
     support::TempFile in("sindral-ea-e2e", ".smt2");
     in.write(script);
     in.close();
+    // The run's temporaries go to a folder of this test's own; the test waits for the script
+    // file itself, not for a time, and looks nowhere else.
+    support::TempDir own("sindral-ea-signals");
+    std::vector<std::string> environment = {"TMPDIR=" + own.path()};
+    for (char** e = environ; *e; ++e)
+        if (!std::string_view(*e).starts_with("TMPDIR=")) environment.push_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
     for (int sig : {SIGTERM, SIGINT}) {
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            execl(exe.c_str(), exe.c_str(), "-file", in.path().c_str(), "-tlimit", "100", static_cast<char*>(nullptr));
+            const char* argv[] = {exe.c_str(), "-file", in.path().c_str(), "-tlimit", "100", nullptr};
+            execve(exe.c_str(), const_cast<char* const*>(argv), envp.data());
             _exit(127);
         }
         const std::string prefix = "sindralNIA-ea-" + std::to_string(pid) + "-";
         std::string folder;
-        for (int tries = 0; tries < 1000 && folder.empty(); ++tries) {
-            for (const auto& entry : std::filesystem::directory_iterator("/tmp"))
-                if (entry.path().filename().string().rfind(prefix, 0) == 0) folder = entry.path().string();
-            if (folder.empty()) usleep(10000);
+        bool ended = false;
+        while (folder.empty() && !ended) {
+            for (const auto& entry : std::filesystem::directory_iterator(own.path()))
+                if (entry.path().filename().string().starts_with(prefix) &&
+                    std::filesystem::exists(entry.path() / "output.smt2"))
+                    folder = entry.path().string();
+            int status = 0;
+            ended = folder.empty() && waitpid(pid, &status, WNOHANG) == pid;
+            if (folder.empty() && !ended) usleep(10000);
         }
-        ASSERT_FALSE(folder.empty()) << "no script folder";
-        EXPECT_TRUE(std::filesystem::exists(folder + "/output.smt2"));
+        ASSERT_FALSE(ended) << "the run ended before its script folder held the script";
         kill(pid, sig);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
         EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
+        EXPECT_TRUE(std::filesystem::is_empty(own.path()));
     }
 }
 
