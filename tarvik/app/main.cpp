@@ -10,7 +10,8 @@
 #include "tarvik/Program.hpp"
 
 int main(int argc, char** argv) {
-    // A time limit ends tarvik with a signal; the solver script and its solver go with it.
+    // A time limit or an interrupt ends tarvik with a signal; the group of the solver script and
+    // its solver goes with it.
     support::installTerminationCleanup();
     std::vector<std::string> args(argv + 1, argv + argc);
     try {

@@ -20,11 +20,7 @@ Polinomi::Polinomi(std::string_view line, const LineContext& context, Problema& 
     const std::string text(line);
     std::vector<Monomi> list;
     auto keep = [&](Monomi m) {
-        if (m.num == 0) {
-            // Gone from the sum, but its variables stay variables of the problem.
-            for (const auto& [name, count] : m.ocurr) ocurr.try_emplace(name, 0);
-            return;
-        }
+        if (m.num == 0) return;  // Gone from the sum with its variables.
         afegir_vars_ocurr(m.ocurr);
         list.push_back(std::move(m));
     };

@@ -37,6 +37,7 @@ Monomi::Monomi(std::string_view text, bool keepSign, bool boolean) {
     // Built once: a monomial of many factors must not copy itself into a message for each.
     const std::string where = " in " + quoted(text);
     const std::string coefficient = "coefficient" + where, degree = "degree of " + quoted(text);
+    const std::string_view signedText = text;
     const bool minus = !text.empty() && text.front() == '-';
     if (minus) text.remove_prefix(1);
     signe = (minus == keepSign) ? "-" : "+";
@@ -49,7 +50,12 @@ Monomi::Monomi(std::string_view text, bool keepSign, bool boolean) {
         if (factor.empty()) support::fatalRaw("empty factor" + where);
         if (factor.front() >= '0' && factor.front() <= '9') {
             std::size_t slash = factor.find('/');
-            num = mulChecked(num, wholeNumber(factor.substr(0, slash), false, "number", where), coefficient);
+            const std::string_view number = factor.substr(0, slash);
+            // A minus in front of a leading number is that number's own sign: -2147483648 is an
+            // int, although its magnitude is not. The sign itself stays the monomial's.
+            const Int value = minus && start == 0 ? -wholeNumber(signedText.substr(0, number.size() + 1), true, "number", where)
+                                                  : wholeNumber(number, false, "number", where);
+            num = mulChecked(num, value, coefficient);
             if (slash != std::string_view::npos) {
                 Int d = wholeNumber(factor.substr(slash + 1), true, "denominator", where);
                 if (d == 0) support::fatalRaw("zero denominator" + where);

@@ -157,13 +157,11 @@ Outcome writeBenchmark(std::istream& in, const Domain& domain, std::ostream& dec
         try {
             Polinomi p(copia_nBc(line), context, problema);
             if (p.relacio == "false") return Outcome::NoSolution;
+            // A constraint that holds everywhere leaves no trace: a variable that only such
+            // constraints name is not declared, and every value of the domain serves for it.
             if (!p.trivial) {
                 p.escriuPolinomi(form);
                 problema.afegir_vars_ocurr(p.ocurr);
-            } else {
-                // Its variables take any value, but they are the problem's variables all the
-                // same: declared with their domain, each gets its line in the solution.
-                for (const auto& [name, count] : p.ocurr) problema.ocurr.try_emplace(name, 0);
             }
         } catch (const support::FatalError& e) {
             support::fatal("tarvik", "line " + std::to_string(number) + ": " + e.what());
@@ -324,9 +322,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         support::RunOptions options;
         options.output = support::Sink::inherit();
         options.errorOutput = support::Sink::inherit();
-        // The script and the solver it starts stay in tarvik's group: whoever ends tarvik's
-        // group (corvane at its time limit) ends them too.
-        options.ownGroup = false;
+        // The script and whatever it starts run in a group of their own, which goes when tarvik
+        // goes: at the script's end, on a signal that ends tarvik alone (a caller's time limit
+        // or an interrupt), and when tarvik is killed outright (its caller's group killed).
+        options.endWithCaller = true;
         try {
             support::runProcess(*script, scriptArgs, options);
         } catch (const support::FatalError&) {

@@ -169,18 +169,15 @@ TEST(Benchmark, EmptyInputsGiveAnEmptyConjunction) {
     }
 }
 
-// Trivially true constraints and zero monomials write no clause, but their variables are
-// declared with their domain (after the counted ones), so that the solution names them.
-TEST(Benchmark, VariablesOfTrivialConstraintsAreDeclared) {
+// Trivially true constraints and zero monomials leave no trace: nothing written, nothing
+// declared, so a variable that only they name has no value line (any value serves for it).
+TEST(Benchmark, TrivialConstraintsAndZeroMonomialsLeaveNoTrace) {
     Bench b = bench("0>=0\nx.y+3.z>=0\n", {"0", "0", "3"});
-    EXPECT_EQ(b.dec,
-              "(benchmark fileSMT\n:logic QF_LIA\n:extrafuns ((s_x Int))\n:extrafuns ((s_y Int))\n"
-              ":extrafuns ((s_z Int))\n:formula\n(and\n(>= s_x 0)\n(>= s_y 0)\n(>= s_z 0)\n(<= s_x 3)\n"
-              "(<= s_y 3)\n(<= s_z 3)\n");
+    EXPECT_EQ(b.dec, "(benchmark fileSMT\n:logic QF_LIA\n:formula\n(and\n");
     EXPECT_EQ(b.form, ")\n)");
-    b = bench("w>=1\nw+0.v>=1\nw+u>=1\n", {"0", "0", "3"});
-    EXPECT_THAT(b.dec, HasSubstr(":extrafuns ((s_w Int))\n:extrafuns ((s_u Int))\n:extrafuns ((s_v Int))\n"));
-    EXPECT_THAT(b.form, Not(HasSubstr("s_v")));
+    b = bench("w>=1\nw+0.v>=1\nw+u>=1\nv.u+w>=0\n", {"0", "0", "3"});
+    EXPECT_THAT(b.dec, HasSubstr(":extrafuns ((s_w Int))\n:extrafuns ((s_u Int))\n:formula"));
+    EXPECT_THAT(b.dec + b.form, Not(HasSubstr("s_v")));
 }
 
 TEST(Benchmark, BadLinesNameTheirLineNumber) {

@@ -74,6 +74,10 @@ TEST(Reader, Monomials) {
         {"x.y+y.x>=0", "+1/1:x1 +1/1:x1 "},
         {"1/-2.x>=0", "-1/2:s_x "},
         {"x-y>=1", "+1/1:s_x-y -1/1: "},
+        // The least int is one number with its sign, on either side.
+        {"x>=-2147483648", "+1/1:s_x +2147483648/1: "},
+        {"-2147483648.x>=1", "-2147483648/1:s_x -1/1: "},
+        {"-2147483648/3.x>=-2147483647", "-2147483648/3:s_x +2147483647/1: "},
     };
     for (const auto& c : cases) {
         Problema p;
@@ -132,6 +136,8 @@ TEST(Reader, MalformedLinesAreRejected) {
         "x>=y)",                        //
         "x>=1>=2",                      // a relation on the right side
         "99999999999.x>=1",             // number out of int range
+        "x>=-2147483649",               //
+        "-2147483649.x>=1",             //
         "100000.100000.100000.100000>=1",  // coefficient overflow
         "2x<=1",                        // a number is the whole factor: not 2 and x dropped
         "x^2y>=1",                      // nor is an exponent

@@ -7,10 +7,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <csignal>
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -127,9 +131,10 @@ TEST(TarvikRun, EmptyInputsHaveASolution) {
     }
 }
 
-// A variable whose constraints hold everywhere (or that only a zero coefficient names) is still
-// a variable of the problem: the solution gives it a value of the domain, one line per variable.
-TEST(TarvikRun, EveryVariableGetsAValue) {
+// A constraint that always holds leaves no trace, nor does a monomial with the coefficient 0: a
+// variable that only they name gets no value line (every value of the domain serves for it);
+// every other variable gets one, with a value of the domain.
+TEST(TarvikRun, VariablesOnlyOfConstraintsThatAlwaysHoldGetNoValue) {
     struct Case {
         const char*              input;
         std::vector<std::string> domain;
@@ -138,24 +143,30 @@ TEST(TarvikRun, EveryVariableGetsAValue) {
         const char*              fixed;    // A line the answer must hold, or "".
     };
     const Case cases[] = {
-        {"y=1\nx>=0\n", {"0", "0", "3"}, {"x", "y"}, {"0", "1", "2", "3"}, "+y=1\n"},
-        {"x.y+z>=0\n", {"0", "0", "3"}, {"x", "y", "z"}, {"0", "1", "2", "3"}, ""},
-        {"y=1\n0.x>=0\n", {"0", "0", "1"}, {"x", "y"}, {"0", "1"}, "+y=1\n"},
-        {"y=1/2\nx.w>0\n", {"1", "1", "1/2"}, {"w", "x", "y"}, {"1", "1/2"}, "+y=1/2\n"},
+        {"y = 1\nx >= 0\n", {"0", "0", "3"}, {"y"}, {"0", "1", "2", "3"}, "+y=1\n"},
+        {"x.y+z>=0\n", {"0", "0", "3"}, {}, {"0", "1", "2", "3"}, ""},
+        {"x.y+z>=0\nz<=2\n", {"0", "0", "3"}, {"z"}, {"0", "1", "2", "3"}, ""},
+        {"y=1\n0.x>=0\n", {"0", "0", "1"}, {"y"}, {"0", "1"}, "+y=1\n"},
+        {"y=1/2\nx.w>0\n", {"1", "1", "1/2"}, {"y"}, {"1", "1/2"}, "+y=1/2\n"},
+        // Over values that may be negative nothing holds by its form alone.
+        {"y=1\nx>=0\n", {"0", "-1", "3"}, {"x", "y"}, {"-1", "0", "1", "2", "3"}, "+y=1\n"},
     };
     for (const auto& c : cases) {
         support::TempDir dir("tarvik-e2e");
         Outcome r = tarvikOn(dir, c.input, c.domain);
         EXPECT_EQ(r.code, 1) << c.input;
-        ASSERT_TRUE(r.out.starts_with("+SOLUTION:\n") && r.out.ends_with("\n-\n")) << c.input << r.out;
-        std::istringstream lines(r.out.substr(11, r.out.size() - 14));
+        std::istringstream lines(r.out);
+        std::string line;
+        ASSERT_TRUE(std::getline(lines, line) && line == "+SOLUTION:") << c.input << r.out;
         std::set<std::string> names;
-        for (std::string line; std::getline(lines, line);) {
+        while (std::getline(lines, line) && line != "-") {
             const std::size_t eq = line.find('=');
             ASSERT_TRUE(line.starts_with("+") && eq != std::string::npos) << c.input << r.out;
             EXPECT_TRUE(names.insert(line.substr(1, eq - 1)).second) << c.input << r.out;
             EXPECT_TRUE(c.values.count(line.substr(eq + 1))) << c.input << r.out;
         }
+        EXPECT_EQ(line, "-") << c.input << r.out;
+        EXPECT_FALSE(std::getline(lines, line)) << c.input << r.out;
         EXPECT_EQ(names, c.names) << c.input << r.out;
         EXPECT_NE(r.out.find(c.fixed), std::string::npos) << c.input << r.out;
     }
@@ -299,6 +310,9 @@ TEST(TarvikRun, SingleSolutions) {
         // Products of values below 1 fall below the least value.
         {"4.x.y<=1\n", {"1", "1/2"}, "+SOLUTION:\n+x=1/2\n+y=1/2\n-\n"},
         {"x^2.y.z=1/16\n", {"1", "1/2", "1"}, "+SOLUTION:\n+x=1/2\n+y=1/2\n+z=1/2\n-\n"},
+        // The ends of the int range, in the file and on the command line.
+        {"x = -2147483648\n", {"0", "-2147483648", "0"}, "+SOLUTION:\n+x=-2147483648\n-\n"},
+        {"x + -2147483648 >= -1\nx <= 2147483647\n", {"0", "2147483646", "2147483647"}, "+SOLUTION:\n+x=2147483647\n-\n"},
     };
     for (const auto& c : cases) {
         support::TempDir dir("tarvik-e2e");
@@ -395,6 +409,135 @@ TEST(TarvikScript, TimeLimitEndsTheScriptToo) {
         }
         EXPECT_TRUE(gone) << file;
     }
+}
+
+// ---- Ending tarvik while its solver runs ----
+
+// A process as /proc shows it: its parent, its start time (which tells it apart from a later
+// process of the same number), its state and the CPU time it used.
+struct ProcessInfo {
+    std::string        name;  // The program's name, as the kernel keeps it.
+    pid_t              pid = 0, parent = 0;
+    unsigned long long start = 0, ticks = 0;
+    char               state = '?';
+};
+
+std::optional<ProcessInfo> processInfo(pid_t pid) {
+    std::string text = readFile("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t open = text.find('('), close = text.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open) return std::nullopt;
+    std::istringstream fields(text.substr(close + 2));
+    ProcessInfo p;
+    p.name = text.substr(open + 1, close - open - 1);
+    p.pid = pid;
+    std::string skip;
+    unsigned long long utime = 0, stime = 0;
+    fields >> p.state >> p.parent;
+    for (int i = 0; i < 9; ++i) fields >> skip;  // Group, session, terminal, ..., major faults.
+    fields >> utime >> stime;
+    for (int i = 0; i < 6; ++i) fields >> skip;  // Children's times, priority, nice, threads, alarm.
+    fields >> p.start;
+    if (!fields) return std::nullopt;
+    p.ticks = utime + stime;
+    return p;
+}
+
+// Every live process below root, with its depth (1 for a child).
+std::vector<std::pair<ProcessInfo, int>> descendants(pid_t root) {
+    std::map<pid_t, std::vector<ProcessInfo>> children;
+    for (const std::string& name : listing("/proc"))
+        if (name.find_first_not_of("0123456789") == std::string::npos)
+            if (auto p = processInfo(std::stoi(name)); p && p->state != 'Z') children[p->parent].push_back(*p);
+    std::vector<std::pair<ProcessInfo, int>> out;
+    std::vector<std::pair<pid_t, int>> todo = {{root, 0}};
+    while (!todo.empty()) {
+        auto [pid, depth] = todo.back();
+        todo.pop_back();
+        for (const ProcessInfo& c : children[pid]) {
+            out.push_back({c, depth + 1});
+            todo.push_back({c.pid, depth + 1});
+        }
+    }
+    return out;
+}
+
+bool stillRunning(const ProcessInfo& p) {
+    auto now = processInfo(p.pid);
+    return now && now->start == p.start && now->state != 'Z' && now->state != 'X';
+}
+
+// Waits for a killed process to go; a loaded machine may take a while to run the killer.
+bool goneSoon(const ProcessInfo& p) {
+    for (int i = 0; i < 2000 && stillRunning(p); ++i) usleep(10000);
+    return !stillRunning(p);
+}
+
+// Starts program with args in dir, standard output and error to files there, with the default
+// action for the signals a caller ends it with.
+pid_t startIn(const std::string& dir, const std::string& program, const std::vector<std::string>& args) {
+    pid_t pid = fork();
+    if (pid != 0) return pid;
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) signal(sig, SIG_DFL);
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    int out = open("out", O_WRONLY | O_CREAT | O_TRUNC, 0600), err = open("err", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
+    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+}
+
+// tarvik is ended while its solver works: by a signal to tarvik alone (a caller's time limit, an
+// interrupt), or by SIGKILL to tarvik alone, which it cannot answer. ready says from the
+// processes below tarvik that the solver is at work. Then no process that was below tarvik
+// survives it, and nothing more reaches its output.
+void endTarvikWhileSolving(const std::string& program, const std::string& input, const std::vector<std::string>& domain,
+                           bool (*ready)(const std::vector<std::pair<ProcessInfo, int>>&)) {
+    for (int sig : {SIGTERM, SIGINT, SIGKILL}) {
+        SCOPED_TRACE(strsignal(sig));
+        support::TempDir dir("tarvik-e2e-kill");
+        writeFile(dir.file("in"), input);
+        std::vector<std::string> args = {"in"};
+        args.insert(args.end(), domain.begin(), domain.end());
+        pid_t tarvik = startIn(dir.path(), program, args);
+        ASSERT_GT(tarvik, 0);
+        std::vector<std::pair<ProcessInfo, int>> below;
+        int status = 0;
+        bool ended = false;
+        while (!ended && !ready(below = descendants(tarvik))) {
+            ended = waitpid(tarvik, &status, WNOHANG) == tarvik;
+            usleep(10000);
+        }
+        ASSERT_FALSE(ended) << "tarvik ended before its solver was at work: " << readFile(dir.file("out"));
+        ASSERT_EQ(kill(tarvik, sig), 0);
+        ASSERT_EQ(waitpid(tarvik, &status, 0), tarvik);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+        for (const auto& [p, depth] : below) EXPECT_TRUE(goneSoon(p)) << "process " << p.pid << " at depth " << depth;
+        for (const auto& [p, depth] : below)
+            if (stillRunning(p)) kill(p.pid, SIGKILL);  // Not left to run after a failure.
+        EXPECT_EQ(readFile(dir.file("out")), "");
+    }
+}
+
+// A stand-in solver that starts a process of its own, which would print an answer much later.
+TEST(TarvikEnds, ItsSolversGroupGoesWithIt) {
+    ScriptFolder slow("#!/bin/sh\n(sleep 60; echo '+NO Solution:') &\nwait\n");
+    endTarvikWhileSolving(slow.tarvikCopy, "x>=1\n", {"0", "0", "1"}, [](const auto& below) {
+        return std::any_of(below.begin(), below.end(), [](const auto& p) { return p.second >= 3; });
+    });
+}
+
+// The real script and solver on a problem that takes them long: x·y·z = 1000003 (a prime) with
+// x + y + z <= 3000 over 0..1500. The solver is at work once a program other than a shell runs
+// below the script, or once a process below tarvik (a program that solves in its own process)
+// has used a tenth of a second of CPU time.
+TEST(TarvikEnds, ItsRealSolverGoesWithIt) {
+    endTarvikWhileSolving(TARVIK_EXE, "x.y.z = 1000003\nx + y + z <= 3000\n", {"0", "0", "1500"}, [](const auto& below) {
+        return std::any_of(below.begin(), below.end(), [](const auto& p) {
+            return (p.second >= 2 && p.first.name != "sh" && p.first.name != "dash") || p.first.ticks >= 10;
+        });
+    });
 }
 
 // ---- Equisatisfiability against brute force ----
