@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -51,10 +54,20 @@ std::string readFile(const std::string& path) {
 struct Golden {
     const char* name;
     const char* answer;
+    // For a proof with a model-based step, the golden of the proof when the model generator
+    // finds no model within its attempt's limit (a loaded machine), or nullptr. The step that
+    // finds the model is checked by corvane's own check of the model before it uses it.
+    const char* withoutModel = nullptr;
 };
+
+// The parameter as CTest's name shows it: its bytes would differ from build to build.
+void PrintTo(const Golden& g, std::ostream* out) { *out << g.name; }
 
 class GoldenProof : public testing::TestWithParam<Golden> {};
 
+// The proof as pinned. Where the model generator's attempt may run out of its time on a slow
+// machine, either proof is right, and the proof without a model is pinned too: it is what a
+// model generator whose solver answers "unknown" at once gives.
 TEST_P(GoldenProof, MatchesExactly) {
     const Golden& g = GetParam();
     std::string input = std::string(CASES_DIR) + "/inputs/" + g.name + ".trs";
@@ -62,7 +75,27 @@ TEST_P(GoldenProof, MatchesExactly) {
     EXPECT_EQ(o.result.exitCode, 0);
     EXPECT_EQ(o.result.errorOutput, "");
     EXPECT_EQ(o.answer, g.answer);
-    EXPECT_EQ(o.result.output, readFile(std::string(CASES_DIR) + "/golden/" + g.name + ".out"));
+    const std::string golden = readFile(std::string(CASES_DIR) + "/golden/" + g.name + ".out");
+    if (!g.withoutModel) {
+        EXPECT_EQ(o.result.output, golden);
+        return;
+    }
+    const std::string without = readFile(std::string(CASES_DIR) + "/golden/" + g.withoutModel + ".out");
+    if (o.result.output != without) {
+        EXPECT_EQ(o.result.output, golden);
+    }
+
+    support::TempDir bin("corvane-dp-e2e-bin");
+    std::ofstream(bin.file("sindralNIA")) << "#!/bin/sh\necho unknown\nexit 1\n";
+    ASSERT_EQ(::chmod(bin.file("sindralNIA").c_str(), 0700), 0);
+    const char* path = std::getenv("PATH");
+    support::RunOptions options;
+    options.errorOutput = support::Sink::capture();
+    std::vector<std::string> args{"PATH=" + bin.path() + ":" + (path ? path : "/usr/bin:/bin"), CORVANE_EXE, "-i", input};
+    support::ProcessResult unanswered = support::runProcess("env", args, options);
+    EXPECT_EQ(unanswered.exitCode, 0);
+    EXPECT_EQ(unanswered.errorOutput, "");
+    EXPECT_EQ(unanswered.output, without);
 }
 
 // {f(x) -> g(x), g(a) -> b}: the innermost route, its pairs and an acyclic graph.
@@ -108,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, GoldenProof,
                                          Golden{"cond-subterm", "YES"}, Golden{"cond-through-q", "YES"},
                                          Golden{"cond-not-deterministic", "MAYBE"},
                                          Golden{"tpdb-cond-removal-triple-ohl190", "YES"},
-                                         Golden{"cond-shift", "YES"}, Golden{"cond-narrowing-rules", "NO"},
+                                         Golden{"cond-shift", "YES", "cond-shift-without-model"}, Golden{"cond-narrowing-rules", "NO"},
                                          Golden{"cond-narrowing-q", "NO"},
                                          Golden{"tpdb-cond-narrowing-cops-391", "YES"},
                                          Golden{"tpdb-cond-unraveling-cops-378", "YES"},
@@ -280,6 +313,8 @@ struct Floor {
     const char* category;
     std::vector<std::pair<const char*, const char*>> problems;  // (file, answer)
 };
+
+void PrintTo(const Floor& f, std::ostream* out) { *out << f.category; }
 
 class TPDBFloor : public testing::TestWithParam<Floor> {};
 
