@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -225,6 +227,50 @@ TEST(Examples, ModulesAreReadAsDocumented) {
     Outcome crl = runDocumented("build/release/bin/corvane -i crl.maude", dir.path());
     EXPECT_EQ(crl.code, 0) << crl.err;
     EXPECT_EQ(crl.out, "MAYBE\n");
+}
+
+// Every file under examples/ is named by a command line of the documentation, and every such
+// command runs as shown: the exit code of a normal run (docs/usage.md's table) and nothing on the
+// error stream. The commands run in a copy of the examples folder, since tarvik writes beside
+// its input.
+TEST(Examples, EveryShippedExampleRunsAsDocumented) {
+    std::set<std::string> commands;
+    for (const std::string* doc : {&usage, &readme}) {
+        std::istringstream lines(*doc);
+        for (std::string line; std::getline(lines, line);) {
+            for (std::size_t at = line.find("build/release/bin/"); at != std::string::npos;
+                 at = line.find("build/release/bin/", at + 1)) {
+                const bool quoted = at > 0 && line[at - 1] == '`';
+                const bool block = line.find_first_not_of(' ') == at && at >= 4;
+                if (!quoted && !block) continue;
+                std::string command = line.substr(at, quoted ? line.find('`', at) - at : std::string::npos);
+                if (command.find(" examples/") != std::string::npos) commands.insert(command);
+            }
+        }
+    }
+    const std::map<std::string, int> normalExit = {{"corvane", 0}, {"quarm", 0}, {"sindralNIA", 1}, {"tarvik", 1}};
+    std::set<std::string> run;
+    for (const std::string& command : commands) {
+        SCOPED_TRACE(command);
+        std::istringstream words(command);
+        std::string program;
+        words >> program;
+        program = program.substr(program.rfind('/') + 1);
+        ASSERT_TRUE(normalExit.count(program));
+        for (std::string w; words >> w;)
+            if (w.starts_with("examples/")) run.insert(w);
+        support::TempDir dir("examples-e2e");
+        fs::copy(suite::sourceDir() / "examples", dir.file("examples"), fs::copy_options::recursive);
+        Outcome r = runDocumented(command, dir.path());
+        EXPECT_EQ(r.code, normalExit.at(program)) << r.out;
+        EXPECT_EQ(r.err, "");
+        EXPECT_FALSE(r.out.empty());
+    }
+    for (const auto& e : fs::recursive_directory_iterator(suite::sourceDir() / "examples")) {
+        if (!e.is_regular_file()) continue;
+        const std::string name = "examples/" + fs::relative(e.path(), suite::sourceDir() / "examples").string();
+        EXPECT_TRUE(run.count(name)) << name << " is shipped, but no command of the documentation runs it";
+    }
 }
 
 }  // namespace
