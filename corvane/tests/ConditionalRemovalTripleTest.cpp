@@ -227,9 +227,9 @@ TEST(ConditionalRemovalTriple, ProofTexts) {
          "\n->Dimension:\n 1"
          "\n->Bound:\n 2"
          "\n->Interpretation:\n "
-         "\n[F](X) = 2.X"
+         "\n[F](X) = X"
          "\n[g](X) = 0"
-         "\n[k](X) = 2.X + 2"
+         "\n[k](X) = 2.X"
          "\n[fSNonEmpty] = 0"
          "\n[s](X) = 2.X + 2"
          "\n[zero] = 0",
