@@ -64,8 +64,11 @@ CDPProblem conditional(const std::string& rules) {
     return framework::children(proof).front().leaf();
 }
 
+// The model generator's solver runs without a time limit (0): what these tests check is the model
+// it finds and the step built from it, and a limit would make that depend on the machine's speed.
+// Their inputs have models that sindralNIA finds in seconds.
 QuarmRPProcessor tag(quarm::Interpretation i = automaticSetting(), bool web = false) {
-    return QuarmRPProcessor{std::move(i), 10, constraint::Solver::Sindrals, true, web};
+    return QuarmRPProcessor{std::move(i), 0, constraint::Solver::Sindrals, true, web};
 }
 
 const std::string plus = "plus(0,y) -> y plus(s(x),y) -> s(plus(x,y))";
