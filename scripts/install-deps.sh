@@ -8,7 +8,7 @@ packages=(
   libgmp-dev zlib1g-dev libicu-dev libbdd-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   z3 libz3-dev timelimit
-  python3-z3 cvc5
+  python3-z3 cvc5 cvc4
   clang-16 libclang-rt-16-dev
 )
 

@@ -274,5 +274,23 @@ TEST_F(FakeSolvers, ScriptsAndModelMapping) {
     shapeOf("z3");
 }
 
+// cvc4 itself, as the suite installs it: its answer and model read back, the model checked
+// against the script's assertion.
+TEST(RealSolvers, CVC4AnswersWithItsModel) {
+    const std::string script = "(set-logic QF_LIA)\n(declare-fun v0 () Int)\n(declare-fun v1 () Int)\n"
+                               "(assert (and (> (+ v0 (* 3 v1)) 12) (> v1 2) (< v0 v1)))\n(check-sat)\n(get-model)\n";
+    SolverAnswer a = callToCVC4(2, 60, script);
+    ASSERT_EQ(a.answer, Answer::Sat) << summary(a);
+    ASSERT_TRUE(a.model) << summary(a);
+    const std::string shown = support::show(*a.model);
+    std::smatch v0, v1;
+    ASSERT_TRUE(std::regex_search(shown, v0, std::regex("\"v0\" ::= I \\(?(-?\\d+)"))) << shown;
+    ASSERT_TRUE(std::regex_search(shown, v1, std::regex("\"v1\" ::= I \\(?(-?\\d+)"))) << shown;
+    const long x = std::stol(v0[1]), y = std::stol(v1[1]);
+    EXPECT_TRUE(x + 3 * y > 12 && y > 2 && x < y) << shown;
+    EXPECT_EQ(callToCVC4(2, 60, "(set-logic QF_LIA)\n(declare-fun v0 () Int)\n(assert (and (> v0 1) (< v0 2)))\n(check-sat)\n").answer,
+              Answer::Unsat);
+}
+
 }  // namespace
 }  // namespace constraint
