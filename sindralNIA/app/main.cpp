@@ -16,6 +16,7 @@
 
 #include "sindral/SMTLIB/SMTLIBSolver.hpp"
 #include "sindral/Driver/ArithmeticSolver.hpp"
+#include "sindral/Driver/Check.hpp"
 #include "sindral/SMTLIB/Parser.hpp"
 #include "support/Fatal.hpp"
 #include "support/GetOpt.hpp"
@@ -194,15 +195,13 @@ int smtlib1Road(std::istream& in, const Settings& settings) {
     if (smtlib1_parse(in, std::cout, db, formulas, info) == 2) return 10;   // Malformed: no answer.
     std::vector<WeightedFormula> weighted;
     for (Term t : formulas) weighted.push_back({t, weightOf(db, t)});
-    int l = db.getLogic();
-    Answer a;
-    bool linear = logic::isLinear(l);
-    if (linear) a = solver.solveLinear(db, weighted, timeLimit, 0);
-    else if (logic::of(l).check == logic::Check::Nonlinear) a = solver.solveNonLinear(db, weighted, timeLimit);
-    else {
+    bool linear = logic::isLinear(db.getLogic());
+    CheckRoute route = checkRoute(db, weighted);
+    if (route != CheckRoute::Linear && route != CheckRoute::Nonlinear) {
         std::cout << "Logic not supported" << std::endl;
         return 1;
     }
+    Answer a = solveByRoute(solver, db, route, weighted, timeLimit, 0);
     // A benchmark that was not read whole is never answered "sat": what was read may be
     // satisfiable while the benchmark is not.
     bool sat = a.isSat() && !info.incomplete;

@@ -1,5 +1,6 @@
 #include "sindral/SMTLIB/SMTLIBSolver.hpp"
 
+#include "sindral/Driver/Check.hpp"
 #include "sindral/ExistsForall/ExistsForallCheck.hpp"
 #include "support/Fatal.hpp"
 
@@ -48,25 +49,6 @@ bool readLeadingInt(const std::string& text, long long& value) {
     }
     value = negative ? -v : v;
     return true;
-}
-
-// Some integer quotient (div of the integer logics) inside the formulas. The linear solver reads
-// only rational division; the nonlinear driver ties a quotient to its operands by x = d*q + r with
-// 0 <= r < |d|.
-bool hasIntegerQuotient(const TermsDB& db, const std::vector<WeightedFormula>& formulas) {
-    std::vector<Term> stack;
-    std::vector<bool> seen;
-    for (const auto& f : formulas) stack.push_back(f.first);
-    while (!stack.empty()) {
-        Term t = stack.back();
-        stack.pop_back();
-        if (t.id() >= seen.size()) seen.resize(t.id() + 1, false);
-        if (seen[t.id()]) continue;
-        seen[t.id()] = true;
-        if (db.codeTopSymbol(t) == sym::IntDiv || db.codeTopSymbol(t) == sym::IntModByZero) return true;
-        for (int i = 0; i < db.arity(t); ++i) stack.push_back(db.ithChild(t, i));
-    }
-    return false;
 }
 
 }  // namespace
@@ -331,27 +313,23 @@ void SMTLIBSolver::printCheckAnswer(bool withCost) {
 }
 
 void SMTLIBSolver::checkSat() {
-    int l = terms_.getLogic();
+    CheckRoute route = checkRoute(terms_, assertions_);
     Answer a;                                                            // No status: "unknown".
-    if (logic::isLinear(l) && hasIntegerQuotient(terms_, assertions_)) {
-        // No core comes from the nonlinear driver: such a check answers "unknown".
-        if (!produceUnsatCores_ && !produceUnsatAssumptions_) a = solver_->solveNonLinear(terms_, assertions_, timeLimit_);
-    } else if (logic::isLinear(l)) {
-        if (produceUnsatCores_ || produceUnsatAssumptions_)
-            a = solver_->solveLinearWithCores(terms_, obtainNamesForAssertions(), timeLimit_);
-        else
-            a = solver_->solveLinear(terms_, assertions_, timeLimit_, stopLess_);
-    } else if (logic::of(l).check == logic::Check::Nonlinear) {
-        a = solver_->solveNonLinear(terms_, assertions_, timeLimit_);
-    } else if (logic::of(l).check == logic::Check::ExistsForall) {
+    if (produceUnsatCores_ || produceUnsatAssumptions_) {
+        // Cores come from the linear solver only (the nonlinear logics refuse them): a check that
+        // the nonlinear driver would answer answers "unknown".
+        if (route == CheckRoute::Linear) a = solver_->solveLinearWithCores(terms_, obtainNamesForAssertions(), timeLimit_);
+    } else if (route == CheckRoute::ExistsForall) {
         ExistsForallAnswer e = solveExistsForall(terms_, *solver_, assertions_, equationsRoute_, timeLimit_);
         answer_ = e.answer;
         printCheckAnswer(softCount_ > 0);
         if (!e.reasonUnknown.empty() && mode_ == UnknownMode) reasonUnknown_ = e.reasonUnknown;
         lastCheckHadAssumptions_ = false;
         return;
+    } else {
+        // A check made before set-logic answers "unknown".
+        a = solveByRoute(*solver_, terms_, route, assertions_, timeLimit_, stopLess_);
     }
-    // A check made before set-logic answers "unknown".
     answer_ = a;
     printCheckAnswer(softCount_ > 0);
     lastCheckHadAssumptions_ = false;
@@ -366,20 +344,19 @@ void SMTLIBSolver::checkSatAssuming(const std::vector<Term>& literals) {
     }
     if (softCount_ != 0) error("check-sat-assuming not available when the assertion stack contains soft-asserts");
     lastCheckHadAssumptions_ = true;
-    int l = terms_.getLogic();
     if (produceUnsatAssumptions_) {
         std::vector<std::pair<Term, std::string>> named;
         for (const auto& a : assertions_) named.push_back({a.first, ""});
         for (Term t : literals) named.push_back({t, terms_.term2SMTLIB2string(t)});
-        if (hasIntegerQuotient(terms_, assertions_)) answer_ = Answer();   // See checkSat.
+        // Assumptions are refused in the nonlinear logics; an integer quotient has no core (see checkSat).
+        if (checkRoute(terms_, assertions_) == CheckRoute::Nonlinear) answer_ = Answer();
         else answer_ = solver_->solveLinearWithCores(terms_, named, timeLimit_);
     } else {
         std::vector<WeightedFormula> all = assertions_;
         for (Term t : literals) all.push_back({t, 0});
-        // Where no solve is made, the answer of an earlier check says nothing about this one.
-        answer_ = Answer();
-        if (logic::isLinear(l) && !hasIntegerQuotient(terms_, all)) answer_ = solver_->solveLinear(terms_, all, timeLimit_, 0);
-        else if (logic::isLinear(l) || logic::of(l).check == logic::Check::Nonlinear) answer_ = solver_->solveNonLinear(terms_, all, timeLimit_);
+        // Where no solve is made (the exists-forall route takes no assumptions), the answer of an
+        // earlier check says nothing about this one.
+        answer_ = solveByRoute(*solver_, terms_, checkRoute(terms_, all), all, timeLimit_, 0);
     }
     printCheckAnswer(false);
 }
