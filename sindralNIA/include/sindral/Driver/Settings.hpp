@@ -2,10 +2,29 @@
 // The settings of one run, as the command line gave them: one record, filled once by the program
 // and handed to the interpreter and the driver, which read the fields that concern them.
 
+#include <cctype>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace sindral {
+
+// A number of the command line (and of an SMT-LIB 1 weight) as atoi reads one: blanks, a sign,
+// the leading digits, saturated to the int range; 0 without digits.
+inline int leadingInt(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && std::isspace((unsigned char)text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    long long v = 0;
+    for (; i < text.size() && std::isdigit((unsigned char)text[i]); ++i) {
+        v = v * 10 + (text[i] - '0');
+        if (v > 2147483648LL) v = 2147483648LL;
+    }
+    v = negative ? -v : v;
+    if (v > 2147483647LL) v = 2147483647LL;
+    return int(v);
+}
 
 // How a nonlinear problem is searched: incremental maxSMT over the violated bounds (the default),
 // maxSMT from scratch after each widening, unsat cores of the bound literals, or optimisation.
