@@ -273,4 +273,42 @@ TEST(Examples, EveryShippedExampleRunsAsDocumented) {
     }
 }
 
+// What the documentation says of time limits of 0 and of the module openings each reader takes.
+TEST(Examples, LimitsOfZeroAndModuleOpeningsAsDocumented) {
+    EXPECT_NE(usage.find("`-t 0` sets no limit"), std::string::npos);
+    EXPECT_NE(usage.find("`-tlimit 0` sets no limit"), std::string::npos);
+    EXPECT_NE(usage.find("a negative value answers every check \"unknown\" at once"), std::string::npos);
+    Outcome corvane = runDocumented("build/release/bin/corvane -t 0 -i examples/booleans.trs", suite::sourceDir());
+    EXPECT_EQ(corvane.code, 0) << corvane.err;
+    EXPECT_TRUE(corvane.out.starts_with("YES\n")) << corvane.out;
+    const std::string party = readFile(suite::sourceDir() / "examples" / "party.smt2");
+    Outcome unlimited = runDocumented("build/release/bin/sindralNIA -tlimit 0", suite::sourceDir(), party);
+    EXPECT_EQ(unlimited.out, "sat\n(\n( ann true )\n( bob true )\n( cid false )\n)\nunsat\n");
+    // The script's own limit counts only without another -tlimit.
+    const std::string limited = "(set-option :reproducible-resource-limit 7)(get-option :reproducible-resource-limit)";
+    EXPECT_EQ(runDocumented("build/release/bin/sindralNIA -tlimit 0", suite::sourceDir(), limited).out, "success\n7\n");
+    EXPECT_EQ(runDocumented("build/release/bin/sindralNIA -tlimit 5", suite::sourceDir(), limited).out, "success\n5\n");
+    Outcome negative = runDocumented("build/release/bin/sindralNIA -tlimit -1", suite::sourceDir(),
+                                     "(set-logic QF_LIA)(declare-const x Int)(assert (> x 0))(check-sat)");
+    EXPECT_EQ(negative.out, "success\nsuccess\nsuccess\nunknown\n");
+
+    EXPECT_NE(usage.find("opened by `fmod` or `th` is refused"), std::string::npos);
+    EXPECT_NE(usage.find("opened by `fmod`, `mod` or `obj`"), std::string::npos);
+    support::TempDir dir("examples-e2e");
+    std::ofstream(dir.file("p.prop")) << "a -> a\n";
+    for (const char* opening : {"fmod M is\n  sort S .\n  op a : -> S .\nendfm\n", "th M is\n  sort S .\n  op a : -> S .\nendth\n"}) {
+        std::ofstream(dir.file("m.maude")) << opening;
+        Outcome quarm = runDocumented("build/release/bin/quarm -i m.maude -p p.prop -s Z3", dir.path());
+        EXPECT_EQ(quarm.code, 1) << opening;
+        EXPECT_NE(quarm.err.find("expecting white space, \"obj\" or \"mod\""), std::string::npos) << quarm.err;
+    }
+    for (const char* opening : {"fmod M is\n  sort S .\n  op a : -> S .\nendfm\n", "obj M is\n  sort S .\n  op a : -> S .\nendo\n",
+                                "mod M is\n  sort S .\n  op a : -> S .\nendm\n"}) {
+        std::ofstream(dir.file("m.maude")) << opening;
+        Outcome read = runDocumented("build/release/bin/corvane -i m.maude", dir.path());
+        EXPECT_EQ(read.code, 0) << opening << read.err;
+        EXPECT_TRUE(read.out.starts_with("YES\n")) << opening << read.out;
+    }
+}
+
 }  // namespace
