@@ -261,6 +261,26 @@ private:
     }
 
     bool command();
+    // The commands' handlers (see the table `commands`):
+    struct Command { Tok token; bool (Parser::*handler)(Tok name); };
+    static const Command commands[];
+    bool setLogic(Tok);
+    bool setOptionOrInfo(Tok name);
+    bool declareSort(Tok);
+    [[noreturn]] bool defineSort(Tok);
+    bool declareFun(Tok);
+    bool declareConst(Tok);
+    bool defineFun(Tok name);
+    [[noreturn]] bool unsupported(Tok);
+    bool stackCommand(Tok name);
+    bool assertion(Tok name);
+    bool checkSat(Tok);
+    bool checkSatAssuming(Tok);
+    bool checkOmt(Tok);
+    bool getValue(Tok);
+    bool withoutArguments(Tok name);
+    bool getOptionOrInfo(Tok name);
+    bool echo(Tok);
     void indexedIdentifierRest();
     Token asRest();  // "identifier sort )" after "as"; the identifier, whose sort is not used.
     int  sort();
@@ -513,6 +533,27 @@ Term Parser::term() {
     }
 }
 
+// The commands, one handler each: it reads the command's arguments and its closing parenthesis
+// and carries the command out. A handler returns false when nothing more is read ("exit").
+const Parser::Command Parser::commands[] = {
+    {Tok::SetLogic, &Parser::setLogic},           {Tok::SetOption, &Parser::setOptionOrInfo},
+    {Tok::SetInfo, &Parser::setOptionOrInfo},     {Tok::DeclareSort, &Parser::declareSort},
+    {Tok::DefineSort, &Parser::defineSort},       {Tok::DeclareFun, &Parser::declareFun},
+    {Tok::DeclareConst, &Parser::declareConst},   {Tok::DefineFun, &Parser::defineFun},
+    {Tok::DefineFunRec, &Parser::defineFun},      {Tok::DefineFunsRec, &Parser::unsupported},
+    {Tok::Push, &Parser::stackCommand},           {Tok::Pop, &Parser::stackCommand},
+    {Tok::StopLess, &Parser::stackCommand},       {Tok::Assert, &Parser::assertion},
+    {Tok::AssertSoft, &Parser::assertion},        {Tok::CheckSat, &Parser::checkSat},
+    {Tok::CheckSatAssuming, &Parser::checkSatAssuming}, {Tok::CheckOmt, &Parser::checkOmt},
+    {Tok::GetValue, &Parser::getValue},           {Tok::GetAssertions, &Parser::withoutArguments},
+    {Tok::GetProof, &Parser::withoutArguments},   {Tok::GetUnsatCore, &Parser::withoutArguments},
+    {Tok::GetUnsatAssumptions, &Parser::withoutArguments}, {Tok::GetAssignment, &Parser::withoutArguments},
+    {Tok::GetModel, &Parser::withoutArguments},   {Tok::Reset, &Parser::withoutArguments},
+    {Tok::ResetAssertions, &Parser::withoutArguments}, {Tok::Exit, &Parser::withoutArguments},
+    {Tok::GetOption, &Parser::getOptionOrInfo},   {Tok::GetInfo, &Parser::getOptionOrInfo},
+    {Tok::Echo, &Parser::echo},
+};
+
 bool Parser::command() {
     poisoned_ = false;
     Token open = take();
@@ -520,165 +561,182 @@ bool Parser::command() {
     if (open.kind != Tok::LPar) syntaxError(open);
     Token name = take();
     if (!isCommand(name.kind)) syntaxError(name);
-    switch (name.kind) {
-    case Tok::SetLogic: {
-        std::string logicName = expect(Tok::Symbol).value;
-        expect(Tok::RPar);
-        s_.setLogic(logicName);
+    for (const Command& c : commands)
+        if (c.token == name.kind) return (this->*c.handler)(name.kind);
+    syntaxError(name);
+}
+
+bool Parser::setLogic(Tok) {
+    std::string logicName = expect(Tok::Symbol).value;
+    expect(Tok::RPar);
+    s_.setLogic(logicName);
+    success();
+    return true;
+}
+
+bool Parser::setOptionOrInfo(Tok name) {
+    AttributeRef a = attribute();
+    expect(Tok::RPar);
+    if (name == Tok::SetOption) s_.setOption(*a);
+    else s_.setInfo(*a);
+    return true;
+}
+
+bool Parser::declareSort(Tok) {
+    std::string sortName = expect(Tok::Symbol).value;
+    expect(Tok::Numeral);
+    expect(Tok::RPar);
+    s_.declareSort(s_.createSort(sortName));
+    success();
+    return true;
+}
+
+bool Parser::defineSort(Tok) {
+    expect(Tok::Symbol);
+    expect(Tok::LPar);
+    while (peek().kind == Tok::Symbol) take();
+    expect(Tok::RPar);
+    sort();
+    expect(Tok::RPar);
+    s_.unsupported();
+}
+
+bool Parser::declareFun(Tok) {
+    std::string f = expect(Tok::Symbol).value;
+    expect(Tok::LPar);
+    std::vector<int> args;
+    while (peek().kind != Tok::RPar) args.push_back(sort());
+    take();
+    int result = sort();
+    expect(Tok::RPar);
+    if (!poisoned_) s_.declareFunction(f, args, result);
+    success();
+    return true;
+}
+
+bool Parser::declareConst(Tok) {
+    std::string c = expect(Tok::Symbol).value;
+    int result = sort();
+    expect(Tok::RPar);
+    if (!poisoned_) s_.declareFunction(c, {}, result);
+    success();
+    return true;
+}
+
+bool Parser::defineFun(Tok name) {
+    std::string f = expect(Tok::Symbol).value;
+    expect(Tok::LPar);
+    std::vector<std::string> params;
+    while (peek().kind == Tok::LPar) params.push_back(sortedVar().first);
+    expect(Tok::RPar);
+    bool defined = false;
+    if (name == Tok::DefineFun && !params.empty() && !poisoned_) {
+        s_.setTypeCheckOff();
+        for (std::size_t j = 0; j < params.size(); ++j)
+            s_.terms().bindLocalName(params[j], s_.terms().addTerm(placeholderName(int(j))));
+        defined = true;
+    }
+    sort();
+    if (name == Tok::DefineFunRec) s_.unsupported();
+    Term body = term();
+    expect(Tok::RPar);
+    if (defined)
+        for (auto p = params.rbegin(); p != params.rend(); ++p) s_.terms().releaseLocalName(*p);
+    if (!poisoned_) s_.defineFunction(f, int(params.size()), body);
+    if (defined) s_.setTypeCheckOn();
+    success();
+    return true;
+}
+
+bool Parser::unsupported(Tok) { s_.unsupported(); }
+
+bool Parser::stackCommand(Tok name) {
+    int n = intOf(expect(Tok::Numeral).value);
+    expect(Tok::RPar);
+    if (name == Tok::Push) { s_.push(n); success(); }
+    else if (name == Tok::Pop) { s_.pop(n); success(); }
+    else s_.setStopLess(n);
+    return true;
+}
+
+bool Parser::assertion(Tok name) {
+    Term t = term();
+    expect(Tok::RPar);
+    if (poisoned_) return true;
+    if (name == Tok::Assert) {
+        s_.addAssert(t, outerName_);
         success();
-        break;
+    } else {
+        int w = SMTLIBSolver::getWeightAttributeFromTerm(s_.terms(), t);
+        if (w < 0) s_.error("assert-soft should come with a strictly positive :weight");
+        s_.addAssertSoft(t, w);
     }
-    case Tok::SetOption: case Tok::SetInfo: {
-        AttributeRef a = attribute();
-        expect(Tok::RPar);
-        if (name.kind == Tok::SetOption) s_.setOption(*a);
-        else s_.setInfo(*a);
-        break;
+    return true;
+}
+
+bool Parser::checkSat(Tok) {
+    expect(Tok::RPar);
+    s_.checkSat();
+    return true;
+}
+
+bool Parser::checkSatAssuming(Tok) {
+    expect(Tok::LPar);
+    std::vector<Term> literals;
+    while (peek().kind != Tok::RPar) literals.push_back(term());
+    take();
+    expect(Tok::RPar);
+    if (poisoned_) return true;
+    if (literals.empty()) s_.checkSat();
+    else s_.checkSatAssuming(literals);
+    return true;
+}
+
+bool Parser::checkOmt(Tok) {
+    Term objective = term(), lower = term(), upper = term();
+    expect(Tok::RPar);
+    if (!poisoned_) s_.solveOMT(objective, lower, upper);
+    return true;
+}
+
+bool Parser::getValue(Tok) {
+    expect(Tok::LPar);
+    std::vector<Term> ts{term()};
+    while (peek().kind != Tok::RPar) ts.push_back(term());
+    take();
+    expect(Tok::RPar);
+    if (!poisoned_) s_.getValue(ts);
+    return true;
+}
+
+bool Parser::withoutArguments(Tok name) {
+    expect(Tok::RPar);
+    switch (name) {
+    case Tok::GetAssertions: s_.getAssertions(); break;
+    case Tok::GetProof: s_.unsupported();
+    case Tok::GetUnsatCore: s_.getUnsatCore(); break;
+    case Tok::GetUnsatAssumptions: s_.getUnsatAssumptions(); break;
+    case Tok::GetAssignment: s_.getAssignment(); break;
+    case Tok::GetModel: s_.getModel(); break;
+    case Tok::Reset: s_.reset(); success(); break;
+    case Tok::ResetAssertions: s_.resetAssertions(); success(); break;
+    default: success(); return false;                                   // exit: nothing more is read.
     }
-    case Tok::DeclareSort: {
-        std::string sortName = expect(Tok::Symbol).value;
-        expect(Tok::Numeral);
-        expect(Tok::RPar);
-        s_.declareSort(s_.createSort(sortName));
-        success();
-        break;
-    }
-    case Tok::DefineSort: {
-        expect(Tok::Symbol);
-        expect(Tok::LPar);
-        while (peek().kind == Tok::Symbol) take();
-        expect(Tok::RPar);
-        sort();
-        expect(Tok::RPar);
-        s_.unsupported();
-    }
-    case Tok::DeclareFun: {
-        std::string f = expect(Tok::Symbol).value;
-        expect(Tok::LPar);
-        std::vector<int> args;
-        while (peek().kind != Tok::RPar) args.push_back(sort());
-        take();
-        int result = sort();
-        expect(Tok::RPar);
-        if (!poisoned_) s_.declareFunction(f, args, result);
-        success();
-        break;
-    }
-    case Tok::DeclareConst: {
-        std::string c = expect(Tok::Symbol).value;
-        int result = sort();
-        expect(Tok::RPar);
-        if (!poisoned_) s_.declareFunction(c, {}, result);
-        success();
-        break;
-    }
-    case Tok::DefineFun: case Tok::DefineFunRec: {
-        std::string f = expect(Tok::Symbol).value;
-        expect(Tok::LPar);
-        std::vector<std::string> params;
-        while (peek().kind == Tok::LPar) params.push_back(sortedVar().first);
-        expect(Tok::RPar);
-        bool defined = false;
-        if (name.kind == Tok::DefineFun && !params.empty() && !poisoned_) {
-            s_.setTypeCheckOff();
-            for (std::size_t j = 0; j < params.size(); ++j)
-                s_.terms().bindLocalName(params[j], s_.terms().addTerm(placeholderName(int(j))));
-            defined = true;
-        }
-        sort();
-        if (name.kind == Tok::DefineFunRec) s_.unsupported();
-        Term body = term();
-        expect(Tok::RPar);
-        if (defined)
-            for (auto p = params.rbegin(); p != params.rend(); ++p) s_.terms().releaseLocalName(*p);
-        if (!poisoned_) s_.defineFunction(f, int(params.size()), body);
-        if (defined) s_.setTypeCheckOn();
-        success();
-        break;
-    }
-    case Tok::DefineFunsRec: s_.unsupported();
-    case Tok::Push: case Tok::Pop: case Tok::StopLess: {
-        int n = intOf(expect(Tok::Numeral).value);
-        expect(Tok::RPar);
-        if (name.kind == Tok::Push) { s_.push(n); success(); }
-        else if (name.kind == Tok::Pop) { s_.pop(n); success(); }
-        else s_.setStopLess(n);
-        break;
-    }
-    case Tok::Assert: case Tok::AssertSoft: {
-        Term t = term();
-        expect(Tok::RPar);
-        if (poisoned_) break;
-        if (name.kind == Tok::Assert) {
-            s_.addAssert(t, outerName_);
-            success();
-        } else {
-            int w = SMTLIBSolver::getWeightAttributeFromTerm(s_.terms(), t);
-            if (w < 0) s_.error("assert-soft should come with a strictly positive :weight");
-            s_.addAssertSoft(t, w);
-        }
-        break;
-    }
-    case Tok::CheckSat:
-        expect(Tok::RPar);
-        s_.checkSat();
-        break;
-    case Tok::CheckSatAssuming: {
-        expect(Tok::LPar);
-        std::vector<Term> literals;
-        while (peek().kind != Tok::RPar) literals.push_back(term());
-        take();
-        expect(Tok::RPar);
-        if (poisoned_) break;
-        if (literals.empty()) s_.checkSat();
-        else s_.checkSatAssuming(literals);
-        break;
-    }
-    case Tok::CheckOmt: {
-        Term objective = term(), lower = term(), upper = term();
-        expect(Tok::RPar);
-        if (!poisoned_) s_.solveOMT(objective, lower, upper);
-        break;
-    }
-    case Tok::GetValue: {
-        expect(Tok::LPar);
-        std::vector<Term> ts{term()};
-        while (peek().kind != Tok::RPar) ts.push_back(term());
-        take();
-        expect(Tok::RPar);
-        if (!poisoned_) s_.getValue(ts);
-        break;
-    }
-    case Tok::GetAssertions: case Tok::GetProof: case Tok::GetUnsatCore: case Tok::GetUnsatAssumptions:
-    case Tok::GetAssignment: case Tok::GetModel: case Tok::Reset: case Tok::ResetAssertions: case Tok::Exit:
-        expect(Tok::RPar);
-        switch (name.kind) {
-        case Tok::GetAssertions: s_.getAssertions(); break;
-        case Tok::GetProof: s_.unsupported();
-        case Tok::GetUnsatCore: s_.getUnsatCore(); break;
-        case Tok::GetUnsatAssumptions: s_.getUnsatAssumptions(); break;
-        case Tok::GetAssignment: s_.getAssignment(); break;
-        case Tok::GetModel: s_.getModel(); break;
-        case Tok::Reset: s_.reset(); success(); break;
-        case Tok::ResetAssertions: s_.resetAssertions(); success(); break;
-        default: success(); return false;                               // exit: nothing more is read.
-        }
-        break;
-    case Tok::GetOption: case Tok::GetInfo: {
-        std::string k = expect(Tok::Keyword).value;
-        expect(Tok::RPar);
-        if (name.kind == Tok::GetOption) s_.getOption(k);
-        else s_.getInfo(k);
-        break;
-    }
-    case Tok::Echo: {
-        std::string text = expect(Tok::String).value;
-        expect(Tok::RPar);
-        s_.echo(text);
-        break;
-    }
-    default: syntaxError(name);
-    }
+    return true;
+}
+
+bool Parser::getOptionOrInfo(Tok name) {
+    std::string k = expect(Tok::Keyword).value;
+    expect(Tok::RPar);
+    if (name == Tok::GetOption) s_.getOption(k);
+    else s_.getInfo(k);
+    return true;
+}
+
+bool Parser::echo(Tok) {
+    std::string text = expect(Tok::String).value;
+    expect(Tok::RPar);
+    s_.echo(text);
     return true;
 }
 
