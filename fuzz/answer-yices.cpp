@@ -1,6 +1,6 @@
 // The reader of a solver's answer (yices), on any text.
 #include "Fuzz.hpp"
-#include "constraint/Parser/Yices/Output/Parser.hpp"
+#include "constraint/Solver/AnswerReaders.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::expectAnswerOrFatal([&] { (void)constraint::yicesOParser(fuzz::text(data, size)); });

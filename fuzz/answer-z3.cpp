@@ -1,6 +1,6 @@
 // The reader of a solver's answer (z3), on any text.
 #include "Fuzz.hpp"
-#include "constraint/Parser/Z3/Output/Parser.hpp"
+#include "constraint/Solver/AnswerReaders.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::expectAnswerOrFatal([&] { (void)constraint::z3OParser(fuzz::text(data, size)); });

@@ -4,10 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "constraint/Parser/Sindrals/Output/Parser.hpp"
-#include "constraint/Parser/TARVIK/Output/Parser.hpp"
-#include "constraint/Parser/Yices/Output/Parser.hpp"
-#include "constraint/Parser/Z3/Output/Parser.hpp"
+#include "constraint/Solver/AnswerReaders.hpp"
 
 namespace constraint {
 namespace {

@@ -6,9 +6,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "constraint/Auxiliary.hpp"
-#include "constraint/ModelReport.hpp"
+#include "constraint/Lists.hpp"
+#include "constraint/Texts.hpp"
+#include "constraint/Formula/ModelReport.hpp"
 #include "support/Fatal.hpp"
+#include "support/FileText.hpp"
 #include "support/TempFile.hpp"
 
 namespace constraint {
@@ -95,12 +97,13 @@ TEST(Auxiliary, Numbers) {
               "Error (Constraint.Auxiliary): intToBase: base 1 and number 5 outside base >= 2, number >= 0");
 }
 
+// Whole files are read by the suite's one file reader.
 TEST(Auxiliary, Reading) {
     support::TempFile empty("aux");
-    EXPECT_EQ(readFile_(empty.path()), "");
-    std::istringstream in("rest\nof it");
-    EXPECT_EQ(hGetContents_(in), "rest\nof it");
-    EXPECT_THROW(readFile_("/nonexistent/file"), std::ios_base::failure);
+    support::FileText read = support::readFileText(empty.path());
+    EXPECT_EQ(read.text, "");
+    EXPECT_EQ(read.error, 0);
+    EXPECT_NE(support::readFileText("/nonexistent/file").error, 0);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,8 +6,8 @@
 
 #include <functional>
 
-#include "constraint/CNFCodeConstraints.hpp"
-#include "constraint/GenConstraint.hpp"
+#include "constraint/Formula/CNFCodeConstraints.hpp"
+#include "constraint/Formula/GenConstraint.hpp"
 #include "fol/FOL.hpp"
 #include "support/Fatal.hpp"
 

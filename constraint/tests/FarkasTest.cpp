@@ -8,7 +8,7 @@
 
 #include <random>
 
-#include "constraint/CCodeConstraints.hpp"
+#include "constraint/Formula/CCodeConstraints.hpp"
 #include "support/Fatal.hpp"
 
 namespace constraint {

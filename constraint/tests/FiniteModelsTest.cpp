@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "constraint/Solver/SolverSMTExt.hpp"
+#include "constraint/Solver/FiniteModels.hpp"
 
 namespace constraint {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "constraint/ZPolynomials.hpp"
-#include "constraint/PCodePolynomials.hpp"
+#include "constraint/Formula/ZPolynomials.hpp"
+#include "constraint/Formula/PCodePolynomials.hpp"
 #include "support/Fatal.hpp"
 
 namespace constraint {

@@ -8,7 +8,7 @@
 #include <map>
 #include <random>
 
-#include "constraint/CCodeConstraints.hpp"
+#include "constraint/Formula/CCodeConstraints.hpp"
 
 namespace constraint {
 namespace {

@@ -6,7 +6,7 @@
 #include <climits>
 #include <functional>
 
-#include "constraint/ZPolynomials.hpp"
+#include "constraint/Formula/ZPolynomials.hpp"
 #include "support/Fatal.hpp"
 
 namespace constraint {

@@ -1,4 +1,4 @@
-// The model generator's solving entry over the formula tree: the bounded formula, refused
+// The solving entry over the formula tree: the bounded formula, refused
 // versions, and models checked by an independent solver: the model is applied to the formula
 // and z3 decides the closed formula that remains.
 
@@ -10,9 +10,9 @@
 #include <fstream>
 #include <random>
 
-#include "constraint/Solver/PreSolver.hpp"
-#include "constraint/Solver/TarvikRoute.hpp"
-#include "constraint/ZPolynomials.hpp"
+#include "constraint/Formula/PreSolver.hpp"
+#include "constraint/Solver/Tarvik.hpp"
+#include "constraint/Formula/ZPolynomials.hpp"
 #include "support/TempFile.hpp"
 
 namespace constraint {
@@ -63,7 +63,7 @@ C randomFormula(std::mt19937& rng, const std::vector<UV>& xs, int depth) {
 
 // True when z3 finds the closed formula (no variables left) satisfiable, that is true.
 bool holdsByZ3(const C& closed) {
-    SolverAnswer a = callToZ3NIA(2, 20, smtLib2Script(Solver::Z3, 0, showCSMT1(closed, std::vector<UV>{})));
+    SolverAnswer a = run(Solver::Z3, {smtLib2Script(Solver::Z3, 0, showCSMT1(closed, std::vector<UV>{})), 2}, 20).answer;
     return a.answer == Answer::Sat;
 }
 
@@ -119,7 +119,7 @@ TEST(PreSolver, TarvikRoute) {
         {"pcode quotient", C::CGeq(div(var(x), nat(2)), nat(1)), CP::CGeq(PCode::PDiv(px, PCode::PNat(2)), PCode::PNat(1)), 2,
          Answer::Unknown, "quotient"},
     };
-    forgetTarvikAnswers();
+    forgetRememberedRuns();
     for (const Case& k : cases) {
       // The tarvik route is taken whatever the version (an identical second call is answered
       // from the first).
@@ -179,13 +179,13 @@ TEST(PreSolver, TarvikTextAndAnswersChecked) {
     };
     for (const Case& k : cases) {
         std::ofstream(dir.file("answer")) << k.answer;
-        forgetTarvikAnswers();
+        forgetRememberedRuns();
         SolveResult<CCodeSolving<Poly>> r = preSolveSMTLIB(2, 10, 2, Solver::TARVIK, d);
         EXPECT_EQ(r.answer, k.expected) << k.name << ": " << r.trouble;
         EXPECT_EQ(r.model.has_value(), k.expected == Answer::Sat) << k.name;
         EXPECT_NE(r.trouble.find(k.trouble), std::string::npos) << k.name << ": " << r.trouble;
     }
-    forgetTarvikAnswers();
+    forgetRememberedRuns();
     ::setenv("PATH", oldPath.c_str(), 1);
 }
 

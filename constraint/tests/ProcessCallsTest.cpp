@@ -15,7 +15,8 @@
 #include <regex>
 #include <set>
 
-#include "constraint/Solver/SolverSMTExt.hpp"
+#include "constraint/Solver/FiniteModels.hpp"
+#include "constraint/Solver/SMTLIB.hpp"
 #include "support/TempFile.hpp"
 
 namespace constraint {
@@ -117,7 +118,7 @@ TEST_F(FakeSolvers, SindralNIACommandAndAnswers) {
         std::filesystem::remove(dir.file("sindralNIA.log"));
         put("sindralNIA.answer", c.answer);
         put("sindralNIA.model", c.model);
-        SolverAnswer a = callToSindralNIA(c.version, 7, script);
+        SolverAnswer a = run(Solver::Sindrals, {script, c.version}, 7).answer;
         EXPECT_TRUE(summary(a).starts_with(c.expected)) << c.name << "\n" << summary(a);
         std::string smtlib = c.version == 1 ? " -smtlib 1" : "";
         EXPECT_EQ(shapeOf("sindralNIA"), "args: -file $TMPDIR/sindral*/problem.in" + smtlib +
@@ -152,7 +153,7 @@ TEST_F(FakeSolvers, OutsideSolverCommandsAndAnswers) {
     for (const Case& c : cases) {
         std::filesystem::remove(dir.file(c.program + ".log"));
         put(c.program + ".answer", c.answer);
-        SolverAnswer a = callSolver(c.solver, 2, 9, script);
+        SolverAnswer a = run(c.solver, {script, 2}, 9).answer;
         EXPECT_TRUE(summary(a).starts_with(c.expected)) << c.name << "\n" << summary(a);
         EXPECT_EQ(shapeOf(c.program), c.shape + "input:\n" + script + "\n") << c.name;
     }
@@ -161,7 +162,7 @@ TEST_F(FakeSolvers, OutsideSolverCommandsAndAnswers) {
 TEST_F(FakeSolvers, SolverKilledByItsLimitIsATimeout) {
     put("z3.answer", "sat\n");
     put("z3.sleep", "");
-    SolverAnswer a = callToZ3NIA(2, 1, "(check-sat)\n");
+    SolverAnswer a = run(Solver::Z3, {"(check-sat)\n", 2}, 1).answer;
     EXPECT_EQ(summary(a), "Timeout | Error (SolverSMTExt callToZ3NIA'): z3 ran out of time");
     shapeOf("z3");
 }
@@ -169,7 +170,7 @@ TEST_F(FakeSolvers, SolverKilledByItsLimitIsATimeout) {
 TEST_F(FakeSolvers, MissingSolverIsNoAnswerAndLeavesNothing) {
     std::filesystem::remove(dir.file("z3"));
     ::setenv("PATH", dir.path().c_str(), 1);  // No z3 on PATH, none beside the test program.
-    SolverAnswer a = callToZ3NIA(2, 5, "(check-sat)\n");
+    SolverAnswer a = run(Solver::Z3, {"(check-sat)\n", 2}, 5).answer;
     EXPECT_EQ(a.answer, Answer::Unknown);
     EXPECT_FALSE(a.model);
     EXPECT_FALSE(a.trouble.empty());
@@ -258,7 +259,7 @@ TEST_F(FakeSolvers, ScriptsAndModelMapping) {
         std::filesystem::remove(dir.file(k.program + ".log"));
         put(k.program + ".answer", k.answer);
         put(k.program + ".model", k.model);
-        SolveResult<AtomOps> r = solveSMTLIB2(ops, 4, 9, k.solver, c);
+        SolveResult<AtomOps> r = solveSMTLIB(ops, 4, 9, k.solver, 2, c);
         EXPECT_EQ(r.answer, Answer::Sat) << r.trouble;
         ASSERT_TRUE(r.model);
         EXPECT_EQ(support::show(*r.model), R"([("y",(I 7,1)),("x",(I 2,1))])") << k.program;
@@ -267,7 +268,7 @@ TEST_F(FakeSolvers, ScriptsAndModelMapping) {
     }
     // A model naming a variable the script did not declare is no answer, not a model.
     put("z3.answer", "sat\n(\n  (define-fun v2 () Int\n    7)\n)\n");
-    SolveResult<AtomOps> wrong = solveSMTLIB2(ops, std::nullopt, 9, Solver::Z3, c);
+    SolveResult<AtomOps> wrong = solveSMTLIB(ops, std::nullopt, 9, Solver::Z3, 2, c);
     EXPECT_EQ(wrong.answer, Answer::Unknown);
     EXPECT_FALSE(wrong.model);
     EXPECT_EQ(wrong.trouble, "Z3 named a variable the script did not declare");
@@ -279,7 +280,7 @@ TEST_F(FakeSolvers, ScriptsAndModelMapping) {
 TEST(RealSolvers, CVC4AnswersWithItsModel) {
     const std::string script = "(set-logic QF_LIA)\n(declare-fun v0 () Int)\n(declare-fun v1 () Int)\n"
                                "(assert (and (> (+ v0 (* 3 v1)) 12) (> v1 2) (< v0 v1)))\n(check-sat)\n(get-model)\n";
-    SolverAnswer a = callToCVC4(2, 60, script);
+    SolverAnswer a = run(Solver::CVC4, {script, 2}, 60).answer;
     ASSERT_EQ(a.answer, Answer::Sat) << summary(a);
     ASSERT_TRUE(a.model) << summary(a);
     const std::string shown = support::show(*a.model);
@@ -288,7 +289,7 @@ TEST(RealSolvers, CVC4AnswersWithItsModel) {
     ASSERT_TRUE(std::regex_search(shown, v1, std::regex("\"v1\" ::= I \\(?(-?\\d+)"))) << shown;
     const long x = std::stol(v0[1]), y = std::stol(v1[1]);
     EXPECT_TRUE(x + 3 * y > 12 && y > 2 && x < y) << shown;
-    EXPECT_EQ(callToCVC4(2, 60, "(set-logic QF_LIA)\n(declare-fun v0 () Int)\n(assert (and (> v0 1) (< v0 2)))\n(check-sat)\n").answer,
+    EXPECT_EQ(run(Solver::CVC4, {"(set-logic QF_LIA)\n(declare-fun v0 () Int)\n(assert (and (> v0 1) (< v0 2)))\n(check-sat)\n", 2}, 60).answer.answer,
               Answer::Unsat);
 }
 

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "constraint/RPInterpretations.hpp"
+#include "constraint/ReductionPair/RPInterpretations.hpp"
 #include "support/Fatal.hpp"
 
 namespace constraint::rp {

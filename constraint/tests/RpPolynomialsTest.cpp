@@ -9,7 +9,7 @@
 #include <map>
 #include <random>
 
-#include "constraint/RPPolynomials.hpp"
+#include "constraint/ReductionPair/RPPolynomials.hpp"
 #include "support/Fatal.hpp"
 
 namespace constraint::rp {

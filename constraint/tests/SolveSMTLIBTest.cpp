@@ -9,7 +9,7 @@
 #include <random>
 #include <set>
 
-#include "constraint/Solver/SolverSMTExt.hpp"
+#include "constraint/Solver/SMTLIB.hpp"
 
 namespace constraint {
 namespace {
@@ -131,7 +131,7 @@ TEST(SolveSMTLIB, SatModelsSatisfyTheConstraint) {
         std::optional<std::int64_t> bound = round % 2 ? std::optional<std::int64_t>(3) : std::nullopt;
         std::set<Answer> answers;
         for (Solver s : solvers) {
-            SolveResult<TestOps> r = solveSMTLIB2(ops, bound, 20, s, c);
+            SolveResult<TestOps> r = solveSMTLIB(ops, bound, 20, s, 2, c);
             EXPECT_TRUE(r.trouble.empty()) << showSolver(s) << ": " << r.trouble;
             EXPECT_EQ(r.model.has_value(), r.answer == Answer::Sat);
             if (r.answer == Answer::Sat) {
@@ -155,12 +155,12 @@ TEST(SolveSMTLIB, SatModelsSatisfyTheConstraint) {
 TEST(SolveSMTLIB, TrivialConstraintIsSat) {
     TestOps ops;
     for (Solver s : {Solver::Sindrals, Solver::Z3, Solver::Yices}) {
-        SolveResult<TestOps> r = solveSMTLIB2(ops, 2, 10, s, Conj{});
+        SolveResult<TestOps> r = solveSMTLIB(ops, 2, 10, s, 2, Conj{});
         EXPECT_EQ(r.answer, Answer::Sat) << showSolver(s) << ": " << r.trouble;
         ASSERT_TRUE(r.model);
         EXPECT_TRUE(r.model->empty());
     }
-    SolveResult<TestOps> r = solveSMTLIB1(ops, std::nullopt, 10, Conj{Atom{Atom::Gr, {{{"a"}, 1}, {{}, -2}}}});
+    SolveResult<TestOps> r = solveSMTLIB(ops, std::nullopt, 10, Solver::Sindrals, 1, Conj{Atom{Atom::Gr, {{{"a"}, 1}, {{}, -2}}}});
     if (r.answer == Answer::Sat) {
         ASSERT_EQ(r.model->size(), 1u);
         EXPECT_GT(r.model->front().second.first.i, 2);
@@ -177,11 +177,11 @@ namespace {
 // model file read back.
 TEST(SolveSMTLIB, RealSindralNIAAnswers) {
     const std::string twoFree = "(set-logic QF_NIA)\n\n(declare-fun v0 () Int)\n(declare-fun v1 () Int)\n(assert true\n)\n(check-sat)\n";
-    SolverAnswer a = callToSindralNIA(2, 10, twoFree);
+    SolverAnswer a = run(Solver::Sindrals, {twoFree, 2}, 10).answer;
     EXPECT_EQ(support::show(a.answer), "Sat") << a.trouble;
     ASSERT_TRUE(a.model);
     EXPECT_EQ(support::show(*a.model), R"(["v0" ::= I 0,"v1" ::= I 0])");
-    SolverAnswer u = callToSindralNIA(2, 10, "(set-logic QF_NIA)\n(assert false\n)\n(check-sat)\n");
+    SolverAnswer u = run(Solver::Sindrals, {"(set-logic QF_NIA)\n(assert false\n)\n(check-sat)\n", 2}, 10).answer;
     EXPECT_EQ(support::show(u.answer), "Unsat") << u.trouble;
     EXPECT_FALSE(u.model);
 }

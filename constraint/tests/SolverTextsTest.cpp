@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "constraint/Solver/SolverSMTExt.hpp"
+#include "constraint/Solver/FiniteModels.hpp"
+#include "constraint/Solver/Solvers.hpp"
 
 namespace constraint {
 namespace {
@@ -53,7 +54,12 @@ TEST(SolverTexts, Choices) {
     EXPECT_EQ(showSolver(Solver::Sindrals) + showSolver(Solver::TARVIK) + showSolver(Solver::Z3) +
                   showSolver(Solver::CVC4) + showSolver(Solver::Yices),
               "SindralsTARVIKZ3CVC4Yices");
-    EXPECT_EQ(showModelGenerator(ModelGenerator::Quarm), "Quarm");
+    // One row per solver, found by its solver; scripts for all but tarvik, which reads its own input.
+    for (const SolverRow& row : solverTable()) {
+        EXPECT_EQ(&solverRow(row.solver), &row) << row.name;
+        EXPECT_EQ(row.script == nullptr, row.solver == Solver::TARVIK) << row.name;
+    }
+    EXPECT_EQ(solverTable().size(), 5u);
     struct Case {
         std::string_view text;
         std::optional<Solver> solver;

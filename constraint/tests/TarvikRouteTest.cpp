@@ -10,7 +10,7 @@
 #include <fstream>
 #include <regex>
 
-#include "constraint/Solver/TarvikRoute.hpp"
+#include "constraint/Solver/Tarvik.hpp"
 #include "support/TempFile.hpp"
 
 namespace constraint {
@@ -71,7 +71,10 @@ TEST(TarvikRoute, DomainOnTheCommandLine) {
     EXPECT_EQ(tarvikDomainArgs({TypeCoef::DNat, 2, {}}), (V{"1", "0", "1", "2"}));
     EXPECT_EQ(tarvikDomainArgs({TypeCoef::DNat, -1, {}}), (V{"1"}));
     EXPECT_EQ(tarvikDomainArgs({TypeCoef::DRat, 2, {}}), (V{"1", "0", "1", "2", "1/2", "2"}));
-    EXPECT_EQ(support::fatalMessage([] { runTarvik("v0 > 0", {TypeCoef::DInt, 2, {}}, 5); }),
+    EXPECT_EQ(support::fatalMessage([] {
+        TypeCoef integers{TypeCoef::DInt, 2, {}};
+        run(Solver::TARVIK, {"v0 > 0", 2, &integers}, 5);
+    }),
               "Error (Solver.CORVANESolverSMTExt): integer coefficients have no domain for tarvik");
 }
 
@@ -223,11 +226,11 @@ TEST_F(FakeTarvik, CommandAnswersAndFiles) {
     for (const Case& k : cases) {
         std::filesystem::remove(dir.file("tarvik.log"));
         std::ofstream(dir.file("tarvik.answer")) << k.answer;
-        forgetTarvikAnswers();
+        forgetRememberedRuns();
         EXPECT_EQ(solutionText(solveSMT(ops, {TypeCoef::DNat, 2, {}}, 15, c)), k.expected) << k.name;
         std::string text = log();
         std::smatch m;
-        ASSERT_TRUE(std::regex_search(text, m, std::regex("args: (/tmp/Corvane\\w{6})/problem\\.in 1 0 1 2\nstdout: (/tmp/Corvane\\w{6})/answer\\.out\n")))
+        ASSERT_TRUE(std::regex_search(text, m, std::regex("args: (/tmp/tarvik\\w{6})/problem\\.in 1 0 1 2\nstdout: (/tmp/tarvik\\w{6})/answer\\.out\n")))
             << text;
         EXPECT_EQ(m[1].str(), m[2].str()) << "one folder for the call";
         EXPECT_FALSE(std::filesystem::exists(m[1].str())) << m[1].str() << " left behind";
@@ -244,7 +247,7 @@ TEST_F(FakeTarvik, IdenticalCallsRunOnceUnlessTheFirstFailed) {
         for (std::size_t at = text.find("args:"); at != std::string::npos; at = text.find("args:", at + 1)) ++n;
         return n;
     };
-    forgetTarvikAnswers();
+    forgetRememberedRuns();
     std::ofstream(dir.file("tarvik.answer")) << "+SOLUTION:\n+v0=2\n-\n";
     std::ofstream(dir.file("tarvik.fails"));
     EXPECT_EQ(solutionText(solveSMT(ops, {TypeCoef::DNat, 2, {}}, 15, c)), "X1=2/1 ");
@@ -260,7 +263,7 @@ TEST_F(FakeTarvik, IdenticalCallsRunOnceUnlessTheFirstFailed) {
     EXPECT_EQ(runs(), 5u) << "identical calls after one that ran to its end";
     EXPECT_EQ(solutionText(solveSMT(ops, {TypeCoef::DRat, 2, {}}, 15, c)), "X1=2/1 ");
     EXPECT_EQ(runs(), 6u) << "another domain is another call";
-    forgetTarvikAnswers();
+    forgetRememberedRuns();
 }
 
 TEST_F(FakeTarvik, NothingRunsForFailOrEmptyConstraints) {

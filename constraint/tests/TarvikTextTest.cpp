@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "constraint/Solver/TarvikText.hpp"
+#include "constraint/ReductionPair/TarvikText.hpp"
 
 namespace constraint::rp {
 namespace {

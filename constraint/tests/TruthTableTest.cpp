@@ -7,7 +7,7 @@
 #include <map>
 #include <random>
 
-#include "constraint/CNFCodeConstraints.hpp"
+#include "constraint/Formula/CNFCodeConstraints.hpp"
 
 namespace constraint {
 namespace {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "constraint/Auxiliary.hpp"
+#include "constraint/Lists.hpp"
 
 namespace constraint {
 

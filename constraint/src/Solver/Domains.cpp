@@ -1,26 +1,8 @@
-// Solver choices and coefficient domains.
+// Coefficient domains.
 
-#include "constraint/Solver/SolverSMTExt.hpp"
+#include "constraint/Solver/Domains.hpp"
 
 namespace constraint {
-
-std::string showSolver(Solver s) {
-    static const char* const names[] = {"Sindrals", "TARVIK", "Z3", "CVC4", "Yices"};
-    return names[static_cast<int>(s)];
-}
-void showsPrec(support::ShowWriter& w, int, Solver s) { w << showSolver(s); }
-
-std::string showModelGenerator(ModelGenerator m) {
-    static const char* const names[] = {"AUTO", "Quarm", "MACE4"};
-    return names[static_cast<int>(m)];
-}
-
-std::optional<Solver> readSolverOption(std::string_view text) {
-    if (text == "Sindrals") return Solver::Sindrals;
-    if (text == "Z3") return Solver::Z3;
-    if (text == "Yices") return Solver::Yices;
-    return std::nullopt;
-}
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "quarm/Constraint/CCodeGenConstraint.hpp"
 
-#include "constraint/CNFCodeConstraints.hpp"
+#include "constraint/Formula/CNFCodeConstraints.hpp"
 #include "quarm/Constraint/Assembly.hpp"
 #include "support/Counter.hpp"
 #include "support/Fatal.hpp"

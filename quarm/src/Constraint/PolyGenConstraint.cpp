@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "constraint/CNFCodeConstraints.hpp"
+#include "constraint/Formula/CNFCodeConstraints.hpp"
 #include "quarm/Constraint/Assembly.hpp"
 #include "support/Fatal.hpp"
 #include "support/Stack.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "constraint/Solver/PreSolver.hpp"
+#include "constraint/Formula/PreSolver.hpp"
 #include "quarm/Constraint/Output/Report.hpp"
 #include "quarm/Interface/CLI.hpp"
 #include "quarm/Parser/Configuration/Parser.hpp"
@@ -69,15 +69,8 @@ int run(int argc, char** argv) {
     const Theory& theory = theoryOf(problem);
     if (opt.optExperimental) std::cout << maude::digramStatistics(theory) << std::flush;
 
-    constraint::Solver solver;
-    if (opt.optSolver == "Sindrals")
-        solver = constraint::Solver::Sindrals;
-    else if (opt.optSolver == "Z3")
-        solver = constraint::Solver::Z3;
-    else if (opt.optSolver == "Yices")
-        solver = constraint::Solver::Yices;
-    else
-        support::fatal("Main", "Only Sindral, Z3 and Yices solvers allowed.");
+    std::optional<constraint::Solver> solver = constraint::readSolverOption(opt.optSolver);
+    if (!solver) support::fatal("Main", "Only Sindral, Z3 and Yices solvers allowed.");
     std::int64_t seconds = opt.optTimeout && *opt.optTimeout >= 1 && *opt.optTimeout <= 300 ? *opt.optTimeout : 300;
 
     // The property is parsed before the settings are consulted.
@@ -100,7 +93,7 @@ int run(int argc, char** argv) {
     if (auto* e = std::get_if<support::parse::ParseError>(&read)) support::fatal("Main", e->show());
     const auto& record = std::get<CCodeGenConstraint>(read);
 
-    auto result = constraint::solveSMTLIB2(constraint::CCodeSolving<constraint::Poly>{}, opt.optBound, seconds, solver, getConstraint(record));
+    auto result = constraint::solveSMTLIB(constraint::CCodeSolving<constraint::Poly>{}, opt.optBound, seconds, *solver, 2, getConstraint(record));
     // A solver that failed, was killed or answered what cannot be read leaves the question open:
     // that is an error of the run, never a report that no model exists.
     if (!result.model && result.answer == constraint::Answer::Unknown && !result.trouble.empty())

@@ -1,6 +1,6 @@
 #include "quarm/Interface/QuarmLibrary.hpp"
 
-#include "constraint/Solver/PreSolver.hpp"
+#include "constraint/Formula/PreSolver.hpp"
 #include "quarm/Constraint/Output/Report.hpp"
 #include "quarm/Parser/PROP/TRS/Parser.hpp"
 #include "support/Fatal.hpp"

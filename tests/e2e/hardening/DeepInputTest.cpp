@@ -12,10 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "constraint/Parser/Sindrals/Output/Parser.hpp"
-#include "constraint/Parser/TARVIK/Output/Parser.hpp"
-#include "constraint/Parser/Yices/Output/Parser.hpp"
-#include "constraint/Parser/Z3/Output/Parser.hpp"
+#include "constraint/Solver/AnswerReaders.hpp"
 #include "quarm/Parser/Configuration/Parser.hpp"
 #include "quarm/Parser/MAUDE/ModuleTheory.hpp"
 #include "quarm/Parser/PROP/TRS/Parser.hpp"

@@ -14,9 +14,9 @@
 #include <memory>
 #include <vector>
 
-#include "constraint/CCodeConstraints.hpp"
-#include "constraint/PCodePolynomials.hpp"
-#include "constraint/ZPolynomials.hpp"
+#include "constraint/Formula/CCodeConstraints.hpp"
+#include "constraint/Formula/PCodePolynomials.hpp"
+#include "constraint/Formula/ZPolynomials.hpp"
 #include "quarm/Constraint/Interpretations.hpp"
 #include "support/Lazy.hpp"
 #include "trs/Instances.hpp"

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "constraint/CCodeConstraints.hpp"
+#include "constraint/Formula/CCodeConstraints.hpp"
 #include "quarm/Constraint/CCodeGenConstraint.hpp"
 #include "support/Lazy.hpp"
 

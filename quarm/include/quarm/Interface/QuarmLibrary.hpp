@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "constraint/Solver/SolverSMTExt.hpp"
+#include "constraint/Solver/Solvers.hpp"
 #include "quarm/Constraint/Interpretations/Settings.hpp"
 #include "quarm/Framework/Problem/Types.hpp"
 

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "constraint/Solver/SolverSMTExt.hpp"
+#include "constraint/Solver/Solvers.hpp"
 #include "quarm/Constraint/Interpretations/Settings.hpp"
 #include "trs/Rules.hpp"
 #include "trs/TRSs.hpp"

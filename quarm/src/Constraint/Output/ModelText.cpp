@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "constraint/CCodeEncodings.hpp"
-#include "constraint/ModelReport.hpp"
+#include "constraint/Formula/CCodeEncodings.hpp"
+#include "constraint/Formula/ModelReport.hpp"
 #include "support/Fatal.hpp"
 
 namespace quarm::output {

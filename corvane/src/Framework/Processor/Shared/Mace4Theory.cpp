@@ -4,7 +4,7 @@
 #include <limits>
 #include <utility>
 
-#include "constraint/Solver/SolverSMTExt.hpp"
+#include "constraint/Solver/FiniteModels.hpp"
 #include "support/Fatal.hpp"
 
 namespace corvane {

@@ -1,6 +1,6 @@
 #include "corvane/Framework/Processor/Shared/Polynomials.hpp"
 
-#include "constraint/Solver/TarvikText.hpp"
+#include "constraint/ReductionPair/TarvikText.hpp"
 
 namespace corvane {
 

@@ -4,9 +4,9 @@
 // polynomials (when a model is read back). Conjunction, disjunction and negation are the
 // tree's simplifying builders: a constant operand folds away.
 
-#include "constraint/CCodeConstraints.hpp"
-#include "constraint/PCodePolynomials.hpp"
-#include "constraint/ZPolynomials.hpp"
+#include "constraint/Formula/CCodeConstraints.hpp"
+#include "constraint/Formula/PCodePolynomials.hpp"
+#include "constraint/Formula/ZPolynomials.hpp"
 #include "quarm/Constraint/Interpretations/Language.hpp"
 
 namespace quarm {

@@ -25,7 +25,7 @@
 #include <utility>
 #include <vector>
 
-#include "constraint/CCodeConstraints.hpp"
+#include "constraint/Formula/CCodeConstraints.hpp"
 #include "quarm/Constraint/Interpretations/Settings.hpp"
 #include "trs/Instances.hpp"
 

@@ -16,7 +16,7 @@
 #include <set>
 #include <string>
 
-#include "constraint/Solver/SolverSMTExt.hpp"
+#include "constraint/Polynomials.hpp"
 #include "quarm/Constraint/CCodeGenConstraint.hpp"
 #include "quarm/Constraint/Output/ModelText.hpp"
 #include "quarm/Framework/Problem/Types.hpp"

@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-#include "constraint/Solver/SolverSMTExt.hpp"
+#include "constraint/Solver/Solvers.hpp"
 #include "corvane/Framework/Problems.hpp"
 #include "corvane/Framework/Processor/Shared/ModelAttempts.hpp"
 #include "corvane/Framework/Processor/Shared/ProblemClasses.hpp"

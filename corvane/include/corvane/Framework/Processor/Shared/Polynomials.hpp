@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "constraint/RPConstraints.hpp"
-#include "constraint/RPInterpretations.hpp"
+#include "constraint/ReductionPair/RPConstraints.hpp"
+#include "constraint/ReductionPair/RPInterpretations.hpp"
 #include "corvane/Framework/Processor/Shared/ModelAttempts.hpp"
 #include "corvane/Framework/Processor/Shared/PolynomialSettings.hpp"
 #include "corvane/Framework/Processor/Shared/UsableRules.hpp"
