@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "quarm/FOL/Utils.hpp"
+#include "quarm/FOL/PropertySymbols.hpp"
 #include "quarm/Parser/Configuration/Parser.hpp"
 #include "quarm/Parser/MAUDE/ModuleTheory.hpp"
 #include "quarm/Parser/MAUDE/TreeRePair.hpp"

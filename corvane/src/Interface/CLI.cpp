@@ -14,6 +14,7 @@
 #include "support/Doc.hpp"
 #include "support/Fatal.hpp"
 #include "support/FileText.hpp"
+#include "support/Integers.hpp"
 #include "support/TempFile.hpp"
 
 namespace corvane::cli {
@@ -37,49 +38,13 @@ const std::vector<OptDescr>& options() {
 
 std::string usageText(std::string_view invocationName) { return support::usageInfo(invocationName, options()) + "\n"; }
 
-namespace {
-
-bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-int digitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return 99;
-}
-
-}  // namespace
-
+// A number as machine integers read one: blanks, "-", a decimal, "0x" hexadecimal or "0o" octal
+// number, nothing after it; wrapping modulo 2^64.
 std::optional<std::int64_t> readTimeout(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && isSpace(text[i])) ++i;
-    bool negative = false;
-    if (i < text.size() && text[i] == '-') {
-        negative = true;
-        ++i;
-    }
-    unsigned base = 10;
-    if (i + 2 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
-        digitValue(text[i + 2]) < 16) {
-        base = 16;
-        i += 2;
-    } else if (i + 2 < text.size() && text[i] == '0' && (text[i + 1] == 'o' || text[i + 1] == 'O') &&
-               digitValue(text[i + 2]) < 8) {
-        base = 8;
-        i += 2;
-    }
-    if (i >= text.size()) return std::nullopt;
-    // The value wraps modulo 2^64, as the system's machine integers do.
-    std::uint64_t value = 0;
-    std::size_t digits = 0;
-    for (; i < text.size(); ++i, ++digits) {
-        int d = digitValue(text[i]);
-        if (d >= static_cast<int>(base)) return std::nullopt;
-        value = value * base + static_cast<std::uint64_t>(d);
-    }
-    if (digits == 0) return std::nullopt;
-    if (negative) value = ~value + 1;
-    return static_cast<std::int64_t>(value);
+    support::IntegerForm form;
+    form.basePrefixes = true;
+    form.wraps = true;
+    return support::readInteger(text, form);
 }
 
 void missingInput(std::string_view invocationName) {

@@ -5,6 +5,7 @@
 #include "quarm/Parser/MAUDE/ModuleTheory.hpp"
 #include "support/Fatal.hpp"
 #include "support/FileText.hpp"
+#include "support/Integers.hpp"
 
 namespace quarm::cli {
 
@@ -44,25 +45,11 @@ std::string usageText(std::string_view invocationName) { return support::usageIn
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 // One decimal integer with an optional minus sign, blanks before it (and after it when allowed).
 std::optional<std::int64_t> readInteger(std::string_view text, bool trailingBlanks) {
-    std::size_t i = 0;
-    while (i < text.size() && isBlank(text[i])) ++i;
-    bool negative = i < text.size() && text[i] == '-';
-    if (negative) ++i;
-    std::size_t start = i;
-    std::int64_t v = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        int d = text[i] - '0';
-        if (__builtin_mul_overflow(v, 10, &v) || __builtin_add_overflow(v, negative ? -d : d, &v)) return std::nullopt;
-    }
-    if (i == start) return std::nullopt;
-    if (trailingBlanks)
-        while (i < text.size() && isBlank(text[i])) ++i;
-    if (i != text.size()) return std::nullopt;
-    return v;
+    support::IntegerForm form;
+    form.trailingBlanks = trailingBlanks;
+    return support::readInteger(text, form);
 }
 
 [[noreturn]] void cliError(const std::string& message) { throw support::RunEnd{1, "Error (CLI): " + message + "\n\n"}; }

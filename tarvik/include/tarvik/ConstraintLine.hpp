@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tarvik/Globals.hpp"
+#include "tarvik/Numbers.hpp"
 #include "tarvik/Monomial.hpp"
 #include "tarvik/Problem.hpp"
 

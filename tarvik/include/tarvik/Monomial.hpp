@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tarvik/NonlinearExpression.hpp"
-#include "tarvik/Globals.hpp"
+#include "tarvik/Numbers.hpp"
 
 namespace tarvik {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tarvik/Globals.hpp"
+#include "tarvik/Numbers.hpp"
 
 namespace tarvik {
 

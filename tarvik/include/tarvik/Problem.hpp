@@ -18,7 +18,7 @@
 
 #include "support/Counter.hpp"
 #include "tarvik/NonlinearExpression.hpp"
-#include "tarvik/Globals.hpp"
+#include "tarvik/Numbers.hpp"
 
 namespace tarvik {
 

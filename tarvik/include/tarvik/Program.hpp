@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "tarvik/Globals.hpp"
+#include "tarvik/Numbers.hpp"
 
 namespace tarvik {
 

@@ -27,7 +27,7 @@
 #include "support/Counter.hpp"
 #include "support/Doc.hpp"
 #include "support/Show.hpp"
-#include "trs/Utils/Auxiliar.hpp"
+#include "trs/FreshNumbers.hpp"
 
 namespace trs {
 

@@ -1,6 +1,6 @@
 #include "quarm/Constraint/Output/Report.hpp"
 
-#include "quarm/FOL/Utils.hpp"
+#include "quarm/FOL/PropertySymbols.hpp"
 #include "quarm/Solver/Solve.hpp"
 #include "support/Fatal.hpp"
 

@@ -25,7 +25,7 @@
 #include "framework/Processor.hpp"
 #include "support/Fatal.hpp"
 #include "trs/Identifiers.hpp"
-#include "trs/Utils/Auxiliar.hpp"
+#include "trs/FreshNumbers.hpp"
 #include "corvane/Framework/Processor/Shared/Redexes.hpp"
 
 namespace corvane {

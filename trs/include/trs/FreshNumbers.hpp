@@ -1,5 +1,5 @@
 #pragma once
-// Small helpers of the term library.
+// The fresh numbers of the term library.
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "quarm/FOL/Utils.hpp"
+#include "quarm/FOL/PropertySymbols.hpp"
 
 #include <string>
 #include <vector>

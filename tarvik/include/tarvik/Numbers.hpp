@@ -1,7 +1,7 @@
 #pragma once
-// What every part of tarvik shares: the domain modes, the number reading rule, checked integer
-// arithmetic, the splitting of a power into factors that each fit an int, and the writing of a
-// possibly negative number in the benchmark's notation.
+// The numbers every part of tarvik shares: the domain modes and values, the number reading rule,
+// checked integer arithmetic, the splitting of a power into factors that each fit an int, and
+// the writing of a possibly negative number in the benchmark's notation.
 //
 // Values are held in 64-bit words, but every number read from the input or the command line
 // must fit an int; products of such numbers are checked, never left to wrap.

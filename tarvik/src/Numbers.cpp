@@ -1,9 +1,11 @@
-#include "tarvik/Globals.hpp"
+#include "tarvik/Numbers.hpp"
 
 #include <climits>
+#include <optional>
 #include <string>
 
 #include "support/Fatal.hpp"
+#include "support/Integers.hpp"
 
 namespace tarvik {
 
@@ -17,19 +19,15 @@ namespace {
 }  // namespace
 
 Int llegirEnter(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    Int value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        // One past INT_MAX is allowed for the magnitude of INT_MIN.
-        if (value > Int{INT_MAX} + 1) outOfRange(text);
-    }
-    if (negative) value = -value;
-    if (value > INT_MAX) outOfRange(text);
-    return value;
+    support::IntegerForm form;
+    form.leading = " \t";
+    form.plusSign = true;
+    form.prefixOnly = true;
+    form.least = INT_MIN;
+    form.most = INT_MAX;
+    std::optional<std::int64_t> value = support::readInteger(text, form);
+    if (!value) outOfRange(text);
+    return *value;
 }
 
 Int mulChecked(Int a, Int b, std::string_view what) {
