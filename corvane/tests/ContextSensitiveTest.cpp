@@ -78,15 +78,25 @@ TEST(ContextSensitivePairs, MarkedCollapsingAndUnhiding) {
         // Every argument replacing: nothing is hidden.
         {"AllReplacing", "(f 1 2) (g 1 2)", "f(x, y) -> g(y, f(x, x)) g(x, y) -> x",
          {"F(x,y) -> F(x,x)", "F(x,y) -> G(y,f(x,x))"}, {}, {"F(x,y) -> F(x,x)", "F(x,y) -> G(y,f(x,x))"}},
-        // A hole rule: y may bring a term up from under c, so c(f(a,b)) gives up f(a,b) as well.
+        // A hole rule: y may bring a term up from under c, so c(f(a,b)) gives up f(a,b) as well;
+        // c hides its replacing argument, which the projection opens.
         {"HoleRule", "(f 1) (g 1) (k) (c 1)", "f(x, y) -> k(c(y)) g(x) -> k(c(f(a, b))) k(x) -> x",
          {"F(x,y) -> K(c(y))", "G(x) -> K(c(f(a,b)))", "K(x) -> x"},
-         {"f(a,b) -> F(a,b)", "c(f(a,b)) -> F(a,b)"},
+         {"f(a,b) -> F(a,b)", "c(f(a,b)) -> F(a,b)", "c(x5) -> x5"},
          {"F(x,y) -> K(c(y))", "G(x) -> K(c(f(a,b)))", "K(x) -> x"}},
         // Innermost: the argument a of f(a, x) is a redex, so the rule gives no marked pair; the
-        // collapsing pair stays.
+        // collapsing pair stays. The hidden a is marked on its own too, for a collapsing pair
+        // that binds it, and f opens its replacing argument.
         {"InnermostRedexBelow", "(f 1) (g)", "f(a, x) -> g(f(a, x)) a -> b g(x) -> x",
-         {"F(a,x) -> G(f(a,x))", "G(x) -> x"}, {"f(a,x) -> A", "f(a,x) -> F(a,x)"}, {"G(x) -> x"}},
+         {"F(a,x) -> G(f(a,x))", "G(x) -> x"}, {"a -> A", "f(a,x) -> A", "f(a,x) -> F(a,x)", "f(x5,x6) -> x5"},
+         {"G(x) -> x"}},
+        // Every defined term below a non-replacing position, however deep, is marked: the
+        // collapsing pair binds x to b below k and g (b -> k(g(b)) -> b by root steps). With g's
+        // argument replacing, g(b) gives up b, and b is still marked on its own.
+        {"HiddenBelowTwoFrozenArguments", "(b) (g) (k)", "b -> k(g(b)) k(g(x)) -> x", {"B -> K(g(b))", "K(g(x)) -> x"},
+         {"b -> B"}, {"B -> K(g(b))", "K(g(x)) -> x"}},
+        {"HiddenBelowAReplacingArgument", "(b) (g 1) (k)", "b -> k(g(b)) k(g(x)) -> x", {"B -> K(g(b))", "K(g(x)) -> x"},
+         {"b -> B", "g(b) -> B", "g(x5) -> x5"}, {"B -> K(g(b))", "K(g(x)) -> x"}},
         // With an empty map nothing below the root is replacing.
         {"EmptyMap", "(f) (g)", "f(x) -> g(f(x))", {}, {}, {}},
     };

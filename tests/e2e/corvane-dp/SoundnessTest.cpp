@@ -143,6 +143,16 @@ const CSCase csCases[] = {
     // f(b) -> f(s(c)) -> g(s(c)) -> f(b): b rewrites under f, not under g, and the forward
     // instances of f(x) -> g(x) must keep f(s(c)) -> g(s(c)).
     {"LoopBeforeFrozenArgument", "(f 1) (g) (s 1)", "f(x) -> g(x)\ng(s(c)) -> f(b)\nb -> s(c)", true, true, "NO"},
+    // b -> k(g(b)) -> b by root steps: the collapsing pair binds x to b, which stands below two
+    // frozen arguments, and with g's argument replacing it still binds b, not g(b).
+    {"CollapseIntoTwoFrozenArguments", "(b) (g) (k)", "b -> k(g(b))\nk(g(x)) -> x", true, true, ""},
+    {"CollapseBelowAReplacingArgument", "(b) (g 1) (k)", "b -> k(g(b))\nk(g(x)) -> x", true, true, ""},
+    // The same with a variable below the frozen arguments: f(a) -> k(g(f(a))) -> f(a).
+    {"CollapseOntoAHiddenVariable", "(f 1) (g) (k) (a)", "f(x) -> k(g(f(x)))\nk(g(y)) -> y", true, true, ""},
+    // A replacing context of the hidden term between the frozen argument and the binding:
+    // f(a) -> k(h(g(f(a)))) -> h(g(f(a))) -> f(a) needs the projection through h's argument.
+    {"CollapseThroughAReplacingContext", "(f 1) (g) (h 1) (k) (a)", "f(x) -> k(g(h(f(x))))\nk(g(y)) -> y\nh(y) -> y",
+     true, true, ""},
 };
 
 void PrintTo(const CSCase& c, std::ostream* os) { *os << c.name; }

@@ -11,7 +11,11 @@ namespace {
 // The unhiding rules before marking: the hidden-term rules t -> s (s a defined-rooted replacing
 // subterm of a hidden term t that may start a chain), closed under the hole rules (a context
 // of a hidden term around a variable that a rule brings to a replacing position, which gives
-// up the term in the hole). None past the limit.
+// up the term in the hole), and t -> t for every defined-rooted term t below a non-replacing
+// position of a right-hand side, at any depth, that may start a chain. A collapsing pair binds
+// its variable to whatever its left-hand side finds at a non-replacing position, which may lie
+// anywhere inside an instance of a hidden term; these last rules, with the projections, let it
+// reach every hidden term from there. None past the limit.
 std::optional<CSRules> unhidingRules(const OSCSTRS& r, const OSVar& hole) {
     const auto& defined = getTRSDSymbols(r);
     CSRules holeRules, hidden;
@@ -54,7 +58,47 @@ std::optional<CSRules> unhidingRules(const OSCSTRS& r, const OSVar& hole) {
     CSRules kept;
     for (const auto& rule : all)
         if (trs::muNarrows(r, rule.right)) kept.insert(rule);
+    for (const auto& rule : getTRSRules(r))
+        for (const auto& t : trs::hdSubterms(defined, rule.right))
+            if (trs::muNarrows(r, t)) kept.insert(CSRule{t, t});
     return kept;
+}
+
+// The projections f(x1,...,xn) -> xi for every symbol f that hides its replacing argument i:
+// f stands below a non-replacing position of a right-hand side with, at argument i, a
+// defined symbol at a replacing position or a variable the left-hand side holds at none. From
+// the term a collapsing pair binds they lead through the replacing arguments of such
+// contexts down to a hidden term. The variables xi are the given ones, the first n of them.
+CSRules projectionRules(const OSCSTRS& r, const std::vector<OSVar>& xs) {
+    const auto& defined = getTRSDSymbols(r);
+    std::set<std::pair<OSCSSym, std::int64_t>> hides;
+    for (const auto& rule : getTRSRules(r)) {
+        const auto leftMu = trs::muVars(rule.left);
+        for (const auto& t : trs::hSubterms(rule.right))
+            for (std::int64_t i : getFMu(t.symbol())) {
+                const CSTerm& a = t.args()[static_cast<std::size_t>(i - 1)];
+                bool opens = !trs::dmuSubterms(defined, a).empty();
+                for (const auto& x : trs::muVars(a)) opens = opens || !leftMu.contains(x);
+                if (opens) hides.emplace(t.symbol(), i);
+            }
+    }
+    CSRules out;
+    for (const auto& [f, i] : hides) {
+        const std::size_t n = static_cast<std::size_t>(trs::getFArity(f));
+        std::vector<CSTerm> args;
+        for (std::size_t k = 0; k < n; ++k) args.push_back(CSTerm::V(xs[k]));
+        out.insert(CSRule{CSTerm::F(f, std::move(args)), CSTerm::V(xs[static_cast<std::size_t>(i - 1)])});
+    }
+    return out;
+}
+
+// The greatest arity among the symbols of the rules of r.
+std::size_t greatestArity(const OSCSTRS& r) {
+    std::size_t n = 0;
+    for (const auto& rule : getTRSRules(r))
+        for (const auto* side : {&rule.left, &rule.right})
+            for (const auto& f : trs::symbols(*side)) n = std::max(n, static_cast<std::size_t>(trs::getFArity(f)));
+    return n;
 }
 
 }  // namespace
@@ -83,11 +127,14 @@ std::optional<CSPairSystems> csDependencyPairs(const OSCSTRS& r, bool innermost)
     const OSVar templ = variables.empty() ? OSVar{trs::IdVTRS{0, std::nullopt}, trs::Sort{}} : *variables.rbegin();
     const OSVar hole = createVars(holeCounter, templ, 1).front();
 
-    CSRules unhiding;
+    CSRules unhiding, projections;
+    std::vector<OSVar> projectionVars;
     if (!collapsing.empty()) {
         auto rules = unhidingRules(r, hole);
         if (!rules) return std::nullopt;
         unhiding = std::move(*rules);
+        projectionVars = createVars(holeCounter, templ, greatestArity(r));
+        projections = projectionRules(r, projectionVars);
     }
 
     // The pair sort, after the greatest sort of R and with its properties.
@@ -124,6 +171,7 @@ std::optional<CSPairSystems> csDependencyPairs(const OSCSTRS& r, bool innermost)
     for (const auto* set : {&marked, &collapsing})
         for (const auto& p : *set) pairs.insert(CSRule{applyToHead(marking, p.left), applyToHead(marking, p.right)});
     for (const auto& u : unhiding) unhidingMarked.insert(CSRule{u.left, applyToHead(marking, u.right)});
+    unhidingMarked.insert(projections.begin(), projections.end());
 
     std::set<trs::Sort> allSorts = sorts;
     allSorts.insert(pairSort);
@@ -141,6 +189,9 @@ std::optional<CSPairSystems> csDependencyPairs(const OSCSTRS& r, bool innermost)
 
     auto withHole = variables;
     withHole.insert(hole);
+    for (const auto& x : projectionVars)
+        if (std::any_of(projections.begin(), projections.end(), [&](const CSRule& u) { return trs::vars(u.left).contains(x); }))
+            withHole.insert(x);
     OSCSTRS s = trs::setTRSRels(unhidingRelation, base);
     s = trs::setTRSVariables(std::move(withHole), std::move(s));
     s = trs::setTRSRules(std::move(unhidingMarked), std::move(s));
