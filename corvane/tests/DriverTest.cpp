@@ -202,7 +202,6 @@ TEST(DriverRoundTrip, CopsTextReadsBackToTheSameRules) {
         "(VAR x)(RULES f(x) -> x)(STRATEGY INNERMOST)",
         "(VAR x)(RULES f(x) ->= g(x) | x -> a a -> b)",
         "(VAR x)(STRATEGY CONTEXTSENSITIVE (f 1) (g) (a))(RULES f(x) -> g(x) g(x) -> a)",
-        "(VAR x y)(RULES f(x) -> f(x, y) f(x, y) -> f(x))",
         "(VAR v_NonEmpty x)(RULES f(x) -> v_NonEmpty)",
     };
     for (auto text : texts) {

@@ -356,13 +356,6 @@ TEST(OBJProblem, OrderSortedProblemWithItsVocabulary) {
          "u95u43u95(num0,Y) -> Y\n"
          "u95u43u95(su95(X),Y) -> su95(u95u43u95(X,Y))\n"
          ")"},
-        // Overloaded by arity: one symbol, the latest profile first and giving the arity.
-        {"fmod M is sort S . op g : S -> S . op g : S S -> S . var X : S . eq g(X) = g(X, X) . endfm",
-         "OSRew (M,A)\nsorts 0:Bool 1:S\nsubsorts []\nrelations\n"
-         "  0 _->*_/2 [Bool Bool -> Bool [MP (Just 2)]]\n  1 _->*_/2 [S S -> Bool [MP (Just 2)]]\n"
-         "  2 _->_/2 [Bool Bool -> Bool [MP (Just 2)]]\n  3 _->_/2 [S S -> Bool [MP (Just 2)]]\n"
-         "defined\n  4 g/2 [S S -> S] [S -> S]\nconstructors\n  5 fNonEmptyBool/0 [-> Bool]\n  6 fNonEmptyS/0 [-> S]\n"
-         "variables 0:X:S 1:vNonEmptyBool:Bool 2:vNonEmptyS:S\n(VAR X vNonEmptyBool vNonEmptyS)\n(RULES\ng(X) -> g(X,X)\n)"},
         {"fmod EMPTY is endfm",
          "OSRew (M,A)\nsorts 0:Bool\nsubsorts []\nrelations\n"
          "  0 _->*_/2 [Bool Bool -> Bool [MP (Just 2)]]\n  1 _->_/2 [Bool Bool -> Bool [MP (Just 2)]]\n"
@@ -439,6 +432,11 @@ TEST(OBJProblem, ErrorsAfterParsingAreFatal) {
         {"fmod M is sort S . op f : S S -> S [strat (3)] . op a : -> S [strat (1)] . var X : S . eq f(X, a) = X . endfm",
          "Error (Parser.OBJ.Parser): The strategy of f names the argument 3, but f has 2 arguments"},
         {"fmod M is sort S\xff . endfm", "Error (Parser.OBJ.Parser): The input is not valid UTF-8 (byte 17)"},
+        // An operator of the equations declared with two numbers of arguments.
+        {"fmod M is sort S . op g : S -> S . op g : S S -> S . var X : S . eq g(X) = g(X, X) . endfm",
+         "Error (Parser): Symbol \"g\" is used with different arities: 1 and 2."},
+        {"obj M is sort S . op a : -> S . op a : S -> S . op g : S -> S . var X : S . eq g(X) = a . endo",
+         "Error (Parser): Symbol \"a\" is used with different arities: 0 and 1."},
         {"fmod M is sort S . op f : -> S . eq f = g . endfm", "(line 1, column 41):\nunexpected \"g\"\nexpecting space, \"(\" or \"f\""},
     }, readProblem);
 }

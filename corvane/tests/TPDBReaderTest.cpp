@@ -167,6 +167,27 @@ TEST(TPDBReaderKinds, FatalErrors) {
          "Error (Parser.TPDB.Parser): a rule of the UNHRULES section has the variable x as its left-hand side"},
         {"(VAR x)(RULES x -> a)(STRATEGY OUTERMOST)",
          "Error (Parser.TPDB.Parser): a rule of the RULES section has the variable x as its left-hand side"},
+        // A name is one symbol of one arity, whichever section or kind writes it otherwise.
+        {"(VAR x)(RULES f(x,x) -> f(x))", "Error (Parser): Symbol \"f\" is used with different arities: 1 and 2."},
+        {"(VAR x y)(RULES f(x) -> f(x, y))", "Error (Parser): Symbol \"f\" is used with different arities: 1 and 2."},
+        {"(VAR x)(RULES g(f(x)) -> g(f(x,x,x), f))",
+         "Error (Parser): Symbol \"f\" is used with different arities: 0, 1 and 3."},
+        {"(RULES a -> b(a(b)))", "Error (Parser): Symbol \"a\" is used with different arities: 0 and 1."},
+        {"(VAR x)(RULES f(x) -> a)(PAIRS F(x) -> F(x,x))",
+         "Error (Parser): Symbol \"F\" is used with different arities: 1 and 2."},
+        {"(VAR x)(RULES f(x) -> a)(PAIRS F(x) -> G(x))(QPAIRS G(x) -> f(x,x))",
+         "Error (Parser): Symbol \"f\" is used with different arities: 1 and 2."},
+        {"(VAR x)(RULES f(x) -> a | f(x,x) -> a)", "Error (Parser): Symbol \"f\" is used with different arities: 1 and 2."},
+        {"(VAR x)(STRATEGY CONTEXTSENSITIVE (f 1))(RULES f(x,x) -> f(x))",
+         "Error (Parser): Symbol \"f\" is used with different arities: 1 and 2."},
+        {"(VAR x)(STRATEGY CONTEXTSENSITIVE (f 1))(RULES f(x) -> a)(PAIRS F(x) -> F(x))(UNHRULES g(x) -> g(x,x))",
+         "Error (Parser): Symbol \"g\" is used with different arities: 1 and 2."},
+        {"(VAR x)(STRATEGY INNERMOST)(RULES f(x,x) -> f(x))",
+         "Error (Parser): Symbol \"f\" is used with different arities: 1 and 2."},
+        {"(VAR x)(STRATEGY OUTERMOST)(RULES f(x,x) -> f(x))",
+         "Error (Parser): Symbol \"f\" is used with different arities: 1 and 2."},
+        {"(VAR x)(THEORY (AC f))(RULES f(x,x) -> f(x))",
+         "Error (Parser): Symbol \"f\" is used with different arities: 1 and 2."},
     };
     for (const auto& c : cases) EXPECT_EQ(fatalOf(c.text), c.message) << c.text;
 }
@@ -213,18 +234,6 @@ TEST(TPDBReaderSignature, PairsNumberTheirRelationsAndSharpProfiles) {
     EXPECT_EQ(t.P.ostrsprev.trsLabel, trs::TRSLabel::PAIRS);
     EXPECT_EQ(t.P.ossignature.ossorts.size(), 3u);
     EXPECT_EQ(t.P.ossignature.osprec, support::Graph(3, {}));
-}
-
-TEST(TPDBReaderSignature, OneNameWithTwoArities) {
-    TPDBProblem p = read("(VAR x y)(RULES f(x) -> f(x, y))");
-    const auto& r = std::get<MRewriting>(p.problem).problem.R;
-    const auto& sig = r.ostrsprev.trsSignature;
-    EXPECT_EQ(describeAll(sig.defined), (V{"2 f/1 S->S"}));
-    EXPECT_EQ(describeAll(sig.constructors), (V{"3 f/2 S,S->S", "4 fSNonEmpty/0 ->S"}));
-    // Every occurrence of "f" denotes the symbol with the smaller identifier, whatever its arity.
-    const auto& rule = *r.ostrsprev.trsRules.begin();
-    EXPECT_EQ(trs::getId(rule.left.symbol()), 2);
-    EXPECT_EQ(trs::getId(rule.right.symbol()), 2);
 }
 
 TEST(TPDBReaderSignature, VariableNamesWithArgumentsAreSymbols) {
@@ -324,16 +333,16 @@ TEST(TPDBReaderSignature, ContextSensitivePositions) {
     EXPECT_EQ(support::fatalMessage([&] { p.deferred.require(2); }), "<no error>");
 }
 
-TEST(TPDBReaderSignature, ContextSensitivePositionsTakeTheLargestArity) {
-    // k has arities 1 and 2 below left roots and in right sides; pairs and unhiding rules count.
+TEST(TPDBReaderSignature, ContextSensitivePositionsOfUnlistedSymbols) {
+    // k stands below a left root and in a right side; pairs and unhiding rules count.
     TPDBProblem p = read(
-        "(VAR x y)(STRATEGY CONTEXTSENSITIVE (f 1))(RULES f(k(x)) -> k(x, y))"
+        "(VAR x y)(STRATEGY CONTEXTSENSITIVE (f 1))(RULES f(k(x, y)) -> k(x, y))"
         "(PAIRS F(x) -> G(m(x)))(UNHRULES n(x) -> u(x))");
     const auto& t = std::get<MCSTermProblem>(p.problem).problem;
     std::vector<std::string> mus;
     for (const auto& f : trs::getTRSSignature(t.R).constructors)
         mus.push_back(trs::getName(f) + support::show(f.osfprev.mu));
-    EXPECT_EQ(mus, (V{"G[1]", "fSNonEmpty[]", "k[1,2]", "k[1,2]", "m[1]", "u[1]"}));
+    EXPECT_EQ(mus, (V{"G[1]", "fSNonEmpty[]", "k[1,2]", "m[1]", "u[1]"}));
     EXPECT_EQ(rulesText(t.S), "n(x) -> u(x); ");
     EXPECT_EQ(t.S.ostrsprev.trsLabel, trs::TRSLabel::UNHRULES);
     EXPECT_EQ(describeAll(t.S.ostrsprev.trsSignature.relations).size(), 1u);  // "_->P_"

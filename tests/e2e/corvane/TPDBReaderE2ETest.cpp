@@ -85,8 +85,8 @@ TEST(CorvaneTPDBReader, Names) {
         // "+" and "u43" sanitise alike and stay two symbols: the later one gets a fresh name, also
         // beside the reader's own variable.
         {"(VAR x)(RULES +(x) -> x u43(x) -> x)", cops, "(VAR vu95NonEmpty x)\n(RULES\nu43(x) -> x\nu431(x) -> x\n)\n", "", 0},
-        {"(VAR x)(RULES f(v_NonEmpty) -> v_NonEmpty(x))", cops,
-         "(VAR vu95NonEmpty1 x)\n(RULES\nf(vu95NonEmpty) -> vu95NonEmpty(x)\n)\n", "", 0},
+        {"(VAR x)(RULES f(v_NonEmpty(a)) -> v_NonEmpty(x))", cops,
+         "(VAR vu95NonEmpty1 x)\n(RULES\nf(vu95NonEmpty(a)) -> vu95NonEmpty(x)\n)\n", "", 0},
     });
 }
 
@@ -99,9 +99,13 @@ TEST(CorvaneTPDBReader, Signature) {
         {"(VAR x)(RULES f(x) -> g(x, a))", canonical,
          "(VAR vu95NonEmpty x)\n(STRATEGY CONTEXTSENSITIVE\n(f)\n(a)\n(fSNonEmpty)\n(g 1 2)\n)\n(RULES\nf(x) -> g(x,a)\n)\n", "",
          0},
-        // Two arities of one name: f/1 is 2, f/2 is 3; every "f" denotes f/1.
-        {"(VAR x y)(RULES f(x) -> f(x, y))", canonical,
-         "(VAR vu95NonEmpty x y)\n(STRATEGY CONTEXTSENSITIVE\n(f)\n(f 1 2)\n(fSNonEmpty)\n)\n(RULES\nf(x) -> f(x,y)\n)\n", "", 0},
+        // A name written with two numbers of arguments is an error of the input, whatever is asked.
+        {"(VAR x y)(RULES f(x) -> f(x, y))", canonical, "",
+         "corvane: Error (Parser): Symbol \"f\" is used with different arities: 1 and 2.\n", 1},
+        {"(VAR x)(RULES f(x,x) -> f(x))", {}, "", "corvane: Error (Parser): Symbol \"f\" is used with different arities: 1 and 2.\n",
+         1},
+        {"(VAR x)(STRATEGY CONTEXTSENSITIVE (f 1))(RULES f(x) -> g(a, a(x)))", {}, "",
+         "corvane: Error (Parser): Symbol \"a\" is used with different arities: 0 and 1.\n", 1},
         {"(VAR x)(RULES f(x(a)) -> x)", cops, "(VAR vu95NonEmpty x)\n(RULES\nf(x(a)) -> x\n)\n", "", 0},
         {"(VAR x)(RULES f(x) ->= g(x) | x -> a)", cops, "(VAR vu95NonEmpty x)\n(RULES\nf(x) -> g(x)\n)\n", "", 0},
         {"(VAR x)(RULES x -> a)", cops, "",

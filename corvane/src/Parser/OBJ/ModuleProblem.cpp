@@ -211,6 +211,14 @@ trs::OSTRS<trs::TRS<trs::IdFOS<Inner>, trs::IdVOS<trs::IdVTRS>>> buildSystem(con
         rules.push_back({toNameTerm(e.left), toNameTerm(e.right)});
     }
 
+    // A symbol is one function: an operator of the equations declared with two numbers of
+    // arguments is an error of the input.
+    for (const auto& [name, profiles] : occurring) {
+        std::set<std::int64_t> arities;
+        for (const auto& profile : profiles) arities.insert(static_cast<std::int64_t>(profile.size()) - 1);
+        if (arities.size() > 1) support::fatalRaw(tpdb::arityClashMessage(name, arities));
+    }
+
     // The reader's constant and variable of each sort take names the module leaves free.
     tpdb::NameTable names;
     auto holdTerm = [&names](const Term& t, auto&& self) -> void {

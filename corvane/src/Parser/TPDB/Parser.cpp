@@ -82,6 +82,17 @@ std::string arityNotInferedMessage(std::string_view rawName) {
     return "Error (Parser): Arity of " + support::show(std::string(rawName)) + " cannot be infered.";
 }
 
+std::string arityClashMessage(std::string_view rawName, const std::set<std::int64_t>& arities) {
+    std::string list;
+    std::size_t k = 0;
+    for (std::int64_t n : arities) {
+        if (k > 0) list += k + 1 == arities.size() ? " and " : ", ";
+        list += std::to_string(n);
+        ++k;
+    }
+    return "Error (Parser): Symbol " + support::show(std::string(rawName)) + " is used with different arities: " + list + ".";
+}
+
 // ---------------------------------------------------------------------------------------------
 // Terms and rules over names
 
@@ -239,14 +250,24 @@ Gathered gather(const Spec& spec) {
             for (auto it = u->args().rbegin(); it != u->args().rend(); ++it) stack.push_back(&*it);
         }
     };
+    // Every symbol stands for one function, so a name written with two numbers of arguments,
+    // in any section, is an error of the input.
+    std::map<std::string, std::set<std::int64_t>> arities;
+    auto noteArities = [&arities](const NameTerm& t) {
+        forEachApp(t, [&](const NameTerm& u) { arities[u.symbol()].insert(static_cast<std::int64_t>(u.args().size())); });
+    };
     auto convert = [&](std::vector<CRule<NameTerm>>& into, const std::vector<Rule>& from) {
         for (const auto& r : from) {
             into.push_back(convertRule(g.variableSet, r));
             nameTerm(into.back().rule.left);
             nameTerm(into.back().rule.right);
+            noteArities(into.back().rule.left);
+            noteArities(into.back().rule.right);
             for (const auto& c : into.back().conds) {
                 nameTerm(c.left);
                 nameTerm(c.right);
+                noteArities(c.left);
+                noteArities(c.right);
             }
         }
     };
@@ -277,6 +298,9 @@ Gathered gather(const Spec& spec) {
             g.checkTermination = true;
         }
     }
+
+    for (const auto& [name, ns] : arities)
+        if (ns.size() > 1) support::fatalRaw(arityClashMessage(name, ns));
 
     g.variableNames.push_back(g.names.bind(g.names.unusedKey(vNonEmpty), getAlphaNum(vNonEmpty)));
     for (const auto& name : declared) g.variableNames.push_back(g.names.source(name));

@@ -239,4 +239,8 @@ ArityEntries extractRsArity(const std::vector<trs::Rule<trs::NameTerm>>& rs, std
 // The text of the deferred error of step 8 for a raw name.
 std::string arityNotInferedMessage(std::string_view rawName);
 
+// The input error for a name written with more than one number of arguments, the arities in
+// ascending order: Error (Parser): Symbol "f" is used with different arities: 1 and 2.
+std::string arityClashMessage(std::string_view rawName, const std::set<std::int64_t>& arities);
+
 }  // namespace corvane::tpdb
