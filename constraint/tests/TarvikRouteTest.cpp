@@ -11,6 +11,7 @@
 #include <regex>
 
 #include "constraint/Solver/Tarvik.hpp"
+#include "support/Stack.hpp"
 #include "support/TempFile.hpp"
 
 namespace constraint {
@@ -64,6 +65,55 @@ TEST(TarvikRoute, FractionsRefuseOverflow) {
     EXPECT_FALSE(mulFraction(big, big));
     EXPECT_EQ(compareFraction(Fraction{INT64_MAX, 2}, Fraction{INT64_MAX - 1, 2}), 1);
     EXPECT_EQ(compareFraction(Fraction{-1, 3}, Fraction{-1, 3}), 0);
+}
+
+// tarvik's formula: the one writer and the one check, on connectives that the first operand
+// decides (the second is then not looked at, even where it could not be checked) and on a
+// conjunction far deeper than a small stack.
+TEST(TarvikRoute, FormulaWrittenAndChecked) {
+    using K = TarvikFormula::Kind;
+    auto mono = [](std::int64_t k, std::vector<std::size_t> us) { return TarvikMonomial{std::to_string(k), true, k, std::move(us)}; };
+    const TarvikMonomial open{"X", true, std::nullopt, {0}};          // A coefficient without a value.
+    const std::vector<std::optional<Fraction>> values = {Fraction{2, 1}, std::nullopt};
+
+    TarvikFormula f;
+    std::size_t holds = f.compare({mono(1, {0})}, K::Gr, {mono(1, {})});     // v0 > 1 holds.
+    std::size_t fails = f.compare({mono(1, {0})}, K::Ls, {});                // v0 < 0 fails.
+    std::size_t unchecked = f.compare({open}, K::Eq, {});
+    std::size_t missing = f.compare({mono(3, {1})}, K::Geq, {});
+    std::size_t orDecided = f.join(K::Or, holds, unchecked);
+    std::size_t andDecided = f.join(K::And, fails, missing);
+    f.join(K::Or, andDecided, orDecided);
+    EXPECT_EQ(showTarvikFormula(f), "1.v0 < 0;\n3.v1 >= 0,\n1.v0 > 1,\nX.v0 = 0");
+    EXPECT_EQ(checkTarvikFormula(f, values).outcome, TarvikCheck::Holds);
+
+    TarvikFormula g = f;
+    g.join(K::And, unchecked, holds);
+    TarvikCheck c = checkTarvikFormula(g, values);
+    EXPECT_EQ(c.outcome, TarvikCheck::NoCoefficientValue);
+    EXPECT_EQ(c.coefficient, "X");
+    TarvikFormula h = f;
+    h.join(K::And, holds, missing);
+    c = checkTarvikFormula(h, values);
+    EXPECT_EQ(c.outcome, TarvikCheck::NoValue);
+    EXPECT_EQ(c.unknown, 1u);
+    TarvikFormula i = f;
+    i.join(K::And, holds, fails);
+    c = checkTarvikFormula(i, values);
+    EXPECT_EQ(c.outcome, TarvikCheck::Fails);
+    EXPECT_EQ(c.comparison, 2u);
+
+    support::runOnThreadWithStack(256 << 10, [&] {
+        TarvikFormula deep;
+        std::size_t whole = deep.compare({mono(1, {0})}, K::Geq, {});
+        for (int k = 0; k < 200000; ++k) whole = deep.join(K::And, whole, deep.compare({mono(1, {0})}, K::Geq, {}));
+        EXPECT_EQ(showTarvikFormula(deep).size(), 200001 * std::string("1.v0 >= 0;\n").size() - 2);
+        EXPECT_EQ(checkTarvikFormula(deep, values).outcome, TarvikCheck::Holds);
+        deep.join(K::And, whole, deep.compare({mono(1, {0})}, K::Ls, {}));
+        c = checkTarvikFormula(deep, values);
+        EXPECT_EQ(c.outcome, TarvikCheck::Fails);
+        EXPECT_EQ(c.comparison, 200002u);
+    });
 }
 
 TEST(TarvikRoute, DomainOnTheCommandLine) {
