@@ -23,8 +23,10 @@ bool isConnective(int code) {
            code == sym::Xor || code == sym::IfThenElse;
 }
 
-// The exact value of a ground arithmetic term; products and sums of any arity.
-bool numericValue(const TermsDB& db, Term t, mpq_class& out) {
+// The exact value of a ground arithmetic term; products and sums of any arity. The values of the
+// children come from child(term, value), which the linearisation answers from its memo.
+template <typename Child>
+bool evaluate(const TermsDB& db, Term t, mpq_class& out, Child&& child) {
     int code = db.codeTopSymbol(t);
     int n = db.arity(t);
     if (n == 0) {
@@ -46,27 +48,27 @@ bool numericValue(const TermsDB& db, Term t, mpq_class& out) {
         case sym::Plus: case sym::Times:
             out = code == sym::Plus ? 0 : 1;
             for (int i = 0; i < n; ++i) {
-                if (!numericValue(db, db.ithChild(t, i), a)) return false;
+                if (!child(db.ithChild(t, i), a)) return false;
                 if (code == sym::Plus) out += a;
                 else out *= a;
             }
             return true;
         case sym::Minus:
-            if (!numericValue(db, db.ithChild(t, 0), out)) return false;
+            if (!child(db.ithChild(t, 0), out)) return false;
             if (n == 1) { out = -out; return true; }
             for (int i = 1; i < n; ++i) {
-                if (!numericValue(db, db.ithChild(t, i), a)) return false;
+                if (!child(db.ithChild(t, i), a)) return false;
                 out -= a;
             }
             return true;
         case sym::UMinus:
-            if (!numericValue(db, db.ithChild(t, 0), out)) return false;
+            if (!child(db.ithChild(t, 0), out)) return false;
             out = -out;
             return true;
         case sym::Div:
-            if (!numericValue(db, db.ithChild(t, 0), out)) return false;
+            if (!child(db.ithChild(t, 0), out)) return false;
             for (int i = 1; i < n; ++i) {
-                if (!numericValue(db, db.ithChild(t, i), a) || a == 0) return false;
+                if (!child(db.ithChild(t, i), a) || a == 0) return false;
                 out /= a;
             }
             return true;
@@ -75,22 +77,38 @@ bool numericValue(const TermsDB& db, Term t, mpq_class& out) {
     }
 }
 
-// Some product of two non-constant factors, or an integer quotient (div), inside t. The linear
-// logics send checks with such a quotient here too.
-bool hasProduct(const TermsDB& db, Term t) {
-    if (db.codeTopSymbol(t) == sym::IntDiv || db.codeTopSymbol(t) == sym::IntModByZero) return true;
-    if (db.codeTopSymbol(t) == sym::Times) {
-        int nonConstant = 0;
-        mpq_class q;
-        for (int i = 0; i < db.arity(t); ++i) nonConstant += numericValue(db, db.ithChild(t, i), q) ? 0 : 1;
-        if (nonConstant >= 2) return true;
+}  // namespace
+
+// The passes below walk terms that may share their parts (a let, a remainder's dividend written
+// twice): each keeps a memo by term, so a term is worked out once however often it occurs.
+
+bool SolverNIA::numericValue(Term t, mpq_class& out) {
+    if (auto it = numbers_.find(t); it != numbers_.end()) {
+        if (it->second) out = *it->second;
+        return it->second.has_value();
     }
-    for (int i = 0; i < db.arity(t); ++i)
-        if (hasProduct(db, db.ithChild(t, i))) return true;
-    return false;
+    mpq_class v;
+    bool known = evaluate(db, t, v, [this](Term c, mpq_class& o) { return numericValue(c, o); });
+    numbers_.emplace(t, known ? std::optional<mpq_class>(v) : std::nullopt);
+    if (known) out = v;
+    return known;
 }
 
-}  // namespace
+// Some product of two non-constant factors, or an integer quotient (div), inside t. The linear
+// logics send checks with such a quotient here too.
+bool SolverNIA::hasProduct(Term t) {
+    if (auto it = products_.find(t); it != products_.end()) return it->second;
+    bool found = db.codeTopSymbol(t) == sym::IntDiv || db.codeTopSymbol(t) == sym::IntModByZero;
+    if (!found && db.codeTopSymbol(t) == sym::Times) {
+        int nonConstant = 0;
+        mpq_class q;
+        for (int i = 0; i < db.arity(t); ++i) nonConstant += numericValue(db.ithChild(t, i), q) ? 0 : 1;
+        found = nonConstant >= 2;
+    }
+    for (int i = 0; i < db.arity(t) && !found; ++i) found = hasProduct(db.ithChild(t, i));
+    products_.emplace(t, found);
+    return found;
+}
 
 bool SolverNIA::BOUNDED(Term x) const {
     auto it = domains_.find(x);
@@ -107,7 +125,7 @@ bool SolverNIA::tooBIGToAbstract(Term x) const {
 // over the factors of a product, 1 for any other compound term.
 int SolverNIA::countabs(Term t) {
     mpq_class q;
-    if (numericValue(db, t, q)) return 0;
+    if (numericValue(t, q)) return 0;
     if (db.arity(t) == 0) return db.sortOfTerm(t) == sort::Int && BOUNDED(t) && !tooBIGToAbstract(t) ? 0 : 2;
     if (db.codeTopSymbol(t) == sym::Times) {
         int s = 0;
@@ -187,8 +205,15 @@ Term SolverNIA::abstractCompound(Term u) {
 }
 
 Polynomial SolverNIA::toPolynomial(Term t) {
+    if (auto it = polynomials_.find(t); it != polynomials_.end()) return it->second;
+    Polynomial p = toPolynomialOnce(t);
+    polynomials_.emplace(t, p);
+    return p;
+}
+
+Polynomial SolverNIA::toPolynomialOnce(Term t) {
     mpq_class q;
-    if (numericValue(db, t, q)) return q == 0 ? Polynomial{} : Polynomial{{Factors{}, q}};
+    if (numericValue(t, q)) return q == 0 ? Polynomial{} : Polynomial{{Factors{}, q}};
     int n = db.arity(t);
     if (n == 0) return Polynomial{{Factors{t}, mpq_class(1)}};
     Polynomial p;
@@ -215,7 +240,7 @@ Polynomial SolverNIA::toPolynomial(Term t) {
         case sym::Div: {
             mpq_class d = 1, a;
             for (int i = 1; i < n; ++i) {
-                if (!numericValue(db, db.ithChild(t, i), a) || a == 0) return Polynomial{{Factors{abstractCompound(t)}, 1}};
+                if (!numericValue(db.ithChild(t, i), a) || a == 0) return Polynomial{{Factors{abstractCompound(t)}, 1}};
                 d *= a;
             }
             addTo(p, toPolynomial(db.ithChild(t, 0)), 1 / d);
@@ -230,7 +255,7 @@ Polynomial SolverNIA::toPolynomial(Term t) {
             for (Term c : children) {
                 int code = db.codeTopSymbol(c);
                 // One compound factor beside numbers and small-range variables: named, not multiplied out.
-                if (s == 1 && db.arity(c) > 0 && code != sym::Times && !numericValue(db, c, q))
+                if (s == 1 && db.arity(c) > 0 && code != sym::Times && !numericValue(c, q))
                     factors.push_back(Polynomial{{Factors{abstractCompound(c)}, 1}});
                 else
                     factors.push_back(toPolynomial(c));
@@ -351,11 +376,19 @@ Term SolverNIA::linearisedAtom(Term atom) {
 Term SolverNIA::genLinFormula(Term t) {
     int n = db.arity(t);
     if (n == 0) return t;
+    if (auto it = linearised_.find(t); it != linearised_.end()) return it->second;
+    Term r = genLinFormulaOnce(t);
+    linearised_.emplace(t, r);
+    return r;
+}
+
+Term SolverNIA::genLinFormulaOnce(Term t) {
+    int n = db.arity(t);
     int code = db.codeTopSymbol(t);
     if (code == sym::Times) {
         int nonNumeric = 0;
         mpq_class q;
-        for (int i = 0; i < n; ++i) nonNumeric += numericValue(db, db.ithChild(t, i), q) ? 0 : 1;
+        for (int i = 0; i < n; ++i) nonNumeric += numericValue(db.ithChild(t, i), q) ? 0 : 1;
         if (nonNumeric >= 2) {
             if (auto it = abstractionOf_.find(t); it != abstractionOf_.end()) return it->second;
             Term v = db.addVar("niavar", db.sortOfTerm(t) == sort::Real ? sort::Real : sort::Int);
@@ -374,22 +407,40 @@ Term SolverNIA::genLinFormula(Term t) {
 }
 
 Term SolverNIA::transFormula1(Term t) {
+    if (db.arity(t) == 0) return t;
+    if (auto it = translated_.find(t); it != translated_.end()) return it->second;
+    Term r = transFormula1Once(t);
+    translated_.emplace(t, r);
+    return r;
+}
+
+Term SolverNIA::transFormula1Once(Term t) {
     int code = db.codeTopSymbol(t);
     int n = db.arity(t);
-    if (n == 0) return t;
     bool booleanEq = code == sym::Eq && db.sortOfTerm(db.ithChild(t, 0)) == sort::Bool;
     if (isConnective(code) || booleanEq) {
         std::vector<Term> children;
         for (int i = 0; i < n; ++i) children.push_back(transFormula1(db.ithChild(t, i)));
         return db.addTerm(code, children);
     }
-    if (isComparison(code) && hasProduct(db, t)) return linearisedAtom(t);
+    if (isComparison(code) && hasProduct(t)) return linearisedAtom(t);
     return t;
 }
 
 SolverNIA::Outcome SolverNIA::transFormula(const std::vector<WeightedFormula>& in, std::vector<WeightedFormula>& out,
                                            std::vector<Term>& caseClauses, BoundLiterals& up, BoundLiterals& low,
                                            std::vector<Term>& additional) {
+    // The memos serve this linearisation only: they go at its end, whichever way it ends.
+    struct Forget {
+        SolverNIA& s;
+        ~Forget() {
+            s.linearised_ = {};
+            s.translated_ = {};
+            s.polynomials_ = {};
+            s.numbers_ = {};
+            s.products_ = {};
+        }
+    } forget{*this};
     // Every product of two or more non-numeric factors is named first; the declared bounds are
     // read from the hard formulas so named (a bound on a product is a bound on its name), before
     // the defining equations are linearised: the bounds decide which products are multiplied out.

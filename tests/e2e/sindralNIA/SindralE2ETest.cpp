@@ -409,6 +409,7 @@ TEST(SindralTimeLimit, DeepTermsAnswerFarInsideTheLimit) {
          "(set-logic QF_LIA)(declare-const a0 Int)(assert (> " + doubling + "a60" + std::string(60, ')') + " 0))", "a0"},
         {"if-then-else 20000 deep", lia + "(assert (> " + nest(20000, "(ite (> x 0) 1 ", "x", ")") + " 0))", "x"},
         {"div 2000 deep", lia + "(assert (> " + nest(2000, "(div ", "x", " 1)") + " 0))", "x"},
+        {"mod 40 deep (each remainder names its dividend twice)", lia + "(assert (> " + nest(40, "(mod ", "x", " 7)") + " 0))", "x"},
         {"to_real of to_int 1000 deep", "(set-logic QF_LIRA)(declare-const x Real)(assert (> " +
                                             nest(1000, "(to_real (to_int ", "x", "))") + " 0.5))", "x"},
         {"a nonlinear sum 20000 deep", "(set-logic QF_NIA)(declare-const x Int)(assert (> " +

@@ -21,6 +21,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace sindral::nia {
@@ -175,10 +176,19 @@ private:
     std::vector<std::array<Term, 3>>       quotients_;              // (dividend, divisor, quotient).
     std::vector<std::array<Term, 2>>       remaindersByZero_;       // (dividend, remainder by 0).
 
-    // Linearisation steps.
+    // Linearisation steps, each with its memo by term (one linearisation per object):
     Term genLinFormula(Term t);
+    Term genLinFormulaOnce(Term t);
     Term transFormula1(Term t);
+    Term transFormula1Once(Term t);
     Polynomial toPolynomial(Term t);
+    Polynomial toPolynomialOnce(Term t);
+    bool numericValue(Term t, mpq_class& out);             // The value of a ground arithmetic term.
+    bool hasProduct(Term t);                               // A nonlinear product or an integer quotient inside.
+    std::unordered_map<Term, Term>                      linearised_, translated_;
+    std::unordered_map<Term, Polynomial>                polynomials_;
+    std::unordered_map<Term, std::optional<mpq_class>>  numbers_;
+    std::unordered_map<Term, bool>                      products_;
     Polynomial multiply(const std::vector<Polynomial>& factors, const std::vector<Term>& terms);
     Term abstractCompound(Term u);
     Term integerQuotient(Term t);
