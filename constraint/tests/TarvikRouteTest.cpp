@@ -280,7 +280,10 @@ TEST_F(FakeTarvik, CommandAnswersAndFiles) {
         EXPECT_EQ(solutionText(solveSMT(ops, {TypeCoef::DNat, 2, {}}, 15, c)), k.expected) << k.name;
         std::string text = log();
         std::smatch m;
-        ASSERT_TRUE(std::regex_search(text, m, std::regex("args: (/tmp/tarvik\\w{6})/problem\\.in 1 0 1 2\nstdout: (/tmp/tarvik\\w{6})/answer\\.out\n")))
+        // The call's folder is in the temporary folder (TMPDIR's, when it names one).
+        const std::string tmp = std::regex_replace(support::temporaryFolder(), std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
+        ASSERT_TRUE(std::regex_search(text, m, std::regex("args: (" + tmp + "tarvik\\w{6})/problem\\.in 1 0 1 2\nstdout: (" + tmp +
+                                                          "tarvik\\w{6})/answer\\.out\n")))
             << text;
         EXPECT_EQ(m[1].str(), m[2].str()) << "one folder for the call";
         EXPECT_FALSE(std::filesystem::exists(m[1].str())) << m[1].str() << " left behind";

@@ -253,7 +253,9 @@ TEST_F(FakeQuarm, AnswersAndFiles) {
         EXPECT_EQ(quarm::solveQuarmRew(7, settings(), constraint::Solver::Yices, sys, goal, {}), c.expected) << c.answer;
         std::string text = log();
         std::smatch m;
-        ASSERT_TRUE(std::regex_search(text, m, std::regex("args: -i (/tmp/quarm\\w{6})/theory\\.maude -p (/tmp/quarm\\w{6})/property\\.prop "
+        // The call's folder is in the temporary folder (TMPDIR's, when it names one).
+        const std::string tmp = std::regex_replace(support::temporaryFolder(), std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
+        ASSERT_TRUE(std::regex_search(text, m, std::regex("args: -i (" + tmp + "quarm\\w{6})/theory\\.maude -p (" + tmp + "quarm\\w{6})/property\\.prop "
                                                           "--nRefl --nTran --nCong --nRepl --ns=1 --ms=1 --Nf=1 --mc=1 --mP=1 "
                                                           "--NP=1 -x GR -y GRE -s Yices --remPredMods -t 7\n")))
             << text;

@@ -17,6 +17,7 @@
 #include "sindral/LinearArithmetic/Solver.hpp"
 #include "support/Fatal.hpp"
 #include "support/Process.hpp"
+#include "support/TempFile.hpp"
 
 using namespace sindral;
 using LA::Constraint;
@@ -546,7 +547,7 @@ TEST(SimplexDebugFiles, BenchmarksAreWrittenAndDecidedOutside) {
     const LA::Vec<std::string> names = vec_of<std::string>({"???", "x", "y", "z"});
     const LA::Vec<LA::Sort> sorts = vec_of({LA::INT, LA::INT, LA::REAL});   // z: beyond the sorts, real.
     const std::string root = LA::debug_file_root("table");
-    EXPECT_EQ(root.rfind("/tmp/sindral-check-", 0), 0u) << root;
+    EXPECT_EQ(root.rfind(support::temporaryFolder() + "sindral-check-", 0), 0u) << root;
     EXPECT_EQ(root.substr(root.rfind('/')), "/tmp_ok_table");
     struct Case {
         const char*             name;
