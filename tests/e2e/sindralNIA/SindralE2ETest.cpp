@@ -9,6 +9,7 @@
 #include <iterator>
 #include <random>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "support/Process.hpp"
@@ -261,6 +262,14 @@ TEST(SindralCommandLine, LexicalErrorsAreErrorResponses) {
 // A run with unsat cores keeps its proof trace in a private folder; ended by SIGTERM or SIGINT it
 // removes the folder on the way out.
 TEST(SindralCommandLine, SignalsRemoveTheTraceFolder) {
+    // The run's temporaries go to a folder of this test's own, the only place it looks.
+    support::TempDir own("sindral-e2e-trace");
+    std::vector<std::string> environment = {"TMPDIR=" + own.path()};
+    for (char** e = environ; *e; ++e)
+        if (!std::string_view(*e).starts_with("TMPDIR=")) environment.push_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
     for (int sig : {SIGTERM, SIGINT}) {
         int toChild[2], fromChild[2];
         ASSERT_EQ(pipe(toChild), 0);
@@ -272,7 +281,8 @@ TEST(SindralCommandLine, SignalsRemoveTheTraceFolder) {
             dup2(fromChild[1], 1);
             close(toChild[1]);
             close(fromChild[0]);
-            execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+            const char* argv[] = {exe.c_str(), nullptr};
+            execve(exe.c_str(), const_cast<char* const*>(argv), envp.data());
             _exit(127);
         }
         close(toChild[0]);
@@ -290,7 +300,7 @@ TEST(SindralCommandLine, SignalsRemoveTheTraceFolder) {
         // The solver now waits for more input; its trace folder carries its process number.
         const std::string prefix = "sindral-trace-" + std::to_string(pid) + "-";
         std::string folder;
-        for (const auto& entry : std::filesystem::directory_iterator("/tmp"))
+        for (const auto& entry : std::filesystem::directory_iterator(own.path()))
             if (entry.path().filename().string().rfind(prefix, 0) == 0) folder = entry.path().string();
         ASSERT_FALSE(folder.empty()) << "no trace folder";
         kill(pid, sig);
@@ -300,6 +310,7 @@ TEST(SindralCommandLine, SignalsRemoveTheTraceFolder) {
         close(fromChild[0]);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
         EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
+        EXPECT_TRUE(std::filesystem::is_empty(own.path()));
     }
 }
 
