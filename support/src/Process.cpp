@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -14,10 +15,14 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
+#include <functional>
+#include <stop_token>
 #include <stdexcept>
 
 #include "support/Fatal.hpp"
+#include "support/Stop.hpp"
 #include "support/TempFile.hpp"
 
 extern char** environ;
@@ -60,6 +65,22 @@ struct Descriptors {
     }
 };
 
+// An eventfd that a stop request makes readable, so that the wait for a child wakes at once.
+struct StopWake {
+    int fd = -1;
+    void open() {
+        fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        if (fd < 0) fatal("Process", std::string("cannot make an event descriptor: ") + std::strerror(errno));
+    }
+    static void signal(int fd) {
+        std::uint64_t one = 1;
+        [[maybe_unused]] ssize_t written = ::write(fd, &one, sizeof one);
+    }
+    ~StopWake() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
 // The child's process group, killed and the child reaped on every path out of runProcess.
 class Child {
 public:
@@ -72,29 +93,33 @@ public:
 
     pid_t pid() const { return pid_; }
 
-    // Waits until the child has ended, without reaping it, or until the deadline; true when
-    // it ended. While it is not reaped its pid cannot be reused, so signals to its group reach
-    // only what it left behind.
-    bool waitUntil(std::optional<Clock::time_point> deadline) {
+    enum class Wait { Ended, TimedOut, Stopped };
+
+    // Waits until the child has ended, without reaping it, until the deadline, or until the
+    // work this runs for is asked to stop (stopFd becomes readable then). While the child is
+    // not reaped its pid cannot be reused, so signals to its group reach only what it left
+    // behind.
+    Wait waitUntil(std::optional<Clock::time_point> deadline, const std::stop_token* stop = nullptr, int stopFd = -1) {
         if (pidfd_ == -2) pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
         auto step = std::chrono::milliseconds(1);
         for (;;) {
             siginfo_t info{};
-            int flags = WEXITED | WNOWAIT | (deadline || pidfd_ >= 0 ? WNOHANG : 0);
+            int flags = WEXITED | WNOWAIT | (deadline || stop || pidfd_ >= 0 ? WNOHANG : 0);
             if (::waitid(P_PID, static_cast<id_t>(pid_), &info, flags) == 0) {
-                if (info.si_pid == pid_) return true;
+                if (info.si_pid == pid_) return Wait::Ended;
             } else if (errno != EINTR) {
-                return true;  // Nothing left to wait for.
+                return Wait::Ended;  // Nothing left to wait for.
             }
+            if (stop && stop->stop_requested()) return Wait::Stopped;
             auto now = Clock::now();
-            if (deadline && now >= *deadline) return false;
+            if (deadline && now >= *deadline) return Wait::TimedOut;
             auto remaining = deadline ? std::chrono::ceil<std::chrono::milliseconds>(*deadline - now)
                                       : std::chrono::milliseconds(-1);
             if (pidfd_ >= 0) {
-                pollfd p{pidfd_, POLLIN, 0};
-                ::poll(&p, 1, static_cast<int>(std::min<long long>(remaining.count(), 1 << 30)));
-            } else if (deadline) {
-                auto nap = std::min(step, remaining);
+                pollfd p[2] = {{pidfd_, POLLIN, 0}, {stopFd, POLLIN, 0}};
+                ::poll(p, stopFd >= 0 ? 2 : 1, static_cast<int>(std::min<long long>(remaining.count(), 1 << 30)));
+            } else if (deadline || stop) {
+                auto nap = deadline ? std::min(step, remaining) : step;
                 timespec ts{0, static_cast<long>(std::chrono::nanoseconds(nap).count())};
                 ::nanosleep(&ts, nullptr);
                 step = std::min(step * 2, std::chrono::milliseconds(50));
@@ -212,6 +237,16 @@ ProcessResult runProcess(std::string_view program, std::span<const std::string> 
         line = std::string("printf '%s: not found\\n' ").append(shellQuote(program)).append(" >&2; exit 127");
     }
 
+    // Work asked to stop starts nothing; a request while the child runs wakes the wait below.
+    std::stop_token stop = currentStopToken();
+    throwIfStopped();
+    StopWake wake;
+    std::optional<std::stop_callback<std::function<void()>>> onStop;
+    if (stop.stop_possible()) {
+        wake.open();
+        onStop.emplace(stop, std::function<void()>([fd = wake.fd] { StopWake::signal(fd); }));
+    }
+
     std::optional<TempFile> outFile, errFile;
     Descriptors fds;
     posix_spawn_file_actions_t actions;
@@ -296,10 +331,17 @@ ProcessResult runProcess(std::string_view program, std::span<const std::string> 
     // A limit too far off to reach is no limit, and must not overflow the clock.
     if (options.timeLimit && *options.timeLimit < std::chrono::hours(24 * 365 * 100))
         deadline = start + *options.timeLimit;
-    if (!child->waitUntil(deadline)) {
+    Child::Wait waited = child->waitUntil(deadline, stop.stop_possible() ? &stop : nullptr, wake.fd);
+    if (waited == Child::Wait::Stopped) {
+        // Nobody needs the answer any more: the group goes at once (reap kills it), the capture
+        // files with the unwinding.
+        child->reap();
+        throw Stopped{};
+    }
+    if (waited == Child::Wait::TimedOut) {
         result.timedOut = true;
         child->signalGroup(SIGTERM);
-        if (!child->waitUntil(Clock::now() + options.killGrace)) {
+        if (child->waitUntil(Clock::now() + options.killGrace) != Child::Wait::Ended) {
             child->signalGroup(SIGKILL);
             child->waitUntil(std::nullopt);
         }

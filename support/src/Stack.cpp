@@ -10,6 +10,8 @@
 #include <system_error>
 #include <utility>
 
+#include "support/Stop.hpp"
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/common_interface_defs.h>
 #define SUPPORT_TELL_SANITIZER 1
@@ -171,10 +173,12 @@ std::size_t stackSpaceLeft() {
 std::size_t stackSize() { return currentBounds().size; }
 
 void runOnThreadWithStack(std::size_t bytes, std::function<void()> work) {
+    // The work stays the caller's: it runs under the caller's stop token.
     struct Job {
         std::function<void()> work;
         std::exception_ptr error;
-    } job{std::move(work), nullptr};
+        std::stop_token stop;
+    } job{std::move(work), nullptr, currentStopToken()};
     pthread_attr_t attr;
     pthread_attr_init(&attr);
     pthread_attr_setstacksize(&attr, bytes);
@@ -182,6 +186,7 @@ void runOnThreadWithStack(std::size_t bytes, std::function<void()> work) {
     auto run = [](void* arg) -> void* {
         auto* j = static_cast<Job*>(arg);
         try {
+            StopScope scope(j->stop);
             j->work();
         } catch (...) {
             j->error = std::current_exception();

@@ -1,36 +1,51 @@
 #pragma once
-// Parallel evaluation of proof trees. The combinators here build the same trees as their
-// sequential forms; they only hand parts of a tree to other threads to compute in advance. A
-// reader that meets a part under computation waits for it, and a part nobody started is computed
-// by its reader as usual, so the answer never depends on the timing. Work whose result nobody
-// reads any more is left to finish: a processor cannot be stopped halfway, and every thread is
-// joined before the process ends.
+// Parallel evaluation of proof trees. The combinators here hand parts of a tree to other threads
+// to compute in advance. A reader that meets a part under computation waits for it, and a part
+// nobody started is computed by its reader as usual.
+//
+// The two parallel alternatives race their operands, each on a thread of its own: the first
+// operand that wins (a closed answer at its root for .||., a complete tree with a definite
+// answer for .|||.) ends the race, and the other operand, still running, is abandoned: asked to
+// stop (support/Stop.hpp), its outside programs killed and their files removed, while the
+// combinator returns at once. An abandoned operand before the winner gives way to an
+// alternative without answers, so that the evaluation takes the winner; one after it stays as
+// it was built, for a reader that wants it to compute anew. Without a winner the race waits for
+// both and the tree is that of the sequential form. Every thread is joined before the process
+// ends, after work still running has been asked to stop.
 //
 //   parAnds(p)          the children of every And and both sides of every MAnd computed in parallel
 //   simultaneously(p)   parAnds(p)
 //   parallelize(f)      x -> simultaneously(f(x))
-//   parallelOr(f, g)    f .||. g: f(x) and g(x) computed in parallel to their roots, then f .|. g
-//   parallelOrDeep(f,g) f .|||. g: both trees computed completely in parallel; the Search of the
-//                       two is returned as soon as one of them is complete
+//   parallelOr(f, g)    f .||. g: f(x) and g(x) raced to their roots, then the Search of the two
+//   parallelOrDeep(f,g) f .|||. g: f(x) and g(x) raced to complete trees, then the Search of the two
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <stop_token>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "framework/Evaluation.hpp"
 #include "framework/Proof.hpp"
 #include "framework/Solution.hpp"
+#include "support/Stop.hpp"
 
 namespace framework {
 
 namespace detail {
 
-// Threads that take work items from one queue. Items not started when the process ends are
-// dropped; the running ones are finished and their threads joined.
+// Threads that take work items from one queue, and threads of their own for raced work. Work
+// runs under a stop token linked to the one of the thread that handed it over and to the
+// queue's own; when the process ends, the queue asks all work to stop, drops the items not
+// started and joins every thread.
 class WorkQueue {
 public:
     static WorkQueue& instance() {
@@ -38,9 +53,13 @@ public:
         return queue;
     }
     void post(std::function<void()> work) {
+        auto stop = std::make_shared<support::LinkedStop>(std::vector{support::currentStopToken(), shutdownToken()});
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            items_.push_back(std::move(work));
+            items_.push_back([work = std::move(work), stop] {
+                support::StopScope scope(stop->token());
+                work();
+            });
             if (workers_ < limit_ && idle_ == 0) {
                 ++workers_;
                 threads_.emplace_back([this] { run(); });
@@ -48,13 +67,34 @@ public:
         }
         ready_.notify_one();
     }
-    // A thread of its own, outside the queue's limit, for work a caller waits for: the queue's
-    // threads may all be busy waiting themselves.
-    void launch(std::function<void()> work) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        threads_.emplace_back(std::move(work));
+    // A thread of its own, outside the queue's limit, for work a caller waits for (the queue's
+    // threads may all be busy waiting themselves), run under the given token. Threads whose
+    // work has ended are joined here.
+    void launch(std::function<void()> work, std::stop_token token) {
+        std::vector<std::thread> ended;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            std::erase_if(launched_, [&ended](Launched& l) {
+                if (!l.ended->load()) return false;
+                ended.push_back(std::move(l.thread));
+                return true;
+            });
+            auto flag = std::make_shared<std::atomic<bool>>(false);
+            launched_.push_back(Launched{std::thread([work = std::move(work), token = std::move(token), flag] {
+                                             {
+                                                 support::StopScope scope(token);
+                                                 work();
+                                             }
+                                             flag->store(true);
+                                         }),
+                                         flag});
+        }
+        for (std::thread& t : ended) t.join();
     }
+    std::stop_token shutdownToken() const { return shutdown_.get_token(); }
+
     ~WorkQueue() {
+        shutdown_.request_stop();
         {
             std::lock_guard<std::mutex> lock(mutex_);
             stopping_ = true;
@@ -62,15 +102,24 @@ public:
         }
         ready_.notify_all();
         std::vector<std::thread> threads;
+        std::vector<Launched> launched;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             threads.swap(threads_);
+            launched.swap(launched_);
         }
         for (std::thread& t : threads)
             if (t.joinable()) t.join();
+        for (Launched& l : launched)
+            if (l.thread.joinable()) l.thread.join();
     }
 
 private:
+    struct Launched {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> ended;
+    };
+
     WorkQueue() : limit_(std::max(1u, std::thread::hardware_concurrency())) {}
     void run() {
         std::unique_lock<std::mutex> lock(mutex_);
@@ -91,12 +140,14 @@ private:
     std::condition_variable ready_;
     std::deque<std::function<void()>> items_;
     std::vector<std::thread> threads_;
+    std::vector<Launched> launched_;
+    std::stop_source shutdown_;
     std::size_t limit_, workers_ = 0, idle_ = 0;
     bool stopping_ = false;
 };
 
 // Computes x on a queue thread unless a reader gets there first. A failure is left for the
-// reader, who meets it again when it reads.
+// reader, who meets it again when it reads; stopped work is left for the reader too.
 template <class T>
 void spark(const support::Lazy<T>& x) {
     WorkQueue::instance().post([x] {
@@ -112,6 +163,7 @@ template <class L>
 void computeCompletely(const Proof<L>& p) {
     std::vector<Proof<L>> open{p};
     while (!open.empty()) {
+        support::throwIfStopped();
         Proof<L> q = open.back();
         open.pop_back();
         for (Proof<L>& c : children(q)) open.push_back(std::move(c));
@@ -153,59 +205,84 @@ Strategy<A, B> parallelize(Strategy<A, B> f) {
 
 namespace detail {
 
-// f(x) and g(x) as lazy trees sharing one copy of x, and the Search of the two, f(x) first.
-template <class A, class B>
-std::pair<support::Lazy<Proof<B>>, support::Lazy<Proof<B>>> bothAlternatives(const Strategy<A, B>& f,
-                                                                              const Strategy<A, B>& g, const A& x) {
-    auto shared = std::make_shared<const A>(x);
-    return {support::Lazy<Proof<B>>([f, shared] { return f(*shared); }),
-            support::Lazy<Proof<B>>([g, shared] { return g(*shared); })};
-}
+// How far a raced operand is computed before it can win.
+enum class RaceDepth { Root, Complete };
+
+// True when a computed operand wins: its root closes the problem with an answer, or the whole
+// tree evaluates to YES or NO.
 template <class B>
-Proof<B> searchOf(const support::Lazy<Proof<B>>& first, const support::Lazy<Proof<B>>& second) {
-    return typename Proof<B>::Search{Solution<Proof<B>>::YES(first, support::Lazy<Solution<Proof<B>>>::ready(singleton(second)))};
+bool wins(const Proof<B>& p, RaceDepth depth) {
+    if (depth == RaceDepth::Complete) {
+        Solution<EvaluatedProof> answer = runProofSol(p);
+        return answer.isYes() || answer.isNo();
+    }
+    ProofKind k = p.kind();
+    return k == ProofKind::Success || k == ProofKind::Refuted || k == ProofKind::MDone;
+}
+
+// f(x) and g(x), sharing one copy of x, raced on threads of their own; the Search of the two,
+// f(x) first, once one has won or both have ended (see the head of this file).
+template <class A, class B>
+Proof<B> race(const Strategy<A, B>& f, const Strategy<A, B>& g, const A& x, RaceDepth depth) {
+    using Operand = support::Lazy<Proof<B>>;
+    auto shared = std::make_shared<const A>(x);
+    std::array<Operand, 2> operands{Operand([f, shared] { return f(*shared); }), Operand([g, shared] { return g(*shared); })};
+    struct State {
+        std::mutex mutex;
+        std::condition_variable_any changed;
+        std::array<bool, 2> ended{false, false};
+        std::optional<std::size_t> winner;
+    };
+    auto state = std::make_shared<State>();
+    WorkQueue& queue = WorkQueue::instance();
+    const std::stop_token caller = support::currentStopToken();
+    std::array<std::shared_ptr<support::LinkedStop>, 2> stops;
+    for (std::size_t i = 0; i < 2; ++i) {
+        stops[i] = std::make_shared<support::LinkedStop>(std::vector{caller, queue.shutdownToken()});
+        queue.launch(
+            [operand = operands[i], stop = stops[i], state, i, depth] {
+                bool won = false;
+                try {
+                    const Proof<B>& p = operand.get();
+                    if (depth == RaceDepth::Complete) computeCompletely(p);
+                    won = wins(p, depth);
+                } catch (...) {   // Stopped; or a failure, which the reader meets when it reads.
+                }
+                {
+                    std::lock_guard<std::mutex> lock(state->mutex);
+                    state->ended[i] = true;
+                    if (won && !state->winner) state->winner = i;
+                }
+                state->changed.notify_all();
+            },
+            stops[i]->token());
+    }
+    std::unique_lock<std::mutex> lock(state->mutex);
+    // A caller asked to stop stops both operands with it (their tokens are linked to its own).
+    if (!state->changed.wait(lock, caller, [&] { return state->winner || (state->ended[0] && state->ended[1]); }))
+        throw support::Stopped{};
+    if (state->winner) {
+        std::size_t w = *state->winner;
+        for (std::size_t j = 0; j < 2; ++j) {
+            if (j == w || state->ended[j]) continue;
+            stops[j]->requestStop();
+            if (j < w) operands[j] = Operand::ready(emptySearch<B>());
+        }
+    }
+    return typename Proof<B>::Search{
+        Solution<Proof<B>>::YES(operands[0], support::Lazy<Solution<Proof<B>>>::ready(singleton(operands[1])))};
 }
 
 }  // namespace detail
 
 template <class A, class B>
 Strategy<A, B> parallelOr(Strategy<A, B> f, Strategy<A, B> g) {
-    return [f, g](const A& x) -> Proof<B> {
-        auto [first, second] = detail::bothAlternatives(f, g, x);
-        detail::spark(first);
-        detail::spark(second);
-        return detail::searchOf(first, second);
-    };
+    return [f, g](const A& x) { return detail::race(f, g, x, detail::RaceDepth::Root); };
 }
 
 template <class A, class B>
 Strategy<A, B> parallelOrDeep(Strategy<A, B> f, Strategy<A, B> g) {
-    return [f, g](const A& x) -> Proof<B> {
-        auto [first, second] = detail::bothAlternatives(f, g, x);
-        struct Race {
-            std::mutex mutex;
-            std::condition_variable finished;
-            bool done = false;
-        };
-        auto race = std::make_shared<Race>();
-        for (const support::Lazy<Proof<B>>& c : {first, second})
-            detail::WorkQueue::instance().launch([c, race] {
-                try {
-                    detail::computeCompletely(c.get());
-                } catch (...) {   // The reader meets the failure when it reads.
-                }
-                {
-                    std::lock_guard<std::mutex> lock(race->mutex);
-                    race->done = true;
-                }
-                race->finished.notify_all();
-            });
-        {
-            std::unique_lock<std::mutex> lock(race->mutex);
-            race->finished.wait(lock, [&] { return race->done; });
-        }
-        return detail::searchOf(first, second);
-    };
+    return [f, g](const A& x) { return detail::race(f, g, x, detail::RaceDepth::Complete); };
 }
 
 }  // namespace framework

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "framework/Proof.hpp"
+#include "support/Stop.hpp"
 
 namespace framework {
 
@@ -41,11 +42,13 @@ concept ProcessorFor = requires { typename ProcessorOutput<Tag, Problem>; } &&
                        (HasApply<Tag, Problem> || HasApplySearch<Tag, Problem>);
 
 // The proof tree of one application. Without an apply of its own, the alternatives of
-// applySearch p1, p2, ... pn as p1 | (p2 | (... (pn | empty))).
+// applySearch p1, p2, ... pn as p1 | (p2 | (... (pn | empty))). Work asked to stop
+// (support/Stop.hpp) runs no further step.
 template <class Tag, class Problem>
     requires ProcessorFor<Tag, Problem>
 Proof<ProcessorOutput<Tag, Problem>> apply(const Tag& tag, const Problem& problem) {
     using Out = ProcessorOutput<Tag, Problem>;
+    support::throwIfStopped();
     if constexpr (HasApply<Tag, Problem>) {
         return Processor<Tag, Problem>::apply(tag, problem);
     } else {
@@ -61,6 +64,7 @@ Proof<ProcessorOutput<Tag, Problem>> apply(const Tag& tag, const Problem& proble
 template <class Tag, class Problem>
     requires ProcessorFor<Tag, Problem>
 std::vector<Proof<ProcessorOutput<Tag, Problem>>> applySearch(const Tag& tag, const Problem& problem) {
+    support::throwIfStopped();
     if constexpr (HasApplySearch<Tag, Problem>) {
         return Processor<Tag, Problem>::applySearch(tag, problem);
     } else {

@@ -6,6 +6,9 @@
 // and, after a grace period, SIGKILL. Whatever is left of the group when the command ends is
 // killed too, so no process outlives its call (nor, with endWithCaller, its caller).
 //
+// Work asked to stop (Stop.hpp) starts no child, and a child of such work is killed at once with
+// its group; runProcess then throws Stopped, its capture files removed.
+//
 // Live children and temporary files are noted in fixed tables; emergencyCleanup() kills the
 // one and removes the other from a signal handler (a time limit that ends the whole process).
 
