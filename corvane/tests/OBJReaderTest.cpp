@@ -10,8 +10,8 @@
 #include <variant>
 #include <vector>
 
-#include "corvane/Parser/OBJ/Grammar.hpp"
-#include "corvane/Parser/OBJ/ModuleProblem.hpp"
+#include "corvane/Parser/Module/Grammar.hpp"
+#include "corvane/Parser/Module/ModuleProblem.hpp"
 #include "support/Doc.hpp"
 #include "support/Fatal.hpp"
 #include "support/Show.hpp"

@@ -16,9 +16,9 @@
 #include "corvane/Framework/Processor/QuarmRPProcessor/QuarmRPProcessor.hpp"
 #include "corvane/Framework/Processor/QuarmRPProcessor/Theory.hpp"
 #include "corvane/Framework/Strategies.hpp"
-#include "corvane/Parser/OBJ/ModuleProblem.hpp"
+#include "corvane/Parser/Module/ModuleProblem.hpp"
 #include "corvane/Parser/TPDB/Parser.hpp"
-#include "quarm/Parser/MAUDE/ModuleTheory.hpp"
+#include "quarm/Parser/Module/ModuleTheory.hpp"
 #include "support/Doc.hpp"
 
 namespace corvane {

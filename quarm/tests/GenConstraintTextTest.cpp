@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "quarm/Constraint/Output/GenConstraintText.hpp"
-#include "quarm/Parser/MAUDE/ModuleTheory.hpp"
+#include "quarm/Parser/Module/ModuleTheory.hpp"
 #include "quarm/Parser/PROP/TRS/Parser.hpp"
 #include "support/Fatal.hpp"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "quarm/Parser/MAUDE/Grammar.hpp"
+#include "quarm/Parser/Module/Grammar.hpp"
 #include "support/Stack.hpp"
 
 namespace quarm::maude {

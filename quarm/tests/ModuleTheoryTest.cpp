@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "quarm/Parser/MAUDE/ModuleTheory.hpp"
+#include "quarm/Parser/Module/ModuleTheory.hpp"
 #include "support/Fatal.hpp"
 
 namespace quarm::maude {

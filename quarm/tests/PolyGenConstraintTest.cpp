@@ -8,7 +8,7 @@
 
 #include "quarm/Constraint/Output/GenConstraintText.hpp"
 #include "quarm/Constraint/PolyGenConstraint.hpp"
-#include "quarm/Parser/MAUDE/ModuleTheory.hpp"
+#include "quarm/Parser/Module/ModuleTheory.hpp"
 #include "quarm/Parser/PROP/TRS/Parser.hpp"
 
 namespace quarm {

@@ -8,8 +8,8 @@
 
 #include "quarm/FOL/PropertySymbols.hpp"
 #include "quarm/Parser/Configuration/Parser.hpp"
-#include "quarm/Parser/MAUDE/ModuleTheory.hpp"
-#include "quarm/Parser/MAUDE/TreeRePair.hpp"
+#include "quarm/Parser/Module/ModuleTheory.hpp"
+#include "quarm/Parser/Module/TreeRePair.hpp"
 #include "quarm/Parser/PROP/TRS/Parser.hpp"
 #include "support/Fatal.hpp"
 

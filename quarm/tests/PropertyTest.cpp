@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "quarm/Parser/MAUDE/ModuleTheory.hpp"
+#include "quarm/Parser/Module/ModuleTheory.hpp"
 #include "quarm/Parser/PROP/TRS/Parser.hpp"
 #include "support/Fatal.hpp"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "quarm/Interface/QuarmLibrary.hpp"
-#include "quarm/Parser/MAUDE/ModuleTheory.hpp"
+#include "quarm/Parser/Module/ModuleTheory.hpp"
 #include "support/Fatal.hpp"
 
 namespace quarm {

@@ -2,7 +2,7 @@
 // reader can be exchanged without touching the driver.
 
 #include "corvane/Interface/Driver.hpp"
-#include "corvane/Parser/OBJ/ModuleProblem.hpp"
+#include "corvane/Parser/Module/ModuleProblem.hpp"
 
 namespace corvane::cli {
 

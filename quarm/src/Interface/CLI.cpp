@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "quarm/Parser/MAUDE/ModuleTheory.hpp"
+#include "quarm/Parser/Module/ModuleTheory.hpp"
 #include "support/Fatal.hpp"
 #include "support/FileText.hpp"
 #include "support/Integers.hpp"

@@ -12,7 +12,7 @@
 #include "quarm/Constraint/Output/Report.hpp"
 #include "quarm/Interface/CLI.hpp"
 #include "quarm/Parser/Configuration/Parser.hpp"
-#include "quarm/Parser/MAUDE/TreeRePair.hpp"
+#include "quarm/Parser/Module/TreeRePair.hpp"
 #include "quarm/Parser/PROP/TRS/Parser.hpp"
 #include "support/Doc.hpp"
 #include "support/Fatal.hpp"

@@ -14,7 +14,7 @@
 
 #include "constraint/Solver/AnswerReaders.hpp"
 #include "quarm/Parser/Configuration/Parser.hpp"
-#include "quarm/Parser/MAUDE/ModuleTheory.hpp"
+#include "quarm/Parser/Module/ModuleTheory.hpp"
 #include "quarm/Parser/PROP/TRS/Parser.hpp"
 #include "support/Fatal.hpp"
 #include "support/Process.hpp"

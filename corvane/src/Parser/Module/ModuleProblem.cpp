@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "corvane/Parser/OBJ/Grammar.hpp"
-#include "corvane/Parser/OBJ/ModuleProblem.hpp"
+#include "corvane/Parser/Module/Grammar.hpp"
+#include "corvane/Parser/Module/ModuleProblem.hpp"
 #include "corvane/Parser/TPDB/Parser.hpp"
 #include "support/Fatal.hpp"
 #include "support/Graph.hpp"

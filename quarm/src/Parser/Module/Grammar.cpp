@@ -2,7 +2,7 @@
 // production skips after itself decides where comments may stand. Terms are read against the
 // operator table of the parser state; the declarations extend it as they are read.
 
-#include "quarm/Parser/MAUDE/Grammar.hpp"
+#include "quarm/Parser/Module/Grammar.hpp"
 
 #include <algorithm>
 #include <set>

@@ -1,4 +1,4 @@
-#include "quarm/Parser/MAUDE/TreeRePair.hpp"
+#include "quarm/Parser/Module/TreeRePair.hpp"
 
 #include <map>
 

@@ -2,7 +2,7 @@
 // symbol classes, replacement maps and attributes, sorts, numbered symbols, variables, the rules
 // over identifiers, the signature and the subsort graph.
 
-#include "quarm/Parser/MAUDE/ModuleTheory.hpp"
+#include "quarm/Parser/Module/ModuleTheory.hpp"
 
 #include <algorithm>
 #include <map>
@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "quarm/Parser/MAUDE/Grammar.hpp"
+#include "quarm/Parser/Module/Grammar.hpp"
 #include "support/Fatal.hpp"
 #include "support/Graph.hpp"
 #include "support/Stack.hpp"

@@ -3,7 +3,7 @@
 // Terms are read against the operator table of the parser state, which the declarations extend
 // as they are read.
 
-#include "corvane/Parser/OBJ/Grammar.hpp"
+#include "corvane/Parser/Module/Grammar.hpp"
 
 #include <algorithm>
 #include <set>
