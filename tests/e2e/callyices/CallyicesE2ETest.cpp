@@ -1,0 +1,251 @@
+// The linear solver stand-in that tarvik runs (callyices.sh, callyicesDen.sh), as tarvik runs it:
+// the built program under its two names on benchmark files in a folder of their own. Answers
+// are checked as exact texts where the benchmark has one solution, and every solution it prints
+// is checked by z3: the benchmark with the printed values fixed must be satisfiable, and a
+// benchmark answered "+NO Solution:" must be unsatisfiable to z3 too.
+
+#include <gmpxx.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cctype>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/Process.hpp"
+#include "support/TempFile.hpp"
+
+namespace {
+
+struct Outcome {
+    int         code = -1;
+    std::string out, err;
+};
+
+Outcome run(const std::string& program, const std::vector<std::string>& args, const std::string& dir) {
+    std::vector<std::string> all = {"-c", "cd \"$1\" && shift && exec \"$@\"", "sh", dir, program};
+    all.insert(all.end(), args.begin(), args.end());
+    support::RunOptions options;
+    options.errorOutput = support::Sink::capture();
+    support::ProcessResult r = support::runProcess("/bin/sh", all, options);
+    return {r.exitCode, r.output, r.errorOutput};
+}
+
+void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+std::string readFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+const std::string callyices = std::string(BIN_DIR) + "/callyices.sh";
+const std::string callyicesDen = std::string(BIN_DIR) + "/callyicesDen.sh";
+
+// The stand-in on dec and form in a folder of its own, with den when it is not empty.
+Outcome solve(const std::string& dec, const std::string& form, const std::string& den = "") {
+    support::TempDir dir("callyices-e2e");
+    writeFile(dir.file("b.dec"), dec);
+    writeFile(dir.file("b.form"), form);
+    if (den.empty()) return run(callyices, {"b.dec", "b.form"}, dir.path());
+    return run(callyicesDen, {den, "b.dec", "b.form"}, dir.path());
+}
+
+// z3's answer word on an SMT-LIB 1.2 benchmark of the forms tarvik writes (declarations without
+// arguments, one formula), translated here to SMT-LIB 2 on its own: the oracle shares nothing with
+// the stand-in's translation, only the solver.
+std::string z3(const std::string& benchmark) {
+    std::vector<std::string> tokens;
+    std::string word;
+    for (char ch : benchmark + " ") {
+        if (ch == '(' || ch == ')' || std::isspace(static_cast<unsigned char>(ch))) {
+            if (!word.empty()) tokens.push_back(word);
+            word.clear();
+            if (ch == '(' || ch == ')') tokens.push_back(std::string(1, ch));
+        } else {
+            word += ch;
+        }
+    }
+    const std::map<std::string, std::string> renamed = {{"~", "-"}, {"iff", "="}, {"implies", "=>"}, {"if_then_else", "ite"}};
+    std::string script;
+    std::size_t i = 3;  // After "(benchmark NAME".
+    while (i < tokens.size() && tokens[i] != ")") {
+        const std::string attribute = tokens[i++];
+        if (attribute == ":extrafuns" || attribute == ":extrapreds") {
+            bool function = attribute == ":extrafuns";  // "((name Sort))" or "((name))".
+            script += "(declare-fun " + tokens[i + 2] + " () " + (function ? tokens[i + 3] : "Bool") + ")\n";
+            i += function ? 6 : 5;
+        } else if (attribute == ":formula") {
+            script += "(assert";
+            int depth = 0;
+            do {
+                std::string t = tokens[i++];
+                if (t == "(" && (tokens[i] == "and" || tokens[i] == "or") && tokens[i + 1] == ")") {
+                    script += tokens[i] == "and" ? " true" : " false";
+                    i += 2;
+                    continue;
+                }
+                if (auto r = renamed.find(t); r != renamed.end()) t = r->second;
+                depth += t == "(" ? 1 : t == ")" ? -1 : 0;
+                script += " " + t;
+            } while (depth > 0);
+            script += ")\n";
+        } else {
+            ++i;  // ":logic L".
+        }
+    }
+    script += "(check-sat)\n";
+    support::TempFile input("callyices-e2e-oracle");
+    input.write(script);
+    support::RunOptions options;
+    options.inputFile = input.path();
+    support::ProcessResult r = support::runProcess("z3", std::vector<std::string>{"-in", "-smt2"}, options);
+    return r.output.substr(0, r.output.find('\n'));
+}
+
+// The answer checked by the oracle: a solution's values (times den) fixed in the benchmark keep
+// it satisfiable; "+NO Solution:" is unsatisfiable. The formula of tarvik's benchmarks is one
+// conjunction opened at the end of the declarations file, so fixed values go between the files.
+void expectConfirmed(const std::string& dec, const std::string& form, const std::string& den, const Outcome& r,
+                     const std::string& what) {
+    ASSERT_EQ(r.code, 0) << what << r.err;
+    if (r.out == "+NO Solution:\n") {
+        EXPECT_EQ(z3(dec + form), "unsat") << what;
+        return;
+    }
+    std::istringstream lines(r.out);
+    std::string line, fixed;
+    ASSERT_TRUE(std::getline(lines, line) && line == "+SOLUTION:") << what << r.out;
+    mpz_class scale(den.empty() ? "1" : den, 10);
+    bool closed = false;
+    while (std::getline(lines, line)) {
+        if (line == "-") {
+            closed = true;
+            break;
+        }
+        ASSERT_EQ(line[0], '+') << what << r.out;
+        std::size_t eq = line.find('=');
+        ASSERT_NE(eq, std::string::npos) << what << r.out;
+        mpq_class v(line.substr(eq + 1), 10);
+        EXPECT_EQ(v.get_str(), line.substr(eq + 1)) << "not in lowest terms: " << what << r.out;
+        v *= scale;
+        v.canonicalize();
+        std::string value = v.get_den() == 1 ? v.get_num().get_str()
+                                             : "(/ " + v.get_num().get_str() + " " + v.get_den().get_str() + ")";
+        if (v < 0) value = "(~ " + (v.get_den() == 1 ? mpz_class(-v.get_num()).get_str()
+                                                     : "(/ " + mpz_class(-v.get_num()).get_str() + " " + v.get_den().get_str() + ")") + ")";
+        fixed += "(= s_" + line.substr(1, eq - 1) + " " + value + ")\n";
+    }
+    EXPECT_TRUE(closed) << what << r.out;
+    EXPECT_FALSE(std::getline(lines, line)) << what << r.out;
+    EXPECT_EQ(z3(dec + fixed + form), "sat") << what << r.out;
+}
+
+const char* const lia = "(benchmark fileSMT\n:logic QF_LIA\n";
+const char* const lra = "(benchmark fileSMT\n:logic QF_LRA\n";
+
+// ---- Exact answers ----
+
+TEST(CallyicesAnswer, ExactTextsOfBenchmarksWithOneSolution) {
+    struct Case {
+        std::string name, dec, form, den, out;
+    };
+    const std::string bigger = "1180591620717411303424";  // 2^70: beyond any machine integer.
+    const Case cases[] = {
+        {"integers", std::string(lia) + ":extrafuns ((x1 Int))\n:extrafuns ((s_x Int))\n:extrafuns ((s_y Int))\n:formula\n(and\n",
+         "(= s_x 3)\n(= (+ s_y (~ 2)) 0)\n(= x1 (* 3 s_y))\n)\n)", "", "+SOLUTION:\n+x=3\n+y=2\n-\n"},
+        {"negative and fractions", std::string(lra) + ":extrafuns ((s_a Real))\n:extrafuns ((s_b Real))\n:formula\n(and\n",
+         "(= s_a (/ (~ 1) 2))\n(= (* 3 s_b) (~ 4))\n)\n)", "", "+SOLUTION:\n+a=-1/2\n+b=-4/3\n-\n"},
+        {"numerators over the denominator", std::string(lia) + ":extrafuns ((s_p Int))\n:extrafuns ((s_q Int))\n:formula\n(and\n",
+         "(= s_p 6)\n(= s_q (~ 3))\n)\n)", "4", "+SOLUTION:\n+p=3/2\n+q=-3/4\n-\n"},
+        {"beyond machine integers", std::string(lia) + ":extrafuns ((s_n Int))\n:formula\n(and\n",
+         "(= s_n " + bigger + ")\n)\n)", "3", "+SOLUTION:\n+n=" + bigger + "/3\n-\n"},
+        {"no input variable, comments, empty and", std::string(lia) + "; tarvik's product variables only\n:extrafuns ((x1 Int))\n:formula\n(and\n",
+         "(and)\n(= x1 1) ; the one product\n)\n)", "", "+SOLUTION:\n-\n"},
+        {"predicates and connectives", std::string(lia) + ":extrapreds ((p))\n:extrafuns ((s_x Int))\n:formula\n(and\n",
+         "(iff p (> s_x 4))\n(implies p (= s_x 7))\n(if_then_else (not p) false (<= s_x 7))\n(or)\n)\n)", "", "+NO Solution:\n"},
+        {"unsatisfiable", std::string(lia) + ":extrafuns ((s_x Int))\n:formula\n(and\n", "(> s_x 0)\n(< s_x 1)\n)\n)", "",
+         "+NO Solution:\n"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = solve(c.dec, c.form, c.den);
+        EXPECT_EQ(r.out, c.out) << c.name << r.err;
+        EXPECT_EQ(r.code, 0) << c.name << r.err;
+        EXPECT_EQ(r.err, "") << c.name;
+        expectConfirmed(c.dec, c.form, c.den, r, c.name);
+    }
+}
+
+// tarvik's own benchmarks of the linearisation, with many solutions: each one printed holds.
+TEST(CallyicesAnswer, SolutionsOfTarviksBenchmarksHold) {
+    struct Case {
+        std::string name, dec, form, den;
+    };
+    const std::string dir = std::string(SOURCE_DIR) + "/tests/e2e/tarvik/golden/";
+    const std::string fixtures = std::string(SOURCE_DIR) + "/tests/e2e/callyices/fixtures/";
+    const Case cases[] = {
+        {"values 0 1 2 1/2", readFile(dir + "xy-list-fraction.dec"), readFile(dir + "xy-list-fraction.form"), ""},
+        {"a collection problem, solved", readFile(fixtures + "sat.dec"), readFile(fixtures + "sat.form"), ""},
+        {"a collection problem, no solution", readFile(fixtures + "unsat.dec"), readFile(fixtures + "unsat.form"), ""},
+        {"a collection problem over a denominator", readFile(fixtures + "sat.dec"), readFile(fixtures + "sat.form"), "6"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.dec.empty() || c.form.empty()) << c.name;
+        Outcome r = solve(c.dec, c.form, c.den);
+        expectConfirmed(c.dec, c.form, c.den, r, c.name);
+    }
+}
+
+// ---- What is not an answer ----
+
+// A wrong command line, a file that does not read, a benchmark that does not read or that the
+// solver cannot take: a message, an exit status that is not 0, and nothing on standard output.
+TEST(CallyicesAnswer, NothingThatReadsAsAnAnswerOnFaults) {
+    struct Case {
+        std::string name, program;
+        std::vector<std::string> args;
+        std::string dec, form;
+        int code;
+        std::string err;
+    };
+    const std::string dec = std::string(lia) + ":extrafuns ((s_x Int))\n:formula\n(and\n";
+    const Case cases[] = {
+        {"too few arguments", callyices, {"b.dec"}, dec, "", 2, "usage: callyices.sh DECLARATIONS FORMULA\n"},
+        {"too many arguments", callyicesDen, {"1", "b.dec", "b.form", "x"}, dec, "", 2,
+         "usage: callyicesDen.sh DEN DECLARATIONS FORMULA\n"},
+        {"a zero denominator", callyicesDen, {"0", "b.dec", "b.form"}, dec, ")\n)", 2,
+         "callyicesDen.sh: the denominator must be a positive integer: 0\n"},
+        {"a denominator with a leading zero", callyicesDen, {"04", "b.dec", "b.form"}, dec, ")\n)", 2,
+         "callyicesDen.sh: the denominator must be a positive integer: 04\n"},
+        {"a denominator that is no number", callyicesDen, {"-2", "b.dec", "b.form"}, dec, ")\n)", 2,
+         "callyicesDen.sh: the denominator must be a positive integer: -2\n"},
+        {"a missing file", callyices, {"b.dec", "none.form"}, dec, ")\n)", 2, "callyices.sh: cannot read none.form\n"},
+        {"a cut benchmark", callyices, {"b.dec", "b.form"}, dec, "(> s_x 0)\n", 2,
+         "callyices.sh: unexpected end of the benchmark\n"},
+        {"not a benchmark", callyices, {"b.dec", "b.form"}, "(problem b\n", ")", 2, "callyices.sh: not a benchmark\n"},
+        {"an unknown attribute", callyicesDen, {"2", "b.dec", "b.form"}, "(benchmark b\n:unknown-attribute 1\n:formula\n(and\n",
+         ")\n)", 2, "callyicesDen.sh: unsupported attribute :unknown-attribute\n"},
+        {"constraints after the end of the benchmark", callyices, {"b.dec", "b.form"}, dec, "(> s_x 0)\n)\n)\n(< s_x 0)\n", 2,
+         "callyices.sh: text after the end of the benchmark\n"},
+        {"an undeclared variable", callyices, {"b.dec", "b.form"}, dec, "(> s_y 0)\n)\n)", 1, "callyices.sh: z3: (error "},
+        {"an unknown operator", callyices, {"b.dec", "b.form"}, dec, "(> (max s_x 1) 0)\n)\n)", 1, "callyices.sh: z3: (error "},
+        {"arithmetic on a formula", callyices, {"b.dec", "b.form"}, dec, "(> (+ s_x true) 0)\n)\n)", 1,
+         "callyices.sh: z3: (error "},
+    };
+    for (const Case& c : cases) {
+        support::TempDir dir("callyices-e2e");
+        writeFile(dir.file("b.dec"), c.dec);
+        writeFile(dir.file("b.form"), c.form);
+        Outcome r = run(c.program, c.args, dir.path());
+        EXPECT_EQ(r.out, "") << c.name;
+        EXPECT_EQ(r.code, c.code) << c.name << r.err;
+        // A message that ends open goes on with the solver's own words.
+        EXPECT_EQ(c.err.ends_with('\n') ? r.err : r.err.substr(0, c.err.size()), c.err) << c.name;
+    }
+}
+
+}  // namespace
