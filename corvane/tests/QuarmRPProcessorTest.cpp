@@ -15,9 +15,9 @@
 #include "corvane/Framework/Processor/QuarmRPProcessor/ModelCheck.hpp"
 #include "corvane/Framework/Processor/QuarmRPProcessor/QuarmRPProcessor.hpp"
 #include "corvane/Framework/Processor/QuarmRPProcessor/Theory.hpp"
-#include "corvane/Framework/Strategies.hpp"
 #include "corvane/Parser/Module/ModuleProblem.hpp"
 #include "corvane/Parser/TPDB/Parser.hpp"
+#include "corvane/Plans/Strategies.hpp"
 #include "quarm/Parser/Module/ModuleTheory.hpp"
 #include "support/Doc.hpp"
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "DPFixture.hpp"
-#include "corvane/Framework/Strategies.hpp"
+#include "corvane/Plans/Strategies.hpp"
 #include "framework/Pretty.hpp"
 
 namespace {

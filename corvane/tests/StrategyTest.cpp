@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "corvane/Framework/Strategies.hpp"
+#include "corvane/Plans/Strategies.hpp"
 #include "framework/Pretty.hpp"
 
 namespace strategytest {

@@ -5,7 +5,7 @@
 #include <set>
 #include <type_traits>
 
-#include "corvane/Framework/Solve.hpp"
+#include "corvane/Plans/Solve.hpp"
 #include "corvane/Interface/TimeLimit.hpp"
 #include "framework/Pretty.hpp"
 #include "support/Doc.hpp"

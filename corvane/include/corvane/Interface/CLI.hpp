@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "corvane/Framework/Solve.hpp"
+#include "corvane/Plans/Solve.hpp"
 #include "framework/Info.hpp"
 #include "support/Fatal.hpp"
 #include "support/GetOpt.hpp"

@@ -1,7 +1,7 @@
 // The driver's table from input kinds to plans; the plans themselves are instantiated per
-// family in Strategies/.
+// family in the other files of this folder.
 
-#include "corvane/Framework/Strategies.hpp"
+#include "corvane/Plans/Strategies.hpp"
 
 #include "support/Fatal.hpp"
 

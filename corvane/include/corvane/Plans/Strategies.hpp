@@ -15,6 +15,10 @@
 // class of the problem a step meets selects the implementation of its tag, and a step that
 // changes the class hands its problems to steps of the new class. The driver runs a plan
 // through solve(), which also holds its table from input kinds to plans.
+//
+// The plans sit above everything else of the prover's library but the command line and the
+// driver: they include every technique, and nothing below them includes a plan
+// (tests/include_layers.py keeps the folders so).
 
 #include <cstdint>
 #include <optional>
@@ -65,7 +69,7 @@
 #include "corvane/Framework/Processor/SubNCollProcessor/SubNCollProcessor.hpp"
 #include "corvane/Framework/Processor/UProcessor/UProcessor.hpp"
 #include "corvane/Framework/Processor/ValidCTRSProcessor/ValidCTRSProcessor.hpp"
-#include "corvane/Framework/Solve.hpp"
+#include "corvane/Plans/Solve.hpp"
 #include "framework/Evaluation.hpp"
 #include "framework/IdProcessor.hpp"
 #include "framework/Strategy.hpp"
@@ -367,7 +371,7 @@ Strategy<C, FinalProcessor> ctermStrat() {
 // The driver's table
 
 // solve (Solve.hpp) runs the plan of a problem's kind; the families are compiled once each
-// (src/Framework/Strategies/):
+// (src/Plans/):
 
 extern template Strategy<DPProblem, DPProblem> dpStrat<DPProblem>();
 extern template Strategy<IDPProblem, IDPProblem> dpStrat<IDPProblem>();

@@ -2,7 +2,7 @@
 // Each family is compiled on its own, so a change to one technique rebuilds only the families
 // that use it.
 
-#include "corvane/Framework/Strategies.hpp"
+#include "corvane/Plans/Strategies.hpp"
 
 namespace corvane {
 

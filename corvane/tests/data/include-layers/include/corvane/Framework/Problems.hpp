@@ -1,0 +1,3 @@
+// The ground floor includes the plans: found.
+#include "corvane/Plans/Strategies.hpp"
+#include "framework/Problem.hpp"
