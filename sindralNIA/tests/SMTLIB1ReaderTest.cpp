@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <sstream>
 
 #include "sindral/SMTLIB/Parser.hpp"
@@ -86,6 +87,22 @@ TEST(SMTLIB1Reader, DeclarationsLogicAndRecord) {
     EXPECT_EQ(r.db.numberAttributes(r.formulas[0]), 1);
     EXPECT_EQ(r.db.ithAttribute(r.formulas[0], 0)->value->text, "3");
     EXPECT_EQ(r.db.numberAttributes(r.formulas[1]), 0);           // Weights of formulas are dropped.
+}
+
+// The difficulty reads like a number of the command line: the leading digits after blanks and a
+// sign, 0 without digits, saturated to the int range with the magnitude saturated before the sign.
+TEST(SMTLIB1Reader, DifficultyAsANumber) {
+    struct Case { std::string value; int difficulty; };
+    const Case cases[] = {
+        {"{ 3 }", 3}, {"{+4 hard}", 4}, {"{-2}", -2}, {"{hard}", 0}, {"{}", 0}, {"{0x10}", 0}, {"{2147483647}", INT_MAX},
+        {"{4294967299}", INT_MAX}, {"{99999999999999999999999}", INT_MAX}, {"{-2147483647}", -INT_MAX},
+        {"{-2147483648}", -INT_MAX}, {"{-99999999999999999999999}", -INT_MAX},
+    };
+    for (const auto& c : cases) {
+        Read r("(benchmark b :difficulty " + c.value + " :logic QF_LIA :formula true)");
+        EXPECT_EQ(r.result, 0) << c.value << r.out;
+        EXPECT_EQ(r.info.difficulty, c.difficulty) << c.value;
+    }
 }
 
 // A character that starts no token makes the benchmark malformed: an error response, no answer.

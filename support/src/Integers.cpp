@@ -52,9 +52,13 @@ std::optional<std::int64_t> readInteger(std::string_view text, const IntegerForm
         value = static_cast<std::int64_t>(negative ? ~wrapped + 1 : wrapped);
     } else {
         const unsigned __int128 largest = negative ? static_cast<unsigned __int128>(1) << 63 : (static_cast<unsigned __int128>(1) << 63) - 1;
-        if (magnitude > largest) return std::nullopt;
+        if (magnitude > largest) {
+            if (!form.saturates) return std::nullopt;
+            magnitude = largest;
+        }
         value = negative ? static_cast<std::int64_t>(-static_cast<__int128>(magnitude)) : static_cast<std::int64_t>(magnitude);
     }
+    if (form.saturates) return value < form.least ? form.least : value > form.most ? form.most : value;
     if (value < form.least || value > form.most) return std::nullopt;
     return value;
 }

@@ -1,6 +1,6 @@
 // The integer reader under the forms the programs use: a strict decimal with optional trailing
 // blanks, the machine-integer form with base prefixes that wraps, and the prefix rule with a sign
-// and an int range.
+// and an int range, and the saturating prefix rule that never refuses a text.
 
 #include <gtest/gtest.h>
 
@@ -52,6 +52,31 @@ TEST(Integers, PrefixRuleInAnIntRange) {
                      {"2147483647", INT_MAX}, {"-2147483648", INT_MIN}, {"2147483648", {}},
                      {"-99999999999999999999999999", {}}},
               "prefix");
+}
+
+TEST(Integers, SaturatingPrefixRule) {
+    IntegerForm form;
+    form.plusSign = true;
+    form.prefixOnly = true;
+    form.saturates = true;
+    form.least = INT_MIN;
+    form.most = INT_MAX;
+    expectAll(form, {{"12abc", 12}, {"+7", 7}, {"\n\v\f\r\t 5", 5}, {"", 0}, {"-", 0}, {"+-3", 0}, {"x1", 0},
+                     {"0x10", 0}, {" 1e5", 1}, {"-0", 0}, {"2147483647", INT_MAX}, {"2147483648", INT_MAX},
+                     {"4294967303", INT_MAX}, {"18446744073709551621", INT_MAX}, {"99999999999999999999999", INT_MAX},
+                     {"-2147483648", INT_MIN}, {"-2147483649", INT_MIN}, {"-4294967294", INT_MIN},
+                     {"-99999999999999999999999", INT_MIN}},
+              "saturating");
+    IntegerForm symmetric = form;
+    symmetric.least = -INT_MAX;
+    expectAll(symmetric, {{"-2147483647", -INT_MAX}, {"-2147483648", -INT_MAX}, {"-99999999999999999999999", -INT_MAX},
+                          {"2147483648", INT_MAX}, {"-12;", -12}},
+              "symmetric");
+    IntegerForm wide;
+    wide.saturates = true;
+    expectAll(wide, {{"99999999999999999999", INT64_MAX}, {"-9223372036854775809", INT64_MIN},
+                     {"-9223372036854775808", INT64_MIN}, {"18446744073709551621", INT64_MAX}, {"5x", {}}, {"", {}}},
+              "64 bits");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // parsed with an explicit stack.
 
 #include <cctype>
+#include <climits>
 #include <istream>
 #include <ostream>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "sindral/Terms/String2IntCodifier.hpp"
 #include "sindral/SMTLIB/Parser.hpp"
 #include "support/Fatal.hpp"
+#include "support/Integers.hpp"
 
 namespace sindral {
 
@@ -276,14 +278,12 @@ private:
         } while (peek().kind == T1::Colon);
         return weight;
     }
-    static int leadingInt(const std::string& text) {
-        std::size_t i = 0;
-        while (i < text.size() && std::isspace((unsigned char)text[i])) ++i;
-        bool negative = false;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-        long long v = 0;
-        for (; i < text.size() && std::isdigit((unsigned char)text[i]); ++i) v = std::min(v * 10 + (text[i] - '0'), 2147483647LL);
-        return int(negative ? -v : v);
+    // A weight or a difficulty reads as a number of the command line does, except that the
+    // magnitude saturates before the sign is applied: the least value is -INT_MAX.
+    static int leadingInt(std::string_view text) {
+        constexpr support::IntegerForm form{
+            .plusSign = true, .prefixOnly = true, .saturates = true, .least = -INT_MAX, .most = INT_MAX};
+        return static_cast<int>(*support::readInteger(text, form));
     }
 
     void benchmark();

@@ -19,6 +19,8 @@ struct IntegerForm {
                                                   // text is not looked at, and no digits read as 0.
     bool wraps          = false;                  // A value outside 64 bits wraps modulo 2^64, as
                                                   // machine integers do, rather than being refused.
+    bool saturates      = false;                  // A value outside least..most (or 64 bits) becomes the
+                                                  // nearer bound rather than being refused.
     std::int64_t least = INT64_MIN;               // Values outside least..most are refused.
     std::int64_t most  = INT64_MAX;
 };

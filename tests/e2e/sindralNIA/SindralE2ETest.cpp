@@ -180,6 +180,15 @@ TEST(SindralCommandLine, ExitCodes) {
         {"leading digits", {"-tlimit", "7s"}, "(get-option :reproducible-resource-limit)", "7\n", 1},
         {"first occurrence counts", {"-tlimit", "3", "-tlimit", "9"}, "(get-option :reproducible-resource-limit)", "3\n", 1},
         {"version 2 explicitly", {"-smtlib", "2"}, "(get-info :version)", "\"1.0\"\n", 1},
+        {"blanks and a plus sign", {"-tlimit", " \t+12x"}, "(get-option :reproducible-resource-limit)", "12\n", 1},
+        {"no digits read as none", {"-tlimit", "x7"}, "(get-option :reproducible-resource-limit)", "0\n", 1},
+        {"a negative limit is kept", {"-tlimit", "-5"}, "(get-option :reproducible-resource-limit)", "-5\n", 1},
+        {"saturates above the int range", {"-tlimit", "4294967303"}, "(get-option :reproducible-resource-limit)",
+         "2.14748e+09\n", 1},
+        {"saturates below the int range", {"-tlimit", "-99999999999999999999999"},
+         "(get-option :reproducible-resource-limit)", "-2.14748e+09\n", 1},
+        {"a version that wraps to 2 is refused", {"-smtlib", "4294967298"}, "", helpText(), 3},
+        {"version 2 with a fraction", {"-smtlib", " 2.5"}, "(get-info :version)", "\"1.0\"\n", 1},
     };
     for (const auto& c : cases) {
         Result r = sindral(c.args, c.input);

@@ -2,29 +2,21 @@
 // The settings of one run, as the command line gave them: one record, filled once by the program
 // and handed to the interpreter and the driver, which read the fields that concern them.
 
-#include <cctype>
+#include <climits>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "support/Integers.hpp"
+
 namespace sindral {
 
 // A number of the command line (and of an SMT-LIB 1 weight) as atoi reads one: blanks, a sign,
-// the leading digits, saturated to the int range; 0 without digits.
-inline int leadingInt(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace((unsigned char)text[i])) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    long long v = 0;
-    for (; i < text.size() && std::isdigit((unsigned char)text[i]); ++i) {
-        v = v * 10 + (text[i] - '0');
-        if (v > 2147483648LL) v = 2147483648LL;
-    }
-    v = negative ? -v : v;
-    if (v > 2147483647LL) v = 2147483647LL;
-    return int(v);
-}
+// the leading digits, saturated to the int range; 0 without digits. No text is refused.
+inline constexpr support::IntegerForm leadingIntForm{
+    .plusSign = true, .prefixOnly = true, .saturates = true, .least = INT_MIN, .most = INT_MAX};
+
+inline int leadingInt(std::string_view text) { return static_cast<int>(*support::readInteger(text, leadingIntForm)); }
 
 // How a nonlinear problem is searched: incremental maxSMT over the violated bounds (the default),
 // maxSMT from scratch after each widening, unsat cores of the bound literals, or optimisation.
