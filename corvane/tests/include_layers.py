@@ -4,8 +4,11 @@ folders below it. Folders on one rank are independent of each other. Prints ever
 runs the other way, and fails on any, or on a folder missing from the list. (Inside
 Framework/Processor the techniques keep a layout of their own, ProcessorLayout.cmake.)"""
 import pathlib
-import re
 import sys
+
+here = pathlib.Path(__file__).resolve().parent
+sys.path.insert(0, str(here.parent.parent / "cmake"))
+from include_layers import check  # noqa: E402
 
 # Bottom to top; folders in one tuple share a rank and may not include each other.
 LAYERS = [
@@ -16,8 +19,6 @@ LAYERS = [
     ("Interface",),                          # command line and driver
     ("app",),
 ]
-RANK = {folder: rank for rank, folders in enumerate(LAYERS) for folder in folders}
-INCLUDE = re.compile(r'^\s*#\s*include\s*["<]corvane/([^">]+)[">]')
 
 
 def folder_of(parts):
@@ -27,33 +28,5 @@ def folder_of(parts):
     return parts[0] if len(parts) > 1 else "(none)"
 
 
-def main():
-    root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).parent.parent)
-    files = [p for d in ("include/corvane", "src", "app") for p in (root / d).rglob("*")
-             if p.suffix in (".hpp", ".cpp")]
-    faults = []
-    for path in sorted(files):
-        rel = path.relative_to(root).parts
-        own = "app" if rel[0] == "app" else folder_of(rel[2:] if rel[0] == "include" else rel[1:])
-        if own not in RANK:
-            faults.append(f"{path.relative_to(root)}: folder {own} is in no layer")
-            continue
-        for number, line in enumerate(path.read_text().splitlines(), 1):
-            m = INCLUDE.match(line)
-            if not m:
-                continue
-            target = folder_of(m.group(1).split("/"))
-            if target not in RANK:
-                faults.append(f"{path.relative_to(root)}:{number}: includes folder {target}, which is in no layer")
-            elif target != own and RANK[target] >= RANK[own]:
-                faults.append(f"{path.relative_to(root)}:{number}: {own} includes {target}, which is not below it")
-    for f in faults:
-        print(f)
-    if not files:
-        print(f"no sources under {root}")
-        return 1
-    return 1 if faults else 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(check(sys.argv[1] if len(sys.argv) > 1 else here.parent, "corvane", LAYERS, folder_of))

@@ -3,8 +3,11 @@
 folders below it. Folders on one rank (the theories) are independent of each other. Prints every
 include that runs the other way, and fails on any, or on a folder missing from the list."""
 import pathlib
-import re
 import sys
+
+here = pathlib.Path(__file__).resolve().parent
+sys.path.insert(0, str(here.parent.parent / "cmake"))
+from include_layers import check  # noqa: E402
 
 # Bottom to top; folders in one tuple share a rank and may not include each other.
 LAYERS = [
@@ -19,45 +22,11 @@ LAYERS = [
     ("SMTLIB",),
     ("app",),
 ]
-RANK = {folder: rank for rank, folders in enumerate(LAYERS) for folder in folders}
-INCLUDE = re.compile(r'^\s*#\s*include\s*["<]sindral/([^/">]+)/')
 
 
-def folder_of(root, path):
-    rel = path.relative_to(root).parts
-    if rel[0] == "include":
-        return rel[2]
-    if rel[0] == "src":
-        return rel[1]
-    return rel[0]   # app
-
-
-def main():
-    root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).parent.parent)
-    files = [p for d in ("include/sindral", "src", "app") for p in (root / d).rglob("*")
-             if p.suffix in (".hpp", ".cpp")]
-    faults = []
-    for path in sorted(files):
-        own = folder_of(root, path)
-        if own not in RANK:
-            faults.append(f"{path.relative_to(root)}: folder {own} is in no layer")
-            continue
-        for number, line in enumerate(path.read_text().splitlines(), 1):
-            m = INCLUDE.match(line)
-            if not m:
-                continue
-            target = m.group(1)
-            if target not in RANK:
-                faults.append(f"{path.relative_to(root)}:{number}: includes folder {target}, which is in no layer")
-            elif target != own and RANK[target] >= RANK[own]:
-                faults.append(f"{path.relative_to(root)}:{number}: {own} includes {target}, which is not below it")
-    for f in faults:
-        print(f)
-    if not files:
-        print(f"no sources under {root}")
-        return 1
-    return 1 if faults else 0
+def folder_of(parts):
+    return parts[0] if len(parts) > 1 else "(none)"
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(check(sys.argv[1] if len(sys.argv) > 1 else here.parent, "sindral", LAYERS, folder_of))
