@@ -117,7 +117,8 @@ TEST_P(GoldenProof, MatchesExactly) {
 // not a deterministic 3-CTRS; TRS_Conditional/Mixed_CTRS_2014/ohl190 a removal triple whose
 // rules are needed through a condition; a condition met by unification alone, after which the
 // problem is shifted to plain pairs; narrowing with R, and with the Q pairs, to a loop;
-// TRS_Conditional/COPS/391 narrowing of conditions, then semantic removal triples from finite
+// TRS_Conditional/COPS/391 a semantic removal triple from the model generator, or, where its
+// attempt runs out of time, narrowing of conditions, then semantic removal triples from finite
 // models; TRS_Conditional/COPS/378 unraveling; TRS_Conditional/Mixed_CTRS_2014/ohl211 semantic
 // removal triples whose conditions no rule meets. TRS_Innermost/AG01_innermost/#4.12a: a
 // reduction pair from a finite model on the innermost route [YES].
@@ -143,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, GoldenProof,
                                          Golden{"tpdb-cond-removal-triple-ohl190", "YES"},
                                          Golden{"cond-shift", "YES", "cond-shift-without-model"}, Golden{"cond-narrowing-rules", "NO"},
                                          Golden{"cond-narrowing-q", "NO"},
-                                         Golden{"tpdb-cond-narrowing-cops-391", "YES"},
+                                         Golden{"tpdb-cond-narrowing-cops-391", "YES", "tpdb-cond-narrowing-cops-391-without-model"},
                                          Golden{"tpdb-cond-unraveling-cops-378", "YES"},
                                          Golden{"tpdb-cond-semantic-triple-ohl211", "YES"},
                                          Golden{"tpdb-finite-model-innermost-4-12a", "YES"},
