@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "LoopHunter.hpp"
+#include "RandomRuns.hpp"
 #include "support/Process.hpp"
 #include "support/TempFile.hpp"
 
@@ -152,22 +153,7 @@ private:
     }
 };
 
-// YES, NO, MAYBE, or what went wrong.
-std::string answerOn(const std::string& text) {
-    support::TempFile f("corvane-random-os-", ".maude");
-    f.write(text);
-    f.close();
-    support::RunOptions options;
-    options.errorOutput = support::Sink::capture();
-    options.timeLimit = std::chrono::seconds(60);
-    options.tempPrefix = "corvane-random-os";
-    std::vector<std::string> args{"-t", "3", "-i", f.path()};
-    auto r = support::runProcess(CORVANE_EXE, args, options);
-    std::string first = r.output.substr(0, r.output.find('\n'));
-    if (r.exitCode == 2 && first == "MAYBE") return "MAYBE";
-    if (r.exitCode != 0 || !r.errorOutput.empty()) return "exit " + std::to_string(r.exitCode) + ": " + r.errorOutput;
-    return first;
-}
+std::string answerOn(const std::string& text) { return randomruns::answerOn(text, "corvane-random-os", ".maude"); }
 
 TEST(OrderSortedRandom, AnswersAgreeWithAWellSortedLoopSearch) {
     constexpr int modules = 160;
