@@ -169,12 +169,12 @@ TEST(ConditionalRemovalTriple, ProofTexts) {
          "\n->Dimension:\n 1"
          "\n->Bound:\n 2"
          "\n->Interpretation:\n "
-         "\n[F](X) = 2.X + 2"
-         "\n[G](X) = 2.X + 2"
-         "\n[h](X) = X + 2"
+         "\n[F](X) = X"
+         "\n[G](X) = 2.X"
+         "\n[h](X) = X"
          "\n[p](X) = 0"
          "\n[fSNonEmpty] = 0"
-         "\n[s](X) = 2.X + 2",
+         "\n[s](X) = 2.X + 1",
          {}, {"G(x) -> F(y) | h(x) ->* s(y)"}},
         // The pair of P has an extra variable of its condition on its right: never strict.
         {"a pair of Q leaves", "h(x) -> x", "F(x) -> G(y) | h(x) -> y", "G(s(x)) -> F(x)", minimal, {}, linear,
@@ -188,9 +188,9 @@ TEST(ConditionalRemovalTriple, ProofTexts) {
          "\n->Dimension:\n 1"
          "\n->Bound:\n 2"
          "\n->Interpretation:\n "
-         "\n[F](X) = 2.X + 1"
-         "\n[G](X) = 2.X"
-         "\n[h](X) = X"
+         "\n[F](X) = 2.X"
+         "\n[G](X) = X"
+         "\n[h](X) = 2.X"
          "\n[fSNonEmpty] = 0"
          "\n[s](X) = 2.X + 1",
          {"F(x) -> G(y) | h(x) ->* y"}, {}},
@@ -206,12 +206,12 @@ TEST(ConditionalRemovalTriple, ProofTexts) {
          "\n->Dimension:\n 1"
          "\n->Bound:\n 2"
          "\n->Interpretation:\n "
-         "\n[F](X) = 2.X"
-         "\n[G](X) = 0"
+         "\n[F](X) = X"
+         "\n[G](X) = X"
          "\n[a] = 0"
          "\n[b] = 0"
          "\n[fSNonEmpty] = 0"
-         "\n[s](X) = 2.X + 1",
+         "\n[s](X) = X + 1",
          {"G(s(x)) -> G(x)"}, {}},
         // Not minimal: every rule is oriented, and listed, RI's excepted; the rule in RI could not
         // be oriented, and the needed rules would not have reached g.
@@ -229,9 +229,9 @@ TEST(ConditionalRemovalTriple, ProofTexts) {
          "\n->Interpretation:\n "
          "\n[F](X) = X"
          "\n[g](X) = 0"
-         "\n[k](X) = 2.X"
+         "\n[k](X) = X"
          "\n[fSNonEmpty] = 0"
-         "\n[s](X) = 2.X + 2"
+         "\n[s](X) = X + 1"
          "\n[zero] = 0",
          {}, {}},
         {"not minimal, RI empty", "g(x) -> s(g(x)) | x -> zero  k(x) -> x", "F(s(x)) -> F(x)", "", notMinimal, {}, linear, failed},
@@ -250,9 +250,9 @@ TEST(ConditionalRemovalTriple, ProofTexts) {
          "\n->Interpretation:\n "
          "\n[F](X) = 2.X"
          "\n[g](X) = 0"
-         "\n[k](X) = X + 1"
+         "\n[k](X) = 1"
          "\n[fSNonEmpty] = 0"
-         "\n[s](X) = X + 2"
+         "\n[s](X) = 2"
          "\n[zero] = 0",
          {}, {}},
         {"minimal, RI empty", "k(x) -> g(x) | x -> zero  g(x) -> s(g(x)) | x -> zero", "F(s(x)) -> F(k(x))", "", minimal, {}, linear,
@@ -271,12 +271,12 @@ TEST(ConditionalRemovalTriple, ProofTexts) {
          "\n->Dimension:\n 1"
          "\n->Bound:\n 2"
          "\n->Interpretation:\n "
-         "\n[F](X) = 2.X"
-         "\n[G](X) = 2.X + 1"
-         "\n[h](X) = X + 2"
+         "\n[F](X) = X"
+         "\n[G](X) = X"
+         "\n[h](X) = X"
          "\n[lambda1](X) = 0"
          "\n[fSNonEmpty] = 0"
-         "\n[s](X) = X + 2",
+         "\n[s](X) = X + 1",
          {}, {"G(x) -> F(y) | h(x) ->* s(y)"}},
         {"Linear: an input symbol named like a multiplier is not shown", "h(x) -> x  lambda1(x) -> x",
          "F(s(x)) -> G(lambda1(x))", "G(x) -> F(y) | h(x) -> s(y)", minimal, {}, linear,
@@ -290,11 +290,11 @@ TEST(ConditionalRemovalTriple, ProofTexts) {
          "\n->Dimension:\n 1"
          "\n->Bound:\n 2"
          "\n->Interpretation:\n "
-         "\n[F](X) = 2.X"
-         "\n[G](X) = 2.X"
-         "\n[h](X) = X + 2"
+         "\n[F](X) = X + 1"
+         "\n[G](X) = X"
+         "\n[h](X) = X"
          "\n[fSNonEmpty] = 0"
-         "\n[s](X) = 2.X + 2",
+         "\n[s](X) = X + 1",
          {},
          {"G(x) -> F(y) | h(x) ->* s(y)"}, false},
         {"dimension two", "h(x) -> x", "F(s(x)) -> G(x)", "G(x) -> F(y) | h(x) -> s(y)", minimal, {},
@@ -309,11 +309,11 @@ TEST(ConditionalRemovalTriple, ProofTexts) {
          "\n->Dimension:\n 2"
          "\n->Bound:\n 1"
          "\n->Interpretation:\n "
-         "\n[F](X) = [1 1;1 1].X + [1;0]"
+         "\n[F](X) = [1 0;0 1].X"
          "\n[G](X) = [1 0;0 1].X"
          "\n[h](X) = [1 0;0 1].X"
          "\n[fSNonEmpty] = 0"
-         "\n[s](X) = [1 1;1 1].X + [1;0]",
+         "\n[s](X) = [1 0;0 1].X + [1;0]",
          {}, {"G(x) -> F(y) | h(x) ->* s(y)"}, false},
         {"a loop", "f(x) -> x | x -> a", "F(x) -> F(x)", "", minimal, {}, linear, failed},
         {"a loop through Q", "f(x) -> x | x -> a", "F(x) -> G(x)", "G(x) -> F(x)", minimal, {}, linear, failed},

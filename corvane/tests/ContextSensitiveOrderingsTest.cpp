@@ -336,7 +336,7 @@ TEST(CSReductionTriple, Texts) {
               "\n plus(s(x),y) -> s(plus(x,y))\n-> Unhiding rules:\n h(x) -> PLUS(x,x)\n-> Usable rules:\n plus(num0,y) -> y"
               "\n plus(s(x),y) -> s(plus(x,y))\n->Interpretation type:\n Linear\n->Coefficients:\n Natural Numbers"
               "\n->Dimension:\n 1\n->Bound:\n 2\n->Interpretation:\n \n[PLUS](X1,X2) = 2.X1\n[h](X) = 0"
-              "\n[plus](X1,X2) = 2.X1 + 2.X2 + 2\n[num0] = 0\n[PLUS](X1,X2) = 0\n[fSNonEmpty] = 0\n[s](X) = X + 2");
+              "\n[plus](X1,X2) = X1 + X2\n[num0] = 0\n[PLUS](X1,X2) = 0\n[fSNonEmpty] = 0\n[s](X) = X + 1");
     ASSERT_EQ(proof.kind(), framework::ProofKind::Single);
     EXPECT_EQ(texts(leaf(proof).P), Texts{});
     EXPECT_EQ(texts(leaf(proof).S), Texts{"h(x) -> PLUS(x,x)"});

@@ -117,7 +117,7 @@ TEST(RPProcessor, Texts) {
               "\n\nReduction Pair Processor:" + head +
                   "\n-> Usable rules:\n Empty\n->Interpretation type:\n Linear\n->Coefficients:\n Natural Numbers"
                   "\n->Dimension:\n 1\n->Bound:\n 2\n->Interpretation:\n \n[0] = 0\n[PLUS](X1,X2) = 2.X1\n[plus](X1,X2) = 0"
-                  "\n[s](X) = X + 2");
+                  "\n[s](X) = 2.X + 2");
     // Not minimal: all rules are oriented; the innermost class uses its usable rules whatever
     // the scheme, and the order-sorted class names them applicable.
     auto all = dptest::render(rpStep(linearNatural, false, DPProblem{AA, plus.r, plus.p}).procInfo().pretty());

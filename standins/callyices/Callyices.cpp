@@ -4,8 +4,8 @@
 //     callyicesDen.sh DEN DECLARATIONS FORMULA
 //
 // Solves the SMT-LIB 1.2 benchmark that tarvik writes in two parts (the declarations file, then
-// the formula file; read one after the other they are one benchmark) with z3, and prints the
-// answer in the form tarvik's callers read:
+// the formula file; read one after the other they are one benchmark) with sindralNIA, and prints
+// the answer in the form tarvik's callers read:
 //
 //   +SOLUTION:
 //   +x=3
@@ -16,27 +16,23 @@
 // are not listed), in the order of their declarations, each value divided by DEN (1 under the
 // name callyices.sh): the benchmark's variables hold numerators over DEN. Values are exact and in
 // lowest terms, the sign on the numerator. Without a solution the line "+NO Solution:" is
-// printed. A benchmark that does not read, or that z3 cannot take or decide, gets a message on
-// standard error and nothing that reads as a solution on standard output: exit status
+// printed. A benchmark that does not read, or that sindralNIA cannot take or decide, gets a
+// message on standard error and nothing that reads as a solution on standard output: exit status
 // 2 for a wrong command line or a benchmark that does not read, 1 for one that is not decided, 0
 // for an answer.
 //
-// The benchmark is read here and handed to z3 (on PATH) in SMT-LIB 2: declarations become
-// declare-fun, the formula an assertion, "~" is "-", "iff" "=", "implies" "=>", "if_then_else"
-// "ite", numerals under "/" are decimals (division is over the reals), an empty "(and)" or "(or)"
-// is written as its value, and the input variables are asked for after the check. The text is
-// the one the earlier shell script made, so z3 finds the same solutions as before. z3 runs in
-// the process group this program was started in, so whoever ends tarvik's group ends both; the
+// The benchmark is read here and handed to sindralNIA (the one beside this program, else the
+// one on PATH) as one file, rewritten without comments and with an empty "(and)" or "(or)" as its
+// value. The model sindralNIA gives is checked against the benchmark, exactly, before it is
+// printed: one that does not satisfy it counts as undecided. sindralNIA runs in the process
+// group this program was started in, so whoever ends tarvik's group ends both; the two
 // temporary files go on every way out, a termination signal included.
 //
-// On the benchmarks tarvik writes for the collection (bench/route), a call costs a third of the
-// processor time the shell, awk and z3 pipeline took on a trivial benchmark, and about a quarter
-// less in the median.
+// On the benchmarks tarvik writes for the collection (bench/route), sindralNIA took less time
+// than z3 in total and per benchmark in the median, and a call of it starts faster than z3's
+// library can set up a context.
 
 #include <gmpxx.h>
-
-#include <cctype>
-#include <cstdlib>
 
 #include <fstream>
 #include <iostream>
@@ -58,182 +54,291 @@
 namespace callyices {
 namespace {
 
-// A benchmark that is not decided (z3's error or its "unknown").
+// A benchmark that is not decided (an unknown symbol, the solver's refusal or its "unknown").
 struct Undecided : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// ------------------------------------------------------------------ the benchmark for z3
+// ------------------------------------------------------------------ the benchmark for the solver
 
-bool isDigits(const std::string& t) {
-    if (t.empty()) return false;
-    for (char c : t)
-        if (c < '0' || c > '9') return false;
-    return true;
+const std::set<std::string, std::less<>> operators = {
+    "and", "or", "not", "implies", "iff", "xor", "if_then_else", "ite", "=", "distinct",
+    "<", "<=", ">", ">=", "+", "-", "~", "*", "/"};
+
+bool isNumeral(const std::string& t) {
+    std::size_t dots = 0;
+    for (char c : t) {
+        if (c == '.') ++dots;
+        else if (c < '0' || c > '9') return false;
+    }
+    return !t.empty() && dots <= 1 && t.front() != '.' && t.back() != '.';
 }
 
-// Writes term n (iteratively: formulas nest deeply). Numerals anywhere under "/" get ".0".
-void writeTerm(const Node& n, std::string& out) {
-    struct Item {
-        const Node* node;  // nullptr: the close of a list.
-        int         division;
-        bool        blank;  // A blank before the term.
-    };
-    std::vector<Item> work{{&n, 0, false}};
+// Writes term n to out (iteratively: formulas nest deeply); every name must be declared.
+void writeTerm(const Node& n, const std::set<std::string, std::less<>>& declared, std::string& out) {
+    std::vector<const Node*> work{&n};
     while (!work.empty()) {
-        Item it = work.back();
+        const Node* t = work.back();
         work.pop_back();
-        if (it.node == nullptr) {
+        if (t == nullptr) {
             out += ')';
             continue;
         }
-        if (it.blank) out += ' ';
-        const Node& t = *it.node;
-        if (t.isAtom()) {
-            out += t.text;
-            if (it.division > 0 && isDigits(t.text)) out += ".0";
+        if (t->isAtom()) {
+            if (!isNumeral(t->text) && t->text != "true" && t->text != "false" && !declared.contains(t->text))
+                throw Undecided("unknown constant " + t->text);
+            out += t->text;
+            out += ' ';
             continue;
         }
-        std::string op = t.op();
-        if (t.args.size() == 1 && (op == "and" || op == "or")) {
-            out += op == "and" ? "true" : "false";
+        const std::string& op = t->op();
+        if (t->args.size() == 1 && (op == "and" || op == "or")) {
+            out += op == "and" ? "true " : "false ";
             continue;
         }
-        if (op == "~") op = "-";
-        else if (op == "iff") op = "=";
-        else if (op == "implies") op = "=>";
-        else if (op == "if_then_else") op = "ite";
+        if (!operators.contains(op) && !declared.contains(op)) throw Undecided("unknown function " + op);
         out += '(';
         out += op;
-        int division = it.division + (op == "/" ? 1 : 0);
-        work.push_back({nullptr, 0, false});
-        for (std::size_t i = t.args.size(); i-- > 1;) work.push_back({&t.args[i], division, true});
+        out += ' ';
+        work.push_back(nullptr);
+        for (std::size_t i = t->args.size(); i-- > 1;) work.push_back(&t->args[i]);
     }
 }
 
-// The script, and the input variables ("s_" names) in the order of their declarations.
-std::string smt2Script(const Benchmark& b, std::vector<std::string>& asked) {
-    std::string out;
+std::string solverText(const Benchmark& b) {
+    std::set<std::string, std::less<>> declared;
+    std::string out = "(benchmark fileSMT\n:logic " + (b.logic.empty() ? std::string("QF_LIA") : b.logic) + "\n";
     for (const Declaration& d : b.declarations) {
-        std::string args;  // The result sort is the last (Bool for a predicate).
-        for (std::size_t i = 0; i + 1 < d.sorts.size(); ++i) args += (i > 0 ? " " : "") + d.sorts[i];
-        out += "(declare-fun " + d.name + " (" + args + ") " + d.sorts.back() + ")\n";
-        if (d.name.starts_with("s_")) asked.push_back(d.name);
-    }
-    for (const Node& f : b.formulas) {
-        out += "(assert ";
-        writeTerm(f, out);
-        out += ")\n";
-    }
-    out += "(check-sat)\n";
-    if (!asked.empty()) {
-        out += "(get-value (";
-        for (std::size_t i = 0; i < asked.size(); ++i) out += (i > 0 ? " " : "") + asked[i];
+        declared.insert(d.name);
+        bool predicate = d.sorts.back() == "Bool";
+        out += predicate ? ":extrapreds ((" : ":extrafuns ((";
+        out += d.name;
+        for (std::size_t i = 0; i + (predicate ? 1 : 0) < d.sorts.size(); ++i) out += " " + d.sorts[i];
         out += "))\n";
     }
+    out += ":formula\n";
+    if (b.formulas.size() == 1) {
+        writeTerm(b.formulas[0], declared, out);
+    } else {
+        out += "(and ";
+        for (const Node& f : b.formulas) {
+            writeTerm(f, declared, out);
+            out += '\n';
+        }
+        out += "true)";
+    }
+    out += "\n)\n";
     return out;
 }
 
-// ------------------------------------------------------------------ z3's answer
+// ------------------------------------------------------------------ checking the model
+
+// A value while a formula is evaluated: a truth value or an exact number.
+struct Value {
+    bool      isBool = false;
+    bool      truth  = false;
+    mpq_class number;
+};
+
+mpq_class numeral(const std::string& text) {
+    std::size_t dot = text.find('.');
+    if (dot == std::string::npos) return mpq_class(mpz_class(text, 10));
+    mpz_class den = 1;
+    for (std::size_t i = dot + 1; i < text.size(); ++i) den *= 10;
+    mpq_class q(mpz_class(text.substr(0, dot) + text.substr(dot + 1), 10), den);
+    q.canonicalize();
+    return q;
+}
+
+// Applies operator op to its evaluated arguments; nothing for a combination that has no value
+// (division by zero, a sort that does not fit).
+std::optional<Value> applyOperator(const std::string& op, const std::vector<Value>& a) {
+    auto allBool = [&] {
+        for (const Value& v : a)
+            if (!v.isBool) return false;
+        return true;
+    };
+    auto allNumbers = [&] {
+        for (const Value& v : a)
+            if (v.isBool) return false;
+        return !a.empty();
+    };
+    auto truth = [](bool b) { return Value{true, b, 0}; };
+    if (op == "and" || op == "or") {
+        if (!allBool()) return std::nullopt;
+        bool r = op == "and";
+        for (const Value& v : a) r = op == "and" ? r && v.truth : r || v.truth;
+        return truth(r);
+    }
+    if (op == "not") return a.size() == 1 && a[0].isBool ? std::optional(truth(!a[0].truth)) : std::nullopt;
+    if (op == "implies" || op == "iff" || op == "xor") {
+        if (a.size() != 2 || !allBool()) return std::nullopt;
+        bool x = a[0].truth, y = a[1].truth;
+        return truth(op == "implies" ? !x || y : op == "iff" ? x == y : x != y);
+    }
+    if (op == "ite" || op == "if_then_else") {
+        if (a.size() != 3 || !a[0].isBool || a[1].isBool != a[2].isBool) return std::nullopt;
+        return a[0].truth ? a[1] : a[2];
+    }
+    if (op == "=" || op == "distinct") {
+        if (a.size() < 2 || (!allBool() && !allNumbers())) return std::nullopt;
+        auto same = [](const Value& x, const Value& y) { return x.isBool ? x.truth == y.truth : x.number == y.number; };
+        bool r = true;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            for (std::size_t j = i + 1; j < a.size(); ++j)
+                if (op == "=" ? (j == i + 1 && !same(a[i], a[j])) : same(a[i], a[j])) r = false;
+        return truth(r);
+    }
+    if (!allNumbers()) return std::nullopt;
+    if (op == "<" || op == "<=" || op == ">" || op == ">=") {
+        bool r = true;
+        for (std::size_t i = 0; i + 1 < a.size(); ++i) {
+            int c = cmp(a[i].number, a[i + 1].number);
+            r = r && (op == "<" ? c < 0 : op == "<=" ? c <= 0 : op == ">" ? c > 0 : c >= 0);
+        }
+        return a.size() >= 2 ? std::optional(truth(r)) : std::nullopt;
+    }
+    Value v;
+    v.number = a[0].number;
+    if (op == "~" || (op == "-" && a.size() == 1)) {
+        if (a.size() != 1) return std::nullopt;
+        v.number = -v.number;
+        return v;
+    }
+    for (std::size_t i = 1; i < a.size(); ++i) {
+        if (op == "+") v.number += a[i].number;
+        else if (op == "-") v.number -= a[i].number;
+        else if (op == "*") v.number *= a[i].number;
+        else if (op == "/" && a[i].number != 0) v.number /= a[i].number;
+        else return std::nullopt;
+    }
+    return v;
+}
+
+// Whether the benchmark holds under the model (exactly, with fractions), evaluated iteratively:
+// formulas nest deeply. Every constant must have a value, an integer one when its sort is Int.
+bool satisfies(const Benchmark& b, const std::map<std::string, std::string>& model) {
+    std::map<std::string, Value, std::less<>> values;
+    for (const Declaration& d : b.declarations) {
+        if (d.sorts.size() != 1) return false;  // tarvik declares constants only.
+        auto m = model.find(d.name);
+        if (m == model.end()) return false;
+        Value v;
+        if (d.sorts[0] == "Bool") {
+            if (m->second != "true" && m->second != "false") return false;
+            v.isBool = true;
+            v.truth  = m->second == "true";
+        } else {
+            if (v.number.set_str(m->second, 10) != 0 || v.number.get_den() == 0) return false;
+            v.number.canonicalize();
+            if (d.sorts[0] == "Int" && v.number.get_den() != 1) return false;
+        }
+        values[d.name] = v;
+    }
+    for (const Node& formula : b.formulas) {
+        struct Frame {
+            const Node* node;
+            std::size_t firstArgument;  // Where its arguments start on the value stack.
+            bool        expanded;
+        };
+        std::vector<Frame> work{{&formula, 0, false}};
+        std::vector<Value> stack;
+        while (!work.empty()) {
+            Frame f = work.back();
+            work.pop_back();
+            const Node& t = *f.node;
+            if (t.isAtom()) {
+                if (t.text == "true" || t.text == "false") stack.push_back(Value{true, t.text == "true", 0});
+                else if (isNumeral(t.text)) stack.push_back(Value{false, false, numeral(t.text)});
+                else if (auto v = values.find(t.text); v != values.end()) stack.push_back(v->second);
+                else return false;
+                continue;
+            }
+            if (!f.expanded) {
+                work.push_back({&t, stack.size(), true});
+                for (std::size_t i = t.args.size(); i-- > 1;) work.push_back({&t.args[i], 0, false});
+                continue;
+            }
+            std::vector<Value> args(stack.begin() + static_cast<std::ptrdiff_t>(f.firstArgument), stack.end());
+            stack.resize(f.firstArgument);
+            std::optional<Value> v = args.empty() && (t.op() == "and" || t.op() == "or")
+                                         ? std::optional(Value{true, t.op() == "and", 0})
+                                         : applyOperator(t.op(), args);
+            if (!v) return false;
+            stack.push_back(*v);
+        }
+        if (stack.size() != 1 || !stack[0].isBool || !stack[0].truth) return false;
+    }
+    return true;
+}
+
+// ------------------------------------------------------------------ the call and the answer
 
 std::string show(const mpq_class& q) {
     if (q.get_den() == 1) return q.get_num().get_str();
     return q.get_num().get_str() + "/" + q.get_den().get_str();
 }
 
-// A value of the get-value reply: a numeral, a decimal, (- v) or (/ a b).
-mpq_class readValue(const std::vector<std::string>& tok, std::size_t& pos) {
-    if (pos >= tok.size()) throw Undecided("z3's values end early");
-    std::string t = tok[pos++];
-    if (t != "(") {
-        std::size_t dot = t.find('.');
-        std::string digits = dot == std::string::npos ? t : t.substr(0, dot) + t.substr(dot + 1);
-        if (!isDigits(digits) || (dot != std::string::npos && dot + 1 == t.size())) throw Undecided("unexpected value " + t);
-        mpz_class den = 1;
-        if (dot != std::string::npos)
-            for (std::size_t i = dot + 1; i < t.size(); ++i) den *= 10;
-        mpq_class q(mpz_class(digits, 10), den);
-        q.canonicalize();
-        return q;
-    }
-    if (pos >= tok.size()) throw Undecided("z3's values end early");
-    std::string op = tok[pos++];
-    mpq_class v;
-    if (op == "-") {
-        v = -readValue(tok, pos);
-    } else if (op == "/") {
-        mpq_class a = readValue(tok, pos);
-        mpq_class b = readValue(tok, pos);
-        if (b == 0) throw Undecided("division by zero in a value");
-        v = a / b;
-    } else {
-        throw Undecided("unexpected operator " + op);
-    }
-    if (pos >= tok.size() || tok[pos++] != ")") throw Undecided("unexpected value");
-    return v;
-}
-
 std::optional<std::string> findSolver() {
+    if (auto beside = support::findProgramIn("sindralNIA", support::ownFolder(), "")) return beside;
     const char* path = std::getenv("PATH");
-    return support::findProgramIn("z3", path ? path : "/usr/local/bin:/usr/bin:/bin", "");
+    return support::findProgramIn("sindralNIA", path ? path : "", "");
 }
 
-// The answer text.
-void solve(const Benchmark& b, const mpz_class& den, const std::string& solver, std::string& out) {
-    std::vector<std::string> asked;
-    support::TempFile script("callyices", ".smt2");
-    script.write(smt2Script(b, asked));
-    script.close();
+// The values of the model file's lines "( name value )".
+std::map<std::string, std::string> readModel(const std::string& text) {
+    std::map<std::string, std::string> values;
+    std::istringstream lines(text);
+    std::string open, name, value, close;
+    while (lines >> open >> name >> value >> close) {
+        if (open != "(" || close != ")") throw Undecided("the solver's model does not read");
+        values[name] = value;
+    }
+    return values;
+}
+
+// The answer text and the exit status.
+int solve(const Benchmark& b, const mpz_class& den, const std::string& solver, std::string& out) {
+    support::TempDir folder("callyices");
+    std::string text = solverText(b);
+    std::ofstream(folder.file("benchmark.smt"), std::ios::binary) << text;
+    const std::vector<std::string> args = {"-file", folder.file("benchmark.smt"), "-smtlib", "1",
+                                           "-model", folder.file("model")};
     support::RunOptions options;
     options.ownGroup = false;
-    options.inputFile = script.path();
-    options.errorOutput = support::Sink::toOutput();
+    options.errorOutput = support::Sink::capture();
     options.tempPrefix = "callyices";
-    support::ProcessResult run = support::runProcess(solver, std::vector<std::string>{"-in", "-smt2"}, options);
-    if (!run.exited()) throw Undecided("z3 did not end by itself");
-
-    // z3 answers "sat" and the values, or "unsat", or "unknown" or an error.
+    support::ProcessResult run = support::runProcess(solver, args, options);
+    // The answer word is the first line with text: a refusal may begin with an empty line.
+    std::string word;
     std::istringstream lines(run.output);
-    std::string line, status;
-    std::vector<std::string> tok;
-    while (std::getline(lines, line)) {
-        // After "unsat" the request for values fails: that error is no fault of the benchmark.
-        if (line.starts_with("(error") && (status.empty() || status == "sat")) throw Undecided("z3: " + line);
-        if (status.empty()) {
-            std::istringstream words(line);
-            std::string first;
-            words >> first;
-            if (first == "sat" || first == "unsat" || first == "unknown") status = first;
-            continue;
-        }
-        if (status != "sat") continue;
-        std::string word;
-        for (char c : line + " ") {
-            if (c == '(' || c == ')' || std::isspace(static_cast<unsigned char>(c))) {
-                if (!word.empty()) tok.push_back(word);
-                word.clear();
-                if (c == '(' || c == ')') tok.emplace_back(1, c);
-            } else {
-                word += c;
-            }
-        }
-    }
-    if (status == "unsat") {
+    while (word.empty() && std::getline(lines, word)) {}
+    if (run.exited() && word == "unsat") {
         out = "+NO Solution:\n";
-        return;
+        return 0;
     }
-    if (status != "sat") throw Undecided("z3 did not decide the benchmark (" + status + ")");
+    if (!run.exited() || word != "sat") {
+        std::string said = word.empty() ? run.errorOutput.substr(0, run.errorOutput.find('\n')) : word;
+        throw Undecided("sindralNIA did not decide the benchmark" + (said.empty() ? std::string() : " (" + said + ")"));
+    }
+    std::ifstream modelFile(folder.file("model"), std::ios::binary);
+    std::map<std::string, std::string> model =
+        readModel(std::string(std::istreambuf_iterator<char>(modelFile), std::istreambuf_iterator<char>()));
+    // A model that does not satisfy the benchmark is never passed on as a solution.
+    if (!satisfies(b, model)) throw Undecided("the solver's model does not satisfy the benchmark");
     out = "+SOLUTION:\n";
-    std::size_t pos = 1;  // Past the "(" of the list.
-    for (const std::string& name : asked) {
-        if (pos + 1 >= tok.size() || tok[pos] != "(" || tok[pos + 1] != name) throw Undecided("z3 gave no value for " + name);
-        pos += 2;
-        mpq_class q = readValue(tok, pos) / den;
+    for (const Declaration& d : b.declarations) {
+        if (!d.name.starts_with("s_") || d.sorts.size() != 1) continue;
+        auto v = model.find(d.name);
+        if (v == model.end()) throw Undecided("the solver's model has no value for " + d.name);
+        mpq_class q;
+        if (q.set_str(v->second, 10) != 0 || q.get_den() == 0) throw Undecided("not a number in the model: " + v->second);
         q.canonicalize();
-        if (pos >= tok.size() || tok[pos++] != ")") throw Undecided("unexpected value of " + name);
-        out += "+" + name.substr(2) + "=" + show(q) + "\n";
+        q /= den;
+        out += "+" + d.name.substr(2) + "=" + show(q) + "\n";
     }
     out += "-\n";
+    return 0;
 }
 
 bool readFile(const std::string& path, std::string& text) {
@@ -283,7 +388,7 @@ int run(int argc, char** argv) {
     }
     std::optional<std::string> solver = findSolver();
     if (!solver) {
-        std::cerr << name << ": z3 is not installed\n";
+        std::cerr << name << ": sindralNIA is neither next to " << name << " nor on PATH\n";
         return 2;
     }
     std::string out;

@@ -231,10 +231,12 @@ TEST(CallyicesAnswer, NothingThatReadsAsAnAnswerOnFaults) {
          ")\n)", 2, "callyicesDen.sh: unsupported attribute :unknown-attribute\n"},
         {"constraints after the end of the benchmark", callyices, {"b.dec", "b.form"}, dec, "(> s_x 0)\n)\n)\n(< s_x 0)\n", 2,
          "callyices.sh: text after the end of the benchmark\n"},
-        {"an undeclared variable", callyices, {"b.dec", "b.form"}, dec, "(> s_y 0)\n)\n)", 1, "callyices.sh: z3: (error "},
-        {"an unknown operator", callyices, {"b.dec", "b.form"}, dec, "(> (max s_x 1) 0)\n)\n)", 1, "callyices.sh: z3: (error "},
+        {"an undeclared variable", callyices, {"b.dec", "b.form"}, dec, "(> s_y 0)\n)\n)", 1,
+         "callyices.sh: unknown constant s_y\n"},
+        {"an unknown operator", callyices, {"b.dec", "b.form"}, dec, "(> (max s_x 1) 0)\n)\n)", 1,
+         "callyices.sh: unknown function max\n"},
         {"arithmetic on a formula", callyices, {"b.dec", "b.form"}, dec, "(> (+ s_x true) 0)\n)\n)", 1,
-         "callyices.sh: z3: (error "},
+         "callyices.sh: sindralNIA did not decide the benchmark ("},
     };
     for (const Case& c : cases) {
         support::TempDir dir("callyices-e2e");
@@ -246,6 +248,50 @@ TEST(CallyicesAnswer, NothingThatReadsAsAnAnswerOnFaults) {
         // A message that ends open goes on with the solver's own words.
         EXPECT_EQ(c.err.ends_with('\n') ? r.err : r.err.substr(0, c.err.size()), c.err) << c.name;
     }
+}
+
+// The stand-in, copied into a folder beside a solver that answers "sat" with the given model
+// (the stand-in takes the solver in its own folder first), on dec and form over den.
+Outcome solveBesideAFakeSolver(const std::string& dec, const std::string& form, const std::string& model,
+                               const std::string& den) {
+    support::TempDir dir("callyices-e2e-fake");
+    writeFile(dir.file("b.dec"), dec);
+    writeFile(dir.file("b.form"), form);
+    writeFile(dir.file("model.txt"), model);
+    // The solver's command line: -file BENCHMARK -smtlib 1 -model FILE.
+    writeFile(dir.file("sindralNIA"), "#!/bin/sh\ncp \"$(dirname \"$0\")/model.txt\" \"$6\"\necho sat\n");
+    std::ifstream program(callyicesDen, std::ios::binary);
+    std::ofstream(dir.file("callyicesDen.sh"), std::ios::binary) << program.rdbuf();
+    if (::chmod(dir.file("sindralNIA").c_str(), 0700) != 0 || ::chmod(dir.file("callyicesDen.sh").c_str(), 0700) != 0)
+        return {};
+    return run(dir.file("callyicesDen.sh"), {den, "b.dec", "b.form"}, dir.path());
+}
+
+// A model that does not satisfy the benchmark, gives an Int constant a fraction or leaves a
+// constant out is no solution: nothing that reads as one is printed.
+TEST(CallyicesAnswer, AModelThatDoesNotHoldIsNoSolution) {
+    struct Case {
+        std::string name, model;
+    };
+    const std::string dec = std::string(lia) + ":extrafuns ((s_x Int))\n:extrafuns ((x1 Int))\n:formula\n(and\n";
+    const std::string form = "(> s_x 2)\n(= x1 (* 2 s_x))\n)\n)";
+    const Case cases[] = {
+        {"a value that breaks a constraint", "( s_x 1 )\n( x1 2 )\n"},
+        {"a product variable that breaks its definition", "( s_x 3 )\n( x1 5 )\n"},
+        {"a fraction for an Int constant", "( s_x 7/2 )\n( x1 7 )\n"},
+        {"a constant left out", "( s_x 3 )\n"},
+        {"a truth value for a number", "( s_x true )\n( x1 6 )\n"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = solveBesideAFakeSolver(dec, form, c.model, "1");
+        EXPECT_EQ(r.out, "") << c.name;
+        EXPECT_EQ(r.code, 1) << c.name << r.err;
+        EXPECT_EQ(r.err, "callyicesDen.sh: the solver's model does not satisfy the benchmark\n") << c.name;
+    }
+    // A model that holds is passed on.
+    Outcome r = solveBesideAFakeSolver(dec, form, "( s_x 3 )\n( x1 6 )\n", "2");
+    EXPECT_EQ(r.out, "+SOLUTION:\n+x=3/2\n-\n") << r.err;
+    EXPECT_EQ(r.code, 0);
 }
 
 }  // namespace
