@@ -2,8 +2,8 @@
 # corvane of two builds side by side on a list of collection problems: each problem is run by
 # both builds (one job each, several jobs at a time), so that both meet the same machine. One line
 # per run (build, file, answer, seconds) in the output file, then per build the YES, NO, MAYBE and
-# ERROR counts, the runs that reach the time limit, the median time of the answered (YES or NO)
-# problems, and every answer that contradicts answers.tsv.
+# ERROR counts, the runs that reach the time limit unanswered, the median time of the answered
+# (YES or NO) problems, and every answer that contradicts answers.tsv.
 #   bench/route/compare_builds.sh LIST OUT [seconds=30] [jobs=4] OLD_CORVANE NEW_CORVANE
 # LIST holds one problem a line (a path under tpdb/). A single build may be given alone.
 # The collection is read from $SUITE_COLLECTION (default: ../shared/data beside the source tree).
@@ -43,7 +43,7 @@ for b in $builds; do
     med=$(awk -F'\t' -v k="$k" '$1 == k && ($3 == "YES" || $3 == "NO") { print $4 }' "$out" | sort -n |
           awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
     awk -F'\t' -v k="$k" -v lim="$limit" -v med="$med" 'NR == FNR { known[$1] = $2; next }
-        $1 == k { c[$3]++; if ($4 >= lim - 1) at++
+        $1 == k { c[$3]++; if ($3 != "YES" && $3 != "NO" && $4 >= lim - 1) at++
                   if (($3 == "YES" || $3 == "NO") && ($2 in known) && known[$2] != $3) bad++ }
         END { printf "%s\t%d\t%d\t%d\t%d\t%d\t%s\t%d\n", k, c["YES"], c["NO"], c["MAYBE"], c["ERROR"], at, med, bad }' \
         answers.tsv "$out"
