@@ -36,7 +36,8 @@ SUITE_COLLECTION=$place "$here/compare_builds.sh" "$out/list" "$out/runs.tsv" "$
 
 # 2. The loop hunter on every YES.
 awk -F'\t' '$3 == "YES" { print $2 }' "$out/runs.tsv" | LC_ALL=C sort -u > "$out/yes"
-(cd "$data" && while read -r p; do timeout 120 "$hunter" "$p" || true; done < "$out/yes") > "$out/loops.tsv"
+(cd "$data" && tr '\n' '\0' < "$out/yes" | xargs -0 -n 8 -P "$jobs" sh -c 'for p; do timeout 120 "$0" "$p" || true; done' "$hunter") \
+    > "$out/loops.tsv"
 echo "loop hunter on $(wc -l < "$out/yes") problems answered YES: $(grep -c '^loop' "$out/loops.tsv" || true) with a loop" |
     tee -a "$out/summary.txt"
 grep '^loop' "$out/loops.tsv" | tee -a "$out/summary.txt" || true
