@@ -17,6 +17,7 @@
 
 #include "constraint/Solver/FiniteModels.hpp"
 #include "constraint/Solver/SMTLIB.hpp"
+#include "constraint/Solver/Solvers.hpp"
 #include "support/TempFile.hpp"
 
 namespace constraint {
@@ -178,6 +179,7 @@ TEST_F(FakeSolvers, MissingSolverIsNoAnswerAndLeavesNothing) {
 }
 
 TEST_F(FakeSolvers, FiniteModelFinder) {
+    forgetRememberedRuns();
     const std::string theory = std::string(mace4Input(20, {}, {}, "p(x).\n", "q.\n"));
     put("mace4.answer", "search\nExiting with 1 model.\n\nend\n\n");
     put("interpformat.answer", "p(0).\n");
@@ -193,13 +195,51 @@ TEST_F(FakeSolvers, FiniteModelFinder) {
         std::filesystem::remove(dir.file("mace4.log"));
         std::filesystem::remove(dir.file("interpformat.log"));
         put("mace4.answer", answer);
+        forgetRememberedRuns();
         EXPECT_FALSE(solveMACE4({}, 2, 3, "p.\n", ""));
         EXPECT_TRUE(shapeOf("mace4").starts_with("args: -c -f $TMPDIR/mace4*/problem.in\n"));
         EXPECT_EQ(log("interpformat"), "");
     }
 }
 
+TEST_F(FakeSolvers, IdenticalFinderRunsAreAnsweredFromTheFirst) {
+    auto runs = [&](const std::string& program) {
+        std::string text = log(program);
+        std::size_t n = 0;
+        for (std::size_t at = text.find("args:"); at != std::string::npos; at = text.find("args:", at + 1)) ++n;
+        return n;
+    };
+    const std::string model = "search\nExiting with 1 model.\n\nend\n\n\n\nMace4 cooked interpretation:\n\np(0).\n";
+    forgetRememberedRuns();
+    put("mace4.answer", "search\nExiting with 1 model.\n\nend\n\n");
+    put("interpformat.answer", "p(0).\n");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(solveMACE4(20, {}, {}, "p(x).\n", "q.\n"), model);
+    EXPECT_EQ(runs("mace4"), 1u);
+    EXPECT_EQ(runs("interpformat"), 1u);
+    EXPECT_EQ(solveMACE4(21, {}, {}, "p(x).\n", "q.\n"), model);
+    EXPECT_EQ(runs("mace4"), 2u) << "another limit is another run";
+    EXPECT_EQ(runs("interpformat"), 2u) << "the formatter's limit is the finder's";
+    EXPECT_EQ(solveMACE4(20, {}, {}, "p(y).\n", "q.\n"), model);
+    EXPECT_EQ(runs("mace4"), 3u) << "another theory is another run";
+
+    put("mace4.answer", "search\nExiting with 0 models.\n\nend\n\n");
+    for (int i = 0; i < 2; ++i) EXPECT_FALSE(solveMACE4(20, 2, 3, "p.\n", ""));
+    EXPECT_EQ(runs("mace4"), 4u) << "no model is an answer as well";
+    put("mace4.answer", "search\n");
+    for (int i = 0; i < 2; ++i) EXPECT_FALSE(solveMACE4(20, 2, 4, "p.\n", ""));
+    EXPECT_EQ(runs("mace4"), 6u) << "an output without its count is not remembered";
+    put("prover9.answer", "proof\nExiting with 1 proof.\n\nend\n");
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(solveProver9({}, {}, {}, "p.\n", "p.\n"), "proof\nExiting with 1 proof.\n\nend\n");
+    EXPECT_EQ(runs("prover9"), 1u);
+    put("mace4.answer", "search\nExiting with 0 models.\n\nend\n\n");
+    EXPECT_EQ(solveMACE4({}, {}, {}, "p.\n", "p.\n"), std::nullopt) << "the finder's runs are not the prover's";
+    EXPECT_EQ(runs("mace4"), 7u);
+    for (const auto& e : std::filesystem::directory_iterator(tmp.path())) ADD_FAILURE() << e.path() << " left behind";
+    forgetRememberedRuns();
+}
+
 TEST_F(FakeSolvers, Prover9) {
+    forgetRememberedRuns();
     put("prover9.answer", "proof\nExiting with 1 proof.\n\nend\n");
     std::optional<std::string> found = solveProver9({}, {}, {}, "p.\n", "p.\n");
     ASSERT_TRUE(found);

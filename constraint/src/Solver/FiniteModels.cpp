@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 
+#include "constraint/Solver/Solvers.hpp"
 #include "support/Process.hpp"
 #include "support/TempFile.hpp"
 
@@ -46,17 +48,38 @@ bool countAboveZero(const std::optional<std::string>& count) {
 
 namespace {
 
-// One finite-model finder run; its standard output (kept in the folder's file output), errors
-// dropped.
-std::string runFinder(std::string_view program, std::vector<std::string> args, std::optional<std::int64_t> seconds,
-                      const support::TempDir& folder, std::string_view output) {
+// One run of the finder (or of its formatter) on the text given as its input file, which goes
+// last on its command line; its standard output (kept in the folder's file output), errors
+// dropped. A run that ended by itself with an output that `whole` accepts is remembered, and an
+// identical run (program, command line, limit and input) is answered from it.
+std::string runFinder(std::string_view program, std::vector<std::string> args, std::string_view text,
+                      std::optional<std::int64_t> seconds, const support::TempDir& folder, std::string_view input,
+                      std::string_view output, bool (*whole)(std::string_view output)) {
+    const std::int64_t limit = std::clamp<std::int64_t>(seconds.value_or(30), 0, 1'000'000'000);
+    std::string key(program);
+    key.push_back('\0');
+    for (const std::string& a : args) key.append(a).push_back('\0');
+    key.append(std::to_string(limit)).push_back('\0');
+    key.append(text);
+    if (std::optional<std::string> known = rememberedOutput(key)) return std::move(*known);
+
+    // The formatter reads the finder's output where the finder left it; an answer remembered
+    // has no file yet.
+    std::string path = folder.file(input);
+    if (!std::filesystem::exists(path)) folder.put(input, text);
+    args.push_back(path);
     support::RunOptions options;
-    options.timeLimit = std::chrono::seconds(std::clamp<std::int64_t>(seconds.value_or(30), 0, 1'000'000'000));
+    options.timeLimit = std::chrono::seconds(limit);
     options.output = support::Sink::toFile(folder.file(output));
     options.errorOutput = support::Sink::discard();
-    support::runProcess(program, args, options);
-    return folder.read(output);
+    support::ProcessResult run = support::runProcess(program, args, options);
+    std::string answer = folder.read(output);
+    if (run.exited() && whole(answer)) rememberOutput(std::move(key), answer);
+    return answer;
 }
+
+bool counted(std::string_view output) { return exitingCount(output).has_value(); }
+bool printed(std::string_view output) { return !output.empty(); }
 
 }  // namespace
 
@@ -64,11 +87,11 @@ std::optional<std::string> solveMACE4(std::optional<std::int64_t> seconds, std::
                                       std::optional<std::int64_t> endSize, std::string_view assumptions,
                                       std::string_view goals) {
     support::TempDir folder("mace4");
-    std::string input = folder.put("problem.in", mace4Input(seconds, startSize, endSize, assumptions, goals));
-
-    std::string output = runFinder("mace4", {"-c", "-f", input}, seconds, folder, "answer.out");
+    std::string output = runFinder("mace4", {"-c", "-f"}, mace4Input(seconds, startSize, endSize, assumptions, goals),
+                                   seconds, folder, "problem.in", "answer.out", counted);
     if (!countAboveZero(exitingCount(output))) return std::nullopt;
-    std::string cooked = runFinder("interpformat", {"cooked", "-f", folder.file("answer.out")}, seconds, folder, "model.out");
+    std::string cooked =
+        runFinder("interpformat", {"cooked", "-f"}, output, seconds, folder, "answer.out", "model.out", printed);
     return output + "\n\nMace4 cooked interpretation:\n\n" + cooked;
 }
 
@@ -76,9 +99,8 @@ std::optional<std::string> solveProver9(std::optional<std::int64_t> seconds, std
                                         std::optional<std::int64_t> endSize, std::string_view assumptions,
                                         std::string_view goals) {
     support::TempDir folder("prover9");
-    std::string input = folder.put("problem.in", mace4Input(seconds, startSize, endSize, assumptions, goals));
-
-    std::string output = runFinder("prover9", {"-f", input}, seconds, folder, "answer.out");
+    std::string output = runFinder("prover9", {"-f"}, mace4Input(seconds, startSize, endSize, assumptions, goals),
+                                   seconds, folder, "problem.in", "answer.out", counted);
     if (!countAboveZero(exitingCount(output))) return std::nullopt;
     return output;
 }

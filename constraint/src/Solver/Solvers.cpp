@@ -109,9 +109,8 @@ const SolverRow table[] = {
 
 // ----- Remembered runs ----------------------------------------------------------------------------
 
-// The outputs of runs that ended decided, by solver, command line and input. A caller may
-// ask one question again on an input it did not change, and each run starts the solver anew: an identical run is answered from the first one's output. Held to a bounded
-// size; runs past it run again. A run cut short, failed or undecided is not kept.
+// A caller may ask one question again on an input it did not change, and each run starts the
+// solver anew. A run cut short, failed or undecided is not kept.
 class RememberedRuns {
 public:
     std::optional<std::string> find(const std::string& key) {
@@ -171,6 +170,8 @@ std::optional<Solver> readSolverOption(std::string_view text) {
 }
 
 void forgetRememberedRuns() { rememberedRuns().clear(); }
+std::optional<std::string> rememberedOutput(const std::string& key) { return rememberedRuns().find(key); }
+void rememberOutput(std::string key, const std::string& output) { rememberedRuns().add(std::move(key), output); }
 
 SolverRun run(Solver s, const SolverInput& in, std::int64_t seconds) {
     const SolverRow& row = solverRow(s);
@@ -186,7 +187,7 @@ SolverRun run(Solver s, const SolverInput& in, std::int64_t seconds) {
         for (const std::string& a : args)
             if (a != input) key.append(a).push_back('\0');
         key.append(in.text);
-        if (std::optional<std::string> known = rememberedRuns().find(key)) return {readOutput(row, *known), std::move(*known)};
+        if (std::optional<std::string> known = rememberedOutput(key)) return {readOutput(row, *known), std::move(*known)};
     }
 
     support::RunOptions options;
@@ -196,7 +197,7 @@ SolverRun run(Solver s, const SolverInput& in, std::int64_t seconds) {
     support::ProcessResult process = support::runProcess(row.program, args, options);
 
     std::string output = folder.read("answer.out");
-    if (row.decided && row.decided(process, output)) rememberedRuns().add(std::move(key), output);
+    if (row.decided && row.decided(process, output)) rememberOutput(std::move(key), output);
     SolverAnswer answer;
     if (row.modelFile) {
         // Only the last line is the answer: the lines before it acknowledge the script's commands.

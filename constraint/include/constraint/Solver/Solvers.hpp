@@ -89,6 +89,14 @@ std::optional<Solver> readSolverOption(std::string_view text);  // The name of a
 SolverRun run(Solver s, const SolverInput& input, std::int64_t seconds);
 void      forgetRememberedRuns();                          // For a caller that changes a solver between runs.
 
+// The outputs of runs that ended with a whole answer, kept for this process by a key naming the
+// program, its command line without temporary paths, its time limit where it bounds the answer,
+// and its input: `run` keeps tarvik's decided runs there, the finite-model finder its runs that
+// reported a count. An identical run later is answered from the first one's output. Held to a
+// bounded size; runs past it run again. Safe from several threads.
+std::optional<std::string> rememberedOutput(const std::string& key);
+void                       rememberOutput(std::string key, const std::string& output);
+
 // ---------------------------------------------------------------------------------------------
 // SMT-LIB texts (k unknowns, named v0 .. v(k-1); F the constraint's text, one closed term)
 // ---------------------------------------------------------------------------------------------
