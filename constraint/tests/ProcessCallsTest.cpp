@@ -119,6 +119,7 @@ TEST_F(FakeSolvers, SindralNIACommandAndAnswers) {
         std::filesystem::remove(dir.file("sindralNIA.log"));
         put("sindralNIA.answer", c.answer);
         put("sindralNIA.model", c.model);
+        forgetRememberedRuns();
         SolverAnswer a = run(Solver::Sindrals, {script, c.version}, 7).answer;
         EXPECT_TRUE(summary(a).starts_with(c.expected)) << c.name << "\n" << summary(a);
         std::string smtlib = c.version == 1 ? " -smtlib 1" : "";
@@ -127,6 +128,35 @@ TEST_F(FakeSolvers, SindralNIACommandAndAnswers) {
                                              script + "\n")
             << c.name;
     }
+}
+
+TEST_F(FakeSolvers, IdenticalSindralNIARunsAreAnsweredFromTheFirst) {
+    auto runs = [&] {
+        std::string text = log("sindralNIA");
+        std::size_t n = 0;
+        for (std::size_t at = text.find("args:"); at != std::string::npos; at = text.find("args:", at + 1)) ++n;
+        return n;
+    };
+    const std::string script = "(set-logic QF_NIA)\n(assert true\n)\n(check-sat)\n";
+    forgetRememberedRuns();
+    put("sindralNIA.answer", "success\nsat\n");
+    put("sindralNIA.model", "( v0 3 )\n");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(summary(run(Solver::Sindrals, {script, 2}, 7).answer), R"(Sat ["v0" ::= I 3])");
+    EXPECT_EQ(runs(), 1u) << "the model is remembered with the answer";
+    EXPECT_EQ(summary(run(Solver::Sindrals, {script, 1}, 7).answer), R"(Sat ["v0" ::= I 3])");
+    EXPECT_EQ(runs(), 2u) << "another version is another command line";
+    put("sindralNIA.answer", "unknown\n");
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(summary(run(Solver::Sindrals, {script, 2}, 8).answer), "Unknown");
+    EXPECT_EQ(runs(), 3u) << "unknown within its own limit is taken again at that limit";
+    EXPECT_EQ(summary(run(Solver::Sindrals, {script, 2}, 9).answer), "Unknown");
+    EXPECT_EQ(runs(), 4u) << "a larger limit runs again";
+    for (std::string_view broken : {"", "sat\n\n"}) {
+        put("sindralNIA.answer", broken);
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(run(Solver::Sindrals, {script + " ", 2}, 7).answer.answer, Answer::Unknown);
+    }
+    EXPECT_EQ(runs(), 8u) << "an answer that does not read is not remembered";
+    for (const auto& e : std::filesystem::directory_iterator(tmp.path())) ADD_FAILURE() << e.path() << " left behind";
+    forgetRememberedRuns();
 }
 
 TEST_F(FakeSolvers, OutsideSolverCommandsAndAnswers) {

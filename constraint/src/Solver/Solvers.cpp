@@ -90,13 +90,21 @@ bool tarvikDecided(const support::ProcessResult& run, std::string_view output) {
     return run.exited() && (run.exitCode == 0 || run.exitCode == 1) && decided;
 }
 
+// sindralNIA answers by itself within its own limit, which is on its command line: an answer it
+// ended with and that reads, "unknown" at that limit among them, is taken again by a run with the
+// same command line.
+bool sindralDecided(const support::ProcessResult& run, std::string_view output) {
+    return run.exited() && (run.exitCode == 0 || run.exitCode == 1) && !output.empty() &&
+           !std::holds_alternative<support::parse::ParseError>(sindralOParser(output));
+}
+
 using enum TimeLimit;
 
 // tarvik's domain has a fatal check of its own, before anything runs (tarvikArgs); the
 // sindralNIA row is the only one that reads an SMT-LIB 1 benchmark in practice.
 const SolverRow table[] = {
     {Solver::Sindrals, "Sindrals", true, "sindralNIA", "callToSindralNIA'", "sindral", sindralScript, sindralArgs,
-     sindralOParser, Own, true, sindralEnding, nullptr},
+     sindralOParser, Own, true, sindralEnding, sindralDecided},
     {Solver::TARVIK, "TARVIK", false, "tarvik", "callToTARVIK'", "tarvik", nullptr, tarvikArgs, tarvikOParser, Stopped,
      false, nullptr, tarvikDecided},
     {Solver::Z3, "Z3", true, "z3", "callToZ3NIA'", "z3", modelScript, z3Args, z3OParser, Stopped, false,
@@ -181,11 +189,13 @@ SolverRun run(Solver s, const SolverInput& in, std::int64_t seconds) {
     std::string input = folder.put("problem.in", in.text);
     std::vector<std::string> args = row.arguments(in, seconds, input, folder);
 
+    // The key leaves out the names of the run's own files: they differ from run to run.
     std::string key;
     if (row.decided) {
+        const std::string own = folder.path() + "/";
         key.append(row.name).push_back('\0');
         for (const std::string& a : args)
-            if (a != input) key.append(a).push_back('\0');
+            if (!a.starts_with(own)) key.append(a).push_back('\0');
         key.append(in.text);
         if (std::optional<std::string> known = rememberedOutput(key)) return {readOutput(row, *known), std::move(*known)};
     }
@@ -197,7 +207,6 @@ SolverRun run(Solver s, const SolverInput& in, std::int64_t seconds) {
     support::ProcessResult process = support::runProcess(row.program, args, options);
 
     std::string output = folder.read("answer.out");
-    if (row.decided && row.decided(process, output)) rememberOutput(std::move(key), output);
     SolverAnswer answer;
     if (row.modelFile) {
         // Only the last line is the answer: the lines before it acknowledge the script's commands.
@@ -210,6 +219,7 @@ SolverRun run(Solver s, const SolverInput& in, std::int64_t seconds) {
     } else {
         answer = readOutput(row, output);
     }
+    if (row.decided && row.decided(process, output)) rememberOutput(std::move(key), output);
     if (!answer.trouble.empty() && row.unread) answer = row.unread(row, process, std::move(answer));
     return {std::move(answer), std::move(output)};
 }

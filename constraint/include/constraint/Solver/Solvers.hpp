@@ -72,8 +72,9 @@ struct SolverRow {
     bool             modelFile;                            // The answer is the output's last line, then the model file.
     // How the run ended tells why no answer could be read: the answer to give then. Nothing: as read.
     SolverAnswer (*unread)(const SolverRow& row, const support::ProcessResult& process, SolverAnswer read);
-    // A run that gave this output as it ended is remembered and an identical run answered from
-    // it; nothing: runs are never remembered.
+    // A run that ended so with this output (for a row with a model file: the answer line and the
+    // model) is remembered and an identical run answered from it; nothing: runs are never
+    // remembered.
     bool (*decided)(const support::ProcessResult& process, std::string_view output);
 };
 
@@ -91,8 +92,8 @@ void      forgetRememberedRuns();                          // For a caller that 
 
 // The outputs of runs that ended with a whole answer, kept for this process by a key naming the
 // program, its command line without temporary paths, its time limit where it bounds the answer,
-// and its input: `run` keeps tarvik's decided runs there, the finite-model finder its runs that
-// reported a count. An identical run later is answered from the first one's output. Held to a
+// and its input: `run` keeps there the runs its row's `decided` accepts, the finite-model finder
+// its runs that reported a count. An identical run later is answered from the first one's output. Held to a
 // bounded size; runs past it run again. Safe from several threads.
 std::optional<std::string> rememberedOutput(const std::string& key);
 void                       rememberOutput(std::string key, const std::string& output);
