@@ -23,7 +23,7 @@ struct FinderRun {
 
 enum class Input { File, Stdin, None };   // The theory after the arguments, on standard input, or neither.
 
-FinderRun finder(const std::string& theory, std::vector<std::string> args = {"-c", "-f"}, Input input = Input::File) {
+FinderRun program(const char* exe, const std::string& theory, std::vector<std::string> args, Input input) {
     support::TempFile file("mace4-e2e-", ".in");
     file.write(theory);
     file.close();
@@ -33,9 +33,17 @@ FinderRun finder(const std::string& theory, std::vector<std::string> args = {"-c
     options.tempPrefix = "mace4-e2e";
     if (input == Input::Stdin) options.inputFile = file.path();
     if (input == Input::File) args.push_back(file.path());
-    support::ProcessResult r = support::runProcess(MACE4_EXE, args, options);
+    support::ProcessResult r = support::runProcess(exe, args, options);
     EXPECT_TRUE(r.exited()) << "signal " << r.signal << (r.timedOut ? ", timed out" : "");
     return {r.exitCode, r.output, r.errorOutput};
+}
+
+FinderRun finder(const std::string& theory, std::vector<std::string> args = {"-c", "-f"}, Input input = Input::File) {
+    return program(MACE4_EXE, theory, std::move(args), input);
+}
+
+FinderRun formatter(const std::string& output, std::vector<std::string> args = {"cooked", "-f"}, Input input = Input::File) {
+    return program(INTERPFORMAT_EXE, output, std::move(args), input);
 }
 
 std::string theoryText(std::string_view settings, std::string_view assumptions, std::string_view goals) {
@@ -216,6 +224,60 @@ TEST(Mace4StandIn, BadInput) {
     EXPECT_EQ(missing.code, 1);
     EXPECT_EQ(missing.out, "");
     EXPECT_EQ(missing.err, "mace4: cannot read /nonexistent/theory.in: No such file or directory\n");
+}
+
+// The formatter on the finder's output: the header as a comment, a blank line, the model's
+// lines without their surrounding spaces; the same from standard input and with other line
+// ends. Output without a model, or a wrong command line, is an error.
+TEST(Mace4StandIn, TheFormatter) {
+    FinderRun found = finder(theoryText("", "f(f(x)) = x.\nf(x) != x.\np(a) & -p(f(a)).\n", ""));
+    ASSERT_EQ(found.code, 0);
+    auto m = modelOf(found.out);
+    ASSERT_TRUE(m);
+    const std::int64_t a = m->functions.at("a").second.at(0);
+    const std::string atoms = m->predicates.at("p").second[0] ? "p(0).\n- p(1).\n" : "- p(0).\np(1).\n";
+    const std::string cooked = "% interpretation of size 2\n\na = " + std::to_string(a) + ".\nf(0) = 1.\nf(1) = 0.\n" + atoms;
+    std::string crlf;
+    for (char c : found.out) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    struct Run {
+        std::string_view name;
+        std::string input;
+        std::vector<std::string> args;
+        Input how;
+    };
+    const Run runs[] = {
+        {"the finder's output in a file", found.out, {"cooked", "-f"}, Input::File},
+        {"on standard input", found.out, {"cooked"}, Input::Stdin},
+        {"without a format named", found.out, {"-f"}, Input::File},
+        {"CR LF line ends", crlf, {"cooked", "-f"}, Input::File},
+        {"spaces and tabs around the lines, text before and after",
+         "noise\ninterpretation of size 2\n \ta = " + std::to_string(a) + ". \n  f(0) = 1.\t\n f(1) = 0.\n" + atoms +
+             "end of interpretation\nend of interpretation\n",
+         {"cooked", "-f"}, Input::File},
+    };
+    for (const Run& r : runs) {
+        FinderRun f = formatter(r.input, r.args, r.how);
+        EXPECT_EQ(f.code, 0) << r.name << "\n" << f.err;
+        EXPECT_EQ(f.out, cooked) << r.name;
+        EXPECT_EQ(f.err, "") << r.name;
+    }
+    FinderRun empty = formatter("interpretation of size 1\nend of interpretation\n");
+    EXPECT_EQ(empty.code, 0);
+    EXPECT_EQ(empty.out, "% interpretation of size 1\n\n");
+
+    FinderRun none = formatter(finder(theoryText("assign(end_size,2).\n", "p(a) & -p(a).\n", "")).out);
+    EXPECT_EQ(none.code, 1);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.err, "interpformat: no model found\n");
+    FinderRun unclosed = formatter("interpretation of size 2\n  p(0).\n");
+    EXPECT_EQ(unclosed.code, 1);
+    EXPECT_EQ(unclosed.out, "");
+    FinderRun unknown = formatter("", {"raw"}, Input::None);
+    EXPECT_EQ(unknown.code, 1);
+    EXPECT_EQ(unknown.err, "interpformat: unknown argument raw\n");
+    FinderRun missing = formatter("", {"cooked", "-f", "/nonexistent/answer.out"}, Input::None);
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_EQ(missing.out, "");
 }
 
 }  // namespace
