@@ -12,11 +12,16 @@
 // line from the end. Exit status 0 when a model was found, 2 when none was, 1 when the command
 // line is wrong or the file cannot be read.
 
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <z3++.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -48,6 +53,25 @@ constexpr std::int64_t endWithoutLimit = 10;
 constexpr std::int64_t largestSize = 1'000'000;
 
 using Clock = std::chrono::steady_clock;
+
+// ------------------------------------------------------------------ the heap
+
+// A z3 context fills about 17 MB of fresh tables before the first formula; in 4 KB pages that
+// is some 4000 page faults, half the time of a run on a small theory. The heap is therefore
+// grown once by a pad whose whole 2 MB pages the kernel may back by huge pages (where it offers
+// them on request), with large blocks taken from the heap instead of mappings of their own and
+// nothing handed back before the end. Only where memory lies changes, not what z3 computes.
+void useHugePages() {
+    constexpr std::size_t pad = std::size_t{64} << 20, huge = std::size_t{2} << 20;
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);   // The largest threshold malloc accepts.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_TOP_PAD, static_cast<int>(pad));
+    void* volatile first = std::malloc(std::size_t{1} << 20);   // Grows the heap by the pad now.
+    std::free(first);
+    const auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    const std::uintptr_t from = (end - pad + huge - 1) & ~(huge - 1), to = end & ~(huge - 1);
+    if (end > pad && to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
 
 // ------------------------------------------------------------------ grounding one size
 
@@ -430,6 +454,7 @@ int run(int argc, char** argv) {
 }  // namespace mace4
 
 int main(int argc, char** argv) {
+    mace4::useHugePages();
     try {
         return mace4::run(argc, argv);
     } catch (const z3::exception& e) {
