@@ -7,7 +7,11 @@
 // is grounded and handed to z3 with the time that remains as its limit; a model z3 finds is
 // checked by evaluating the theory in it directly before it is reported.
 //
-// Usage: mace4 [-c] -f FILE   (or the theory on standard input)
+// Sizes without a model are decided first by a propositional search of our own (Propositional.hpp);
+// only a size that may have a model goes to z3, and then the whole search, so that the model is
+// the one z3 finds. --z3-only leaves every size to z3 (the same output, more slowly).
+//
+// Usage: mace4 [-c] [--z3-only] -f FILE   (or the theory on standard input)
 // Output: the model found, then the line "Exiting with N model(s)." (N is 1 or 0) as the fourth
 // line from the end. Exit status 0 when a model was found, 2 when none was, 1 when the command
 // line is wrong or the file cannot be read.
@@ -33,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "Propositional.hpp"
 #include "Theory.hpp"
 
 namespace mace4 {
@@ -345,7 +350,7 @@ std::optional<std::int64_t> setting(const Theory& theory, const char* name) {
     return it->second;
 }
 
-bool search(const Theory& theory, std::vector<std::string>& out) {
+bool search(const Theory& theory, bool onlyZ3, std::vector<std::string>& out) {
     const Clock::time_point started = Clock::now();
     std::optional<std::int64_t> limit = setting(theory, "max_seconds");
     if (limit && *limit < 0) limit.reset();
@@ -353,6 +358,30 @@ bool search(const Theory& theory, std::vector<std::string>& out) {
     std::optional<std::int64_t> end = setting(theory, "end_size");
     if (!end) end = std::max(defaultEnd, start + 1);
     else if (*end < 0) end = limit ? std::nullopt : std::optional<std::int64_t>(endWithoutLimit);
+
+    if (!onlyZ3) {
+        // Sizes without a model are decided without z3 as long as that search decides them; the
+        // lines are the ones z3's search prints then. Any other outcome leaves the search to z3
+        // from the start, so that the model printed is z3's as before.
+        // At most two seconds, and a quarter of the time limit, are spent before z3 starts.
+        Budget budget;
+        budget.deadline = started + std::chrono::milliseconds(250 * std::min<std::int64_t>(8, limit.value_or(8)));
+        std::vector<std::string> lines;
+        for (std::int64_t size = start;; ++size) {
+            if (end && size > *end) {
+                lines.push_back("No model up to size " + std::to_string(*end) + ".");
+                out.insert(out.end(), lines.begin(), lines.end());
+                return false;
+            }
+            if (limit && static_cast<double>(*limit) - std::chrono::duration<double>(Clock::now() - started).count() <= 0) {
+                lines.push_back("Time limit reached before size " + std::to_string(size) + ".");
+                out.insert(out.end(), lines.begin(), lines.end());
+                return false;
+            }
+            if (size > largestSize || decide(theory, size, budget) != Decision::NoModel) break;
+            lines.push_back("Size " + std::to_string(size) + ": no model.");
+        }
+    }
 
     z3::context ctx;
     for (std::int64_t size = start; !end || size <= *end; ++size) {
@@ -409,9 +438,11 @@ std::optional<std::string> readAll(std::istream& in) {
 
 int run(int argc, char** argv) {
     std::optional<std::string> path;
+    bool onlyZ3 = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "-f" && i + 1 < argc) path = argv[++i];
+        else if (a == "--z3-only") onlyZ3 = true;
         else if (a != "-c") {
             std::cerr << "mace4: unknown argument " << a << "\n";
             return 1;
@@ -436,7 +467,7 @@ int run(int argc, char** argv) {
     std::vector<std::string> out = {"Stand-in finite model finder."};
     bool found = false;
     try {
-        found = search(readTheory(*text), out);
+        found = search(readTheory(*text), onlyZ3, out);
     } catch (const TheoryError& e) {
         out.push_back(std::string("Input error: ") + e.what());
         std::cerr << "mace4: input error: " << e.what() << "\n";

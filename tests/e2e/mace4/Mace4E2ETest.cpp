@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 #include <string>
 #include <string_view>
@@ -278,6 +279,70 @@ TEST(Mace4StandIn, TheFormatter) {
     FinderRun missing = formatter("", {"cooked", "-f", "/nonexistent/answer.out"}, Input::None);
     EXPECT_EQ(missing.code, 1);
     EXPECT_EQ(missing.out, "");
+}
+
+// Random theories, decided with the finder's own propositional search first and with z3 alone:
+// z3 is the oracle for every size the first search calls model-less, so the two outputs must
+// be the same bytes; a model either prints is also checked against the theory.
+std::string randomTerm(std::mt19937& random, int depth) {
+    const unsigned pick = random() % (depth > 0 ? 7 : 5);
+    switch (pick) {
+    case 0: return "x";
+    case 1: return "y";
+    case 2: return "z";
+    case 3: return "a";
+    case 4: return "b";
+    case 5: return "f(" + randomTerm(random, depth - 1) + ")";
+    default: return "g(" + randomTerm(random, depth - 1) + "," + randomTerm(random, depth - 1) + ")";
+    }
+}
+
+std::string randomFormula(std::mt19937& random, int depth) {
+    const unsigned pick = random() % (depth > 0 ? 10 : 4);
+    switch (pick) {
+    case 0: return "p(" + randomTerm(random, 2) + ")";
+    case 1: return "r(" + randomTerm(random, 1) + "," + randomTerm(random, 1) + ")";
+    case 2: return randomTerm(random, 1) + " = " + randomTerm(random, 1);
+    case 3: return "-q(" + randomTerm(random, 1) + ")";
+    case 4: return "-(" + randomFormula(random, depth - 1) + ")";
+    case 5: return "(" + randomFormula(random, depth - 1) + " & " + randomFormula(random, depth - 1) + ")";
+    case 6: return "(" + randomFormula(random, depth - 1) + " | " + randomFormula(random, depth - 1) + ")";
+    case 7: return "(" + randomFormula(random, depth - 1) + " -> " + randomFormula(random, depth - 1) + ")";
+    case 8: return "(" + randomFormula(random, depth - 1) + " <-> " + randomFormula(random, depth - 1) + ")";
+    default: return std::string(random() % 2 ? "(all " : "(exists ") + "z " + randomFormula(random, depth - 1) + ")";
+    }
+}
+
+TEST(Mace4StandIn, OwnSearchAgreesWithZ3) {
+    std::mt19937 random(20261219);
+    int withModel = 0, without = 0, sizesWithout = 0;
+    for (int i = 0; i < 80; ++i) {
+        std::string assumptions, goals;
+        const unsigned clauses = 2 + random() % 5;
+        for (unsigned k = 0; k < clauses; ++k) assumptions += randomFormula(random, 3) + ".\n";
+        if (random() % 3 == 0) goals = randomFormula(random, 2) + ".\n";
+        const std::string theory = theoryText(i % 4 == 0 ? "assign(end_size,4).\n" : "", assumptions, goals);
+        FinderRun own = finder(theory);
+        FinderRun z3 = finder(theory, {"--z3-only", "-f"});
+        EXPECT_EQ(own.out, z3.out) << theory;
+        EXPECT_EQ(own.code, z3.code) << theory;
+        for (std::size_t at = own.out.find(": no model."); at != std::string::npos; at = own.out.find(": no model.", at + 1))
+            ++sizesWithout;
+        if (own.code != 0) {
+            ++without;
+            continue;
+        }
+        ++withModel;
+        auto m = modelOf(own.out);
+        ASSERT_TRUE(m) << theory << own.out;
+        // corvane's check reads neither "<->" nor "=": those models are checked by the finder
+        // itself, before it prints them.
+        if (theory.find(" = ") == std::string::npos) {
+            EXPECT_TRUE(corvane::holdsIn(*m, assumptions, goals)) << theory << own.out;
+        }
+    }
+    // Models, sizes without one and theories without any occur: every path of the search is compared.
+    EXPECT_TRUE(withModel > 0 && without > 0 && sizesWithout > without);
 }
 
 }  // namespace
