@@ -585,6 +585,8 @@ bool SATSolver::solve(unsigned seed, double timeLimit) {
         finishSearch(clock0, time0);
         return true;
     };
+    // Reading the processor clock is a system call: the limit is looked at every 64th round.
+    unsigned rounds = 0;
     try {
         for (;;) {
             while (propagate()) {
@@ -597,7 +599,7 @@ bool SATSolver::solve(unsigned seed, double timeLimit) {
                 doCleanup();
                 stats.cleanupRequested = false;
             }
-            if (timeLimitPassed()) return false;
+            if ((++rounds & 63) == 0 && timeLimitPassed()) return false;
             if (Lit l = getNextDecisionLiteral()) {
                 setTrueDueToDecision(l);
                 continue;
