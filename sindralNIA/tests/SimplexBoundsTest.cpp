@@ -62,7 +62,7 @@ struct Fixture {
     Bound_manager         bm;
     Fixture(std::vector<LA::Sort> s, LA::Tableau::Form form = LA::Tableau::Form::chosen)
         : sorts(vec_of(s)), bm(VARS, 40, sorts) {
-        tableau.initialize(VARS, 8, VARS + 8, 9, form);
+        tableau.initialize(VARS, VARS + 8, 9, form);
         basis.initialize(VARS);
     }
     Fixture(LA::Sort s) : Fixture(std::vector<LA::Sort>(VARS, s)) {}

@@ -435,16 +435,16 @@ TEST(TableauBasis, PlacementsAndGroups) {
 
 // The form follows the problem's size; reading and walking look the same in both.
 TEST(TableauChoice, SizeDecidesAndCursorsEndAlike) {
-    struct Case { int variables, constraints; bool sparse; };
-    const Case cases[] = {{4000, 999, false}, {4000, 1000, true}, {3, 0, false}};
+    struct Case { int columns, rows; bool sparse; };
+    const Case cases[] = {{1000, 1000, false}, {1000, 1001, true}, {5, 3, false}};
     for (const Case& k : cases) {
         LA::Tableau t;
-        t.initialize(k.variables, k.constraints, k.variables + 2, 3);
-        EXPECT_EQ(t.is_sparse(), k.sparse) << k.variables << " + " << k.constraints;
+        t.initialize(3, k.columns, k.rows);
+        EXPECT_EQ(t.is_sparse(), k.sparse) << k.columns << " x " << k.rows;
     }
     for (LA::Tableau::Form form : {LA::Tableau::Form::sparse, LA::Tableau::Form::dense}) {
         LA::Tableau t;
-        t.initialize(4, 1, 6, 3, form);
+        t.initialize(4, 6, 3, form);
         EXPECT_EQ(t.is_sparse(), form == LA::Tableau::Form::sparse);
         t.add_column();
         t.add_row();

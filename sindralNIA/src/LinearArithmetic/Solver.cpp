@@ -54,7 +54,7 @@ void Solver::initializeAfterParsing() {
         if (std::strcmp(forced, "sparse") == 0) form = Tableau::Form::sparse;
         if (std::strcmp(forced, "dense") == 0) form = Tableau::Form::dense;
     }
-    tableau.initialize(num_problem_vars, database.constraints.size(), num_problem_vars + with_row, with_row + 1, form);
+    tableau.initialize(num_problem_vars, num_problem_vars + with_row, with_row + 1, form);
     basis.initialize(num_problem_vars);
     Lit max_literal = 3;
     for (Lit l : database.literals) max_literal = std::max(max_literal, l);

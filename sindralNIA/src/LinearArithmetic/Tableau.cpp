@@ -4,8 +4,8 @@
 
 namespace LA {
 
-void Tableau::initialize(int variables, int constraints, int columns_, int rows_, Form form) {
-    bool sparse = form == Form::chosen ? variables + constraints > dense_limit : form == Form::sparse;
+void Tableau::initialize(int variables, int columns_, int rows_, Form form) {
+    bool sparse = form == Form::chosen ? long(columns_) * long(rows_) > dense_limit : form == Form::sparse;
     flag = sparse ? 1 : 0;
     f_matrix.reset();
     c_matrix.reset();

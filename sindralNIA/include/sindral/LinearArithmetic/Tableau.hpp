@@ -29,12 +29,13 @@ class Tableau {
 public:
     enum class Form { chosen, sparse, dense };
 
-    // Variables plus constraints above this take the sparse matrix.
-    static constexpr int dense_limit = 4999;
+    // A matrix of more cells (columns times rows) than this is kept sparse: the dense one walks
+    // its rows through memory far beyond the caches, and allocating it alone takes long.
+    static constexpr long dense_limit = 1000000;
 
     // Creation: room for `columns` columns and `rows` rows (row 0 included), `variables` columns in
     // use, row 0 the only row. The form follows the size unless forced.
-    void initialize(int variables, int constraints, int columns, int rows, Form form = Form::chosen);
+    void initialize(int variables, int columns, int rows, Form form = Form::chosen);
     bool is_sparse() const { return flag == 1; }
 
     // Size:
