@@ -173,7 +173,6 @@ Integer gcd(const Integer& a, const Integer& b) {
         std::int64_t x = a.small_value(), y = b.small_value();
         std::uint64_t ux = x < 0 ? std::uint64_t(-x) : std::uint64_t(x);
         std::uint64_t uy = y < 0 ? std::uint64_t(-y) : std::uint64_t(y);
-        if (ux <= 500 && uy <= 500) return Integer(gcd_table.get(int(ux), int(uy)));
         if (ux == 0) return Integer((long long)uy);
         if (uy == 0) return Integer((long long)ux);
         if (ux == 1 || uy == 1) return Integer(1);
@@ -205,18 +204,7 @@ void apply_and_assign(Integer& x, const Integer& y, Integer::Binary_function_and
 
 std::ostream& operator<<(std::ostream& out, const Integer& a) { return out << a.to_string(); }
 
-// ---- gcd table and the word-sized gcd helpers shared with the rationals ----
-
-GCD_table::GCD_table() {
-    for (int a = 0; a <= 500; ++a)
-        for (int b = a; b <= 500; ++b) {
-            int g = a == 0 ? b : int(steinGcd(std::uint64_t(a), std::uint64_t(b)));
-            table_[a][b] = g;
-            table_[b][a] = g;
-        }
-}
-
-const GCD_table gcd_table;
+// ---- The word-sized gcd helpers shared with the rationals ----
 
 void xgcd_stein(int& a, int& b) {
     if (a == 1 || b == 1) return;

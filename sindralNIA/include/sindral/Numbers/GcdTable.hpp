@@ -5,19 +5,6 @@
 
 namespace LA {
 
-// gcd(a, b) for 0 <= a, b <= 500, filled once at start-up (gcd(0, b) = b): the gcds of the small
-// coefficients the simplex solver normalises become lookups.
-class GCD_table {
-public:
-    GCD_table();
-    int get(int a, int b) const { return table_[a][b]; }
-
-private:
-    int table_[501][501];
-};
-
-extern const GCD_table gcd_table;
-
 // Divides two positive ints by their gcd, in place; unchanged when either is 1.
 void xgcd_stein(int& a, int& b);
 
