@@ -142,8 +142,8 @@ private:
 
     int attach(std::vector<Lit> c) {
         const int index = static_cast<int>(clauses_.size());
-        watches_[negate(c[0])].push_back(index);
-        watches_[negate(c[1])].push_back(index);
+        watches_[negate(c[0])].push_back({index, c[1]});
+        watches_[negate(c[1])].push_back({index, c[0]});
         clauses_.push_back(std::move(c));
         return index;
     }
@@ -153,27 +153,32 @@ private:
         while (head_ < trail_.size()) {
             const Lit p = trail_[head_++];   // True now: the clauses watching -p lose a watch.
             const Lit falseLit = negate(p);
-            std::vector<int>& list = watches_[p];
+            std::vector<Watch>& list = watches_[p];
             std::size_t keep = 0;
             for (std::size_t i = 0; i < list.size(); ++i) {
-                const int ci = list[i];
+                const Watch w = list[i];
+                if (litValue(w.blocker) > 0) {   // Satisfied: the clause itself is not read.
+                    list[keep++] = w;
+                    continue;
+                }
+                const int ci = w.clause;
                 std::vector<Lit>& c = clauses_[ci];
                 if (c[0] == falseLit) std::swap(c[0], c[1]);
                 if (litValue(c[0]) > 0) {
-                    list[keep++] = ci;
+                    list[keep++] = {ci, c[0]};
                     continue;
                 }
                 bool moved = false;
                 for (std::size_t k = 2; k < c.size(); ++k) {
                     if (litValue(c[k]) >= 0) {
                         std::swap(c[1], c[k]);
-                        watches_[negate(c[1])].push_back(ci);
+                        watches_[negate(c[1])].push_back({ci, c[0]});
                         moved = true;
                         break;
                     }
                 }
                 if (moved) continue;
-                list[keep++] = ci;
+                list[keep++] = {ci, c[0]};
                 if (litValue(c[0]) < 0) {
                     for (std::size_t j = i + 1; j < list.size(); ++j) list[keep++] = list[j];
                     list.resize(keep);
@@ -310,7 +315,13 @@ private:
     std::vector<double> activity_;
     std::vector<char> phase_, seen_;
     std::vector<int> heapIndex_, heap_;
-    std::vector<std::vector<int>> watches_;   // By literal: the clauses to visit when it becomes true.
+    // A clause watching a literal, with another of its literals: while that one is true the
+    // clause is satisfied and need not be visited.
+    struct Watch {
+        int clause;
+        Lit blocker;
+    };
+    std::vector<std::vector<Watch>> watches_;   // By literal: the clauses to visit when it becomes true.
     std::vector<std::vector<Lit>> clauses_;
     std::vector<Lit> trail_;
     std::vector<int> trailLimits_;
