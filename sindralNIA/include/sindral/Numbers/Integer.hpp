@@ -33,11 +33,15 @@ public:
     Integer(long long v) { setWide(v); }
     explicit Integer(const mpz_class& v);
     explicit Integer(std::string_view decimal);                         // Optional "-", then digits.
-    Integer(const Integer& o) : w_(1) { assign(o); }
+    Integer(const Integer& o) : w_(o.is_small() ? o.w_ : 1) { if (!o.is_small()) assign(o); }
     Integer(Integer&& o) noexcept : w_(o.w_) { o.w_ = 1; }
     ~Integer() { if (!is_small()) free_list<__mpz_struct>().release(big()); }
 
-    Integer& operator=(const Integer& o) { if (this != &o) assign(o); return *this; }
+    Integer& operator=(const Integer& o) {
+        if (is_small() && o.is_small()) w_ = o.w_;                      // The common case, inline.
+        else if (this != &o) assign(o);
+        return *this;
+    }
     Integer& operator=(Integer&& o) noexcept { std::swap(w_, o.w_); return *this; }
 
     // Arithmetic, assigning to the left operand:
