@@ -114,10 +114,6 @@ Token1 Scanner1::next() {
         if (c < 0) return {T1::End, "", line_, column_};
         if (c == '\n') { ++line_; column_ = -1; continue; }
         if (c == ' ' || c == '\t' || c == '\r') { ++column_; continue; }
-        if (c == ';') {                                     // A comment runs to the end of its line.
-            while (peekChar() >= 0 && peekChar() != '\n') getChar();
-            continue;
-        }
         switch (c) {
         case '(': return token(T1::LPar, "(");
         case ')': return token(T1::RPar, ")");
@@ -464,17 +460,8 @@ std::pair<Term, int> Parser1::formula() {
             } else if (t.kind == T1::LPar) {
                 Token1 u = take();
                 switch (u.kind) {
-                case T1::And: case T1::Or:
-                    // A conjunction of nothing is true, a disjunction of nothing false.
-                    if (peek().kind == T1::RPar || peek().kind == T1::Colon) {
-                        weight = peek().kind == T1::Colon ? annotations() : 0;
-                        expect(T1::RPar);
-                        value = skipping_ ? NOTERM : u.kind == T1::And ? db_.addTrue() : db_.addFalse();
-                        haveValue = true;
-                        break;
-                    }
-                    [[fallthrough]];
-                case T1::Not: case T1::Implies: case T1::IfThenElse: case T1::Xor: case T1::Iff:
+                case T1::Not: case T1::Implies: case T1::IfThenElse: case T1::And: case T1::Or: case T1::Xor:
+                case T1::Iff:
                     stack.push_back({Kind::Connective, u.kind, "", {}, 0, NOTERM, false, u});
                     break;
                 case T1::Exists: case T1::Forall:
