@@ -87,6 +87,7 @@ template <typename M> void expect_columns_match(const M& m, int columns, const s
         for (int r = 1; r < rows_in_use(m); ++r)
             if (!idle.count(r) && row_of(m, r).count(c)) expected.insert(r);
         EXPECT_EQ(rows_of_column(m, c), expected) << what << ": column " << c;
+        EXPECT_EQ(m.col_size(c), int(expected.size())) << what << ": size of column " << c;
     }
 }
 

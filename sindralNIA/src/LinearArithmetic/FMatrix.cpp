@@ -13,6 +13,7 @@ F_matrix::F_matrix(int columns_, int rows_) : cols_in_use(columns_) {
     for (auto& row : rows) row.grow_to(columns_);
     columns.grow_to(columns_);
     for (auto& column : columns) column.grow_to(allocated);
+    col_sizes.grow_to(columns_);
     row_sizes.push(0);
 }
 
@@ -29,15 +30,10 @@ void F_matrix::insert_new_col() {
     if (cols_in_use == columns.size()) {
         columns.push();
         columns.last().grow_to(rows.size());
+        col_sizes.push(0);
         for (auto& row : rows) row.push(Cell());
     }
     ++cols_in_use;
-}
-
-int F_matrix::col_size(int col) const {
-    int n = 0;
-    for (int r = col_last(col); r != 0; r = col_prev(col, r)) ++n;
-    return n;
 }
 
 // ---- Lists -------------------------------------------------------------------------------------
@@ -64,12 +60,14 @@ void F_matrix::link_in_col(int col, int row) {
     p.prev = 0;
     link(col, header.next).prev = row;
     header.next = row;
+    ++col_sizes[col];
 }
 
 void F_matrix::unlink_in_col(int col, int row) {
     const Pointer p = link(col, row);
     link(col, p.prev).next = p.next;
     link(col, p.next).prev = p.prev;
+    --col_sizes[col];
 }
 
 // ---- Elimination -------------------------------------------------------------------------------
@@ -228,6 +226,11 @@ bool F_matrix::ok() const {
         int n = 0;
         for (int x = cell(r, 0).link.next; x != 0; x = cell(r, x).link.next) ++n;
         if (n != row_size(r)) return fail("Problems with sizes of rows");
+    }
+    for (int c = 1; c < cols_in_use; ++c) {
+        int n = 0;
+        for (int r = link(c, 0).next; r != 0; r = link(c, r).next) ++n;
+        if (n != col_size(c)) return fail("Problems with sizes of cols");
     }
     return true;
 }

@@ -243,9 +243,10 @@ void Solver::explain_bound(int x, Kind k) {
 }
 
 // Pivots until no basic variable breaks a bound, or a row shows that none can be repaired. While
-// few bounds are active the shortest violated row leaves and its first movable variable enters;
-// with many, integer basic variables leave first and real variables enter first. After 24 choices
-// in one call the largest-index rule decides both, which cannot cycle.
+// few bounds are active the shortest violated row leaves; with many, integer basic variables leave
+// first and real variables enter first. Of the movable variables that may enter, the one in the
+// fewest rows does: the pivot then changes the fewest rows. After 24 choices in one call the
+// largest-index rule decides both, which cannot cycle.
 int Solver::check_consistency_in_reals() {
     int selections = 0;
     bool bland = false;
@@ -291,7 +292,7 @@ int Solver::check_consistency_in_reals() {
         int leaving = basis.basic(row);
         bool below = has_bound(leaving, LOWER) && sol[std::size_t(leaving)] < bound(leaving, LOWER);
         const Integer& ab = tableau.value(row, leaving);
-        int entering = -1, last_integer = -1;
+        int entering = -1, last_integer = -1, entering_size = 0, integer_size = 0;
         for (Row_iterator e = tableau.row_iterator(row); !tableau.at_end(e); tableau.next(e)) {
             int x = tableau.column(e);
             if (x == leaving) continue;
@@ -302,11 +303,17 @@ int Solver::check_consistency_in_reals() {
             if (!can) continue;
             if (bland) {
                 if (x > entering) entering = x;
-            } else if (cheap || !is_integer_var(x)) {
-                entering = x;
-                break;
-            } else {
+                continue;
+            }
+            int size = tableau.col_size(x);
+            if (cheap || !is_integer_var(x)) {
+                if (entering < 0 || size < entering_size) {
+                    entering = x;
+                    entering_size = size;
+                }
+            } else if (last_integer < 0 || size < integer_size) {
                 last_integer = x;
+                integer_size = size;
             }
         }
         if (entering < 0) entering = last_integer;

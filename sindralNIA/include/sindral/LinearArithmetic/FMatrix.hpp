@@ -38,7 +38,7 @@ public:
     void remove_last_row() { row_sizes.pop(); }                // The row must be empty.
     void remove_last_col() { --cols_in_use; }                  // No row may hold it.
     int  row_size(int row) const { return row_sizes[row]; }
-    int  col_size(int col) const;                              // Walks the column's list.
+    int  col_size(int col) const { return col_sizes[col]; }    // Active rows in the column's list.
 
     // Reading:
     const Integer& value  (int row, int col) const { return cell(row, col).coefficient; }
@@ -65,6 +65,7 @@ private:
     Vec<Vec<Cell>>    rows;                                    // Allocated rows, a cell per allocated column.
     Vec<Vec<Pointer>> columns;                                 // Allocated columns, a link pair per allocated row.
     Vec<int>          row_sizes;                               // Non-zeros of each row in use.
+    Vec<int>          col_sizes;                               // Rows in each allocated column's list.
     int               cols_in_use = 0;
     Integer           mul_a, mul_b, term, pivot_t, pivot_t2, divisor;   // Scratch, storage reused.
 

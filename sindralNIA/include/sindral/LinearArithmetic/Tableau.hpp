@@ -42,6 +42,7 @@ public:
     int  rows    () const { return flag ? c_matrix->rows_in_use() : f_matrix->rows_in_use(); }
     int  columns () const { return flag ? c_matrix->columns_in_use() : f_matrix->columns_in_use(); }
     int  row_size(int row) const { return flag ? c_matrix->row_size(row) : f_matrix->row_size(row); }
+    int  col_size(int col) const { return flag ? c_matrix->col_size(col) : f_matrix->col_size(col); }
     void add_row ();                                           // An empty last row.
     void add_column();                                         // An empty last column.
     void remove_last_row();                                    // After clear_last_row.
