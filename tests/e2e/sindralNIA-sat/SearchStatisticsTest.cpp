@@ -87,11 +87,11 @@ TEST(SearchStatistics, SearchesThroughTheProgramAreUnchanged) {
         {"3sat-n200", random3SatScript(13, 200), "sat 6778 260625 29 0 5479 0 0 0"},
         {"3sat-n240", random3SatScript(14, 240), "sat 13768 617167 47 0 11332 0 0 0"},
         {"3sat-n250", random3SatScript(15, 250), "sat 93184 4639400 252 4 79335 0 0 0"},
-        {"prp-2-17", fileText(smt / "QF_LIA" / "sfseeds__QF_LIA__unsat__prp-2-17.smt2"), "unsat 1069 6385 3 0 344 7180 98 253"},
-        {"thiemann38", fileText(smt / "QF_NIA" / "natt__AProVE_07_thiemann38-6bfda9e6c0b8.smt2"), "unsat 1191 6551 3 0 322 3674 77 220"},
+        {"prp-2-17", fileText(smt / "QF_LIA" / "sfseeds__QF_LIA__unsat__prp-2-17.smt2"), "unsat 977 5630 3 0 305 6408 94 222"},
+        {"thiemann38", fileText(smt / "QF_NIA" / "natt__AProVE_07_thiemann38-6bfda9e6c0b8.smt2"), "unsat 1409 7099 3 0 340 4157 73 231"},
         {"listutilities",
          fileText(smt / "QF_NIA" / "natt__Transformed_CSR_04_LISTUTILITIES_nosorts-noand_Z-5092da0d6b44.smt2"),
-         "unsat 6056 3821 1 0 121 6584 32 94"},
+         "unsat 5537 3887 0 0 99 5353 25 76"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
