@@ -15,10 +15,7 @@ jobs=${4:-4}
 keep=${5:-300}
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-place=${SUITE_COLLECTION:-../shared/data}
-case $place in /*) ;; *) place=$root/$place ;; esac
-data=$place/tpdb
-[ -d "$data" ] || { echo "collection not found at $place" >&2; exit 1; }
+. "$root/bench/collection.sh"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/route-capture.XXXXXX")
 trap 'rm -rf "$work"' EXIT

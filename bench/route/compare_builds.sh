@@ -14,10 +14,7 @@ limit=${3:-30}
 jobs=${4:-4}
 shift 4
 root=$(cd "$(dirname "$0")/../.." && pwd)
-place=${SUITE_COLLECTION:-../shared/data}
-case $place in /*) ;; *) place=$root/$place ;; esac
-data=$place/tpdb
-[ -d "$data" ] || { echo "collection not found at $place" >&2; exit 1; }
+. "$root/bench/collection.sh"
 builds=""
 n=0
 for b in "$@"; do n=$((n + 1)); builds="$builds $n=$(realpath "$b")"; done

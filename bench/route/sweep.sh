@@ -23,9 +23,7 @@ long=${8:-120}
 categories=${9:-"TRS_Standard TRS_Innermost"}
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-place=${SUITE_COLLECTION:-../shared/data}
-case $place in /*) ;; *) place=$root/$place ;; esac
-data=$place/tpdb
+. "$root/bench/collection.sh"
 mkdir -p "$out"
 
 (cd "$data" && for c in $categories; do find "$c" -type f \( -name '*.trs' -o -name '*.xml' \); done | LC_ALL=C sort) > "$out/list"
