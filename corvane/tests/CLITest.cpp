@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -234,9 +235,9 @@ ChildRun runInChild(const std::function<void()>& body) {
     return run;
 }
 
-bool tmpHasPrefix(const std::string& prefix) {
+bool folderHasPrefix(const std::string& folder, const std::string& prefix) {
     bool found = false;
-    if (DIR* d = ::opendir("/tmp")) {
+    if (DIR* d = ::opendir(folder.c_str())) {
         while (dirent* e = ::readdir(d))
             if (std::string(e->d_name).rfind(prefix, 0) == 0) found = true;
         ::closedir(d);
@@ -257,10 +258,16 @@ bool alive(pid_t pid) {
 
 TEST(CLITimeLimit, ExpiryKillsChildrenRemovesFilesWritesMaybeAndExitsTwo) {
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
-    const std::string prefix = "corvane-cli-limit-" + std::to_string(::getpid()) + "-";
-    const std::string pidFile = "/tmp/" + prefix + "sleeper.pid";
+    // The child's temporary files go to a folder of this test's own (its TMPDIR). Not a TempDir:
+    // the child inherits this process's table of temporaries, and its cleanup would take the
+    // folder with it.
+    std::string folder = support::temporaryFolder() + "corvane-cli-limit-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    const std::string prefix = "corvane-cli-limit-";
+    const std::string pidFile = folder + "/sleeper.pid";
     auto start = std::chrono::steady_clock::now();
     ChildRun run = runInChild([&] {
+        ::setenv("TMPDIR", folder.c_str(), 1);
         armTimeLimit(1);
         support::TempFile held(prefix + "held", ".tmp");
         held.write("kept until the end");
@@ -286,7 +293,8 @@ TEST(CLITimeLimit, ExpiryKillsChildrenRemovesFilesWritesMaybeAndExitsTwo) {
         if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_TRUE(gone) << "the child process outlived the time limit";
-    EXPECT_FALSE(tmpHasPrefix(prefix)) << "a temporary file outlived the time limit";
+    EXPECT_FALSE(folderHasPrefix(folder, prefix)) << "a temporary file outlived the time limit";
+    std::filesystem::remove_all(folder);
 }
 
 TEST(CLITimeLimit, NoMaybeOnceTheOutputIsClaimed) {

@@ -225,8 +225,8 @@ struct Ending {
 void endWorkerWhileRunning(const Ending& ending) {
     // Not a TempFile: the worker inherits this process's table, and its cleanup would take
     // this file with it.
-    char pidPath[] = "/tmp/pidsXXXXXX";
-    int pidFd = mkstemp(pidPath);
+    std::string pidPath = support::temporaryFolder() + "pidsXXXXXX";
+    int pidFd = mkstemp(pidPath.data());
     ASSERT_GE(pidFd, 0);
     close(pidFd);
     int pipeFds[2];
@@ -252,11 +252,11 @@ void endWorkerWhileRunning(const Ending& ending) {
     char buffer[4096];
     for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) paths.append(buffer, static_cast<std::size_t>(n));
     close(pipeFds[0]);
-    auto pids = awaitPids(pidPath, 2);
+    auto pids = awaitPids(pidPath.c_str(), 2);
     kill(worker, ending.signal);
     int status = 0;
     ASSERT_EQ(waitpid(worker, &status, 0), worker);
-    unlink(pidPath);
+    unlink(pidPath.c_str());
     if (ending.exits)
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == ending.code) << ending.what;
     else
