@@ -215,23 +215,26 @@ std::optional<Value> applyOperator(const std::string& op, const std::vector<Valu
     return v;
 }
 
-// Whether the benchmark holds under the model (exactly, with fractions), evaluated iteratively:
-// formulas nest deeply. Every constant must have a value, an integer one when its sort is Int.
-bool satisfies(const Benchmark& b, const std::map<std::string, std::string>& model) {
-    std::map<std::string, Value, std::less<>> values;
+using Values = std::map<std::string, Value, std::less<>>;
+
+// The values of the benchmark's constants in the model, when each has one (an integer one when
+// its sort is Int) and the benchmark holds under them, evaluated exactly (with fractions) and
+// iteratively (formulas nest deeply); nothing otherwise.
+std::optional<Values> checkedValues(const Benchmark& b, const std::map<std::string, std::string>& model) {
+    Values values;
     for (const Declaration& d : b.declarations) {
-        if (d.sorts.size() != 1) return false;  // tarvik declares constants only.
+        if (d.sorts.size() != 1) return std::nullopt;  // tarvik declares constants only.
         auto m = model.find(d.name);
-        if (m == model.end()) return false;
+        if (m == model.end()) return std::nullopt;
         Value v;
         if (d.sorts[0] == "Bool") {
-            if (m->second != "true" && m->second != "false") return false;
+            if (m->second != "true" && m->second != "false") return std::nullopt;
             v.isBool = true;
             v.truth  = m->second == "true";
         } else {
-            if (v.number.set_str(m->second, 10) != 0 || v.number.get_den() == 0) return false;
+            if (v.number.set_str(m->second, 10) != 0 || v.number.get_den() == 0) return std::nullopt;
             v.number.canonicalize();
-            if (d.sorts[0] == "Int" && v.number.get_den() != 1) return false;
+            if (d.sorts[0] == "Int" && v.number.get_den() != 1) return std::nullopt;
         }
         values[d.name] = v;
     }
@@ -251,7 +254,7 @@ bool satisfies(const Benchmark& b, const std::map<std::string, std::string>& mod
                 if (t.text == "true" || t.text == "false") stack.push_back(Value{true, t.text == "true", 0});
                 else if (isNumeral(t.text)) stack.push_back(Value{false, false, numeral(t.text)});
                 else if (auto v = values.find(t.text); v != values.end()) stack.push_back(v->second);
-                else return false;
+                else return std::nullopt;
                 continue;
             }
             if (!f.expanded) {
@@ -264,12 +267,12 @@ bool satisfies(const Benchmark& b, const std::map<std::string, std::string>& mod
             std::optional<Value> v = args.empty() && (t.op() == "and" || t.op() == "or")
                                          ? std::optional(Value{true, t.op() == "and", 0})
                                          : applyOperator(t.op(), args);
-            if (!v) return false;
+            if (!v) return std::nullopt;
             stack.push_back(*v);
         }
-        if (stack.size() != 1 || !stack[0].isBool || !stack[0].truth) return false;
+        if (stack.size() != 1 || !stack[0].isBool || !stack[0].truth) return std::nullopt;
     }
-    return true;
+    return values;
 }
 
 // ------------------------------------------------------------------ the call and the answer
@@ -297,8 +300,8 @@ std::map<std::string, std::string> readModel(const std::string& text) {
     return values;
 }
 
-// The answer text and the exit status.
-int solve(const Benchmark& b, const mpz_class& den, const std::string& solver, std::string& out) {
+// The answer text.
+void solve(const Benchmark& b, const mpz_class& den, const std::string& solver, std::string& out) {
     support::TempDir folder("callyices");
     std::string text = solverText(b);
     std::ofstream(folder.file("benchmark.smt"), std::ios::binary) << text;
@@ -315,30 +318,24 @@ int solve(const Benchmark& b, const mpz_class& den, const std::string& solver, s
     while (word.empty() && std::getline(lines, word)) {}
     if (run.exited() && word == "unsat") {
         out = "+NO Solution:\n";
-        return 0;
+        return;
     }
     if (!run.exited() || word != "sat") {
         std::string said = word.empty() ? run.errorOutput.substr(0, run.errorOutput.find('\n')) : word;
         throw Undecided("sindralNIA did not decide the benchmark" + (said.empty() ? std::string() : " (" + said + ")"));
     }
     std::ifstream modelFile(folder.file("model"), std::ios::binary);
-    std::map<std::string, std::string> model =
-        readModel(std::string(std::istreambuf_iterator<char>(modelFile), std::istreambuf_iterator<char>()));
     // A model that does not satisfy the benchmark is never passed on as a solution.
-    if (!satisfies(b, model)) throw Undecided("the solver's model does not satisfy the benchmark");
+    std::optional<Values> values = checkedValues(
+        b, readModel(std::string(std::istreambuf_iterator<char>(modelFile), std::istreambuf_iterator<char>())));
+    if (!values) throw Undecided("the solver's model does not satisfy the benchmark");
     out = "+SOLUTION:\n";
     for (const Declaration& d : b.declarations) {
-        if (!d.name.starts_with("s_") || d.sorts.size() != 1) continue;
-        auto v = model.find(d.name);
-        if (v == model.end()) throw Undecided("the solver's model has no value for " + d.name);
-        mpq_class q;
-        if (q.set_str(v->second, 10) != 0 || q.get_den() == 0) throw Undecided("not a number in the model: " + v->second);
-        q.canonicalize();
-        q /= den;
-        out += "+" + d.name.substr(2) + "=" + show(q) + "\n";
+        const Value& v = values->at(d.name);
+        if (!d.name.starts_with("s_") || v.isBool) continue;
+        out += "+" + d.name.substr(2) + "=" + show(mpq_class(v.number / den)) + "\n";
     }
     out += "-\n";
-    return 0;
 }
 
 bool readFile(const std::string& path, std::string& text) {
