@@ -17,6 +17,7 @@
 
 #include "support/Process.hpp"
 #include "support/TempFile.hpp"
+#include "suite/RunIn.hpp"
 
 namespace {
 
@@ -26,11 +27,9 @@ struct Outcome {
 };
 
 Outcome run(const std::string& program, const std::vector<std::string>& args, const std::string& dir) {
-    std::vector<std::string> all = {"-c", "cd \"$1\" && shift && exec \"$@\"", "sh", dir, program};
-    all.insert(all.end(), args.begin(), args.end());
     support::RunOptions options;
     options.errorOutput = support::Sink::capture();
-    support::ProcessResult r = support::runProcess("/bin/sh", all, options);
+    support::ProcessResult r = suite::runIn(dir, program, args, options);
     return {r.exitCode, r.output, r.errorOutput};
 }
 

@@ -16,6 +16,7 @@
 #include "support/Process.hpp"
 #include "support/TempFile.hpp"
 #include "suite/Collection.hpp"
+#include "suite/RunIn.hpp"
 
 namespace {
 
@@ -52,9 +53,8 @@ Outcome runDocumented(const std::string& command, const fs::path& dir, const std
     for (std::string w; in >> w;) words.push_back(w);
     const std::string prefix = "build/release/bin/";
     EXPECT_EQ(words.at(0).rfind(prefix, 0), 0u) << command;
-    std::vector<std::string> args = {"-c", "cd \"$1\" && shift && exec \"$@\"", "sh", dir.string(),
-                                     std::string(SUITE_BIN_DIR) + "/" + words[0].substr(prefix.size())};
-    args.insert(args.end(), words.begin() + 1, words.end());
+    const std::string program = std::string(SUITE_BIN_DIR) + "/" + words[0].substr(prefix.size());
+    const std::vector<std::string> args(words.begin() + 1, words.end());
     support::RunOptions options;
     options.timeLimit = std::chrono::seconds(60);
     options.errorOutput = support::Sink::capture();
@@ -63,7 +63,7 @@ Outcome runDocumented(const std::string& command, const fs::path& dir, const std
     stdinFile.write(input);
     stdinFile.close();
     options.inputFile = stdinFile.path();
-    support::ProcessResult r = support::runProcess("/bin/sh", args, options);
+    support::ProcessResult r = suite::runIn(dir.string(), program, args, options);
     return {r.exitCode, r.output, r.errorOutput};
 }
 
