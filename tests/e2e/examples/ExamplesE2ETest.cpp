@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fnmatch.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -38,6 +41,57 @@ std::string indented(const std::string& text) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) out += (line.empty() ? "" : "    ") + line + "\n";
     return out;
+}
+
+// The files a tree ships under examples/, as paths from its root ("examples/..."), sorted: those
+// git tracks where the tree is a git work tree and git is at hand; elsewhere (an unpacked archive,
+// a copy) every file there but those the tree's .gitignore leaves out, such as the .dec and .form
+// files that tarvik writes beside its input when the README's command is run in the tree.
+std::vector<std::string> shippedExamples(const fs::path& root) {
+    std::vector<std::string> files;
+    if (fs::exists(root / ".git")) {
+        support::RunOptions options;
+        options.errorOutput = support::Sink::discard();
+        options.tempPrefix = "examples-e2e";
+        const std::vector<std::string> args = {"-C", root.string(), "ls-files", "-z", "--", "examples"};
+        support::ProcessResult r = support::runProcess("git", args, options);
+        if (r.succeeded()) {
+            std::istringstream in(r.output);
+            for (std::string name; std::getline(in, name, '\0');)
+                if (!name.empty()) files.push_back(name);
+            std::sort(files.begin(), files.end());
+            return files;
+        }
+    }
+    // The ignored files: a pattern with a '/' before its end is matched against the path from the
+    // root, one without against the file's name; folder patterns (a final '/') and negations are
+    // not needed here.
+    std::vector<std::string> ignored;
+    std::istringstream lines(readFile(root / ".gitignore"));
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line[0] != '#' && line[0] != '!' && line.back() != '/') ignored.push_back(line);
+    for (const auto& e : fs::recursive_directory_iterator(root / "examples")) {
+        if (!e.is_regular_file()) continue;
+        const std::string name = fs::relative(e.path(), root).generic_string();
+        const bool skip = std::any_of(ignored.begin(), ignored.end(), [&](const std::string& pattern) {
+            if (pattern.find('/') == std::string::npos)
+                return ::fnmatch(pattern.c_str(), e.path().filename().c_str(), 0) == 0;
+            const std::string anchored = pattern[0] == '/' ? pattern.substr(1) : pattern;
+            return ::fnmatch(anchored.c_str(), name.c_str(), FNM_PATHNAME) == 0;
+        });
+        if (!skip) files.push_back(name);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// A copy of the shipped examples in a folder of the test's own, for commands that write beside
+// their input.
+void copyShippedExamples(const fs::path& dir) {
+    for (const std::string& name : shippedExamples(suite::sourceDir())) {
+        fs::create_directories((dir / name).parent_path());
+        fs::copy_file(suite::sourceDir() / name, dir / name);
+    }
 }
 
 struct Outcome {
@@ -260,17 +314,29 @@ TEST(Examples, EveryShippedExampleRunsAsDocumented) {
         for (std::string w; words >> w;)
             if (w.starts_with("examples/")) run.insert(w);
         support::TempDir dir("examples-e2e");
-        fs::copy(suite::sourceDir() / "examples", dir.file("examples"), fs::copy_options::recursive);
+        copyShippedExamples(dir.path());
         Outcome r = runDocumented(command, dir.path());
         EXPECT_EQ(r.code, normalExit.at(program)) << r.out;
         EXPECT_EQ(r.err, "");
         EXPECT_FALSE(r.out.empty());
     }
-    for (const auto& e : fs::recursive_directory_iterator(suite::sourceDir() / "examples")) {
-        if (!e.is_regular_file()) continue;
-        const std::string name = "examples/" + fs::relative(e.path(), suite::sourceDir() / "examples").string();
+    const std::vector<std::string> shipped = shippedExamples(suite::sourceDir());
+    EXPECT_GE(shipped.size(), 10u);
+    for (const std::string& name : shipped)
         EXPECT_TRUE(run.count(name)) << name << " is shipped, but no command of the documentation runs it";
-    }
+}
+
+// The README's tarvik command, run in a tree (here a copy without git), leaves its benchmark
+// files beside the example; they are not taken for shipped examples.
+TEST(Examples, FilesTheDocumentedCommandsLeaveAreNotShipped) {
+    support::TempDir dir("examples-e2e");
+    copyShippedExamples(dir.path());
+    fs::copy_file(suite::sourceDir() / ".gitignore", dir.file(".gitignore"));
+    Outcome r = runDocumented("build/release/bin/tarvik examples/products.txt 0 0 3", dir.path());
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_TRUE(fs::exists(dir.path() + "/examples/products.txt.dec"));
+    EXPECT_TRUE(fs::exists(dir.path() + "/examples/products.txt.form"));
+    EXPECT_EQ(shippedExamples(dir.path()), shippedExamples(suite::sourceDir()));
 }
 
 // What the documentation says of time limits of 0 and of the module openings each reader takes.
