@@ -14,7 +14,9 @@ echo "== sindralNIA -file examples/party.smt2"
 "$bin/sindralNIA" -file "$here/examples/party.smt2"
 [ $? -eq 1 ] || status=1    # 1 is its normal end
 echo "== tarvik examples/products.txt 0 0 3"
-work=$(mktemp -d /tmp/tarvik-demo.XXXXXX)
+# The folder lies in the temporary folder (TMPDIR's, when it names one); bash runs the exit trap
+# also when an interrupt or termination ends the script.
+work=$(mktemp -d "${TMPDIR:-/tmp}/tarvik-demo.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
 cp "$here/examples/products.txt" "$work/"
 "$bin/tarvik" "$work/products.txt" 0 0 3

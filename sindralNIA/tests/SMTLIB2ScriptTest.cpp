@@ -3,14 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <functional>
 #include <sstream>
-#include <unistd.h>
 
 #include "sindral/SMTLIB/Parser.hpp"
 #include "support/Fatal.hpp"
+#include "support/TempFile.hpp"
 
 using namespace sindral;
 
@@ -434,19 +432,12 @@ TEST(SMTLIB2Script, DeepNestingIsRead) {
 }
 
 TEST(SMTLIB2Script, OutputChannelAppendsToAFile) {
-    char path[] = "/tmp/sindral-channel-XXXXXX";
-    int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    ::write(fd, "before\n", 7);
-    ::close(fd);
-    Transcript r = run(std::string("(set-option :regular-output-channel \"") + path + "\")(get-info :name)"
+    support::TempDir dir("sindral-channel");
+    const std::string path = dir.put("channel", "before\n");
+    Transcript r = run("(set-option :regular-output-channel \"" + path + "\")(get-info :name)"
                 "(set-option :regular-output-channel \"stdout\")(get-info :version)"
                 "(set-option :regular-output-channel \"/nonexistent/dir/file\")");
-    std::ifstream in(path);
-    std::stringstream content;
-    content << in.rdbuf();
-    std::remove(path);
-    EXPECT_EQ(content.str(), "before\nsuccess\n(:name \"Sindral-NIRA\")\n");
+    EXPECT_EQ(dir.read("channel"), "before\nsuccess\n(:name \"Sindral-NIRA\")\n");
     EXPECT_EQ(r.out, "success\n\"1.0\"\n" + error("Cannot open file: /nonexistent/dir/file"));
     EXPECT_EQ(r.code, 10);
 }

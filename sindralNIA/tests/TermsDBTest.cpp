@@ -4,14 +4,12 @@
 
 #include <random>
 #include <set>
-#include <cstdio>
-#include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "TermStore.hpp"
 #include "sindral/Terms/TermsDB.hpp"
 #include "support/Fatal.hpp"
+#include "support/TempFile.hpp"
 
 using namespace sindral;
 
@@ -272,20 +270,9 @@ TEST(TermsDB, WritesWeightedFormulasAsAScript) {
     TermsDB& db = s.db;
     Term x = s.var("x", sort::Int), y = s.var("y", sort::Int), odd = s.var("1x", sort::Int);
     std::vector<WeightedFormula> formulas{{db.addGe(x, db.addMinus(y)), 0}, {db.addLt(odd, db.addNum(2)), 3}};
-    char path[] = "/tmp/sindral-writer-XXXXXX";
-    int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    ::close(fd);
-    db.writeWeightedFormulaToSMTLIB2File(formulas, path, "", "", "");
-    auto slurp = [](const std::string& p) {
-        std::ifstream in(p);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    };
-    std::string script = slurp(path), table = slurp(std::string(path) + ".tt");
-    std::remove(path);
-    std::remove((std::string(path) + ".tt").c_str());
+    support::TempDir dir("sindral-writer");
+    db.writeWeightedFormulaToSMTLIB2File(formulas, dir.file("script.smt2"), "", "", "");
+    const std::string script = dir.read("script.smt2"), table = dir.read("script.smt2.tt");
     EXPECT_EQ(script, "(set-logic EA_NIA)\n(set-info :source ||)\n(set-info :smt-lib-version 2.0)\n"
                       "(declare-fun x () Int)\n(declare-fun y () Int)\n(declare-fun new1 () Int)\n"
                       "(assert ( >= x ( - y ) ))\n(assert-soft (! ( < new1 2 ) :weight 3) )\n(check-sat)\n(exit)\n");
@@ -296,15 +283,9 @@ TEST(TermsDB, WritesAnSMTLIB1Benchmark) {
     Store s(logic::QF_LIA);
     TermsDB& db = s.db;
     Term x = s.var("x", sort::Int), p = s.var("p", sort::Bool);
-    char path[] = "/tmp/sindral-writer1-XXXXXX";
-    int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    ::close(fd);
-    db.writeFormulaToSMTLIBFile(1, db.addAnd(p, db.addGt(db.addMinus(x), db.addNum(2))), path, "b", "made", "sat");
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::remove(path);
-    EXPECT_EQ(text.str(), "(benchmark b\n:source {made}\n:status sat\n:logic QF_LIA\n:extrafuns ((x Int))\n"
+    support::TempDir dir("sindral-writer");
+    db.writeFormulaToSMTLIBFile(1, db.addAnd(p, db.addGt(db.addMinus(x), db.addNum(2))), dir.file("benchmark.smt"), "b", "made",
+                                "sat");
+    EXPECT_EQ(dir.read("benchmark.smt"), "(benchmark b\n:source {made}\n:status sat\n:logic QF_LIA\n:extrafuns ((x Int))\n"
                           ":extrapreds ((p))\n:formula ( and p ( > ( ~ x ) 2 ) )\n)\n");
 }
