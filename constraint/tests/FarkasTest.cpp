@@ -113,11 +113,14 @@ bool checkElimination(const C& condition, const C& e, std::int64_t start = 0) {
 TEST(Farkas, ModelsOfTheEliminationMakeTheStatementValid) {
     std::mt19937 g(42);
     const C positive = C::CAnd(C::CGeq(V(x), N(0)), C::CGeq(V(y), N(0)));
+    int checked = 0;
     for (int round = 0; round < 60; ++round) {
         C e = randomClause(g);
         if (g() % 3 == 0) e = C::CAnd(e, randomClause(g));
-        checkElimination(g() % 2 ? positive : C::CTrue(), e);
+        if (checkElimination(g() % 2 ? positive : C::CTrue(), e)) ++checked;
     }
+    // A round whose elimination has no model checks nothing; with this seed 41 have one.
+    EXPECT_GE(checked, 35) << "rounds of 60 checked";
 }
 
 TEST(Farkas, KnownSatisfiableStatementsAreChecked) {

@@ -98,14 +98,18 @@ TEST(RPProcessor, PrintedInterpretationsOrientWhatTheyClaim) {
         {"all rules when not minimal", {"f(x) -> g(x)", "g(a) -> f(b)"}, {"F(s(x)) -> F(g(x))"}, AA},
         {"doubling", {"d(0) -> 0", "d(s(x)) -> s(s(d(x)))"}, {"F(s(x), y) -> F(x, d(y))", "F(x, s(y)) -> F(x, y)"}, MM},
     };
+    int proved = 0;
     for (const auto& c : cases)
         for (const auto& s : settings) {
             auto b = build(c.rules, c.pairs);
             DPProblem in{c.scheme, b.r, b.p};
             auto proof = rpStep(s, false, in);
             if (proof.kind() != framework::ProofKind::Single) continue;
+            ++proved;
             checkOrientation(in, proof, std::string(c.name));
         }
+    // A setting that proves nothing checks nothing; all 20 prove their case now.
+    EXPECT_GE(proved, 16) << "cases of 20 checked";
 }
 
 TEST(RPProcessor, Texts) {
