@@ -339,6 +339,52 @@ TEST(Examples, FilesTheDocumentedCommandsLeaveAreNotShipped) {
     EXPECT_EQ(shippedExamples(dir.path()), shippedExamples(suite::sourceDir()));
 }
 
+// The errors the documentation quotes, each as the program gives it: the text, the stream it is
+// on and the exit code. Each case names the words of docs/usage.md that state it.
+TEST(Examples, ErrorsAsDocumented) {
+    struct Case {
+        std::string command, input, out, err;
+        int code;
+        std::vector<std::string> documented;
+    };
+    const Case cases[] = {
+        {"build/release/bin/sindralNIA", "(set-logic QF_LIA)(declare-fun x () Int)(assert (> (f x) 0))(check-sat)",
+         "success\nsuccess\nProblem with sorts with application of f\nArguments are:\nx(1)  [sort:Int]\n", "", 1,
+         {"prints \"Problem with sorts with application of\nNAME\", then \"Arguments are:\" and a line for each argument",
+          "`(assert (> (f x) 0))` with `x`\ndeclared and `f` not gives \"x(1)  [sort:Int]\"), and ends the run with exit code 1",
+          "1: the run ended normally (whatever the answers), or after \"Problem with sorts\nwith application of …\""}},
+        {"build/release/bin/sindralNIA", "(set-logic QF_LIA)\n(foo)\n(check-sat)\n",
+         "success\n\nSyntax error:: token 'foo' not expected at line 2!\n", "", 1,
+         {"prints an empty line and \"Syntax error:: token 'foo' not\nexpected at line 2!\", and the run ends with exit code 1",
+          "Both go to standard output"}},
+        {"build/release/bin/tarvik bad.txt 0 0 3", "", "", "Error (tarvik): line 2: bad number \"2x\" in \"2x\"\n", 255,
+         {"names the line on the error stream (\"Error\n(tarvik): line 2: bad number \"2x\" in \"2x\"\") and ends the run with code 255",
+          "(\"Error (tarvik): …\", such as \"Error (tarvik): line 2: …\")"}},
+        {"build/release/bin/quarm -i nonexist.maude -p examples/quarm/right-zero.prop -s Z3", "", "",
+         "nonexist.maude: No such file or directory\n", 1,
+         {"a\nfile of `-i`, `-p` or `-c` that cannot be opened gets the system's message for it instead, such\n"
+          "as \"nonexist.maude: No such file or directory\")",
+          "\"FILE: No such file or directory\" for a file that cannot be opened"}},
+    };
+    support::TempDir dir("examples-e2e");
+    copyShippedExamples(dir.path());
+    std::ofstream(dir.file("bad.txt")) << "x >= 1\n2x >= 1\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command + " < " + c.input);
+        for (const std::string& words : c.documented) EXPECT_NE(usage.find(words), std::string::npos) << words;
+        Outcome r = runDocumented(c.command, dir.path(), c.input);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.code, c.code);
+    }
+    // quarm's own usage text shows two of the three solver names it takes.
+    EXPECT_NE(usage.find("`quarm -h` shows the option as `-s Sindrals/Z3`, but `Yices` is taken\ntoo"), std::string::npos);
+    Outcome help = runDocumented("build/release/bin/quarm -h", dir.path());
+    EXPECT_EQ(help.code, 0);
+    EXPECT_EQ(help.out, "");
+    EXPECT_NE(help.err.find("\n  -s Sindrals/Z3           --solver=Sindrals/Z3 "), std::string::npos) << help.err;
+}
+
 // What the documentation says of time limits of 0 and of the module openings each reader takes.
 TEST(Examples, LimitsOfZeroAndModuleOpeningsAsDocumented) {
     EXPECT_NE(usage.find("`-t 0` sets no limit"), std::string::npos);
