@@ -1,23 +1,24 @@
 #pragma once
 // Parallel evaluation of proof trees. The combinators here hand parts of a tree to other threads
 // to compute in advance. A reader that meets a part under computation waits for it, and a part
-// nobody started is computed by its reader as usual.
+// nobody started is computed by its reader as usual. Every tree is that of the sequential form.
 //
-// The two parallel alternatives race their operands, each on a thread of its own: the first
-// operand that wins (a closed answer at its root for .||., a complete tree with a definite
-// answer for .|||.) ends the race, and the other operand, still running, is abandoned: asked to
-// stop (support/Stop.hpp), its outside programs killed and their files removed, while the
-// combinator returns at once. An abandoned operand before the winner gives way to an
-// alternative without answers, so that the evaluation takes the winner; one after it stays as
-// it was built, for a reader that wants it to compute anew. Without a winner the race waits for
-// both and the tree is that of the sequential form. Every thread is joined before the process
+// The two parallel alternatives compute their operands at once, each on a thread of its own, as
+// far as the combinator needs (the root for .||., the complete tree for .|||.), and return the
+// Search of the two, f(x) first, as f .|. g does. The evaluation takes the first operand in
+// order that decides (its answer is YES or NO), so the combinator waits for the operands in
+// order: one that ends without deciding leaves the answer to the next, and one that decides is
+// the answer whatever the later ones do, even when a later one decided earlier. What lies after
+// the operand that decides is asked to stop (support/Stop.hpp), its outside programs killed and
+// their files removed, while the combinator returns at once; a stopped operand stays as it was
+// built, for a reader that wants it to compute anew. Every thread is joined before the process
 // ends, after work still running has been asked to stop.
 //
 //   parAnds(p)          the children of every And and both sides of every MAnd computed in parallel
 //   simultaneously(p)   parAnds(p)
 //   parallelize(f)      x -> simultaneously(f(x))
-//   parallelOr(f, g)    f .||. g: f(x) and g(x) raced to their roots, then the Search of the two
-//   parallelOrDeep(f,g) f .|||. g: f(x) and g(x) raced to complete trees, then the Search of the two
+//   parallelOr(f, g)    f .||. g: f(x) and g(x) computed to their roots, then the Search of the two
+//   parallelOrDeep(f,g) f .|||. g: f(x) and g(x) computed completely, then the Search of the two
 
 #include <algorithm>
 #include <array>
@@ -205,70 +206,77 @@ Strategy<A, B> parallelize(Strategy<A, B> f) {
 
 namespace detail {
 
-// How far a raced operand is computed before it can win.
+// How far an operand is computed before the combinator looks at its answer.
 enum class RaceDepth { Root, Complete };
 
-// True when a computed operand wins: its root closes the problem with an answer, or the whole
-// tree evaluates to YES or NO.
+// True when a computed operand decides, as the evaluation of the Search sees it: its answer is
+// YES or NO. At the root this is a node whose answer needs no child (a Success, a Refuted, an
+// MDone, an And without children); a node that needs its children, an open leaf and a DontKnow
+// decide nothing there.
 template <class B>
-bool wins(const Proof<B>& p, RaceDepth depth) {
-    if (depth == RaceDepth::Complete) {
-        Solution<EvaluatedProof> answer = runProofSol(p);
-        return answer.isYes() || answer.isNo();
+bool decides(const Proof<B>& p, RaceDepth depth) {
+    if (depth == RaceDepth::Root) {
+        ProofKind k = p.kind();
+        if (k == ProofKind::And) return p.subProblems().empty();
+        return k == ProofKind::Success || k == ProofKind::Refuted || k == ProofKind::MDone;
     }
-    ProofKind k = p.kind();
-    return k == ProofKind::Success || k == ProofKind::Refuted || k == ProofKind::MDone;
+    Solution<EvaluatedProof> answer = runProofSol(p);
+    return answer.isYes() || answer.isNo();
 }
 
-// f(x) and g(x), sharing one copy of x, raced on threads of their own; the Search of the two,
-// f(x) first, once one has won or both have ended (see the head of this file).
+// f(x) and g(x), sharing one copy of x, computed on threads of their own; the Search of the two,
+// f(x) first, once the first operand in order that decides has ended, or all have (see the head
+// of this file).
 template <class A, class B>
 Proof<B> race(const Strategy<A, B>& f, const Strategy<A, B>& g, const A& x, RaceDepth depth) {
     using Operand = support::Lazy<Proof<B>>;
+    constexpr std::size_t n = 2;
     auto shared = std::make_shared<const A>(x);
-    std::array<Operand, 2> operands{Operand([f, shared] { return f(*shared); }), Operand([g, shared] { return g(*shared); })};
+    const std::array<Operand, n> operands{Operand([f, shared] { return f(*shared); }), Operand([g, shared] { return g(*shared); })};
     struct State {
         std::mutex mutex;
         std::condition_variable_any changed;
-        std::array<bool, 2> ended{false, false};
-        std::optional<std::size_t> winner;
+        std::array<bool, n> ended{}, decided{};
+        // The operand whose answer is the combinator's: the first in order that decides, or n
+        // when none does; nullopt while an operand before every decided one still runs.
+        std::optional<std::size_t> answer() const {
+            for (std::size_t i = 0; i < n; ++i) {
+                if (!ended[i]) return std::nullopt;
+                if (decided[i]) return i;
+            }
+            return n;
+        }
     };
     auto state = std::make_shared<State>();
     WorkQueue& queue = WorkQueue::instance();
     const std::stop_token caller = support::currentStopToken();
-    std::array<std::shared_ptr<support::LinkedStop>, 2> stops;
-    for (std::size_t i = 0; i < 2; ++i) {
+    std::array<std::shared_ptr<support::LinkedStop>, n> stops;
+    for (std::size_t i = 0; i < n; ++i) {
         stops[i] = std::make_shared<support::LinkedStop>(std::vector{caller, queue.shutdownToken()});
+        // The thread keeps its stop source, and so the links to the caller's token, while it runs.
         queue.launch(
             [operand = operands[i], stop = stops[i], state, i, depth] {
-                bool won = false;
+                bool decided = false;
                 try {
                     const Proof<B>& p = operand.get();
                     if (depth == RaceDepth::Complete) computeCompletely(p);
-                    won = wins(p, depth);
+                    decided = decides(p, depth);
                 } catch (...) {   // Stopped; or a failure, which the reader meets when it reads.
                 }
                 {
                     std::lock_guard<std::mutex> lock(state->mutex);
                     state->ended[i] = true;
-                    if (won && !state->winner) state->winner = i;
+                    state->decided[i] = decided;
                 }
                 state->changed.notify_all();
             },
             stops[i]->token());
     }
     std::unique_lock<std::mutex> lock(state->mutex);
-    // A caller asked to stop stops both operands with it (their tokens are linked to its own).
-    if (!state->changed.wait(lock, caller, [&] { return state->winner || (state->ended[0] && state->ended[1]); }))
-        throw support::Stopped{};
-    if (state->winner) {
-        std::size_t w = *state->winner;
-        for (std::size_t j = 0; j < 2; ++j) {
-            if (j == w || state->ended[j]) continue;
-            stops[j]->requestStop();
-            if (j < w) operands[j] = Operand::ready(emptySearch<B>());
-        }
-    }
+    // A caller asked to stop stops every operand with it (their tokens are linked to its own).
+    if (!state->changed.wait(lock, caller, [&] { return state->answer().has_value(); })) throw support::Stopped{};
+    for (std::size_t j = *state->answer() + 1; j < n; ++j)
+        if (!state->ended[j]) stops[j]->requestStop();
     return typename Proof<B>::Search{
         Solution<Proof<B>>::YES(operands[0], support::Lazy<Solution<Proof<B>>>::ready(singleton(operands[1])))};
 }
