@@ -121,8 +121,9 @@ TEST_P(GoldenProof, MatchesExactly) {
 // attempt runs out of time, narrowing of conditions, then semantic removal triples from finite
 // models; TRS_Conditional/COPS/378 unraveling; TRS_Conditional/Mixed_CTRS_2014/ohl211 semantic
 // removal triples whose conditions no rule meets. TRS_Innermost/AG01_innermost/#4.12a: a
-// reduction pair from the model generator, or, where the finite model finder's alternative wins
-// the race, a reduction pair from a finite model on the innermost route [YES].
+// reduction pair from the model generator, or, where its solver's attempt runs out of its second
+// (a loaded machine), the next alternative, a reduction pair from a finite model on the innermost
+// route [YES].
 // Systems with a theory: a commutative symbol whose variant of a left-hand side's subterm gives
 // no pair; an associative and an associative-commutative root with their extension rules and
 // S-rules; the extended subterm criterion on a commutative root; reduction pairs that respect
