@@ -160,11 +160,32 @@ TEST(DriverJobs, ProofJobRefusesOutermost) {
 
 TEST(DriverJobs, ProofJobAnswers) {
     ReadProblem p = readTPDBOrFail("(VAR x)(RULES f(s(x)) -> g(x))");
-    Answer a = proofJob(p);
+    Answer a = proofJob(p).answer;
     ASSERT_TRUE(a.isYes());
     std::string text = plainText(a);
     EXPECT_EQ(text.rfind("YES\n\nProblem 1: \n\n(VAR vu95NonEmpty x)\n(RULES\nf(s(x)) -> g(x)\n)\n", 0), 0u) << text;
     EXPECT_EQ(packProblem(p.problem).pretty().isEmpty(), false);
+}
+
+// Weak rules are read as ordinary ones: a proof for all the rules stands, a loop of them does not.
+TEST(DriverJobs, WeakRulesWithholdNo) {
+    struct Case {
+        std::string_view text;
+        std::string_view answer;  // The first line printed.
+        bool remark;
+    };
+    constexpr Case cases[] = {
+        {"(VAR x)(RULES f(s(x)) -> f(x) g(x) ->= g(s(x)))", "MAYBE", true},
+        {"(VAR x)(RULES f(x) ->= f(x))", "MAYBE", true},
+        {"(VAR x)(RULES f(s(x)) -> f(x) g(s(x)) ->= g(x))", "YES", false},
+        {"(VAR x)(RULES f(x) -> f(x))", "NO", false},
+    };
+    for (const auto& c : cases) {
+        ProofOutcome outcome = proofJob(readTPDBOrFail(c.text));
+        std::string text = plainText(outcome.answer);
+        EXPECT_EQ(text.substr(0, text.find('\n')), c.answer) << c.text;
+        EXPECT_EQ(outcome.remark, c.remark ? weakRulesRemark : "") << c.text;
+    }
 }
 
 TEST(DriverJobs, DeferredPositionsSurfaceWhenPrinted) {

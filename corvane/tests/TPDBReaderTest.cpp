@@ -304,6 +304,29 @@ TEST(TPDBReaderSignature, WeakRulesArePlainRules) {
     EXPECT_EQ(describeAll(r.ostrsprev.ctrsSignature.constructors), (V{"4 a/0 ->S", "5 fSNonEmpty/0 ->S", "6 g/1 S->S"}));
 }
 
+// The driver withholds NO from a problem with weak rules, wherever they are written.
+TEST(TPDBReaderSignature, WeakRulesAreNoted) {
+    struct Case {
+        std::string_view text;
+        bool weak;
+    };
+    constexpr Case cases[] = {
+        {"(VAR x)(RULES f(x) -> x)", false},
+        {"(VAR x)(RULES f(x) -> x | x -> a)", false},
+        {"(VAR x)(RULES f(s(x)) -> f(x) g(x) ->= g(s(x)))", true},
+        {"(VAR x)(RULES f(x) ->= g(x) | x -> a)", true},
+        {"(VAR x)(RULES f(x) ->= g(x) | x -> a  h(x) -> x | x -><- a)", true},
+        {"(VAR x)(RULES f(x) -> x)(RULES g(x) ->= x)(STRATEGY INNERMOST)", true},
+        {"(VAR x)(STRATEGY OUTERMOST)(RULES f(x) ->= x)", true},
+        {"(VAR x)(STRATEGY CONTEXTSENSITIVE (f 1))(RULES f(x) ->= x)", true},
+        {"(VAR x)(THEORY (AC f))(RULES f(x, x) ->= x)", true},
+        {"(VAR x)(RULES f(x) -> x)(PAIRS F(x) ->= F(x))", true},
+        {"(VAR x)(RULES f(x) -> x)(PAIRS F(x) -> F(x))(QPAIRS F(x) ->= F(x))", true},
+        {"(VAR x)(RULES f(x) -> x)(PAIRS F(x) -> F(x))(UNHRULES g(x) ->= x)", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(read(c.text).weakRules, c.weak) << c.text;
+}
+
 TEST(TPDBReaderSignature, SanitisedNamesStillResolve) {
     TPDBProblem p = read("(VAR x')(RULES +(x', 0) -> x' 1+(true) -> false)");
     const auto& r = std::get<MRewriting>(p.problem).problem.R;

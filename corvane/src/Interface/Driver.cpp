@@ -142,12 +142,15 @@ framework::SomeInfo packProblem(const MProblem& p) {
     return std::visit([](const auto& m) { return framework::SomeInfo(m.problem); }, p);
 }
 
-Answer proofJob(const ReadProblem& p) {
+ProofOutcome proofJob(const ReadProblem& p) {
     Answer answer = solve(p.problem);
     // A NO for the rules without their conditions says nothing of the module's own rules.
-    if (p.conditionsDropped && answer.isNo()) return Answer::MAYBE();
+    if (p.conditionsDropped && answer.isNo()) return {Answer::MAYBE(), ""};
+    // A loop of all the rules together may take all but finitely many of its steps with weak
+    // rules, and then it is no infinite chain of the relative problem.
+    if (p.weakRules && answer.isNo()) return {Answer::MAYBE(), std::string(weakRulesRemark)};
     if (!answer.isMaybe()) requirePrintedPositions(p);  // The proof text shows the problem.
-    return answer;
+    return {std::move(answer), ""};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -171,8 +174,10 @@ void runJobs(const std::string& name, std::span<const std::string> args) {
         writeOut(stdout, out);
         return;
     }
-    Answer answer = proofJob(problem);
-    opt.optOutput(opt.optFormat, packProblem(problem.problem), answer);
+    ProofOutcome outcome = proofJob(problem);
+    opt.optOutput(opt.optFormat, packProblem(problem.problem), outcome.answer);
+    // The output is claimed by now: the time limit no longer cuts in.
+    if (!outcome.remark.empty()) writeOut(stdout, outcome.remark);
 }
 
 }  // namespace

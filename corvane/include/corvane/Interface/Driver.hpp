@@ -46,8 +46,17 @@ std::function<ReadProblem(std::string_view)> autoparse(const std::string& fileNa
 // (support::RunEnd) for a problem of another kind.
 std::string canonicalJob(const ReadProblem& p);  // -c: plain and innermost rewriting only.
 std::string copsJob(const ReadProblem& p);       // --cops: plain, innermost and context-sensitive.
-Answer proofJob(const ReadProblem& p);           // The plan of the problem's kind; MAYBE for a NO
-                                                 // of a module whose conditions were dropped.
+
+// The proof job: the answer by the plan of the problem's kind, and the remark printed after it.
+// A NO that speaks of a larger relation than the input's is MAYBE: for a module whose conditions
+// were dropped (no remark), and for a problem with weak rules (weakRulesRemark).
+struct ProofOutcome {
+    Answer answer;
+    std::string remark;  // Empty, or the text after "MAYBE\n".
+};
+ProofOutcome proofJob(const ReadProblem& p);
+inline constexpr std::string_view weakRulesRemark =
+    "\nThe weak rules (->=) were read as ordinary rules, so NO is not claimed.\n";
 
 // The problem packed with its printer, as the output action receives it.
 framework::SomeInfo packProblem(const MProblem& p);

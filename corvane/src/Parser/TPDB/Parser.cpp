@@ -220,6 +220,7 @@ struct Gathered {
     std::map<std::string, std::string> theoryMap;  // Raw symbol name -> "A", "C" or "AC".
     std::vector<ContextEntry> context;
     bool innermost = false, outermost = false, checkTermination = false;
+    bool weakRules = false;                  // Some rule of some section is written "->=".
 };
 
 Gathered gather(const Spec& spec) {
@@ -258,6 +259,7 @@ Gathered gather(const Spec& spec) {
     };
     auto convert = [&](std::vector<CRule<NameTerm>>& into, const std::vector<Rule>& from) {
         for (const auto& r : from) {
+            g.weakRules = g.weakRules || r.rule.kind == SimpleRuleKind::ArrowEq;
             into.push_back(convertRule(g.variableSet, r));
             nameTerm(into.back().rule.left);
             nameTerm(into.back().rule.right);
@@ -629,10 +631,8 @@ MProblem outermost(const Gathered& g, bool pairsPresent) {
                                       unconditionalSystem(s, vars, g.names, g.rules, trs::TRSLabel::RULES, ruleFilter)}};
 }
 
-}  // namespace
-
-TPDBProblem buildProblem(const Spec& spec) {
-    Gathered g = gather(spec);
+// The problem of the kind the sections decide.
+TPDBProblem assemble(const Gathered& g) {
     const bool pairsPresent = !g.pairs.empty() || !g.qpairs.empty();
     const bool theoryPresent = !g.theoryMap.empty();
     const std::vector<std::string> relations = relationNames(pairsPresent, theoryPresent);
@@ -707,6 +707,15 @@ TPDBProblem buildProblem(const Spec& spec) {
     auto p = sorted(unconditionalSystem(s, vars, g.names, g.pairs, TRSLabel::PAIRS, pairFilter), pairSignature(sorts));
     if (g.innermost) return {MITermProblem{IDPProblem{pairScheme, std::move(r), std::move(p)}}, {}};
     return {MTermProblem{DPProblem{pairScheme, std::move(r), std::move(p)}}, {}};
+}
+
+}  // namespace
+
+TPDBProblem buildProblem(const Spec& spec) {
+    Gathered g = gather(spec);
+    TPDBProblem out = assemble(g);
+    out.weakRules = g.weakRules;
+    return out;
 }
 
 support::parse::Result<TPDBProblem> readTPDB(std::string_view text) {

@@ -199,6 +199,10 @@ struct TPDBProblem {
     // The module reader drops the conditions of ceq and crl: the problem then has more steps
     // than the input, so a loop in it proves nothing of the input.
     bool conditionsDropped = false;
+    // Rules written "->=", the weak rules of a relative problem, are read as ordinary rules. A
+    // proof that all rules together terminate still holds for the strict ones relative to the
+    // weak ones; a loop does not, as its steps may all be weak ones but finitely many.
+    bool weakRules = false;
 };
 
 // The reader: the problem, or the located parse error of the grammar. Both run the
