@@ -2,5 +2,6 @@
 // proof, or the system with its canonical replacement map (-c) or in the COPS format (--cops).
 
 #include "corvane/Interface/Driver.hpp"
+#include "support/StandardOutput.hpp"
 
-int main(int argc, char** argv) { return corvane::cli::run(argc, argv); }
+int main(int argc, char** argv) { return support::finishOutput("corvane", corvane::cli::run(argc, argv), 1); }

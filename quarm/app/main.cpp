@@ -2,5 +2,6 @@
 // (-c), and prints the model report, or why no model was found.
 
 #include "quarm/Interface/Main.hpp"
+#include "support/StandardOutput.hpp"
 
-int main(int argc, char** argv) { return quarm::runQuarm(argc, argv); }
+int main(int argc, char** argv) { return support::finishOutput("quarm", quarm::runQuarm(argc, argv), 1); }

@@ -13,6 +13,7 @@
 #include "sindral/SMTLIB/Roads.hpp"
 #include "support/GetOpt.hpp"
 #include "support/Process.hpp"
+#include "support/StandardOutput.hpp"
 
 namespace {
 using namespace sindral;
@@ -113,7 +114,6 @@ int main(int argc, char** argv) {
     support::installTerminationCleanup();    // A run ended by a signal still removes its proof-trace folder.
     int code;
     try { code = run(argc, argv); } catch (...) { code = endOfRun(std::current_exception()); }
-    std::cout.flush();
     std::cerr.flush();
-    return code;
+    return support::finishOutput("sindralNIA", code, 10);
 }

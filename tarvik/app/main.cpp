@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/Process.hpp"
+#include "support/StandardOutput.hpp"
 #include "tarvik/Program.hpp"
 
 int main(int argc, char** argv) {
@@ -14,10 +15,12 @@ int main(int argc, char** argv) {
     // its solver goes with it.
     support::installTerminationCleanup();
     std::vector<std::string> args(argv + 1, argv + argc);
+    int code;
     try {
-        return tarvik::run(args, std::cout, std::cerr);
+        code = tarvik::run(args, std::cout, std::cerr);
     } catch (const std::exception& e) {
         std::cerr << "tarvik: " << e.what() << "\n";
-        return 255;
+        code = 255;
     }
+    return support::finishOutput("tarvik", code, 255);
 }

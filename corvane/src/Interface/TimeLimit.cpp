@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "support/Process.hpp"
+#include "support/StandardOutput.hpp"
 
 namespace corvane::cli {
 
@@ -17,16 +18,18 @@ namespace {
 std::atomic<int> outputState{0};
 static_assert(std::atomic<int>::is_always_lock_free, "the alarm handler needs a lock-free state");
 
-void writeAll(int fd, const char* text, std::size_t size) {
+// False when a write fails.
+bool writeAll(int fd, const char* text, std::size_t size) {
     while (size > 0) {
         ssize_t n = ::write(fd, text, size);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return;
+            return false;
         }
         text += n;
         size -= static_cast<std::size_t>(n);
     }
+    return true;
 }
 
 void onAlarm(int) {
@@ -34,8 +37,9 @@ void onAlarm(int) {
     if (!outputState.compare_exchange_strong(expected, 2)) return;  // The answer is being printed.
     support::emergencyCleanup();
     static const char maybe[] = "MAYBE\n";
-    writeAll(STDOUT_FILENO, maybe, sizeof maybe - 1);
-    ::_exit(2);
+    if (writeAll(STDOUT_FILENO, maybe, sizeof maybe - 1)) ::_exit(2);
+    support::reportLostOutput("corvane");
+    ::_exit(1);
 }
 
 void installHandler() {

@@ -1,0 +1,82 @@
+// Every program with its standard output on /dev/full, where every write fails: one line on the
+// error stream says the output was lost, and the exit code is the program's error code. The same
+// command with its output read ends as usual, so the difference is the lost output alone.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "suite/RunIn.hpp"
+#include "support/Process.hpp"
+#include "support/TempFile.hpp"
+
+namespace {
+
+const std::string examples = EXAMPLES_DIR;
+
+struct Case {
+    std::string name;
+    std::string program;
+    std::vector<std::string> args;
+    int usualCode;  // With the output read.
+    int errorCode;  // The program's error exit code.
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+std::string programName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// tarvik writes its files beside its input, so every run works in a folder of its own, whose
+// input file has a domain without values: tarvik answers by itself, without its solver script.
+support::ProcessResult runInOwnFolder(const Case& c, support::Sink output) {
+    support::TempDir folder("lost-output-e2e-");
+    folder.put("c.txt", "x >= 1\n");
+    support::RunOptions options;
+    options.timeLimit = std::chrono::seconds(120);
+    options.output = std::move(output);
+    options.errorOutput = support::Sink::capture();
+    options.tempPrefix = "lost-output-e2e";
+    return suite::runIn(folder.path(), c.program, c.args, options);
+}
+
+class LostOutput : public ::testing::TestWithParam<Case> {};
+
+TEST_P(LostOutput, IsReportedWithTheErrorCode) {
+    if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+    const Case& c = GetParam();
+    support::ProcessResult usual = runInOwnFolder(c, support::Sink::capture());
+    ASSERT_FALSE(usual.timedOut);
+    EXPECT_EQ(usual.exitCode, c.usualCode) << usual.errorOutput;
+    EXPECT_NE(usual.output, "");
+    EXPECT_EQ(usual.errorOutput, "");
+
+    support::ProcessResult lost = runInOwnFolder(c, support::Sink::toFile("/dev/full"));
+    ASSERT_FALSE(lost.timedOut);
+    EXPECT_EQ(lost.signal, 0);
+    EXPECT_EQ(lost.exitCode, c.errorCode);
+    EXPECT_EQ(lost.errorOutput, programName(c.program) + ": cannot write the standard output\n");
+}
+
+std::vector<Case> cases() {
+    std::vector<Case> out = {
+        {"corvane", CORVANE_EXE, {"-i", examples + "/booleans.trs"}, 0, 1},
+        // The time limit's MAYBE is written by the alarm, which ends the run at once.
+        {"corvane_time_limit", CORVANE_EXE, {"-t", "1", "-i", examples + "/nonlooping.trs"}, 2, 1},
+        {"sindralNIA", SINDRAL_EXE, {"-file", examples + "/party.smt2"}, 1, 10},
+        {"sindralNIA_help", SINDRAL_EXE, {"-h"}, 0, 10},
+        {"tarvik", TARVIK_EXE, {"c.txt", "0", "5", "3"}, 0, 255},
+    };
+#ifdef QUARM_EXE
+    out.push_back({"quarm", QUARM_EXE, {"-i", examples + "/quarm/peano.maude", "-p", examples + "/quarm/right-zero.prop"}, 0, 1});
+#endif
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, LostOutput, ::testing::ValuesIn(cases()),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
