@@ -6,6 +6,7 @@
 #include "ArithmeticSolverImpl.hpp"
 
 #include "sindral/SATEngine/SATSolver.hpp"
+#include "sindral/Driver/IntegerQuotients.hpp"
 #include "sindral/Driver/Preprocessing.hpp"
 #include "sindral/SATEngine/TraceAnalyzer.hpp"
 #include "sindral/Theories/TheorySolvers.hpp"
@@ -481,8 +482,13 @@ Answer ArithmeticSolver::Impl::solveLinearWithCores(TermsDB& db, const std::vect
                                                     double timeLimit) {
     setUp(db);
     Answer answer;
+    std::vector<Term> given;
+    for (const auto& [t, name] : named) given.push_back(t);
+    // The quotients named one by one; where that is impossible they stay, and the check is unknown.
+    std::vector<Term> linear = given;
+    if (!nameIntegerQuotients(db, linear)) linear = given;
     std::vector<WeightedFormula> formulas;
-    for (const auto& [t, name] : named) formulas.emplace_back(t, 0);
+    for (Term t : linear) formulas.emplace_back(t, 0);
     std::vector<FormulaEntry> entries;
     bool decidable;
     try {
@@ -492,9 +498,8 @@ Answer ArithmeticSolver::Impl::solveLinearWithCores(TermsDB& db, const std::vect
         db.backtrack();
         return timeOut(elapsed());
     }
-    std::vector<Term> outputTerms;
-    for (const WeightedFormula& f : formulas) outputTerms.push_back(f.first);
-    prepareEngine(db, outputTerms);
+    // The model keeps the constants of the given formulas, not those that name quotients.
+    prepareEngine(db, given);
     satSolver.setProofModeOn("trace");
     satSolver.addNewVars(static_cast<int>(numVars) - 1);
     satSolver.setAllSATOff();
@@ -708,6 +713,12 @@ Answer ArithmeticSolver::Impl::solveLinearOMT(TermsDB& db, const std::vector<Ter
     weighted.emplace_back(db.addEq(o, objective), 0);
     weighted.emplace_back(db.addLe(o, upper), 0);
     weighted.emplace_back(db.addGe(o, lower), 0);
+    std::vector<Term> given;
+    for (const WeightedFormula& f : weighted) given.push_back(f.first);
+    // Quotients named as for cores; where that is impossible they stay, and the answer is unknown.
+    std::vector<Term> linear = given;
+    if (nameIntegerQuotients(db, linear))
+        for (std::size_t i = 0; i < weighted.size(); ++i) weighted[i].first = linear[i];
     Answer answer;
     bool decidable;
     try {
@@ -717,8 +728,7 @@ Answer ArithmeticSolver::Impl::solveLinearOMT(TermsDB& db, const std::vector<Ter
         db.backtrack();
         return timeOut(elapsed());
     }
-    std::vector<Term> outputTerms;
-    for (const WeightedFormula& f : weighted) outputTerms.push_back(f.first);
+    std::vector<Term> outputTerms = given;
     for (const FormulaEntry& e : formulaEntries)
         if (e.first != 0) outputTerms.push_back(atomOfVar[e.first]);
     prepareEngine(db, outputTerms);

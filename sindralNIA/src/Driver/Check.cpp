@@ -33,6 +33,8 @@ CheckRoute checkRoute(const TermsDB& db, const std::vector<WeightedFormula>& for
     return CheckRoute::None;
 }
 
+bool linearLogic(const TermsDB& db) { return logic::of(db.getLogic()).check == logic::Check::Linear; }
+
 Answer solveByRoute(ArithmeticSolver& solver, TermsDB& db, CheckRoute route,
                     const std::vector<WeightedFormula>& formulas, double timeLimit, int stopLess) {
     if (route == CheckRoute::Linear) return solver.solveLinear(db, formulas, timeLimit, stopLess);

@@ -69,6 +69,7 @@ void Solver::initializeAfterParsing() {
     N = bnd_mng->n_variables();
     sol.resize(std::size_t(N));
     split_direction.resize(std::size_t(N), -1);
+    split_count.resize(std::size_t(N), 0);
     bnd_mng->initialize(tableau, basis, touched);
     // The first propagation looks at every row.
     touched.clear();
@@ -547,8 +548,39 @@ int Solver::enforce_integrality() {
         for (int x = 1; x < num_problem_vars && best < 0; ++x)
             if (is_integer_var(x) && !isIntegral(sol[std::size_t(x)])) best = x;
     if (best < 0) return 0;
+    // While optimising, a variable branched on again and again (a row that stays fractional
+    // whatever value an unbounded variable takes) gives way to the objective: every branching on
+    // the objective narrows its range, which is finite, so the search ends.
+    constexpr int objective_branching_after = 16;
+    if (omt && best != OBJ && split_count[std::size_t(best)] >= objective_branching_after && split_objective()) return 2;
     split(best);
     return 2;
+}
+
+// A branching that narrows the objective's range: below its value and at or above it, or, at the
+// lowest value of the range, that value alone and above. The lower side is tried first.
+bool Solver::split_objective() {
+    if (OBJ >= N || !has_bound(OBJ, LOWER) || !has_bound(OBJ, UPPER) || is_fixed(OBJ)) return false;
+    XRational v = sol[std::size_t(OBJ)];
+    if (!isIntegral(v)) {
+        split(OBJ);
+        return true;
+    }
+    XRational one(1), at = v - one;
+    auto narrows = [&](const XRational& s) { return s < bound(OBJ, UPPER) && s + one > bound(OBJ, LOWER); };
+    if (!narrows(at)) at = v;
+    if (!narrows(at)) return false;
+    Constraint c;
+    for (const auto& k : bnd_mng->term(OBJ)) c.coefficients.insert(k.value, k.index);
+    c.constant = at.standard();
+    int var = sat_solver.newSplitVariable(sindral::SATSolver::LAInteger);
+    split_direction[std::size_t(OBJ)] = 1;
+    ++split_count[std::size_t(OBJ)];
+    sat_solver.setPhase(unsigned(var), true);
+    Lit l = database.literal(c, var);
+    if (int(sindral::litVar(l)) == var) bnd_mng->insert(OBJ, at, int(l), int(l ^ 1));
+    split_literal = l;
+    return true;
 }
 
 // ---- Cuts --------------------------------------------------------------------------------------
@@ -701,6 +733,7 @@ void Solver::split(int x) {
     for (const auto& k : bnd_mng->term(x)) c.coefficients.insert(k.value, k.index);
     c.constant = f.standard();
     int v = sat_solver.newSplitVariable(sindral::SATSolver::LAInteger);
+    ++split_count[std::size_t(x)];
     int& d = split_direction[std::size_t(x)];
     int p = d == -1 ? (dlow < dupp ? 1 : 0) : (d == 0 ? 1 : 0);
     d = p;
@@ -910,6 +943,12 @@ int Solver::store_and_improve() {
         // check repairs it whatever this one answers.
         if (basis.is_basic(OBJ)) note_candidate(basis.row_of(OBJ));
         if (int k = objective_bounds_cross(); k < 0) return k;
+        // The model sits on the objective's lower bound while another upper bound (a branching on
+        // the objective) is the best one: nothing lower exists under these bounds either.
+        if (has_bound(OBJ, LOWER) && bound(OBJ, LOWER) > val) {
+            inconsistency_explanation = {this->bound_lit(OBJ, LOWER), bound_lit};
+            return -2;
+        }
         if (!basis.is_basic(OBJ) && sol[OBJ] > bound(OBJ, UPPER)) update(OBJ, bound(OBJ, UPPER));
         int r = check_consistency_in_reals();
         if (r < 0) return r;

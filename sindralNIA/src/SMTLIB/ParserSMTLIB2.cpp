@@ -662,7 +662,11 @@ bool Parser::stackCommand(Tok name) {
 bool Parser::assertion(Tok name) {
     Term t = term();
     expect(Tok::RPar);
-    if (poisoned_) return true;
+    if (poisoned_) {
+        // The script asserted something that is not built: later checks must know of it.
+        s_.addLostAssertion();
+        return true;
+    }
     if (name == Tok::Assert) {
         s_.addAssert(t, outerName_);
         success();
@@ -686,8 +690,8 @@ bool Parser::checkSatAssuming(Tok) {
     while (peek().kind != Tok::RPar) literals.push_back(term());
     take();
     expect(Tok::RPar);
-    if (poisoned_) return true;
-    if (literals.empty()) s_.checkSat();
+    if (poisoned_) s_.answerIncomplete();
+    else if (literals.empty()) s_.checkSat();
     else s_.checkSatAssuming(literals);
     return true;
 }
@@ -695,7 +699,8 @@ bool Parser::checkSatAssuming(Tok) {
 bool Parser::checkOmt(Tok) {
     Term objective = term(), lower = term(), upper = term();
     expect(Tok::RPar);
-    if (!poisoned_) s_.solveOMT(objective, lower, upper);
+    if (poisoned_) s_.answerIncomplete();
+    else s_.solveOMT(objective, lower, upper);
     return true;
 }
 

@@ -57,6 +57,7 @@ SMTLIBSolver::SMTLIBSolver(std::ostream& stdoutStream, std::ostream& stderrStrea
     : solver_(std::make_unique<ArithmeticSolver>(settings)), stdout_(stdoutStream), stderr_(stderrStream),
       out_(&stdoutStream) {
     terms_.setMessageStream(stdoutStream);
+    terms_.setDeferredBuilder([this](const std::string& name, const std::vector<Term>& args) { return addTerm(name, args); });
 }
 
 SMTLIBSolver::~SMTLIBSolver() = default;
@@ -156,6 +157,7 @@ void SMTLIBSolver::push(int n) {
     for (int i = 0; i < n; ++i) {
         savedLevelCounts_.push_back(levelCount_);
         levelCount_ = 0;
+        savedLostAssertions_.push_back(lostAssertions_);
         namedLevelStarts_.push_back(namedTermNames_.size());
         if (!globalDeclarations_) {
             declaredLevelStarts_.push_back(declaredNames_.size());
@@ -179,6 +181,8 @@ void SMTLIBSolver::pop(int n) {
         }
         levelCount_ = savedLevelCounts_.back();
         savedLevelCounts_.pop_back();
+        lostAssertions_ = savedLostAssertions_.back();
+        savedLostAssertions_.pop_back();
         std::size_t start = namedLevelStarts_.back();
         namedLevelStarts_.pop_back();
         while (namedTermNames_.size() > start) forgetLastNamedTerm();
@@ -205,6 +209,8 @@ void SMTLIBSolver::resetAssertions() {
     softCount_ = 0;
     levelCount_ = 0;
     savedLevelCounts_.clear();
+    lostAssertions_ = 0;
+    savedLostAssertions_.clear();
     namedTerms_.clear();
     namedTermNames_.clear();
     namedLevelStarts_.clear();
@@ -230,6 +236,8 @@ void SMTLIBSolver::reset() {
     softCount_ = 0;
     levelCount_ = 0;
     savedLevelCounts_.clear();
+    lostAssertions_ = 0;
+    savedLostAssertions_.clear();
     declaredNames_.clear();
     declaredLevelStarts_.clear();
     namedTerms_.clear();
@@ -258,6 +266,12 @@ void SMTLIBSolver::addAssert(Term t, const std::string& name) {
     assertions_.push_back({t, 0});
     assertionNames_.push_back(name);
     ++levelCount_;
+    mode_ = AssertMode;
+}
+
+void SMTLIBSolver::addLostAssertion() {
+    if (mode_ == StartMode) error("assert not available in start mode");
+    ++lostAssertions_;
     mode_ = AssertMode;
 }
 
@@ -312,13 +326,21 @@ void SMTLIBSolver::printCheckAnswer(bool withCost) {
     }
 }
 
+void SMTLIBSolver::answerIncomplete() {
+    answer_ = Answer();
+    printCheckAnswer(false);
+    reasonUnknown_ = "incomplete";
+    lastCheckHadAssumptions_ = false;
+}
+
 void SMTLIBSolver::checkSat() {
+    if (lostAssertions_ > 0) return answerIncomplete();
     CheckRoute route = checkRoute(terms_, assertions_);
     Answer a;                                                            // No status: "unknown".
     if (produceUnsatCores_ || produceUnsatAssumptions_) {
-        // Cores come from the linear solver only (the nonlinear logics refuse them): a check that
-        // the nonlinear driver would answer answers "unknown".
-        if (route == CheckRoute::Linear) a = solver_->solveLinearWithCores(terms_, obtainNamesForAssertions(), timeLimit_);
+        // Cores come from the linear solver only, which names integer quotients for them; a check
+        // of a nonlinear logic answers "unknown".
+        if (linearLogic(terms_)) a = solver_->solveLinearWithCores(terms_, obtainNamesForAssertions(), timeLimit_);
     } else if (route == CheckRoute::ExistsForall) {
         ExistsForallAnswer e = solveExistsForall(terms_, *solver_, assertions_, equationsRoute_, timeLimit_);
         answer_ = e.answer;
@@ -336,6 +358,7 @@ void SMTLIBSolver::checkSat() {
 }
 
 void SMTLIBSolver::checkSatAssuming(const std::vector<Term>& literals) {
+    if (lostAssertions_ > 0) return answerIncomplete();
     for (Term t : literals) {
         bool propositional = terms_.sortOfTerm(t) == sort::Bool &&
                              (terms_.arity(t) == 0 ||
@@ -348,8 +371,8 @@ void SMTLIBSolver::checkSatAssuming(const std::vector<Term>& literals) {
         std::vector<std::pair<Term, std::string>> named;
         for (const auto& a : assertions_) named.push_back({a.first, ""});
         for (Term t : literals) named.push_back({t, terms_.term2SMTLIB2string(t)});
-        // Assumptions are refused in the nonlinear logics; an integer quotient has no core (see checkSat).
-        if (checkRoute(terms_, assertions_) == CheckRoute::Nonlinear) answer_ = Answer();
+        // Assumptions are refused in the nonlinear logics (see checkSat).
+        if (checkRoute(terms_, assertions_) == CheckRoute::Nonlinear && !linearLogic(terms_)) answer_ = Answer();
         else answer_ = solver_->solveLinearWithCores(terms_, named, timeLimit_);
     } else {
         std::vector<WeightedFormula> all = assertions_;
@@ -362,6 +385,7 @@ void SMTLIBSolver::checkSatAssuming(const std::vector<Term>& literals) {
 }
 
 void SMTLIBSolver::solveOMT(Term objective, Term lower, Term upper) {
+    if (lostAssertions_ > 0) return answerIncomplete();
     std::vector<Term> formulas;
     for (const auto& a : assertions_) formulas.push_back(a.first);
     answer_ = solver_->solveLinearOMT(terms_, formulas, objective, lower, upper, timeLimit_);
@@ -648,6 +672,9 @@ Term SMTLIBSolver::addTerm(const std::string& name, const std::vector<Term>& a) 
     // SMT-LIB: a remainder is the dividend minus the divisor times the quotient where the divisor
     // is not 0, and by 0 a function of the dividend of its own (as the quotient by 0 is); abs is
     // an if-then-else; to_int is the floor, the integer quotient by 1.
+    // In a definition's body the parameters have no sorts yet: these wait for the call.
+    if (!db.typeChecking() && (name == "mod" || name == "div" || name == "to_int" || name == "is_int"))
+        return db.addDeferred(name, a);
     const bool integers = logic::isIntegerLogic(l) || logic::isMixedLogic(l);
     auto ofSort = [&](Term t, int s) { return db.sortOfTerm(t) == s; };
     if (integers && name == "abs" && n == 1)

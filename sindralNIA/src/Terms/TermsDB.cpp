@@ -241,6 +241,8 @@ Term TermsDB::build(int code, const Term* children, int n) {
         break;
     default: break;
     }
+    if (typeCheck_ && std::size_t(code) < deferredNames_.size() && !deferredNames_[std::size_t(code)].empty())
+        return deferredBuilder_(deferredNames_[std::size_t(code)], std::vector<Term>(children, children + n));
     if (isDefined(code)) return expandDefinition(code, children, n);
     if (typeCheck_ && !checkSort(code, children, n)) sortError(code, children, n);
     HashTerms& table = useSecondary_ ? secondaryTable_ : mainTable_;
@@ -251,6 +253,14 @@ Term TermsDB::build(int code, const Term* children, int n) {
         ++nextId_;
     }
     return t;
+}
+
+Term TermsDB::addDeferred(std::string_view name, const std::vector<Term>& args) {
+    // Not the operator's own internal name: the integer quotient has one ("div").
+    int code = string2code(internalName("deferred " + std::string(name)));
+    if (deferredNames_.size() <= std::size_t(code)) deferredNames_.resize(std::size_t(code) + 1);
+    deferredNames_[std::size_t(code)] = std::string(name);
+    return build(code, args.data(), int(args.size()));
 }
 
 Term TermsDB::addTerm(int code, const std::vector<Term>& children) {

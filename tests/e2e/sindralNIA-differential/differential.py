@@ -9,6 +9,9 @@ evaluated here with exact rationals, independently of both solvers.
 
 Kinds:
   omt    check-omt of a linear objective over integers in a small box, against brute force
+  omtfree
+         check-omt over unbounded integers (div and mod by numbers too), against z3's minimum of the
+         objective between the same bounds
   bool   propositional scripts: n-ary connectives, = / distinct / ite over formulas, lets that
          hide names, definitions with Boolean parameters, :named formulas used later
   lia, lra, lira
@@ -24,6 +27,10 @@ Kinds:
   planted
          a fixed table of nonlinear problems with known answers (factorisations, powers, a real
          co-factor, declared bounds, sign arguments), each answered by every nonlinear method
+
+With --cores every assertion is named and :produce-unsat-cores is on (the linear solver alone then
+answers, quotients included): every unsat core, taken alone, must be unsat for z3. The kind
+liradiv is lira with to_int, is_int and to_real, and div and mod by numbers on the integers.
 
 With --arith-unknown-ok an "unknown" of sindralNIA is accepted for arithmetic scripts (never for
 bool). With --big-numbers a third of the numbers lie near a word boundary (2^31 to 2^128, either
@@ -138,6 +145,12 @@ def evaluate(t, env, defs, genv=None):
         return Fraction(q) if op == "div" else x - d * q
     if op == "abs":
         return abs(args[0])
+    if op == "to_int":
+        return Fraction(args[0].numerator // args[0].denominator)
+    if op == "is_int":
+        return args[0].denominator == 1
+    if op == "to_real":
+        return args[0]
     raise ValueError(op)
 
 
@@ -153,7 +166,8 @@ class Gen:
             self.nums = []
         else:
             n = rnd.randint(1, 4)
-            sorts = {"lia": ["Int"], "liadiv": ["Int"], "lra": ["Real"], "lira": ["Int", "Real"], "nia": ["Int"]}[kind]
+            sorts = {"lia": ["Int"], "liadiv": ["Int"], "lra": ["Real"], "lira": ["Int", "Real"], "liradiv": ["Int", "Real"],
+                     "nia": ["Int"]}[kind]
             self.nums = [("x%d" % i, rnd.choice(sorts)) for i in range(n)]
         self.defs = {}                                           # name -> (params, body)
         self.def_order = []
@@ -181,7 +195,7 @@ class Gen:
     def arith(self, depth, sort, env_nums):
         r = self.r
         if depth <= 0 or r.random() < 0.3:
-            cands = [n for n, s in env_nums if s == sort or (sort == "Real" and self.kind == "lira")]
+            cands = [n for n, s in env_nums if s == sort or (sort == "Real" and self.kind in ("lira", "liradiv"))]
             if cands and r.random() < 0.75:
                 return ("const", r.choice(cands))
             return self.number(sort)
@@ -190,6 +204,14 @@ class Gen:
             return ("app", "+", [self.arith(depth - 1, sort, env_nums) for _ in range(r.randint(2, 4))])
         if c < 0.5:
             return ("app", "-", [self.arith(depth - 1, sort, env_nums) for _ in range(r.randint(1, 3))])
+        if self.kind == "liradiv" and r.random() < 0.3:
+            if sort == "Int":
+                if r.random() < 0.5:
+                    return ("app", "to_int", [self.arith(depth - 1, "Real", env_nums)])
+                d = r.choice([-3, 2, 3])
+                return ("app", r.choice(["div", "mod"]), [self.arith(depth - 1, "Int", env_nums),
+                                                          ("num", Fraction(d), str(d) if d > 0 else "(- %d)" % -d)])
+            return ("app", "to_real", [self.arith(depth - 1, "Int", env_nums)])
         if self.kind == "liadiv" and r.random() < 0.3:
             op = r.choice(["div", "div", "mod", "abs"])
             if op == "abs":
@@ -219,12 +241,14 @@ class Gen:
 
     def atom(self, depth, env_nums):
         r = self.r
-        sort = r.choice(["Int", "Real"]) if self.kind == "lira" else ("Int" if self.kind in ("lia", "liadiv", "nia") else "Real")
+        if self.kind == "liradiv" and r.random() < 0.15:
+            return ("app", "is_int", [self.arith(depth - 1, "Real", env_nums)])
+        sort = r.choice(["Int", "Real"]) if self.kind in ("lira", "liradiv") else ("Int" if self.kind in ("lia", "liadiv", "nia") else "Real")
         op = r.choice(["<", "<=", ">", ">=", "=", "distinct", "<=", "="])
         n = 2 if r.random() < 0.8 else 3
         d = max(depth - 1, 2) if self.kind in ("nia", "liadiv") else depth - 1
         args = [self.arith(d, sort, env_nums) for _ in range(n)]
-        if self.kind == "lira" and r.random() < 0.5:
+        if self.kind in ("lira", "liradiv") and r.random() < 0.5:
             args[-1] = self.arith(depth - 1, "Int" if sort == "Real" else "Real", env_nums)
         return ("app", op, args)
 
@@ -293,8 +317,10 @@ def make_script(seed, kind):
     r = random.Random(seed)
     g = Gen(r, kind)
     logic = {"bool": "QF_LIA", "lia": "QF_LIA", "liadiv": "QF_LIA", "lra": "QF_LRA", "lira": "QF_LIRA",
-             "nia": "QF_NIA"}[kind]
+             "liradiv": "QF_LIRA", "nia": "QF_NIA"}[kind]
     lines = ["(set-option :print-success false)", "(set-logic %s)" % logic]
+    if CORES:
+        lines.insert(1, "(set-option :produce-unsat-cores true)")
     for p in g.bools:
         lines.append("(declare-const %s Bool)" % p)
     for x, s in g.nums:
@@ -328,6 +354,8 @@ def make_script(seed, kind):
                 lines.append("(assert %s)" % text(f))
                 g.names.append(name)
                 continue
+            if CORES:
+                f = ("named", f, "c%d" % step)
             levels[-1].append(f)
             lines.append("(assert %s)" % text(f))
         elif c < 0.65:
@@ -348,6 +376,7 @@ def make_script(seed, kind):
 
 
 BIG_NUMBERS = False      # --big-numbers
+CORES = False            # --cores
 WALL_CLOCK_GUARD = 120   # seconds (--guard); the solvers' own limits count processor time only
 
 
@@ -412,6 +441,8 @@ def check_one(args, seed, kind):
     for i, (at, _) in reversed(list(enumerate(checks))):
         if answers[i] == "sat":
             queried.insert(at + 1, "(get-value (%s))" % " ".join(names))
+        elif answers[i] == "unsat" and CORES:
+            queried.insert(at + 1, "(get-unsat-core)")
     values_text = run(solver, "\n".join(queried) + "\n")
     blocks = [e for e in sexprs(values_text) if isinstance(e, list)]
     if kind == "nia" and values_text.split()[:1] != ["sat"]:
@@ -426,6 +457,17 @@ def check_one(args, seed, kind):
             return "seed %d (%s): check %d answered %r (z3: %s)" % (seed, kind, i + 1, a, ref)
         if ref in ("sat", "unsat") and a != ref:
             return "seed %d (%s): check %d answered %s, z3 %s" % (seed, kind, i + 1, a, ref)
+        if a == "unsat" and CORES:
+            # The core alone: the named assertions it lists, for z3.
+            if b >= len(blocks):
+                return "seed %d (%s): check %d: no core printed" % (seed, kind, i + 1)
+            core = set(blocks[b])
+            b += 1
+            body = [l for l in lines if not l.startswith(("(assert", "(check-sat", "(push", "(pop", "(set-option :produce"))]
+            body += ["(assert %s)" % text(f[1]) for f in active if f[0] == "named" and f[2] in core]
+            if run(["z3", "-smt2"], "\n".join(body) + "\n(check-sat)\n").split()[:1] != ["unsat"]:
+                return "seed %d (%s): check %d: the core %s is satisfiable for z3" % (seed, kind, i + 1, sorted(core))
+            continue
         if a != "sat" or blocks is None:
             continue
         if b >= len(blocks):
@@ -503,6 +545,61 @@ def check_omt(args, seed):
     return ""
 
 
+def check_omt_free(args, seed):
+    """check-omt over unbounded integer constants (the range of the objective alone is finite):
+    the answer is z3's minimum between the bounds, and the reported values reach it."""
+    r = random.Random(seed)
+    g = Gen(r, "liadiv")
+    lines = ["(set-option :print-success false)", "(set-logic QF_LIA)"]
+    for x, _ in g.nums:
+        lines.append("(declare-const %s Int)" % x)
+    for p in g.bools:
+        lines.append("(declare-const %s Bool)" % p)
+    active = [g.formula(2, g.nums) for _ in range(r.randint(1, 4))]
+    for f in active:
+        lines.append("(assert %s)" % text(f))
+    objective = g.arith(2, "Int", g.nums)
+    low, high = r.randint(-40, 5), r.randint(0, 40)
+    num = lambda v: "(- %d)" % -v if v < 0 else str(v)
+    z3 = run(["z3", "-smt2"], "\n".join(lines + ["(assert (<= %s %s %s))" % (num(low), text(objective), num(high)),
+                                                 "(minimize %s)" % text(objective), "(check-sat)", "(get-objectives)"]) + "\n")
+    words = z3.split()
+    if words[:1] == ["unsat"]:
+        want = "unsat"
+    elif words[:1] == ["sat"]:
+        try:
+            objectives = [e for e in sexprs(z3) if isinstance(e, list)][0]
+            want = "(optimal %d)" % value_of(objectives[1][1])
+        except (ValueError, IndexError, TypeError):
+            return ""                                            # No finite optimum for z3.
+    else:
+        return ""
+    lines.append("(check-omt %s %s %d)" % (text(objective), num(low), high))
+    names = [x for x, _ in g.nums] + g.bools
+    lines.append("(get-value (%s))" % " ".join(names))
+    out = run([args.sindral, "-tlimit", str(args.tlimit), "-file"], "\n".join(lines) + "\n")
+    first = out.split("\n")[0]
+    if args.arith_unknown_ok and first == "unknown":
+        return ""
+    # At the time limit a model that is not proved optimal ("(cost v)") may stand, if it holds.
+    timed_out = args.arith_unknown_ok and first.startswith("(cost ") and want != "unsat"
+    if timed_out:
+        want = first
+    if first != want:
+        return "seed %d (omtfree): answered %r, z3 %s" % (seed, first, want)
+    if want == "unsat":
+        return ""
+    blocks = [e for e in sexprs(out) if isinstance(e, list)]
+    env = {pair[0]: value_of(pair[1]) for pair in blocks[-1] if pair[1] != "unknown"}
+    try:
+        reached = ("(cost %s)" if timed_out else "(optimal %s)") % evaluate(objective, env, {})
+        if not all(evaluate(f, env, {}) is True for f in active) or reached != want:
+            return "seed %d (omtfree): the values %s do not reach %s" % (seed, env, want)
+    except KeyError as e:
+        return "seed %d (omtfree): no value for %s" % (seed, e)
+    return ""
+
+
 # ---- planted problems --------------------------------------------------------------------------
 # (name, expected answer, declarations and assertions). The sat ones need windows far beyond the
 # first ones; the unsat ones are refuted by the sign and growth clauses outside the windows, or by
@@ -574,7 +671,8 @@ def render(e):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--sindral", required=True)
-    ap.add_argument("--kind", choices=["bool", "lia", "liadiv", "lra", "lira", "nia", "omt", "planted"],
+    ap.add_argument("--kind", choices=["bool", "lia", "liadiv", "lra", "lira", "liradiv", "nia", "omt", "omtfree",
+                                       "planted"],
                     action="append")
     ap.add_argument("--method", action="append", default=[], help="a nonlinear method option of sindralNIA")
     ap.add_argument("--tlimit", type=int, default=10, help="sindralNIA's time limit, seconds")
@@ -583,6 +681,7 @@ def main():
     ap.add_argument("--jobs", type=int, default=4)
     ap.add_argument("--arith-unknown-ok", action="store_true")
     ap.add_argument("--big-numbers", action="store_true", help="numbers near the word boundaries, up to 2^128")
+    ap.add_argument("--cores", action="store_true", help="named assertions, unsat cores on, every core checked")
     ap.add_argument("--show", type=int, help="print the script of this seed and stop")
     ap.add_argument("--guard", type=int, default=WALL_CLOCK_GUARD, help="wall-clock limit of one run, seconds")
     ap.add_argument("--tableau", choices=["sparse", "dense"],
@@ -592,6 +691,7 @@ def main():
         os.environ["SINDRAL_TABLEAU_FORM"] = args.tableau
     globals()["WALL_CLOCK_GUARD"] = args.guard
     globals()["BIG_NUMBERS"] = args.big_numbers
+    globals()["CORES"] = args.cores
     kinds = args.kind or ["bool"]
     if args.show is not None:
         print("\n".join(make_script(args.show, kinds[0])[1]))
@@ -607,6 +707,8 @@ def main():
     def check(job):
         seed, kind = job
         try:
+            if kind == "omtfree":
+                return check_omt_free(args, seed)
             return check_omt(args, seed) if kind == "omt" else check_one(args, seed, kind)
         except GuardExpired as e:
             return "seed %d (%s): %s" % (seed, kind, e)

@@ -824,3 +824,164 @@ TEST(SindralBigNumbers, CutsDoNotPileUpInALongSearch) {
     std::string z3 = z3Answer(script);
     if (!z3.empty()) { EXPECT_EQ(z3, "sat"); }
 }
+
+// mod, div, to_int and is_int mean what they mean over the sorts of their arguments, which a
+// definition's parameters get only at the call: in a body they once made the run end with "Problem
+// with sorts with application of mod" (or read to_int of a real as the real itself). Each answer
+// is z3's, and each model holds for z3.
+TEST(SindralDefinitions, SortDependentOperatorsInBodiesAreReadAtTheCall) {
+    struct Case { const char* logic; const char* script; const char* values; const char* answer; };
+    const Case cases[] = {
+        {"QF_LIA", "(define-fun f ((p Int)) Int (mod p 5))(assert (= (f x) 3))", "x", "sat"},
+        {"QF_LIA", "(define-fun f ((p Int)) Int (mod p 5))(assert (= (f x) 5))", "", "unsat"},
+        {"QF_LIA", "(define-fun f ((p Int)) Int (div p 3))(assert (= (f x) 2))(assert (> x 8))", "", "unsat"},
+        {"QF_LIA", "(define-fun f ((p Int) (q Int)) Int (mod (+ p q) (- 4)))(define-fun g ((p Int)) Int (f p 1))"
+                   "(assert (= (g x) 3))(assert (< 10 x 20))", "x", "sat"},
+        {"QF_LIA", "(define-fun f ((p Int) (q Int)) Int (mod p q))(assert (= (f x 7) 5))(assert (= (f y 0) 3))", "x y", "sat"},
+        {"QF_LIA", "(define-fun f ((p Int)) Int (div p 0))(assert (= x y))(assert (distinct (f x) (f y)))", "", "unsat"},
+        {"QF_LIRA", "(define-fun f ((p Int)) Int (div p 3))(assert (= (f x) 2))(assert (> x 7))", "x", "sat"},
+        {"QF_LIRA", "(define-fun f ((s Real)) Int (to_int s))(assert (= (f r) 2))(assert (> r 2.5))", "r", "sat"},
+        {"QF_LIRA", "(define-fun f ((s Real)) Int (to_int s))(assert (= (to_real (f r)) r))(assert (< 0.5 r 1.5))"
+                    "(assert (distinct r 1.0))", "", "unsat"},
+        {"QF_LIRA", "(define-fun f ((s Real)) Bool (is_int s))(assert (f r))(assert (< 0.5 r 0.9))", "", "unsat"},
+        {"QF_LIRA", "(define-fun f ((s Real)) Bool (is_int s))(assert (not (f r)))(assert (< 1.0 r 1.5))", "r", "sat"},
+        {"QF_NIA", "(define-fun f ((p Int) (q Int)) Int (div p q))(assert (= (f 17 x) 5))(assert (> x 0))", "x", "sat"},
+    };
+    for (const Case& c : cases) {
+        std::string problem = std::string("(set-logic ") + c.logic + ")(declare-const x Int)(declare-const y Int)";
+        if (std::string(c.logic).find("IRA") != std::string::npos) problem += "(declare-const r Real)";
+        EXPECT_EQ(answerAgreesWithZ3(problem + c.script, c.values, c.answer, {"-tlimit", "20"}), "");
+    }
+}
+
+// An "exists" in a quantifier-free logic and a parametric sort print "unsupported" and the run goes
+// on, but the assertion that held them is not among the formulas: a check that lacks it once
+// answered sat (z3: unsat). Such a check now answers "unknown" (reason: incomplete) until a pop
+// takes the assertion away.
+TEST(SindralUnsupported, AChecksWithoutAllItsAssertionsAnswersUnknown) {
+    const std::string head = "(set-option :print-success false)(set-logic QF_LIA)(declare-fun x () Int)";
+    const std::string exists = "(assert (exists ((y Int)) (and (> y x) (< y x))))";
+    struct Case { const char* name; std::string script, out; };
+    const Case cases[] = {
+        {"exists", exists + "(check-sat)", "unsupported\nunknown\n"},
+        {"and its reason", exists + "(check-sat)(get-info :reason-unknown)",
+         "unsupported\nunknown\n(:reason-unknown incomplete)\n"},
+        {"no model after it", exists + "(check-sat)(get-value (x))",
+         "unsupported\nunknown\n( error \"get-value only available in sat mode\" )\n"},
+        {"a parametric sort", "(assert (= x x (as const (Array Int Int))))(check-sat)", "unsupported\nunknown\n"},
+        {"soft", "(assert-soft (! (exists ((y Int)) (> y x)) :weight 2))(check-sat)", "unsupported\nunknown\n"},
+        {"popped", "(push 1)" + exists + "(check-sat)(pop 1)(assert (> x 2))(check-sat)", "unsupported\nunknown\nsat\n"},
+        {"kept below a push", exists + "(push 1)(check-sat)(pop 1)(check-sat)", "unsupported\nunknown\nunknown\n"},
+        {"reset-assertions", exists + "(reset-assertions)(assert (> x 2))(check-sat)", "unsupported\nsat\n"},
+        {"assumptions", "(declare-fun p () Bool)" + exists + "(check-sat-assuming (p))", "unsupported\nunknown\n"},
+        {"in the assumptions", "(check-sat-assuming ((exists ((y Int)) (> y x))))", "unsupported\nunknown\n"},
+        {"optimisation", exists + "(check-omt x 0 5)", "unsupported\nunknown\n"},
+        {"an unsatisfiable rest", exists + "(assert (> x x))(check-sat)", "unsupported\nunknown\n"},
+        {"checks before it", "(assert (> x 2))(check-sat)" + exists + "(check-sat)", "sat\nunsupported\nunknown\n"},
+    };
+    for (const Case& c : cases) {
+        Result r = sindral({}, head + c.script);
+        EXPECT_EQ(r.out, c.out) << c.name;
+    }
+    Result cores = sindral({}, "(set-option :print-success false)(set-option :produce-unsat-cores true)"
+                               "(set-logic QF_LIA)(declare-fun x () Int)" + exists + "(check-sat)");
+    EXPECT_EQ(cores.out, "unsupported\nunknown\n");
+}
+
+// Unsat cores, unsat assumptions and optimisation come from the linear solver alone, which once had
+// no reading of div, mod, to_int and is_int: every such check answered "unknown" at once. The
+// quotients are now named by integer constants tied to their operands. Answers are z3's; a sat
+// model holds for z3, and an unsat core alone is unsat for z3.
+TEST(SindralCores, IntegerQuotientsAreDecided) {
+    struct Case { const char* logic; std::vector<std::string> assertions; const char* values; const char* answer; };
+    const std::vector<Case> cases = {
+        {"QF_LIA", {"(= (div x 3) 2)"}, "x", "sat"},
+        {"QF_LIA", {"(= (div x 3) 2)", "(> y 0)", "(= (mod x 3) 0)", "(> x 6)"}, "", "unsat"},
+        {"QF_LIA", {"(= (mod x (- 4)) 3)", "(< x 0)"}, "x (mod x (- 4))", "sat"},
+        {"QF_LIA", {"(= (div (div x 2) 3) 1)", "(> y x)", "(= (div x 6) 0)"}, "", "unsat"},
+        {"QF_LIA", {"(= x y)", "(> x 3)", "(distinct (div x 0) (div y 0))"}, "", "unsat"},
+        {"QF_LIA", {"(= x y)", "(distinct (mod x 0) (mod y 0))"}, "", "unsat"},
+        {"QF_LIA", {"(= (div x 0) 5)", "(= (div y 0) 6)", "(= (mod x 0) 1)"}, "x y", "sat"},
+        {"QF_LIA", {"(or (= (mod x 2) 1) (> y 5))", "(< y 3)", "(= (mod x 4) 2)"}, "", "unsat"},
+        {"QF_LIA", {"(= (+ (div x 4) (div x 3)) 6)"}, "", "unsat"},
+        {"QF_LIA", {"(= (abs (div x 2)) 3)", "(< x 0)"}, "x", "sat"},
+        {"QF_LIRA", {"(= (to_int r) x)", "(not (is_int r))", "(> r 2.5)", "(< r 3.0)"}, "r x", "sat"},
+        {"QF_LIRA", {"(= (to_int r) x)", "(> r 2.5)", "(< r 3.0)", "(= x 3)"}, "", "unsat"},
+        {"QF_LIRA", {"(is_int r)", "(< 2.5 r 2.9)"}, "", "unsat"},
+        {"QF_LIRA", {"(= (to_int (- r)) (- 3))", "(> r 2)", "(= (mod x 3) (to_int r))"}, "r x", "sat"},
+    };
+    for (const Case& c : cases) {
+        std::string problem = std::string("(set-logic ") + c.logic + ")(declare-const x Int)(declare-const y Int)";
+        if (std::string(c.logic).find("IRA") != std::string::npos) problem += "(declare-const r Real)";
+        std::string named;
+        for (std::size_t i = 0; i < c.assertions.size(); ++i)
+            named += "(assert (! " + c.assertions[i] + " :named a" + std::to_string(i) + "))";
+        std::string query = std::string(c.answer) == "unsat" ? "(get-unsat-core)"
+                            : *c.values ? std::string("(get-value (") + c.values + "))" : "";
+        Result r = sindral({"-success", "false"},
+                           "(set-option :produce-unsat-cores true)" + problem + named + "(check-sat)" + query);
+        std::string answer = r.out.substr(0, r.out.find('\n'));
+        ASSERT_EQ(answer, c.answer) << r.out << problem + named;
+        std::string rest = r.out.substr(r.out.find('\n') + 1), fixed = problem;
+        if (answer == "unsat") {
+            // "( a0  a2 )": the core alone.
+            std::istringstream words(rest);
+            std::string w;
+            while (words >> w)
+                if (w.size() > 1 && w[0] == 'a') fixed += "(assert " + c.assertions[std::stoul(w.substr(1))] + ")";
+        } else {
+            fixed += named;
+            std::istringstream lines(rest);
+            std::string line;
+            while (std::getline(lines, line))
+                if (line.size() > 4 && line.compare(0, 2, "( ") == 0) fixed += "(assert (= " + line.substr(2, line.size() - 4) + "))";
+        }
+        std::string z3 = z3Answer(fixed + "(check-sat)");
+        if (!z3.empty()) { EXPECT_EQ(z3, answer) << fixed; }
+        // The same check with assumptions: the last assertion assumed through a Boolean.
+        std::string assumed = problem + "(declare-const q Bool)";
+        for (std::size_t i = 0; i + 1 < c.assertions.size(); ++i) assumed += "(assert " + c.assertions[i] + ")";
+        assumed += "(assert (=> q " + c.assertions.back() + "))";
+        Result a = sindral({"-success", "false"}, "(set-option :produce-unsat-assumptions true)" + assumed +
+                                                      "(check-sat-assuming (q))");
+        EXPECT_EQ(a.out, std::string(c.answer) + "\n") << assumed;
+    }
+    // Optimisation over a quotient.
+    Result o = sindral({"-success", "false"},
+                       "(set-logic QF_LIA)(declare-const x Int)(assert (>= x 0))(check-omt (div x 3) 2 10)(get-value (x (div x 3)))");
+    EXPECT_EQ(o.out.substr(0, o.out.find('\n')), "(optimal 2)");
+    EXPECT_NE(o.out.find("( ( div x 3 ) 2 )"), std::string::npos) << o.out;
+    // A quotient by an unknown is a product, which no linear request takes: still "unknown".
+    Result n = sindral({"-success", "false"}, "(set-option :produce-unsat-cores true)(set-logic QF_LIA)"
+                                              "(declare-const x Int)(declare-const y Int)(assert (= (div x y) 2))(check-sat)");
+    EXPECT_EQ(n.out, "unknown\n");
+}
+
+// Optimisation branched for ever on a row that stays fractional whatever an unbounded variable
+// does (1 <= -7x <= 5 has no integer solution, z3: unsat), and answered "unknown" at every limit.
+// Branching on the objective, whose range is finite, ends such searches. No time limit: the
+// test's own guard would catch a search that does not end.
+TEST(SindralOptimisation, SearchesOverAFiniteObjectiveRangeEnd) {
+    struct Case { const char* assertions; const char* objective; const char* low; const char* high; const char* out; };
+    const Case cases[] = {
+        {"(assert (or (>= x (* (- 10) z) z) b))", "(* (- 7) x)", "1", "5", "unsat"},
+        {"(assert (or (>= x (* (- 10) z) z) b))", "(* (- 7) x)", "1", "7", "(optimal 7)"},
+        {"(assert (or (>= (+ x y) (* (- 10) z) z) b))", "(* (- 7) (+ x y))", "1", "5", "unsat"},
+        {"(assert (or (>= (+ x y) (* (- 10) z) z) b))", "(* 7 (+ x y))", "(- 6)", "13", "(optimal 0)"},
+        {"(assert (or (>= x (* (- 12) z) (* 3 z)) b))(assert (or (not b) (> z 1)))", "(* 5 x)", "1", "4", "unsat"},
+        {"(assert (or (>= x (* (- 10) z) z) b))(assert (or (>= y (* 6 z)) (not b)))", "(+ (* 4 x) (* 6 y))", "1", "3", "(optimal 2)"},
+        {"(assert (or (>= x (* (- 10) z) z) b))(assert (or (>= y (* 6 z)) (not b)))", "(+ (* 4 x) (* 6 y))", "1", "1", "unsat"},
+        {"(assert (or (>= x (* (- 10) z) z) b))", "(* (- 7) x)", "1", "100", "(optimal 7)"},
+    };
+    const std::string head = "(set-logic QF_LIA)(declare-fun x () Int)(declare-fun y () Int)(declare-fun z () Int)"
+                             "(declare-fun b () Bool)";
+    for (const Case& c : cases) {
+        const std::string omt = std::string(c.objective) + " " + c.low + " " + c.high;
+        Result r = sindral({"-success", "false", "-tlimit", "0"}, head + c.assertions + "(check-omt " + omt + ")");
+        EXPECT_EQ(r.out, std::string(c.out) + "\n") << c.assertions << omt;
+        // z3 on the bounds asserted: the same answer (its optimum is the table's).
+        std::string z3 = z3Answer(head + c.assertions + "(assert (<= " + c.low + " " + c.objective + " " + c.high +
+                                  "))(check-sat)");
+        if (!z3.empty()) { EXPECT_EQ(z3, std::string(c.out) == "unsat" ? "unsat" : "sat") << c.assertions << omt; }
+    }
+}

@@ -21,6 +21,10 @@ enum class CheckRoute {
 // driver, which ties a quotient to its operands by x = d*q + r with 0 <= r < |d|.
 CheckRoute checkRoute(const TermsDB& db, const std::vector<WeightedFormula>& formulas);
 
+// The store's logic is one of the linear ones: the requests that only the linear solver serves
+// (unsat cores, unsat assumptions) take its checks, integer quotients included.
+bool linearLogic(const TermsDB& db);
+
 // A check by the linear or the nonlinear route; any other route gives no answer ("unknown").
 Answer solveByRoute(ArithmeticSolver& solver, TermsDB& db, CheckRoute route,
                     const std::vector<WeightedFormula>& formulas, double timeLimit, int stopLess);

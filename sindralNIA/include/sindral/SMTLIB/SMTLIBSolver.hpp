@@ -60,6 +60,11 @@ public:
     void resetAssertions();
     void addAssert(Term t, const std::string& name = "");   // name: the ":named" written on the assertion.
     void addAssertSoft(Term t, int weight);
+    // An assertion (or assumption) that held a construct without a value ("exists", a parametric
+    // sort): the stack holds it without its formula, so no check at this level or above may
+    // answer sat or unsat; pop takes it away like any other assertion.
+    void addLostAssertion();
+    void answerIncomplete();                                  // "unknown" for a check that lacks some of its formulas.
     static int getWeightAttributeFromTerm(const TermsDB& db, Term t);   // -1 without a positive weight.
 
     // Checks:
@@ -107,6 +112,8 @@ private:
     int softCount_ = 0;
     std::vector<int> savedLevelCounts_;
     int levelCount_ = 0;
+    int lostAssertions_ = 0;                                  // Assertions read without their formula.
+    std::vector<int> savedLostAssertions_;                    // lostAssertions_ at each push.
     // Name lists keep their level boundaries out of band, so any name is an ordinary name.
     std::vector<std::string> declaredNames_;
     std::vector<std::size_t> declaredLevelStarts_;

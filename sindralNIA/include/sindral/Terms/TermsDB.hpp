@@ -181,6 +181,16 @@ public:
     // Type checking and backtracking:
     void setTypeCheckOff() { typeCheck_ = false; }
     void setTypeCheckOn () { typeCheck_ = true; }
+    bool typeChecking() const { return typeCheck_; }
+
+    // Operators whose meaning hangs on the sorts of their arguments (mod, div, to_int, ...) cannot
+    // be built in a definition's body, whose parameters have no sort yet (type checking is off
+    // there). The body keeps such an application under an internal name of the operator, and
+    // every build with type checking on (the expansion of a call) hands it to the builder, which
+    // reads it as the reader would have read it over arguments of those sorts.
+    using DeferredBuilder = std::function<Term(const std::string& name, const std::vector<Term>& args)>;
+    void setDeferredBuilder(DeferredBuilder builder) { deferredBuilder_ = std::move(builder); }
+    Term addDeferred(std::string_view name, const std::vector<Term>& args);
     void setBTPoint();
     void backtrack();                                                   // Matches an earlier setBTPoint.
     std::size_t numberOfBTPoints() const { return btStack_.size() / 10; }
@@ -229,6 +239,8 @@ private:
     std::vector<bool> declaredSorts_;                                   // By sort code.
     std::vector<std::string> printNames_;                               // By code; empty = own name.
     bool typeCheck_ = true;
+    DeferredBuilder deferredBuilder_;
+    std::vector<std::string> deferredNames_;                            // By code: the operator, or "".
     bool useSecondary_ = false;
     std::uint32_t nextId_ = 1;
     std::uint32_t freshSortCounter_ = 0, freshFunctionCounter_ = 0;
