@@ -46,7 +46,8 @@ set(SUITE_SLOW_GTESTS
   SindralBigNumbers.CutsDoNotPileUpInALongSearch DeepInput.ReadersAnswerOrRefuse
   SindralExistsForall.RandomProblemsAgainstZ3 SindralExistsForall.DeepUniversalPart
   ExistsForallOracle.FarkasTranslationAgainstZ3 CorvaneDriver.Examples
-  SatE2E.AnswersAgreeWithZ3AndModelsSatisfyTheAssertions Examples.QuarmTakesTheDocumentedSolverNames)
+  SatE2E.AnswersAgreeWithZ3AndModelsSatisfyTheAssertions Examples.QuarmTakesTheDocumentedSolverNames
+  CutSolverCall.TimeLimitDuringTheRouteLeavesNothing)
 set(SUITE_SLOW_TEST_REGEX "^SindralDifferential[.](Boolean|Arithmetic|BigNumbers|SparseTableau|Optimisation|Nonlinear)")
 
 # suite_discover_tests(<target> [gtest_discover_tests options...])

@@ -25,8 +25,10 @@
 // one on PATH) as one file, rewritten without comments and with an empty "(and)" or "(or)" as its
 // value. The model sindralNIA gives is checked against the benchmark, exactly, before it is
 // printed: one that does not satisfy it counts as undecided. sindralNIA runs in the process
-// group this program was started in, so whoever ends tarvik's group ends both; the two
-// temporary files go on every way out, a termination signal included.
+// group this program was started in, so whoever ends tarvik's group ends both. The temporaries
+// (a folder with the benchmark and the model, the captured error stream) go on every way out, a
+// termination signal included; they are made in TMPDIR, which tarvik sets to a folder of its own,
+// so that they go with it when this program is killed outright (SIGKILL to the group).
 //
 // On the benchmarks tarvik writes for the collection (bench/route), sindralNIA took less time
 // than z3 in total and per benchmark in the median, and a call of it starts faster than z3's
@@ -311,6 +313,7 @@ void solve(const Benchmark& b, const mpz_class& den, const std::string& solver, 
     options.ownGroup = false;
     options.errorOutput = support::Sink::capture();
     options.tempPrefix = "callyices";
+    options.temporaryFolder = folder.path();  // What sindralNIA makes goes with the folder.
     support::ProcessResult run = support::runProcess(solver, args, options);
     // The answer word is the first line with text: a refusal may begin with an empty line.
     std::string word;

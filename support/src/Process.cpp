@@ -292,6 +292,17 @@ ProcessResult runProcess(std::string_view program, std::span<const std::string> 
     std::string shell = "/bin/sh", dashC = "-c";
     char* argv[] = {shell.data(), dashC.data(), line.data(), nullptr};
 
+    // This process's environment, with the child's own TMPDIR when one is given.
+    std::string tmpdir;
+    std::vector<char*> childEnvironment;
+    if (options.temporaryFolder) {
+        tmpdir = "TMPDIR=" + *options.temporaryFolder;
+        for (char** e = environ; *e != nullptr; ++e)
+            if (std::strncmp(*e, "TMPDIR=", 7) != 0) childEnvironment.push_back(*e);
+        childEnvironment.push_back(tmpdir.data());
+        childEnvironment.push_back(nullptr);
+    }
+
     std::optional<Child> child;
     auto start = Clock::now();
     {
@@ -310,7 +321,8 @@ ProcessResult runProcess(std::string_view program, std::span<const std::string> 
         posix_spawnattr_setflags(&attr, flags);
         int slot = claimChildSlot();
         pid_t pid = 0;
-        int error = posix_spawn(&pid, argv[0], &actions, &attr, argv, environ);
+        int error = posix_spawn(&pid, argv[0], &actions, &attr, argv,
+                                options.temporaryFolder ? childEnvironment.data() : environ);
         posix_spawnattr_destroy(&attr);
         if (error != 0) {
             liveChildren[slot].store(0);

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <stdexcept>
 
@@ -105,6 +106,24 @@ bool removeFolderAt(int dirFd, const char* name, int depth) noexcept {
     return ::unlinkat(dirFd, name, AT_REMOVEDIR) == 0;
 }
 
+// A folder is removed while a program killed a moment ago may still make a file in it: one
+// killed by a watcher only once its caller has ended (a grandchild), or one finishing the
+// system call it was in. Once the folder is gone nothing can appear in it, so its removal is
+// tried again while new entries keep it from going, for a second at most.
+constexpr int removalAttempts = 1000;
+
+void napOneMillisecond() noexcept {
+    timespec ms{0, 1'000'000};
+    ::nanosleep(&ms, nullptr);
+}
+
+void removeFolderPath(const char* path) noexcept {
+    for (int attempt = 0; attempt < removalAttempts; ++attempt) {
+        if (removeFolderAt(AT_FDCWD, path, 4) || (errno != ENOTEMPTY && errno != EEXIST)) return;
+        napOneMillisecond();
+    }
+}
+
 }  // namespace
 
 std::string temporaryFolder() {
@@ -130,7 +149,7 @@ void removeLiveTemporaries() noexcept {
         if (kind == File)
             ::unlink(path);
         else
-            removeFolderAt(AT_FDCWD, path, 4);
+            removeFolderPath(path);
     }
 }
 
@@ -347,8 +366,12 @@ std::string TempDir::read(std::string_view name) const {
 void TempDir::remove() {
     if (path_.empty()) return;
     SignalGuard guard;
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    for (int attempt = 0; attempt < removalAttempts; ++attempt) {
+        std::error_code failed;
+        std::filesystem::remove_all(path_, failed);
+        if (failed != std::errc::directory_not_empty) break;
+        napOneMillisecond();
+    }
     releaseSlot(slot_);
     slot_ = -1;
     path_.clear();

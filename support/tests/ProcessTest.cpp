@@ -173,6 +173,20 @@ TEST(Process, CaptureFilesAreRemoved) {
     EXPECT_EQ(leftovers(), 0);
 }
 
+// A child given a temporary folder sees it as its TMPDIR and the rest of the environment as
+// ours; one given none inherits our TMPDIR.
+TEST(Process, TheChildsTemporaryFolderIsTheOneGiven) {
+    support::TempDir dir("childtmp");
+    const char* home = std::getenv("HOME");
+    const std::string ours = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+    const Args show = {"-c", "printf '%s|%s|%s' \"$TMPDIR\" \"$HOME\" \"$(env | grep -c '^TMPDIR=')\""};
+    RunOptions given;
+    given.temporaryFolder = dir.path();
+    EXPECT_EQ(support::runProcess("sh", show, given).output, dir.path() + "|" + (home ? home : "") + "|1");
+    EXPECT_EQ(support::runProcess("sh", show, {}).output,
+              ours + "|" + (home ? home : "") + "|" + (std::getenv("TMPDIR") ? "1" : "0"));
+}
+
 TEST(Process, ProgramsComeFromThePathOrBesideUs) {
     support::TempDir dir("findprog");
     auto make = [&](const std::string& name, mode_t mode) {

@@ -326,7 +326,12 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         // goes: at the script's end, on a signal that ends tarvik alone (a caller's time limit
         // or an interrupt), and when tarvik is killed outright (its caller's group killed).
         options.endWithCaller = true;
+        // The script's temporaries (the benchmark it hands its solver, its captured streams) go
+        // in a folder of tarvik's own, which goes on every way out, a termination signal
+        // included: the script is killed outright then and cannot remove them itself.
         try {
+            support::TempDir scratch("tarvik");
+            options.temporaryFolder = scratch.path();
             support::runProcess(*script, scriptArgs, options);
         } catch (const support::FatalError&) {
             out << "error a l'invocar al solver\n";

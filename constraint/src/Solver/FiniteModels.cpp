@@ -72,6 +72,7 @@ std::string runFinder(std::string_view program, std::vector<std::string> args, s
     options.timeLimit = std::chrono::seconds(limit);
     options.output = support::Sink::toFile(folder.file(output));
     options.errorOutput = support::Sink::discard();
+    options.temporaryFolder = folder.path();  // The run's temporaries go with the folder.
     support::ProcessResult run = support::runProcess(program, args, options);
     std::string answer = folder.read(output);
     if (run.exited() && whole(answer)) rememberOutput(std::move(key), answer);

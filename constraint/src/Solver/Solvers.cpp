@@ -204,6 +204,9 @@ SolverRun run(Solver s, const SolverInput& in, std::int64_t seconds) {
     if (row.limit == Stopped) options.timeLimit = limitOf(seconds);
     else if (seconds > 0) options.timeLimit = limitOf(seconds) + std::chrono::seconds(10);
     options.output = support::Sink::toFile(folder.file("answer.out"));
+    // What the solver and the programs it starts make in TMPDIR goes with the folder, also when
+    // they are killed before they could remove it.
+    options.temporaryFolder = folder.path();
     support::ProcessResult process = support::runProcess(row.program, args, options);
 
     std::string output = folder.read("answer.out");

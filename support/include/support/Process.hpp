@@ -61,6 +61,10 @@ struct RunOptions {
     // end it (killed by SIGKILL, say). A watcher in the group waits on a pipe whose writing end
     // only this process holds, and kills the group once that end closes.
     bool                      endWithCaller = false;
+    // The child's TMPDIR (the rest of its environment is this process's): a folder of the
+    // caller's own that the caller removes on every way out, so that the temporaries of a child
+    // killed before it could remove them go with the caller's. None: the child inherits TMPDIR.
+    std::optional<std::string> temporaryFolder;
 };
 
 struct ProcessResult {

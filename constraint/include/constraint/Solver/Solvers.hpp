@@ -5,9 +5,10 @@
 //
 // Every run goes through support::Process: the program is found on PATH or beside our own
 // executables (never in the working directory), every argument is quoted, the time limit is kept
-// by the process facility, and the run's private folder (new, under /tmp/) with its
+// by the process facility, and the run's private folder (new, in the temporary folder) with its
 // input, its output and whatever the solver writes beside them is gone when `run` returns,
-// however the run ended. An answer that cannot be read (empty, cut short, malformed: a solver
+// however the run ended. The folder is also the solver's TMPDIR, so the temporaries of the
+// solver and of what it starts go with it even when they are killed before they remove them. An answer that cannot be read (empty, cut short, malformed: a solver
 // killed by its limit looks like that) is no answer, Unknown for the caller with the reason in
 // `trouble`, never a fatal error of the run.
 
