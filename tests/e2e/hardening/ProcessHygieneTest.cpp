@@ -1,11 +1,11 @@
 // Process hygiene of the programs: a run ended by its own time limit (also in the middle of a
 // solver call), or by SIGTERM or SIGINT at any moment, leaves no process behind and no file in
-// /tmp; sixteen runs at once in one folder
+// its TMPDIR or /tmp; sixteen runs at once in one folder
 // share no file (each gives the answer it gives alone, and the folder keeps only its inputs).
 //
-// Orphans of a run come to this process (it is their subreaper), so none can hide. Each run sees
-// as /tmp a folder of this test where the system allows a mount namespace; elsewhere the test
-// says so and watches the processes alone. Every program is run on the problems that make it
+// Orphans of a run come to this process (it is their subreaper), so none can hide. Each run has
+// a folder of this test as its TMPDIR, and sees it as /tmp too where the system allows a mount
+// namespace; elsewhere the test says so and watches TMPDIR alone. Every program is run on the problems that make it
 // start solver processes where it has any (quarm calls z3); as corvane's solver-backed
 // techniques arrive, its slow problem below reaches them too.
 
@@ -91,10 +91,10 @@ struct Started {
     bool isolated = false;  // The run's /tmp is tmpDir.
 };
 
-// Starts program with args in folder cwd; its output goes to out and err, and it sees tmpDir as
-// /tmp where the system allows.
+// Starts program with args in folder cwd; its output goes to out and err, its TMPDIR is tmpDir,
+// and with ownTmp it sees tmpDir as /tmp too where the system allows.
 Started start(const std::string& program, const std::vector<std::string>& args, const fs::path& cwd,
-              const fs::path& tmpDir, const fs::path& out, const fs::path& err) {
+              const fs::path& tmpDir, const fs::path& out, const fs::path& err, bool ownTmp = true) {
     int status[2];
     if (::pipe2(status, O_CLOEXEC) != 0) return {};
     pid_t child = ::fork();
@@ -103,7 +103,8 @@ Started start(const std::string& program, const std::vector<std::string>& args, 
         int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0 || ::chdir(cwd.c_str()) != 0) ::_exit(126);
         char isolated = 'N';
-        if (::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+        if (::setenv("TMPDIR", tmpDir.c_str(), 1) != 0) ::_exit(126);
+        if (ownTmp && ::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
             ::mount(tmpDir.c_str(), "/tmp", nullptr, MS_BIND, nullptr) == 0)
             isolated = 'Y';
         if (::write(status[1], &isolated, 1) != 1) ::_exit(126);
@@ -210,8 +211,8 @@ protected:
 
     // Runs one to its end (or until signal after delay), then checks that it left nothing.
     void runOnce(const Program& p, const std::vector<std::string>& args, int signal, std::chrono::milliseconds delay,
-                 const std::string& what) {
-        Started s = start(p.exe, args, runs.path, tmp.path, runs.path / "out", runs.path / "err");
+                 const std::string& what, bool ownTmp = true) {
+        Started s = start(p.exe, args, runs.path, tmp.path, runs.path / "out", runs.path / "err", ownTmp);
         ASSERT_GT(s.pid, 0) << what;
         if (signal) {
             std::this_thread::sleep_for(delay);
@@ -223,17 +224,14 @@ protected:
             EXPECT_TRUE(WIFEXITED(status)) << what << ": ended by signal " << WTERMSIG(status);
         }
         expectNoSurvivor(what);
-        if (s.isolated) {
-            EXPECT_EQ(entries(tmp.path), std::set<std::string>{}) << what << ": a temporary file outlived the run";
-            for (const auto& e : entries(tmp.path)) fs::remove_all(tmp.path / e);
-        } else {
-            noted = true;
-        }
+        EXPECT_EQ(entries(tmp.path), std::set<std::string>{}) << what << ": a temporary file outlived the run";
+        for (const auto& e : entries(tmp.path)) fs::remove_all(tmp.path / e);
+        noted = noted || (ownTmp && !s.isolated);
         EXPECT_EQ(entries(runs.path), (std::set<std::string>{"err", "out"})) << what << ": a file was left in the working folder";
     }
     bool noted = false;
     void TearDown() override {
-        if (noted) std::cout << "[ note ] no mount namespace here: the temporary files of the runs were not watched\n";
+        if (noted) std::cout << "[ note ] no mount namespace here: the runs' TMPDIR was watched, /tmp itself not\n";
     }
 };
 
@@ -254,10 +252,9 @@ TEST_F(ProcessHygiene, SignalsLeaveNothing) {
 
 // A solver killed by corvane's time limit while it writes beside its input (as tarvik does):
 // the files it had begun go with the call's folder. The stand-in tarvik found first on PATH
-// notes every file it makes, so this holds also where /tmp cannot be watched whole.
+// notes every file it makes. The runs keep the system's /tmp (a /tmp of their own would hide a
+// stand-in in a build under /tmp) and have their TMPDIR watched.
 TEST_F(ProcessHygiene, TimeLimitDuringASolverCallLeavesNothing) {
-    // The runs see a /tmp of their own, so a build under /tmp hides the stand-in from them.
-    if (work.string().starts_with("/tmp/")) GTEST_SKIP() << "the build lies under /tmp";
     Folder fake{"hygiene-fake"};
     writeFile(fake.path / "tarvik", "#!/bin/sh\nfor f in \"$1.dec.$$\" \"$1.form.$$\"; do : > \"$f\"; echo \"$f\" >> \"" +
                                         (fake.path / "made").string() + "\"; done\nexec sleep 60\n");
@@ -270,7 +267,7 @@ TEST_F(ProcessHygiene, TimeLimitDuringASolverCallLeavesNothing) {
     for (int i = 0; i < 3; ++i) {
         fs::remove(fake.path / "made");
         runOnce(corvane, {"-t", "1", "-i", (inputs.path / "solver.trs").string()}, 0, {},
-                "corvane ended by its time limit during a solver call, run " + std::to_string(i + 1));
+                "corvane ended by its time limit during a solver call, run " + std::to_string(i + 1), false);
         std::istringstream made(readFile(fake.path / "made"));
         int files = 0;
         for (std::string file; std::getline(made, file); ++files)
@@ -320,9 +317,7 @@ TEST_F(ProcessHygiene, SixteenRunsInOneFolderShareNoFile) {
         }
         expectNoSurvivor(std::string(p.name) + " sixteen at once");
         EXPECT_EQ(entries(runs.path), outputs) << p.name << ": a file was left in the shared folder";
-        if (started.front().isolated) {
-            EXPECT_EQ(entries(tmp.path), std::set<std::string>{}) << p.name << ": a temporary file outlived the runs";
-        }
+        EXPECT_EQ(entries(tmp.path), std::set<std::string>{}) << p.name << ": a temporary file outlived the runs";
         for (const auto& e : entries(runs.path)) fs::remove_all(runs.path / e);
         for (const auto& e : entries(tmp.path)) fs::remove_all(tmp.path / e);
     }
