@@ -50,20 +50,31 @@ set(SUITE_SLOW_GTESTS
   CutSolverCall.TimeLimitDuringTheRouteLeavesNothing)
 set(SUITE_SLOW_TEST_REGEX "^SindralDifferential[.](Boolean|Arithmetic|BigNumbers|SparseTableau|Optimisation|Nonlinear)")
 
-# suite_discover_tests(<target> [gtest_discover_tests options...])
+# suite_discover_tests(<target> [gtest_discover_tests options...] [E2E <patterns...>])
 # Registers every case of a GoogleTest executable with CTest, labelled as above: "e2e" for a
-# target defined below tests/e2e/, "unit" for any other.
+# target defined below tests/e2e/, "unit" for any other. E2E (after every other option, which it
+# would take for patterns) names, as gtest filter patterns, the cases of a library's tests that
+# run built programs: they are labelled "e2e" (the target must depend on those programs; see
+# suite_tests).
 function(suite_discover_tests target)
-  cmake_parse_arguments(ARG "" "" "PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "PROPERTIES;E2E" ${ARGN})
   if(CMAKE_CURRENT_SOURCE_DIR MATCHES "/tests/e2e(/|$)")
     set(kind e2e)
   else()
     set(kind unit)
   endif()
   list(JOIN SUITE_SLOW_GTESTS ":" slow)
-  gtest_discover_tests(${target} ${ARG_UNPARSED_ARGUMENTS} TEST_FILTER "-*Collection*:${slow}"
+  set(besides "")
+  if(ARG_E2E)
+    # These cases are listed in no other run: an e2e case is never also slow.
+    list(JOIN ARG_E2E ":" e2e)
+    gtest_discover_tests(${target} ${ARG_UNPARSED_ARGUMENTS} TEST_FILTER "${e2e}-*Collection*"
+      TEST_LIST ${target}_E2E PROPERTIES ${ARG_PROPERTIES} LABELS e2e)
+    set(besides ":${e2e}")
+  endif()
+  gtest_discover_tests(${target} ${ARG_UNPARSED_ARGUMENTS} TEST_FILTER "-*Collection*:${slow}${besides}"
     PROPERTIES ${ARG_PROPERTIES} LABELS ${kind})
-  gtest_discover_tests(${target} ${ARG_UNPARSED_ARGUMENTS} TEST_FILTER "${slow}-*Collection*"
+  gtest_discover_tests(${target} ${ARG_UNPARSED_ARGUMENTS} TEST_FILTER "${slow}-*Collection*${besides}"
     TEST_LIST ${target}_SLOW PROPERTIES ${ARG_PROPERTIES} LABELS ${kind})
   # A second label does not pass through the discovery's properties; CTest adds it once it knows
   # the slow cases.
@@ -87,24 +98,34 @@ function(suite_label_plain_tests)
   endforeach()
 endfunction()
 
-# suite_tests(NAME <target> [DEPS <targets...>])
+# suite_tests(NAME <target> [DEPS <targets...>] [PROGRAMS <programs...> E2E <patterns...>])
 # One GoogleTest executable from every .cpp below tests/, each case registered with CTest.
-# Tests run from their tests/ folder so that fixtures are found by relative path.
+# Tests run from their tests/ folder so that fixtures are found by relative path. Cases that run
+# built programs are named by E2E (gtest filter patterns) and labelled "e2e"; the programs they
+# run are named by PROGRAMS and built before the executable.
 function(suite_tests)
   if(NOT SUITE_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "NAME" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME" "DEPS;PROGRAMS;E2E" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(NOT sources)
     return()
   endif()
   add_executable(${ARG_NAME} ${sources})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} suite_testdata GTest::gtest GTest::gmock GTest::gtest_main)
+  if(ARG_PROGRAMS)
+    add_dependencies(${ARG_NAME} ${ARG_PROGRAMS})
+  endif()
+  set(e2e "")
+  if(ARG_E2E)
+    set(e2e E2E ${ARG_E2E})
+  endif()
   suite_discover_tests(${ARG_NAME}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300)
+    PROPERTIES TIMEOUT 300
+    ${e2e})
 endfunction()
 
 # suite_program(NAME <program> SOURCES <files...> DEPS <targets...>)

@@ -1,11 +1,11 @@
 // The prover run on module files: the reader chosen by the file name, the answers of modules it
 // reads, and the exact texts of the errors it finds (a parse error, an undeclared operator, a
-// canonical printing asked of a module).
+// canonical printing asked of a module). End-to-end tests among the library's (label e2e): the
+// build makes the prover before them (corvane/CMakeLists.txt).
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,14 +25,7 @@ support::ProcessResult run(std::vector<std::string> args) {
 
 std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
-class OBJEndToEnd : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!std::filesystem::exists(program)) GTEST_SKIP() << "the prover is not built: " << program;
-    }
-};
-
-TEST_F(OBJEndToEnd, ModulesAreReadAndAnswered) {
+TEST(OBJEndToEnd, ModulesAreReadAndAnswered) {
     // Neither answer may be NO: both systems terminate.
     struct Case {
         std::string file;
@@ -52,7 +45,7 @@ TEST_F(OBJEndToEnd, ModulesAreReadAndAnswered) {
     }
 }
 
-TEST_F(OBJEndToEnd, ErrorsAreReportedExactly) {
+TEST(OBJEndToEnd, ErrorsAreReportedExactly) {
     struct Case {
         std::vector<std::string> args;
         std::string error;
