@@ -579,6 +579,7 @@ bool Solver::split_objective() {
     sat_solver.setPhase(unsigned(var), true);
     Lit l = database.literal(c, var);
     if (int(sindral::litVar(l)) == var) bnd_mng->insert(OBJ, at, int(l), int(l ^ 1));
+    note_objective_branching(var);
     split_literal = l;
     return true;
 }
@@ -740,7 +741,13 @@ void Solver::split(int x) {
     sat_solver.setPhase(unsigned(v), p == 1);
     Lit l = database.literal(c, v);
     if (int(sindral::litVar(l)) == v) bnd_mng->insert(x, f, int(l), int(l ^ 1));
+    if (x == OBJ) note_objective_branching(v);
     split_literal = l;
+}
+
+void Solver::note_objective_branching(int v) {
+    if (objective_branchings.size() <= std::size_t(v)) objective_branchings.resize(std::size_t(v) + 1, 0);
+    objective_branchings[std::size_t(v)] = 1;
 }
 
 // ---- The consistency request -------------------------------------------------------------------
@@ -926,12 +933,15 @@ int Solver::store_and_improve() {
             }
             return -int(inconsistency_explanation.size());
         }
-        // The upper-bound atom asserted at level 0 on the objective.
+        // The upper-bound atom asserted at level 0 on the objective; a branching on the objective
+        // is never it, whatever level it reached.
         Lit bound_lit = 0;
         const sindral::Model& model = sat_solver.assignment();
         for (const Bound_manager::Literal& b : bnd_mng->literals(OBJ, UPPER)) {
             Lit l = Lit(b.id);
-            if ((l & 1) && model.isTrue(l) && model.varInfo[int32_t(sindral::litVar(l))].level == 0) bound_lit = l;
+            auto var = sindral::litVar(l);
+            bool branching = std::size_t(var) < objective_branchings.size() && objective_branchings[std::size_t(var)];
+            if ((l & 1) && !branching && model.isTrue(l) && model.varInfo[int32_t(var)].level == 0) bound_lit = l;
         }
         if (bound_lit == 0) return 0;
         Rational next = optimal_sol[OBJ];

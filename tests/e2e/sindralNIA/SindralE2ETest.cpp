@@ -959,8 +959,9 @@ TEST(SindralCores, IntegerQuotientsAreDecided) {
 
 // Optimisation branched for ever on a row that stays fractional whatever an unbounded variable
 // does (1 <= -7x <= 5 has no integer solution, z3: unsat), and answered "unknown" at every limit.
-// Branching on the objective, whose range is finite, ends such searches. No time limit: the
-// test's own guard would catch a search that does not end.
+// A variable branched on again and again now gives way to the objective, whose range is finite
+// and narrows with every branching on it, so such searches end. No time limit: the test's own
+// guard would catch a search that does not end.
 TEST(SindralOptimisation, SearchesOverAFiniteObjectiveRangeEnd) {
     struct Case { const char* assertions; const char* objective; const char* low; const char* high; const char* out; };
     const Case cases[] = {
@@ -984,4 +985,14 @@ TEST(SindralOptimisation, SearchesOverAFiniteObjectiveRangeEnd) {
                                   "))(check-sat)");
         if (!z3.empty()) { EXPECT_EQ(z3, std::string(c.out) == "unsat" ? "unsat" : "sat") << c.assertions << omt; }
     }
+    // A model on the objective's lower bound found under a branching on the objective: the
+    // bound that the search tightens is the asserted one, never the branching's, and the search
+    // ends at once with the optimum (it once ran to its limit and answered "(cost 1)"; z3: 1).
+    Result r = sindral({"-success", "false", "-tlimit", "0"},
+                       "(set-logic QF_LIA)(declare-const x0 Int)(declare-const x1 Int)(declare-const x2 Int)"
+                       "(declare-const x3 Int)(declare-const p0 Bool)(declare-const p2 Bool)"
+                       "(assert (not (=> (< x2 (+ (+ x0 4 6) (+ x0 x3 (- 3)) (ite p0 2 2)))"
+                       " (distinct x2 (+ x1 x0 (ite (>= (- 4) (div (div 1 2) 3)) x1 x0) x1)))))"
+                       "(assert p0)(check-omt (+ (+ x2 x1) (ite p2 x0 x2)) 1 20)");
+    EXPECT_EQ(r.out, "(optimal 1)\n");
 }

@@ -164,6 +164,7 @@ private:
     sindral::Lit              split_literal = 0;
     std::vector<int>          split_direction;              // By variable: -1 none, 0 down, 1 up.
     std::vector<int>          split_count;                  // By problem variable: branchings on it so far.
+    std::vector<char>         objective_branchings;         // By SAT variable: a branching on the objective.
 
     bool omt = false, solution_found = false, another_min_solution = false, all_min_solutions = false;
     std::vector<Rational> optimal_sol;                    // The best model, by problem variable.
@@ -214,6 +215,7 @@ private:
     int  gcd_test(int row);
     void split(int x);
     bool split_objective();
+    void note_objective_branching(int satVar);
     // The model: idle basic variables get their values, and epsilon the largest power of 1/2
     // under which every processed literal's constraint holds. Only when values changed, or forced.
     void compute_solution_and_epsilon(bool force);
