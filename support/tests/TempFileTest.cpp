@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -228,6 +233,46 @@ TEST(TempFile, TemporariesGoWhereTmpdirSays) {
     }
     if (saved) ::setenv("TMPDIR", old.c_str(), 1);
     else ::unsetenv("TMPDIR");
+}
+
+
+// A program killed a moment ago may still make files in the folder being removed (a grandchild
+// whose group goes only after its caller). A writer that makes files for a moment, until the
+// folder is gone, does not keep it: removal tries again while new entries appear, both by the
+// owner and by a time-limit handler.
+TEST(TempDir, RemovedWhileAProgramStillMakesFilesInIt) {
+    const struct {
+        const char* how;
+        void (*remove)(TempDir&);
+    } ways[] = {
+        {"by its owner", [](TempDir& d) { d.remove(); }},
+        {"by a time-limit handler", [](TempDir&) { support::removeLiveTemporaries(); }},
+    };
+    for (const auto& way : ways) {
+        TempDir d("stillwritten");
+        const std::string path = d.path();
+        pid_t writer = ::fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            // Files for 50 ms at most, or until the folder has gone.
+            auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+            for (int n = 0; std::chrono::steady_clock::now() < end; ++n) {
+                int fd = ::open((path + "/f" + std::to_string(n)).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+                if (fd < 0) ::_exit(errno == ENOENT ? 0 : 1);
+                ::close(fd);
+            }
+            ::_exit(0);
+        }
+        for (auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+             fs::is_empty(path) && std::chrono::steady_clock::now() < giveUp;) {
+        }
+        ASSERT_FALSE(fs::is_empty(path)) << "the writer made no file";
+        way.remove(d);
+        EXPECT_FALSE(exists(path)) << way.how;
+        int status = 0;
+        ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << way.how;
+    }
 }
 
 }  // namespace
