@@ -6,8 +6,9 @@
 namespace trs::testing {
 namespace {
 
-// Combinations the library does not instantiate work through TermsImpl.hpp: the module
-// printer's nesting of wrappers, and variables given by name with a sort name.
+// The module printer's nesting of wrappers answers through every layer, and combinations the
+// library does not instantiate (variables given by name with a sort name) work through
+// TermsImpl.hpp.
 TEST(Combinations, NestedWrappersAnswerThroughEveryLayer) {
     using Sym = IdFOS<IdFAvC<IdFCS<IdFTRS>>>;
     using T = Term<Sym, IdVOS<IdVTRS>>;

@@ -25,7 +25,6 @@
 #include "support/Fatal.hpp"
 #include "support/Show.hpp"
 #include "trs/Terms.hpp"
-#include "trs/TermsImpl.hpp"
 
 namespace trs {
 

@@ -82,19 +82,6 @@ std::vector<std::int64_t> arityIndices(const T& t) {
     return allIndices(a > 0 ? static_cast<std::size_t>(a) : 0);
 }
 
-template <class T>
-bool occurs(const typename T::Variable& x, const T& t) {
-    std::vector<const T*> stack{&t};
-    while (!stack.empty()) {
-        const T* u = stack.back();
-        stack.pop_back();
-        if (u->isV() && u->var() == x) return true;
-        if (u->isF())
-            for (const auto& a : u->args()) stack.push_back(&a);
-    }
-    return false;
-}
-
 // Applies bindings throughout a term without recursion. resolve(variable term) gives either
 // the term that stands for the variable as it is (no key), or a key variable and the term
 // bound to it, which is then processed in its turn. Results are memoised per key, so a

@@ -65,6 +65,20 @@ R foldTerm(const T& t, Leaf&& leaf, App&& app) {
     }
 }
 
+// True when the variable x occurs in t; without recursion.
+template <class T>
+bool occurs(const typename T::Variable& x, const T& t) {
+    std::vector<const T*> stack{&t};
+    while (!stack.empty()) {
+        const T* u = stack.back();
+        stack.pop_back();
+        if (u->isV() && u->var() == x) return true;
+        if (u->isF())
+            for (const auto& a : u->args()) stack.push_back(&a);
+    }
+    return false;
+}
+
 // True when every rebuilt argument is the very node it replaces, so the application can be
 // shared instead of rebuilt.
 template <class T>
