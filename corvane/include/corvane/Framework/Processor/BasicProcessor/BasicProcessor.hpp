@@ -12,8 +12,8 @@
 namespace corvane {
 
 CORVANE_NULLARY_TAG(BasicProcessor)
-// The tag as the plans name it: basicProc where it closes a problem that cannot loop any more,
-// infProc where it is one of the removal steps, looking for a pair that loops on its own.
+// The ready values (the tag, and its step): basicProc where it closes a problem that cannot loop
+// any more, infProc where it is one of the removal steps, looking for a pair that loops on its own.
 inline constexpr BasicProcessor basicProc{}, infProc{};
 
 // The right-hand side with its variables, in ascending order, renumbered apart from those of

@@ -33,7 +33,7 @@ CORVANE_NULLARY_TAG(CNarrQProcessor)         // The right-hand side, with Q.
 CORVANE_NULLARY_TAG(CondNarrProcessor)       // A condition's left term, with R.
 CORVANE_NULLARY_TAG(SimpCondNarrProcessor)   // The same, and the condition solved by unification.
 
-// The four tags as the plans name them.
+// The four ready values: the tags, and their steps.
 inline constexpr CNarrProcessor cnarrProc{};
 inline constexpr CNarrQProcessor cnarrqProc{};
 inline constexpr CondNarrProcessor condnarrProc{};

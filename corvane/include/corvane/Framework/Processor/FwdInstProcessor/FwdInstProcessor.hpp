@@ -17,7 +17,7 @@
 namespace corvane {
 
 CORVANE_NULLARY_TAG(FwdInstProcessor)
-inline constexpr FwdInstProcessor fwdInstProc{};   // The tag as the plans name it.
+inline constexpr FwdInstProcessor fwdInstProc{};   // The ready value: the tag, and its step.
 
 // For every term t of ts in order with σ = mgu(t, v): σ(u) -> σ(v).
 template <class S, class V>

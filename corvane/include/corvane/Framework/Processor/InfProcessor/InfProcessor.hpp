@@ -19,7 +19,7 @@
 namespace corvane {
 
 CORVANE_NULLARY_TAG(InfProcessor)
-inline constexpr InfProcessor infProc2{};   // The tag as the plans name it (infProc is BasicProcessor's).
+inline constexpr InfProcessor infProc2{};   // The ready value (infProc is BasicProcessor's).
 
 // A path: instantiated pairs in the order they follow each other.
 template <class R>

@@ -26,7 +26,7 @@
 namespace corvane {
 
 CORVANE_NULLARY_TAG(InstProcessor)
-inline constexpr InstProcessor instProc{};   // The tag as the plans name it.
+inline constexpr InstProcessor instProc{};   // The ready value: the tag, and its step.
 
 // ---------------------------------------------------------------------------------------------
 // The information record

@@ -7,7 +7,7 @@
 // The rules are not oriented. The projections are enumerated lazily, the first symbol's
 // position varying slowest, and nothing is built behind the first success.
 //
-//   NRProcessor, linnatnrProc     the tag and its shorthand
+//   NRProcessor, linnatnrProc     the tag and its shorthand (both apply to a problem)
 //   NRProcInfo, NRDontKnow        the information record
 //   getProjections                the (symbol, position) entries of the non-replacing positions
 //   applyPrj                      the solver attempts of one projection, one per pair
@@ -34,11 +34,12 @@ struct NRProcessor {
     Coefficients coefficients;
     std::int64_t dimension, maxbound;
     friend bool operator==(const NRProcessor&, const NRProcessor&) = default;
+    CORVANE_TAG_APPLIES(NRProcessor)
 };
 void showsPrec(support::ShowWriter& w, int prec, const NRProcessor& t);
 RPSettings nrSettings(const NRProcessor& t);
 
-// The tag (Linear, NoRational) from a dimension and a bound.
+// The tag (Linear, NoRational) from a dimension and a bound; applied to a problem, its step.
 inline NRProcessor linnatnrProc(std::int64_t dimension, std::int64_t bound) {
     return NRProcessor{InterpretationShape::Linear, Coefficients::NoRational, dimension, bound};
 }

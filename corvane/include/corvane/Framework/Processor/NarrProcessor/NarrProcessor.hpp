@@ -25,7 +25,7 @@
 namespace corvane {
 
 CORVANE_NULLARY_TAG(NarrProcessor)
-inline constexpr NarrProcessor narrProc{};   // The tag as the plans name it.
+inline constexpr NarrProcessor narrProc{};   // The ready value: the tag, and its step.
 
 // ---------------------------------------------------------------------------------------------
 // Narrowing functions

@@ -16,7 +16,7 @@
 namespace corvane {
 
 CORVANE_NULLARY_TAG(OhlTranProcessor)
-inline constexpr OhlTranProcessor ohltranProc{};   // The tag as the plans name it.
+inline constexpr OhlTranProcessor ohltranProc{};   // The ready value: the tag, and its step.
 
 // The new symbols are copies of templ numbered by the counter; sorts come from sys.
 std::vector<PRule> getNewOhlRules(support::Counter& counter, const OSSym& templ, const OSPlainCTRS& sys, const PCRule& rule);

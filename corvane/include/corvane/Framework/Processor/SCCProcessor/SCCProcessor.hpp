@@ -24,7 +24,7 @@
 namespace corvane {
 
 CORVANE_NULLARY_TAG(SCCProcessor)
-inline constexpr SCCProcessor sccProc{};   // The tag as the plans name it.
+inline constexpr SCCProcessor sccProc{};   // The ready value: the tag, and its step.
 
 // The information record, two alternatives:
 template <class P>

@@ -15,7 +15,7 @@
 namespace corvane {
 
 CORVANE_NULLARY_TAG(ShiftDPProcessor)
-inline constexpr ShiftDPProcessor shiftdpProc{};   // The tag as the plans name it.
+inline constexpr ShiftDPProcessor shiftdpProc{};   // The ready value: the tag, and its step.
 
 DPProblem shiftedProblem(const CDPProblem& p, bool applies);
 bool      shiftApplies  (const CDPProblem& p);

@@ -21,7 +21,7 @@
 namespace corvane {
 
 CORVANE_NULLARY_TAG(SimpUnifCProcessor)
-inline constexpr SimpUnifCProcessor simpunifcProc{};   // The tag as the plans name it.
+inline constexpr SimpUnifCProcessor simpunifcProc{};   // The ready value: the tag, and its step.
 
 // The counter renames condition terms apart from the rules of r before they are tested.
 std::optional<std::size_t> qualifyingCondition(support::Counter& counter, const OSPlainCTRS& r, const PCRule& rule);

@@ -25,7 +25,7 @@
 namespace corvane {
 
 CORVANE_NULLARY_TAG(SubNCollProcessor)
-inline constexpr SubNCollProcessor subNCollProc{};   // The tag as the plans name it.
+inline constexpr SubNCollProcessor subNCollProc{};   // The ready value: the tag, and its step.
 
 // ---------------------------------------------------------------------------------------------
 // The information record, three alternatives, generic in the problem

@@ -11,7 +11,7 @@
 namespace corvane {
 
 CORVANE_NULLARY_TAG(UProcessor)
-inline constexpr UProcessor uProc{};   // The tag as the plans name it.
+inline constexpr UProcessor uProc{};   // The ready value: the tag, and its step.
 
 template <class P>
 struct UProcInfo {

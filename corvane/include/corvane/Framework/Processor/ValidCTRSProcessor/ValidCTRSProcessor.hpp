@@ -18,7 +18,7 @@
 namespace corvane {
 
 CORVANE_NULLARY_TAG(ValidCTRSProcessor)
-inline constexpr ValidCTRSProcessor validctrsProc{};   // The tag as the plans name it.
+inline constexpr ValidCTRSProcessor validctrsProc{};   // The ready value: the tag, and its step.
 
 // Why a rule keeps a system from being a deterministic 3-CTRS.
 enum class CTRSFault {
