@@ -17,7 +17,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 data=${SUITE_COLLECTION:-$root/../shared/data}
 case $data in /*) ;; *) data=$root/$data ;; esac
 tpdb=$data/tpdb
-work=$(mktemp -d /tmp/corvane-bench.XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/corvane-bench.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
 
 python3 - "$work" <<'PY'

@@ -15,7 +15,7 @@ if [ ! -d "$data" ]; then
   echo "skipped: collection not found at $place"
   exit 0
 fi
-out=$(mktemp /tmp/corvane-sweep.XXXXXX)
+out=$(mktemp "${TMPDIR:-/tmp}/corvane-sweep.XXXXXX") || exit 1
 trap 'rm -f "$out"' EXIT
 cd "$data"
 find . -name '*.trs' | sed 's|^\./||' | sort |
