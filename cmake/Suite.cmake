@@ -48,7 +48,7 @@ set(SUITE_SLOW_GTESTS
   ExistsForallOracle.FarkasTranslationAgainstZ3 CorvaneDriver.Examples
   SatE2E.AnswersAgreeWithZ3AndModelsSatisfyTheAssertions Examples.QuarmTakesTheDocumentedSolverNames
   CutSolverCall.TimeLimitDuringTheRouteLeavesNothing)
-set(SUITE_SLOW_TEST_REGEX "^SindralDifferential[.](Boolean|Arithmetic|BigNumbers|SparseTableau|Optimisation|Nonlinear)")
+set(SUITE_SLOW_TEST_REGEX "^SindralDifferential[.](Boolean|Arithmetic|BigNumbers|SparseTableau|Optimisation|Nonlinear)|^Labels[.]UnitCasesRunNoProgram$")
 
 # suite_discover_tests(<target> [gtest_discover_tests options...] [E2E <patterns...>])
 # Registers every case of a GoogleTest executable with CTest, labelled as above: "e2e" for a
