@@ -264,6 +264,7 @@ std::optional<std::string> callToQuarm(std::optional<std::int64_t> seconds, cons
     support::RunOptions options;
     options.timeLimit = std::chrono::seconds(std::clamp<std::int64_t>(seconds.value_or(30), 0, 1'000'000'000));
     options.output = support::Sink::toFile(folder.file("answer.out"));
+    options.temporaryFolder = folder.path();  // What quarm and its solver make goes with the folder.
     support::runProcess("quarm", buildQuarmCall(seconds, settings, solver, theory, property), options);
 
     std::string text = folder.read("answer.out");
