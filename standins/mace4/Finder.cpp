@@ -14,7 +14,9 @@
 // Usage: mace4 [-c] [--z3-only] -f FILE   (or the theory on standard input)
 // Output: the model found, then the line "Exiting with N model(s)." (N is 1 or 0) as the fourth
 // line from the end. Exit status 0 when a model was found, 2 when none was, 1 when the command
-// line is wrong or the file cannot be read.
+// line is wrong, the file cannot be read or the theory does not read (its output then says
+// "Input error: ..." and counts 0 models, which the prover, reading only the count, takes as no
+// model).
 
 #include <malloc.h>
 #include <sys/mman.h>
@@ -465,20 +467,20 @@ int run(int argc, char** argv) {
     }
 
     std::vector<std::string> out = {"Stand-in finite model finder."};
-    bool found = false;
+    bool found = false, wrong = false;
     try {
         found = search(readTheory(*text), onlyZ3, out);
     } catch (const TheoryError& e) {
         out.push_back(std::string("Input error: ") + e.what());
         std::cerr << "mace4: input error: " << e.what() << "\n";
-        found = false;
+        wrong = true;
     }
     for (const char* line : {"", found ? "Exiting with 1 model." : "Exiting with 0 models.", "", "Search ended.", ""})
         out.emplace_back(line);
     std::string all;
     for (const std::string& line : out) all += line + "\n";
     std::fwrite(all.data(), 1, all.size(), stdout);
-    return found ? 0 : 2;
+    return wrong ? 1 : found ? 0 : 2;
 }
 
 }  // namespace

@@ -95,9 +95,14 @@ std::size_t matchAssign(std::string_view t, std::size_t i, std::map<std::string,
     return i + 1;
 }
 
-// formulas(KIND). BODY end_of_list. at i, the body the shortest that reaches an end; the end of
-// the match, or npos.
-std::size_t matchSection(std::string_view t, std::size_t i, std::string& kind, std::string_view& body) {
+// The text at i for a message: up to the end of its line, at most 40 characters.
+std::string excerpt(std::string_view t, std::size_t i) {
+    std::string_view rest = t.substr(i);
+    return latin1ToUtf8(trimmed(rest.substr(0, std::min(rest.find('\n'), std::size_t{40}))));
+}
+
+// The header formulas(KIND). at i; the end of the match, or npos.
+std::size_t matchHeader(std::string_view t, std::size_t i, std::string& kind) {
     i += 9;  // "formulas("
     i = skipSpace(t, i);
     std::size_t kindStart = i;
@@ -108,16 +113,40 @@ std::size_t matchSection(std::string_view t, std::size_t i, std::string& kind, s
     if (i >= t.size() || t[i] != ')') return std::string_view::npos;
     i = skipSpace(t, i + 1);
     if (i >= t.size() || t[i] != '.') return std::string_view::npos;
-    std::size_t bodyStart = i + 1;
+    return i + 1;
+}
+
+// formulas(KIND). BODY end_of_list. at i, the body the shortest that reaches an end; the end of
+// the match. A list the finder does not read, or one that is not closed, is refused: read as
+// empty it would let the finder report a model of a theory it never saw. A list whose body
+// reaches the header of another is not closed either (that list's end closed both).
+std::size_t matchSection(std::string_view t, std::size_t i, std::string& kind, std::string_view& body) {
+    std::size_t bodyStart = matchHeader(t, i, kind);
+    if (bodyStart == std::string_view::npos) throw TheoryError("cannot read: " + excerpt(t, i));
+    if (kind != "assumptions" && kind != "goals")
+        throw TheoryError("unknown list formulas(" + latin1ToUtf8(kind) + "): only assumptions and goals are read");
+    const std::string unclosed = "formulas(" + kind + ") has no end_of_list";
     constexpr std::string_view closing = "end_of_list";
+    std::size_t end = std::string_view::npos, after = std::string_view::npos;
     for (std::size_t e = t.find(closing, bodyStart); e != std::string_view::npos; e = t.find(closing, e + 1)) {
         std::size_t j = skipSpace(t, e + closing.size());
         if (j < t.size() && t[j] == '.') {
-            body = t.substr(bodyStart, e - bodyStart);
-            return j + 1;
+            end = e;
+            after = j + 1;
+            break;
         }
     }
-    return std::string_view::npos;
+    if (end == std::string_view::npos) throw TheoryError(unclosed);
+    body = t.substr(bodyStart, end - bodyStart);
+    // Another header where a clause starts: at the body's start or after a period.
+    for (std::size_t h = body.find("formulas("); h != std::string_view::npos; h = body.find("formulas(", h + 1)) {
+        std::size_t before = h;
+        while (before > 0 && isSpace(static_cast<unsigned char>(body[before - 1]))) --before;
+        std::string other;
+        if ((before == 0 || body[before - 1] == '.') && matchHeader(body, h, other) != std::string_view::npos)
+            throw TheoryError(unclosed);
+    }
+    return after;
 }
 
 // The clauses of a section body: split at each period whose following run of spaces holds a
@@ -459,20 +488,21 @@ Theory readTheory(std::string_view input) {
     const std::string text = withoutComments(input);
     const std::string_view t = text;
     Theory theory;
-    for (std::size_t i = t.find("assign("); i != std::string_view::npos;) {
-        std::size_t end = matchAssign(t, i, theory.settings);
-        i = t.find("assign(", end == std::string_view::npos ? i + 1 : end);
-    }
+    // Outside the lists only settings stand: any other text would be dropped unread.
     std::vector<std::string> assumptionTexts, goalTexts;
-    for (std::size_t i = t.find("formulas("); i != std::string_view::npos;) {
-        std::string kind;
-        std::string_view body;
-        std::size_t end = matchSection(t, i, kind, body);
-        if (end != std::string_view::npos) {
-            if (kind == "assumptions") splitClauses(body, assumptionTexts);
-            else if (kind == "goals") splitClauses(body, goalTexts);
+    for (std::size_t i = skipSpace(t, 0); i < t.size(); i = skipSpace(t, i)) {
+        if (t.substr(i).starts_with("assign(")) {
+            std::size_t end = matchAssign(t, i, theory.settings);
+            if (end == std::string_view::npos) throw TheoryError("cannot read: " + excerpt(t, i));
+            i = end;
+        } else if (t.substr(i).starts_with("formulas(")) {
+            std::string kind;
+            std::string_view body;
+            i = matchSection(t, i, kind, body);
+            splitClauses(body, kind == "assumptions" ? assumptionTexts : goalTexts);
+        } else {
+            throw TheoryError("outside a list: " + excerpt(t, i));
         }
-        i = t.find("formulas(", end == std::string_view::npos ? i + 1 : end);
     }
     // Every clause is read before any symbol is collected, so the first clause that does not
     // read is the one reported.

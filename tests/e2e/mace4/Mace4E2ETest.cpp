@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "constraint/Solver/FiniteModels.hpp"
 #include "corvane/Framework/Processor/Shared/Mace4Theory.hpp"
 #include "support/Process.hpp"
 #include "support/TempFile.hpp"
@@ -45,6 +48,14 @@ FinderRun finder(const std::string& theory, std::vector<std::string> args = {"-c
 
 FinderRun formatter(const std::string& output, std::vector<std::string> args = {"cooked", "-f"}, Input input = Input::File) {
     return program(INTERPFORMAT_EXE, output, std::move(args), input);
+}
+
+std::string fixture(std::string_view name) {
+    std::ifstream in(std::string(SUITE_SOURCE_DIR) + "/tests/e2e/mace4/fixtures/" + std::string(name), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    EXPECT_FALSE(text.str().empty()) << name;
+    return text.str();
 }
 
 std::string theoryText(std::string_view settings, std::string_view assumptions, std::string_view goals) {
@@ -193,7 +204,7 @@ TEST(Mace4StandIn, TheModelText) {
 }
 
 // A theory that does not read is reported in the search text and on the error stream, with no
-// model; a wrong command line or a missing file is an error of its own.
+// model and the error exit; so are a wrong command line and a missing file.
 TEST(Mace4StandIn, BadInput) {
     struct Bad {
         std::string_view name, assumptions, message;
@@ -208,13 +219,13 @@ TEST(Mace4StandIn, BadInput) {
     };
     for (const Bad& c : cases) {
         FinderRun r = finder(theoryText("", c.assumptions, ""));
-        EXPECT_EQ(r.code, 2) << c.name;
+        EXPECT_EQ(r.code, 1) << c.name;
         EXPECT_EQ(r.out, "Stand-in finite model finder.\nInput error: " + std::string(c.message) + "\n" + std::string(trailerNone))
             << c.name;
         EXPECT_EQ(r.err, "mace4: input error: " + std::string(c.message) + "\n") << c.name;
     }
     FinderRun deep = finder(theoryText("", std::string(100000, '-') + "p.\n", ""));
-    EXPECT_EQ(deep.code, 2);
+    EXPECT_EQ(deep.code, 1);
     EXPECT_NE(deep.out.find("\nInput error: formula nested too deeply\n"), std::string::npos) << deep.out;
 
     FinderRun unknown = finder("", {"-x"}, Input::None);
@@ -225,6 +236,58 @@ TEST(Mace4StandIn, BadInput) {
     EXPECT_EQ(missing.code, 1);
     EXPECT_EQ(missing.out, "");
     EXPECT_EQ(missing.err, "mace4: cannot read /nonexistent/theory.in: No such file or directory\n");
+}
+
+// Lists that are not closed or not the finder's, and text outside the lists, would be dropped
+// unread: the theory left over (empty here) has a model, the one written has none. Each is an
+// input error, and the prover's driver, which reads only the count line, finds no model.
+TEST(Mace4StandIn, TheoryTextOutsideItsListsIsAnInputError) {
+    struct Bad {
+        std::string_view name, theory, message;
+    };
+    const std::string contradiction = "p(x).\n-p(x).\n";
+    const Bad cases[] = {
+        {"no end_of_list", "formulas(assumptions).\np(x).\n-p(x).\n", "formulas(assumptions) has no end_of_list"},
+        {"no end_of_list in the goals", "formulas(assumptions).\np(a).\nend_of_list.\nformulas(goals).\np(a).\n",
+         "formulas(goals) has no end_of_list"},
+        {"a list closed by the next one's end", "formulas(assumptions).\np(x).\n-p(x).\nformulas(goals).\nend_of_list.\n",
+         "formulas(assumptions) has no end_of_list"},
+        {"end_of_list without its period", "formulas(assumptions).\np(x).\n-p(x).\nend_of_list\n",
+         "formulas(assumptions) has no end_of_list"},
+        {"a misspelt list name", "formulas(assumption).\np(x).\n-p(x).\nend_of_list.\n",
+         "unknown list formulas(assumption): only assumptions and goals are read"},
+        {"a list the finder does not read", "formulas(sos).\np(x).\n-p(x).\nend_of_list.\n",
+         "unknown list formulas(sos): only assumptions and goals are read"},
+        {"a header without its period", "formulas(assumptions)\np(x).\n-p(x).\nend_of_list.\n",
+         "cannot read: formulas(assumptions)"},
+        {"clauses without a list", "assign(max_seconds,20).\np(x).\n-p(x).\n", "outside a list: p(x)."},
+        {"a misspelt header", "formula(assumptions).\np(x).\n-p(x).\nend_of_list.\n",
+         "outside a list: formula(assumptions)."},
+        {"a setting that does not read", "assign(max_seconds,twenty).\n", "cannot read: assign(max_seconds,twenty)."},
+        {"an end_of_list too many", "formulas(assumptions).\np(a).\nend_of_list.\nend_of_list.\n", "outside a list: end_of_list."},
+    };
+    for (const Bad& c : cases) {
+        FinderRun r = finder(std::string(c.theory));
+        EXPECT_EQ(r.code, 1) << c.name << "\n" << r.out;
+        EXPECT_EQ(r.out, "Stand-in finite model finder.\nInput error: " + std::string(c.message) + "\n" + std::string(trailerNone))
+            << c.name;
+        EXPECT_EQ(r.err, "mace4: input error: " + std::string(c.message) + "\n") << c.name;
+        EXPECT_FALSE(constraint::countAboveZero(constraint::exitingCount(r.out))) << c.name;
+    }
+    // The theory as it was found.
+    FinderRun found = finder(fixture("finder-truncated-section-model.in"));
+    EXPECT_EQ(found.code, 1);
+    EXPECT_EQ(found.out, "Stand-in finite model finder.\nInput error: formulas(assumptions) has no end_of_list\n" +
+                             std::string(trailerNone));
+    // Through the prover's driver (which closes its own lists): a second, misspelt list inside
+    // the assumptions gives no model, where dropping it gave one of p(x) alone.
+    EXPECT_FALSE(constraint::solveMACE4(20, {}, {}, "p(x).\nend_of_list.\nformulas(assumption).\n" + contradiction, ""));
+    // The same theory written as the finder reads it has no model either, and a closed list
+    // with settings and comments around it still reads.
+    FinderRun closed = finder(theoryText("", contradiction, ""));
+    EXPECT_EQ(closed.code, 2);
+    FinderRun fine = finder("% settings first\nassign(end_size, 2).\n\nformulas(goals). % none\nend_of_list.\nassign(start_size,2).\n");
+    EXPECT_EQ(fine.code, 0) << fine.out << fine.err;
 }
 
 // The formatter on the finder's output: the header as a comment, a blank line, the model's
