@@ -37,6 +37,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Propositional.hpp"
@@ -58,6 +59,12 @@ constexpr std::int64_t defaultEnd = 3;
 constexpr std::int64_t endWithoutLimit = 10;
 // Beyond this a domain cannot be grounded in memory anyway; refusing it is clearer than dying.
 constexpr std::int64_t largestSize = 1'000'000;
+// A size whose grounding would build more terms than this (see groundingSize) is not grounded:
+// z3 takes some 45 bytes for each before its search starts, and far longer than its time limit
+// on a few million of them, ignoring the limit meanwhile. The theories the prover writes (31
+// captured in bench/fmf) build at most 21,500 at the sizes it searches; one 13-argument
+// function at size 3 needs 27 million, whose grounding took 1.2 GB and several seconds.
+constexpr std::uint64_t largestGrounding = std::uint64_t{1} << 21;
 
 using Clock = std::chrono::steady_clock;
 
@@ -82,11 +89,59 @@ void useHugePages() {
 
 // ------------------------------------------------------------------ grounding one size
 
+std::uint64_t saturatedSum(std::uint64_t a, std::uint64_t b) {
+    return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
+}
+
+std::uint64_t saturatedProduct(std::uint64_t a, std::uint64_t b) {
+    return b != 0 && a > std::numeric_limits<std::uint64_t>::max() / b ? std::numeric_limits<std::uint64_t>::max() : a * b;
+}
+
+std::uint64_t saturatedPower(std::int64_t size, int exponent) {
+    std::uint64_t n = 1;
+    for (int i = 0; i < exponent; ++i) n = saturatedProduct(n, static_cast<std::uint64_t>(size));
+    return n;
+}
+
+std::uint64_t termNodes(const Term& t) {
+    std::uint64_t n = 1;
+    for (const Term& a : t.args) n = saturatedSum(n, termNodes(a));
+    return n;
+}
+
+// The terms and connectives one instance of f builds, a quantifier's body once per element.
+std::uint64_t formulaNodes(const Formula& f, std::int64_t size) {
+    std::uint64_t n = 1;
+    for (const Term& a : f.args) n = saturatedSum(n, termNodes(a));
+    for (const Formula& g : f.sub) {
+        const std::uint64_t sub = formulaNodes(g, size);
+        n = saturatedSum(n, f.kind == Kind::All || f.kind == Kind::Exists ? saturatedProduct(sub, static_cast<std::uint64_t>(size)) : sub);
+    }
+    return n;
+}
+
+// What the grounding of a size builds, counted before it is built: the elements, a table cell
+// for every symbol at every tuple of arguments (size^arity; the model is read and printed by
+// them), and every node of every instance of every clause (size^free variables instances).
+std::uint64_t groundingSize(const Theory& theory, std::int64_t size) {
+    std::uint64_t n = static_cast<std::uint64_t>(size);
+    for (const std::vector<Symbol>* symbols : {&theory.functions, &theory.predicates})
+        for (const Symbol& s : *symbols) n = saturatedSum(n, saturatedPower(size, s.arity));
+    for (const std::vector<Clause>* clauses : {&theory.assumptions, &theory.goals})
+        for (const Clause& c : *clauses)
+            n = saturatedSum(n, saturatedProduct(saturatedPower(size, c.freeCount), formulaNodes(c.formula, size)));
+    return n;
+}
+
+// The time limit passed while a size was grounded.
+struct GroundingTimeUp {};
+
 // The symbols of one size as z3 declarations, and the ground instances of the formulas.
 class Grounding {
 public:
-    Grounding(z3::context& ctx, std::int64_t size, const Theory& theory)
-        : ctx_(ctx), elements_(ctx), constructors_(ctx), testers_(ctx), sort_(ctx), env_() {
+    // Building the instances throws GroundingTimeUp once the clock passes the deadline.
+    Grounding(z3::context& ctx, std::int64_t size, const Theory& theory, std::optional<Clock::time_point> deadline)
+        : ctx_(ctx), elements_(ctx), constructors_(ctx), testers_(ctx), sort_(ctx), env_(), deadline_(deadline) {
         std::vector<std::string> names;
         for (std::int64_t i = 0; i < size; ++i) names.push_back("e" + std::to_string(i));
         std::vector<const char*> cnames;
@@ -126,10 +181,17 @@ private:
         return ctx_.function((prefix + s.name).c_str(), domain, range);
     }
 
+    // The clock is read every 4096 applications and formulas built: often enough to stop within
+    // moments of the deadline, seldom enough to cost nothing.
+    void tick() {
+        if (deadline_ && ++built_ % 4096 == 0 && Clock::now() >= *deadline_) throw GroundingTimeUp{};
+    }
+
     // One call into z3 per application: the arguments are handed over as a plain array (a z3
     // vector would cost a call per argument, and grounding makes millions of applications).
     z3::expr apply(const z3::func_decl& d, const std::vector<Term>& args) {
         if (args.empty()) return d();
+        tick();
         std::vector<z3::expr> values;   // Keeps the arguments alive until the application holds them.
         values.reserve(args.size());
         for (const Term& a : args) values.push_back(term(a));
@@ -147,6 +209,7 @@ private:
     // The sides of a connective are built left first: the order fixes the formulas' identities
     // inside z3, and with them which of several models it finds.
     z3::expr formula(const Formula& f) {
+        tick();
         switch (f.kind) {
         case Kind::True: return ctx_.bool_val(true);
         case Kind::False: return ctx_.bool_val(false);
@@ -185,6 +248,8 @@ private:
     z3::sort sort_;
     std::vector<z3::func_decl> functions_, predicates_;
     std::vector<z3::expr> env_;
+    std::optional<Clock::time_point> deadline_;
+    std::uint64_t built_ = 0;
 };
 
 // ------------------------------------------------------------------ the model as tables
@@ -219,27 +284,78 @@ z3::expr atArguments(const z3::func_decl& d, const z3::expr_vector& elements, co
     return args.empty() ? d() : d(args);
 }
 
+// The table of d (arity > 0) read from the model's interpretation of d in one pass over its
+// entries, when the interpretation lists values for element arguments and a value otherwise
+// (what evaluating d at each tuple gives then, but each such evaluation searches the entries:
+// quadratic work on large tables). False when the interpretation has another form.
+template <class Value, class Read>
+bool fromInterpretation(const z3::model& m, const z3::func_decl& d, int arity, std::int64_t size,
+                        const std::unordered_map<unsigned, unsigned>& elementIds, Read read, std::vector<Value>& values) {
+    if (arity == 0 || !m.has_interp(d)) return false;
+    const z3::func_interp interpretation = m.get_func_interp(d);
+    Z3_ast otherwise = Z3_func_interp_get_else(m.ctx(), interpretation);
+    m.check_error();
+    if (otherwise == nullptr) return false;
+    const std::optional<Value> rest = read(z3::expr(m.ctx(), otherwise));
+    if (!rest) return false;
+    values.assign(power(size, arity), *rest);
+    for (unsigned i = 0; i < interpretation.num_entries(); ++i) {
+        const z3::func_entry entry = interpretation.entry(i);
+        if (entry.num_args() != static_cast<unsigned>(arity)) return false;
+        std::size_t k = 0;
+        for (unsigned a = 0; a < entry.num_args(); ++a) {
+            auto element = elementIds.find(entry.arg(a).id());
+            if (element == elementIds.end()) return false;
+            k = k * static_cast<std::size_t>(size) + element->second;
+        }
+        const std::optional<Value> v = read(entry.value());
+        if (!v) return false;
+        values[k] = *v;
+    }
+    return true;
+}
+
 Tables tablesOf(z3::model& m, Grounding& g, const Theory& theory, std::int64_t size) {
     Tables t;
     t.size = size;
     const z3::expr_vector& elements = g.elements();
+    std::unordered_map<unsigned, unsigned> elementIds;
+    for (unsigned i = 0; i < elements.size(); ++i) elementIds.emplace(elements[i].id(), i);
     auto elementIndex = [&](const z3::expr& value) -> std::int64_t {
-        for (unsigned i = 0; i < elements.size(); ++i)
-            if (z3::eq(value, elements[i])) return i;
-        throw z3::exception("the model gives a value outside the domain");
+        auto element = elementIds.find(value.id());
+        if (element == elementIds.end()) throw z3::exception("the model gives a value outside the domain");
+        return element->second;
+    };
+    auto readElement = [&](const z3::expr& value) -> std::optional<std::int64_t> {
+        auto element = elementIds.find(value.id());
+        if (element == elementIds.end()) return std::nullopt;
+        return element->second;
+    };
+    auto readTruth = [](const z3::expr& value) -> std::optional<char> {
+        if (value.is_true()) return 1;
+        if (value.is_false()) return 0;
+        return std::nullopt;
     };
     for (std::size_t f = 0; f < theory.functions.size(); ++f) {
         const int arity = theory.functions[f].arity;
-        std::vector<std::int64_t> values(power(size, arity));
-        for (std::size_t k = 0; k < values.size(); ++k)
-            values[k] = elementIndex(m.eval(atArguments(g.function(static_cast<int>(f)), elements, digitsOf(k, size, arity)), true));
+        const z3::func_decl& d = g.function(static_cast<int>(f));
+        std::vector<std::int64_t> values;
+        if (!fromInterpretation(m, d, arity, size, elementIds, readElement, values)) {
+            values.assign(power(size, arity), 0);
+            for (std::size_t k = 0; k < values.size(); ++k)
+                values[k] = elementIndex(m.eval(atArguments(d, elements, digitsOf(k, size, arity)), true));
+        }
         t.functions.push_back(std::move(values));
     }
     for (std::size_t p = 0; p < theory.predicates.size(); ++p) {
         const int arity = theory.predicates[p].arity;
-        std::vector<char> truth(power(size, arity));
-        for (std::size_t k = 0; k < truth.size(); ++k)
-            truth[k] = m.eval(atArguments(g.predicate(static_cast<int>(p)), elements, digitsOf(k, size, arity)), true).is_true();
+        const z3::func_decl& d = g.predicate(static_cast<int>(p));
+        std::vector<char> truth;
+        if (!fromInterpretation(m, d, arity, size, elementIds, readTruth, truth)) {
+            truth.assign(power(size, arity), 0);
+            for (std::size_t k = 0; k < truth.size(); ++k)
+                truth[k] = m.eval(atArguments(d, elements, digitsOf(k, size, arity)), true).is_true();
+        }
         t.predicates.push_back(std::move(truth));
     }
     return t;
@@ -394,18 +510,39 @@ bool search(const Theory& theory, bool onlyZ3, std::vector<std::string>& out) {
             return false;
         }
         if (size > largestSize) throw TheoryError("domain size " + std::to_string(size) + " is too large");
-        Grounding g(ctx, size, theory);
+        // Larger sizes ground larger still: the search ends at the first one too large.
+        if (const std::uint64_t terms = groundingSize(theory, size); terms > largestGrounding) {
+            out.push_back("Size " + std::to_string(size) + ": too large to ground (" +
+                          (terms == std::numeric_limits<std::uint64_t>::max() ? std::string("over 2^64")
+                                                                              : std::to_string(terms)) +
+                          " terms, at most " + std::to_string(largestGrounding) + ").");
+            return false;
+        }
+        std::optional<Clock::time_point> deadline;
+        if (limit && *limit < 1'000'000'000) deadline = started + std::chrono::seconds(*limit);
+        Grounding g(ctx, size, theory, deadline);
         z3::solver solver(ctx);
-        if (remaining) {
+        try {
+            for (const Clause& c : theory.assumptions) g.instances(c, [&](const z3::expr& e) { solver.add(e); });
+            for (const Clause& c : theory.goals) {
+                // A goal fails when some instance of it is false.
+                z3::expr_vector failing(ctx);
+                g.instances(c, [&](const z3::expr& e) { failing.push_back(!e); });
+                solver.add(z3::mk_or(failing));
+            }
+        } catch (const GroundingTimeUp&) {
+            out.push_back("Time limit reached while grounding size " + std::to_string(size) + ".");
+            return false;
+        }
+        // z3 gets the time the grounding left.
+        if (limit) {
+            remaining = static_cast<double>(*limit) - std::chrono::duration<double>(Clock::now() - started).count();
+            if (*remaining <= 0) {
+                out.push_back("Time limit reached while grounding size " + std::to_string(size) + ".");
+                return false;
+            }
             const double ms = std::min(*remaining * 1000, static_cast<double>(std::numeric_limits<unsigned>::max()));
             solver.set("timeout", std::max(1u, static_cast<unsigned>(ms)));
-        }
-        for (const Clause& c : theory.assumptions) g.instances(c, [&](const z3::expr& e) { solver.add(e); });
-        for (const Clause& c : theory.goals) {
-            // A goal fails when some instance of it is false.
-            z3::expr_vector failing(ctx);
-            g.instances(c, [&](const z3::expr& e) { failing.push_back(!e); });
-            solver.add(z3::mk_or(failing));
         }
         const z3::check_result answer = solver.check();
         if (answer == z3::sat) {

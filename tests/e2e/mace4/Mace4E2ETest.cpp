@@ -290,6 +290,60 @@ TEST(Mace4StandIn, TheoryTextOutsideItsListsIsAnInputError) {
     EXPECT_EQ(fine.code, 0) << fine.out << fine.err;
 }
 
+// A grounding larger than the finder builds is refused before it is built, at any time limit;
+// below that, a grounding of the same kind is built and its model holds.
+TEST(Mace4StandIn, GroundingsTooLargeAreRefused) {
+    auto variables = [](int n, std::string_view name) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += (i ? "," : "") + std::string(name) + std::to_string(i);
+        return s;
+    };
+    struct Large {
+        std::string_view name;
+        std::string settings, assumptions, search;
+    };
+    const std::string sizeThree = "assign(max_seconds,60).\nassign(start_size,3).\nassign(end_size,3).\n";
+    const Large cases[] = {
+        // 3 elements, 3^13 table cells, 3^13 instances of 16 nodes.
+        {"a projection of 13 arguments", sizeThree, "f(" + variables(13, "x") + ") = x0.\n",
+         "Size 3: too large to ground (27103494 terms, at most 2097152).\n"},
+        {"a projection of 25 arguments", sizeThree, "f(" + variables(25, "x") + ") = x0.\n",
+         "Size 3: too large to ground (24571369673850 terms, at most 2097152).\n"},
+        {"a predicate of 20 arguments on constants: its table alone", sizeThree, "p(a,a,a,a,a,a,a,a,a,a,a,a,a,a,a,a,a,a,a,a).\n",
+         "Size 3: too large to ground (3486784426 terms, at most 2097152).\n"},
+        {"quantifiers nested 14 deep", sizeThree,
+         "all y0 all y1 all y2 all y3 all y4 all y5 all y6 all y7 all y8 all y9 all y10 all y11 all y12 all y13 q(y13).\n",
+         "Size 3: too large to ground (11957428 terms, at most 2097152).\n"},
+        {"a domain too large for a binary function", "assign(max_seconds,60).\nassign(start_size,3200).\n",
+         "g(x,y) = g(y,x).\n", "Size 3200: too large to ground (81923200 terms, at most 2097152).\n"},
+        // Three distinct constants: no model at size 2, and size 3 is too large.
+        {"sizes up to the first too large", "assign(max_seconds,60).\nassign(end_size,-1).\n",
+         "f(" + variables(11, "x") + ") = x0.\na != b.\na != c.\nb != c.\n",
+         "Size 2: no model.\nSize 3: too large to ground (2657223 terms, at most 2097152).\n"},
+    };
+    // The theory as it was found, its limit of one second made generous.
+    std::string found = fixture("finder-limit-13-ary.in");
+    ASSERT_TRUE(found.starts_with("assign(max_seconds,1).\n"));
+    FinderRun asFound = finder(found.replace(0, 22, "assign(max_seconds,60).\n"));
+    EXPECT_EQ(asFound.code, 2);
+    EXPECT_EQ(asFound.out, "Stand-in finite model finder.\nSize 3: too large to ground (27103494 terms, at most 2097152).\n" +
+                               std::string(trailerNone));
+    for (const Large& c : cases) {
+        FinderRun r = finder(theoryText(c.settings, c.assumptions, ""));
+        EXPECT_EQ(r.code, 2) << c.name << "\n" << r.out << r.err;
+        EXPECT_EQ(r.out, "Stand-in finite model finder.\n" + c.search + std::string(trailerNone)) << c.name;
+        EXPECT_EQ(r.err, "") << c.name;
+    }
+    // Seven arguments: the grounding is built and every cell of the model is the projection.
+    FinderRun seven = finder(theoryText(sizeThree, "f(" + variables(7, "x") + ") = x0.\n", ""));
+    ASSERT_EQ(seven.code, 0) << seven.out << seven.err;
+    auto m = modelOf(seven.out);
+    ASSERT_TRUE(m) << seven.out;
+    const auto& f = m->functions.at("f").second;
+    ASSERT_EQ(f.size(), 2187u);
+    for (std::size_t k = 0; k < f.size(); ++k) EXPECT_EQ(f[k], static_cast<std::int64_t>(k / 729)) << k;
+}
+
 // The formatter on the finder's output: the header as a comment, a blank line, the model's
 // lines without their surrounding spaces; the same from standard input and with other line
 // ends. Output without a model, or a wrong command line, is an error.
