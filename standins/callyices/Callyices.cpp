@@ -36,6 +36,8 @@
 
 #include <gmpxx.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -76,8 +78,61 @@ bool isNumeral(const std::string& t) {
     return !t.empty() && dots <= 1 && t.front() != '.' && t.back() != '.';
 }
 
-// Writes term n to out (iteratively: formulas nest deeply); every name must be declared.
-void writeTerm(const Node& n, const std::set<std::string, std::less<>>& declared, std::string& out) {
+// ------------------------------------------------------------------ the solver's names
+
+// The names sindralNIA gives its own meaning to; its reader ignores their case.
+const char* const solverKeywords[] = {"distinct", "ite",     "true",  "false", "not",    "implies", "if_then_else",
+                                      "and",      "or",      "xor",   "iff",   "exists", "forall",  "let",
+                                      "flet",     "sat",     "unsat", "unknown", "benchmark"};
+
+// Whether sindralNIA reads name as the name it is: an ASCII letter, then letters, digits, ".",
+// "'" and "_", and none of its words.
+bool solverReads(const std::string& name) {
+    if (name.empty() || !std::isalpha(static_cast<unsigned char>(name[0])) || static_cast<unsigned char>(name[0]) >= 0x80)
+        return false;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 0x80) && c != '.' &&
+            c != '\'' && c != '_')
+            return false;
+    for (const char* k : solverKeywords) {
+        std::string_view word(k);
+        if (word.size() == name.size() &&
+            std::equal(word.begin(), word.end(), name.begin(), [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); }))
+            return false;
+    }
+    return true;
+}
+
+// The name of each declared symbol in the solver's benchmark. tarvik's names may hold
+// characters the solver's reader refuses ("x-y" is one variable of tarvik's, s_x-y in its
+// benchmark): such a name gets one of the solver's, n1, n2, ... after its place among the
+// declarations (with "_" added while that is taken), and the model's values come back under the
+// declared names. Every other name is kept, so what the solver reads, and answers, stays the same.
+using Names = std::map<std::string, std::string, std::less<>>;
+
+Names solverNames(const Benchmark& b) {
+    std::set<std::string, std::less<>> taken;
+    for (const Declaration& d : b.declarations) taken.insert(d.name);
+    Names names;
+    for (std::size_t i = 0; i < b.declarations.size(); ++i) {
+        const std::string& name = b.declarations[i].name;
+        if (solverReads(name) || names.contains(name)) continue;
+        std::string own = "n" + std::to_string(i + 1);
+        while (taken.contains(own)) own += "_";
+        taken.insert(own);
+        names[name] = own;
+    }
+    return names;
+}
+
+const std::string& solverName(const Names& names, const std::string& name) {
+    auto own = names.find(name);
+    return own == names.end() ? name : own->second;
+}
+
+// Writes term n to out (iteratively: formulas nest deeply), each declared name as the solver
+// knows it; every name must be declared.
+void writeTerm(const Node& n, const std::set<std::string, std::less<>>& declared, const Names& names, std::string& out) {
     std::vector<const Node*> work{&n};
     while (!work.empty()) {
         const Node* t = work.back();
@@ -89,7 +144,7 @@ void writeTerm(const Node& n, const std::set<std::string, std::less<>>& declared
         if (t->isAtom()) {
             if (!isNumeral(t->text) && t->text != "true" && t->text != "false" && !declared.contains(t->text))
                 throw Undecided("unknown constant " + t->text);
-            out += t->text;
+            out += solverName(names, t->text);
             out += ' ';
             continue;
         }
@@ -100,31 +155,31 @@ void writeTerm(const Node& n, const std::set<std::string, std::less<>>& declared
         }
         if (!operators.contains(op) && !declared.contains(op)) throw Undecided("unknown function " + op);
         out += '(';
-        out += op;
+        out += solverName(names, op);
         out += ' ';
         work.push_back(nullptr);
         for (std::size_t i = t->args.size(); i-- > 1;) work.push_back(&t->args[i]);
     }
 }
 
-std::string solverText(const Benchmark& b) {
+std::string solverText(const Benchmark& b, const Names& names) {
     std::set<std::string, std::less<>> declared;
     std::string out = "(benchmark fileSMT\n:logic " + (b.logic.empty() ? std::string("QF_LIA") : b.logic) + "\n";
     for (const Declaration& d : b.declarations) {
         declared.insert(d.name);
         bool predicate = d.sorts.back() == "Bool";
         out += predicate ? ":extrapreds ((" : ":extrafuns ((";
-        out += d.name;
+        out += solverName(names, d.name);
         for (std::size_t i = 0; i + (predicate ? 1 : 0) < d.sorts.size(); ++i) out += " " + d.sorts[i];
         out += "))\n";
     }
     out += ":formula\n";
     if (b.formulas.size() == 1) {
-        writeTerm(b.formulas[0], declared, out);
+        writeTerm(b.formulas[0], declared, names, out);
     } else {
         out += "(and ";
         for (const Node& f : b.formulas) {
-            writeTerm(f, declared, out);
+            writeTerm(f, declared, names, out);
             out += '\n';
         }
         out += "true)";
@@ -290,14 +345,18 @@ std::optional<std::string> findSolver() {
     return support::findProgramIn("sindralNIA", path ? path : "", "");
 }
 
-// The values of the model file's lines "( name value )".
-std::map<std::string, std::string> readModel(const std::string& text) {
+// The values of the model file's lines "( name value )", under the declared names.
+std::map<std::string, std::string> readModel(const std::string& text, const Names& names) {
+    std::map<std::string, std::string> declared;   // The solver's name of a renamed symbol to its own.
+    for (const auto& [name, own] : names) declared[own] = name;
     std::map<std::string, std::string> values;
     std::istringstream lines(text);
     std::string open, name, value, close;
     while (lines >> open >> name >> value >> close) {
         if (open != "(" || close != ")") throw Undecided("the solver's model does not read");
-        values[name] = value;
+        auto renamed = declared.find(name);
+        if (renamed != declared.end()) values[renamed->second] = value;
+        else if (!names.contains(name)) values[name] = value;
     }
     return values;
 }
@@ -305,7 +364,8 @@ std::map<std::string, std::string> readModel(const std::string& text) {
 // The answer text.
 void solve(const Benchmark& b, const mpz_class& den, const std::string& solver, std::string& out) {
     support::TempDir folder("callyices");
-    std::string text = solverText(b);
+    const Names names = solverNames(b);
+    std::string text = solverText(b, names);
     std::ofstream(folder.file("benchmark.smt"), std::ios::binary) << text;
     const std::vector<std::string> args = {"-file", folder.file("benchmark.smt"), "-smtlib", "1",
                                            "-model", folder.file("model")};
@@ -330,7 +390,7 @@ void solve(const Benchmark& b, const mpz_class& den, const std::string& solver, 
     std::ifstream modelFile(folder.file("model"), std::ios::binary);
     // A model that does not satisfy the benchmark is never passed on as a solution.
     std::optional<Values> values = checkedValues(
-        b, readModel(std::string(std::istreambuf_iterator<char>(modelFile), std::istreambuf_iterator<char>())));
+        b, readModel(std::string(std::istreambuf_iterator<char>(modelFile), std::istreambuf_iterator<char>()), names));
     if (!values) throw Undecided("the solver's model does not satisfy the benchmark");
     out = "+SOLUTION:\n";
     for (const Declaration& d : b.declarations) {

@@ -199,6 +199,100 @@ TEST(CallyicesAnswer, SolutionsOfTarviksBenchmarksHold) {
     }
 }
 
+// Names that sindralNIA's reader refuses or reads as its own words (tarvik's variables may hold
+// "-", "!", "@", "~", "?", "$", "&" and "*"): the solver gets names of its own, the answer the
+// names of the benchmark. Names of the solver's form, "n2" among them, stay as they are and
+// take no renamed one's place.
+TEST(CallyicesAnswer, NamesTheSolverDoesNotReadKeepTheirValues) {
+    const std::string names[] = {"s_x-y", "s_a!", "s_@b", "s_c~d", "s_e?", "s_$f", "s_g&h", "s_i*j", "s_x-y-z", "s_-"};
+    std::string dec = std::string(lia), form, expected = "+SOLUTION:\n";
+    int value = 1;
+    for (const std::string& n : names) {
+        dec += ":extrafuns ((" + n + " Int))\n";
+        form += "(= " + n + " " + std::to_string(value) + ")\n";
+        expected += "+" + n.substr(2) + "=" + std::to_string(value) + "\n";
+        ++value;
+    }
+    // n2 is the name a renamed second declaration would get; Xor is a word of the solver's.
+    dec += ":extrafuns ((n2 Int))\n:extrafuns ((Xor Int))\n:extrapreds ((p-q))\n:formula\n(and\n";
+    form += "(= n2 (+ s_a! 40))\n(= Xor (* 2 n2))\n(iff p-q (> Xor s_x-y))\np-q\n)\n)";
+    expected += "-\n";
+    Outcome r = solve(dec, form);
+    EXPECT_EQ(r.out, expected) << r.err;
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    expectConfirmed(dec, form, "", r, "renamed names");
+    // Over a denominator, and without a solution.
+    Outcome scaled = solve(std::string(lia) + ":extrafuns ((s_x-y Int))\n:formula\n(and\n", "(= (* 2 s_x-y) 6)\n)\n)", "4");
+    EXPECT_EQ(scaled.out, "+SOLUTION:\n+x-y=3/4\n-\n") << scaled.err;
+    Outcome none = solve(std::string(lia) + ":extrafuns ((s_x-y Int))\n:extrafuns ((s_x Int))\n:formula\n(and\n",
+                         "(> s_x-y s_x)\n(< s_x-y (+ s_x 1))\n)\n)");
+    EXPECT_EQ(none.out, "+NO Solution:\n") << none.err;
+    EXPECT_EQ(none.code, 0) << none.err;
+}
+
+// tarvik with the stand-in behind it, as the prover runs it, on systems over two variables
+// whose names hold each character that tarvik allows in one: a solution printed satisfies the
+// system, and "+NO Solution:" is printed exactly when no pair of 0..3 does (brute force).
+TEST(TarvikNames, EveryNameCharacterAgainstBruteForce) {
+    struct System {
+        std::string_view name, text;   // A and B stand for the two variables.
+        bool (*holds)(int a, int b);
+    };
+    const System systems[] = {
+        {"a sum and a product", "A + B = 3\nA.B >= 2\n", [](int a, int b) { return a + b == 3 && a * b >= 2; }},
+        {"an order and a square", "A > B\nA^2 <= 4 + B\n", [](int a, int b) { return a > b && a * a <= 4 + b; }},
+        {"a product out of reach", "A.B = 5\n", [](int a, int b) { return a * b == 5; }},
+        {"between", "A >= B + 1\nA <= B + 1\nB >= 2\n", [](int a, int b) { return a == b + 1 && b >= 2; }},
+        {"none at all", "2.A + 2.B = 3\n", [](int a, int b) { return 2 * a + 2 * b == 3; }},
+    };
+    const std::string characters = "-!@~?$&*";
+    int solved = 0, unsolved = 0;
+    for (char c : characters) {
+        // The character inside a name, at its end and (but "-", a sign there) at its start.
+        const std::string first = std::string("x") + c + "y", second = c == '-' ? std::string("z") + c : std::string(1, c) + "z";
+        for (const System& sys : systems) {
+            std::string input;
+            for (char t : sys.text) input += t == 'A' ? first : t == 'B' ? second : std::string(1, t);
+            bool exists = false;
+            for (int a = 0; a <= 3; ++a)
+                for (int b = 0; b <= 3; ++b) exists = exists || sys.holds(a, b);
+            support::TempDir dir("callyices-e2e-tarvik");
+            writeFile(dir.file("in"), input);
+            Outcome r = run(std::string(BIN_DIR) + "/tarvik", {"in", "0", "0", "3"}, dir.path());
+            const std::string what = std::string(sys.name) + " over " + first + ", " + second + "\n" + input + r.out + r.err;
+            if (!exists) {
+                EXPECT_EQ(r.out, "+NO Solution:\n") << what;
+                ++unsolved;
+                continue;
+            }
+            std::map<std::string, int> values;
+            std::istringstream lines(r.out);
+            std::string line;
+            ASSERT_TRUE(std::getline(lines, line) && line == "+SOLUTION:") << what;
+            while (std::getline(lines, line) && line != "-") {
+                std::size_t eq = line.rfind('=');
+                ASSERT_TRUE(line.size() > 1 && line[0] == '+' && eq != std::string::npos) << what;
+                values[line.substr(1, eq - 1)] = std::stoi(line.substr(eq + 1));
+            }
+            ASSERT_EQ(line, "-") << what;
+            ASSERT_EQ(values.size(), 2u) << what;
+            ASSERT_TRUE(values.contains(first) && values.contains(second)) << what;
+            EXPECT_TRUE(sys.holds(values[first], values[second])) << what;
+            ++solved;
+        }
+    }
+    EXPECT_EQ(solved + unsolved, 40);
+    EXPECT_GT(solved, 0);
+    EXPECT_GT(unsolved, 0);
+    // The file the fault was found with: x-y >= 1 is one variable, so 1, 2 or 3.
+    support::TempDir dir("callyices-e2e-tarvik");
+    writeFile(dir.file("in"), readFile(std::string(SOURCE_DIR) + "/tests/e2e/callyices/fixtures/tarvik-dash-in-name.txt"));
+    Outcome r = run(std::string(BIN_DIR) + "/tarvik", {"in", "0", "0", "3"}, dir.path());
+    EXPECT_TRUE(r.out == "+SOLUTION:\n+x-y=1\n-\n" || r.out == "+SOLUTION:\n+x-y=2\n-\n" || r.out == "+SOLUTION:\n+x-y=3\n-\n")
+        << r.out << r.err;
+}
+
 // ---- What is not an answer ----
 
 // A wrong command line, a file that does not read, a benchmark that does not read or that the
