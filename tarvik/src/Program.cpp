@@ -320,7 +320,6 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         out.flush();
         err.flush();
         support::RunOptions options;
-        options.output = support::Sink::inherit();
         options.errorOutput = support::Sink::inherit();
         // The script and whatever it starts run in a group of their own, which goes when tarvik
         // goes: at the script's end, on a signal that ends tarvik alone (a caller's time limit
@@ -328,11 +327,15 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         options.endWithCaller = true;
         // The script's temporaries (the benchmark it hands its solver, its captured streams) go
         // in a folder of tarvik's own, which goes on every way out, a termination signal
-        // included: the script is killed outright then and cannot remove them itself.
+        // included: the script is killed outright then and cannot remove them itself. Its answer
+        // comes back through the folder and tarvik writes it: a standard output that cannot take
+        // it is then tarvik's to report, and nothing of a script cut with tarvik reaches it.
         try {
             support::TempDir scratch("tarvik");
             options.temporaryFolder = scratch.path();
+            options.output = support::Sink::toFile(scratch.file("answer"));
             support::runProcess(*script, scriptArgs, options);
+            out << scratch.read("answer");
         } catch (const support::FatalError&) {
             out << "error a l'invocar al solver\n";
             return 0;

@@ -30,11 +30,13 @@ void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 std::string programName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
-// tarvik writes its files beside its input, so every run works in a folder of its own, whose
-// input file has a domain without values: tarvik answers by itself, without its solver script.
+// tarvik writes its files beside its input, so every run works in a folder of its own. With the
+// domain 5..3, which has no values, tarvik answers by itself; over 0..3 its solver script answers,
+// and tarvik passes the answer on.
 support::ProcessResult runInOwnFolder(const Case& c, support::Sink output) {
     support::TempDir folder("lost-output-e2e-");
     folder.put("c.txt", "x >= 1\n");
+    folder.put("products.txt", "x.y = 6\nx + 1 <= y\n");
     support::RunOptions options;
     options.timeLimit = std::chrono::seconds(120);
     options.output = std::move(output);
@@ -69,6 +71,7 @@ std::vector<Case> cases() {
         {"sindralNIA", SINDRAL_EXE, {"-file", examples + "/party.smt2"}, 1, 10},
         {"sindralNIA_help", SINDRAL_EXE, {"-h"}, 0, 10},
         {"tarvik", TARVIK_EXE, {"c.txt", "0", "5", "3"}, 0, 255},
+        {"tarvik_solver_script", TARVIK_EXE, {"products.txt", "0", "0", "3"}, 1, 255},
     };
 #ifdef QUARM_EXE
     out.push_back({"quarm", QUARM_EXE, {"-i", examples + "/quarm/peano.maude", "-p", examples + "/quarm/right-zero.prop"}, 0, 1});
