@@ -26,6 +26,11 @@
 // holds while the bounds it was derived from hold, so it remembers them (as variable and kind,
 // read as literals when a conflict uses the cut) and how many assigned literals had been
 // processed when it was made; backtracking below that count deletes it, newest first.
+//
+// The bodies: the search over the reals, the consistency request and the models in Solver.cpp;
+// the integer phase (repairs, cuts, the divisibility test, branchings) in SolverIntegers.cpp;
+// optimisation in SolverOptimisation.cpp; self-checks, debug dumps and statistics in
+// SolverChecks.cpp.
 
 #include <cstdint>
 #include <iosfwd>
