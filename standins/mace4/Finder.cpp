@@ -27,6 +27,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -462,6 +465,72 @@ void describe(const Theory& theory, const Tables& t, std::vector<std::string>& o
     }
 }
 
+// The whole output of a run: the search's lines, then the count of models and the end.
+std::string report(std::vector<std::string> lines, bool found) {
+    for (const char* line : {"", found ? "Exiting with 1 model." : "Exiting with 0 models.", "", "Search ended.", ""})
+        lines.emplace_back(line);
+    std::string all;
+    for (const std::string& line : lines) all += line + "\n";
+    return all;
+}
+
+// z3 keeps its time limit in most of its search but not in all: on a grounding of some 600,000
+// terms at a limit of 2 seconds it answered "timeout" after 13, and an interrupt from another
+// thread was not noticed sooner either. While z3 searches, this watch holds the output the run
+// gives if z3 answers "timeout"; should z3 still be searching a quarter of a second after the
+// limit, the watch prints that output and ends the process, with the status of no model.
+class Watch {
+public:
+    Watch() : thread_([this] { wait(); }) {}
+    ~Watch() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            quit_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+
+    void arm(Clock::time_point limit, std::string output) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        at_ = limit + std::chrono::milliseconds(250);
+        output_ = std::move(output);
+        armed_ = true;
+        changed_.notify_all();
+    }
+
+    void disarm() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        armed_ = false;
+    }
+
+private:
+    void wait() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!quit_) {
+            if (!armed_) {
+                changed_.wait(lock);
+            } else if (!changed_.wait_until(lock, at_, [&] { return quit_ || !armed_; })) {
+                // The lock stays held: the search cannot go on to an output of its own.
+                for (std::size_t done = 0; done < output_.size();) {
+                    const ssize_t n = ::write(STDOUT_FILENO, output_.data() + done, output_.size() - done);
+                    if (n < 0 && errno == EINTR) continue;
+                    if (n <= 0) break;
+                    done += static_cast<std::size_t>(n);
+                }
+                std::_Exit(2);
+            }
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool armed_ = false, quit_ = false;
+    Clock::time_point at_;
+    std::string output_;
+    std::thread thread_;
+};
+
 std::optional<std::int64_t> setting(const Theory& theory, const char* name) {
     auto it = theory.settings.find(name);
     if (it == theory.settings.end()) return std::nullopt;
@@ -501,7 +570,11 @@ bool search(const Theory& theory, bool onlyZ3, std::vector<std::string>& out) {
         }
     }
 
+    std::optional<Clock::time_point> deadline;
+    if (limit && *limit < 1'000'000'000) deadline = started + std::chrono::seconds(*limit);
     z3::context ctx;
+    std::optional<Watch> watch;
+    if (deadline) watch.emplace();
     for (std::int64_t size = start; !end || size <= *end; ++size) {
         std::optional<double> remaining;
         if (limit) remaining = static_cast<double>(*limit) - std::chrono::duration<double>(Clock::now() - started).count();
@@ -518,8 +591,6 @@ bool search(const Theory& theory, bool onlyZ3, std::vector<std::string>& out) {
                           " terms, at most " + std::to_string(largestGrounding) + ").");
             return false;
         }
-        std::optional<Clock::time_point> deadline;
-        if (limit && *limit < 1'000'000'000) deadline = started + std::chrono::seconds(*limit);
         Grounding g(ctx, size, theory, deadline);
         z3::solver solver(ctx);
         try {
@@ -544,7 +615,13 @@ bool search(const Theory& theory, bool onlyZ3, std::vector<std::string>& out) {
             const double ms = std::min(*remaining * 1000, static_cast<double>(std::numeric_limits<unsigned>::max()));
             solver.set("timeout", std::max(1u, static_cast<unsigned>(ms)));
         }
+        if (watch) {
+            std::vector<std::string> lines = out;
+            lines.push_back("Size " + std::to_string(size) + ": no decision (timeout).");
+            watch->arm(*deadline, report(std::move(lines), false));
+        }
         const z3::check_result answer = solver.check();
+        if (watch) watch->disarm();
         if (answer == z3::sat) {
             z3::model m = solver.get_model();
             const Tables t = tablesOf(m, g, theory, size);
@@ -612,10 +689,7 @@ int run(int argc, char** argv) {
         std::cerr << "mace4: input error: " << e.what() << "\n";
         wrong = true;
     }
-    for (const char* line : {"", found ? "Exiting with 1 model." : "Exiting with 0 models.", "", "Search ended.", ""})
-        out.emplace_back(line);
-    std::string all;
-    for (const std::string& line : out) all += line + "\n";
+    const std::string all = report(std::move(out), found);
     std::fwrite(all.data(), 1, all.size(), stdout);
     return wrong ? 1 : found ? 0 : 2;
 }
