@@ -260,7 +260,8 @@ TEST(TarvikNames, EveryNameCharacterAgainstBruteForce) {
             support::TempDir dir("callyices-e2e-tarvik");
             writeFile(dir.file("in"), input);
             Outcome r = run(std::string(BIN_DIR) + "/tarvik", {"in", "0", "0", "3"}, dir.path());
-            const std::string what = std::string(sys.name) + " over " + first + ", " + second + "\n" + input + r.out + r.err;
+            const std::string what = std::string(sys.name) + " over " + first + ", " + second + " (exit " +
+                                     std::to_string(r.code) + ")\n" + input + r.out + r.err;
             if (!exists) {
                 EXPECT_EQ(r.out, "+NO Solution:\n") << what;
                 ++unsolved;
