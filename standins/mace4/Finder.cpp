@@ -123,11 +123,15 @@ std::uint64_t formulaNodes(const Formula& f, std::int64_t size) {
     return n;
 }
 
+// An element of the domain costs z3 a constructor, a tester and their place in the sort, some
+// 3 KB (as much as this many terms); z3 crashed on a domain of 300,000 elements.
+constexpr std::uint64_t elementWeight = 64;
+
 // What the grounding of a size builds, counted before it is built: the elements, a table cell
 // for every symbol at every tuple of arguments (size^arity; the model is read and printed by
 // them), and every node of every instance of every clause (size^free variables instances).
 std::uint64_t groundingSize(const Theory& theory, std::int64_t size) {
-    std::uint64_t n = static_cast<std::uint64_t>(size);
+    std::uint64_t n = saturatedProduct(static_cast<std::uint64_t>(size), elementWeight);
     for (const std::vector<Symbol>* symbols : {&theory.functions, &theory.predicates})
         for (const Symbol& s : *symbols) n = saturatedSum(n, saturatedPower(size, s.arity));
     for (const std::vector<Clause>* clauses : {&theory.assumptions, &theory.goals})

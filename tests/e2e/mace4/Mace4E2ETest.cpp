@@ -306,27 +306,30 @@ TEST(Mace4StandIn, GroundingsTooLargeAreRefused) {
     const Large cases[] = {
         // 3 elements, 3^13 table cells, 3^13 instances of 16 nodes.
         {"a projection of 13 arguments", sizeThree, "f(" + variables(13, "x") + ") = x0.\n",
-         "Size 3: too large to ground (27103494 terms, at most 2097152).\n"},
+         "Size 3: too large to ground (27103683 terms, at most 2097152).\n"},
         {"a projection of 25 arguments", sizeThree, "f(" + variables(25, "x") + ") = x0.\n",
-         "Size 3: too large to ground (24571369673850 terms, at most 2097152).\n"},
+         "Size 3: too large to ground (24571369674039 terms, at most 2097152).\n"},
         {"a predicate of 20 arguments on constants: its table alone", sizeThree, "p(a,a,a,a,a,a,a,a,a,a,a,a,a,a,a,a,a,a,a,a).\n",
-         "Size 3: too large to ground (3486784426 terms, at most 2097152).\n"},
+         "Size 3: too large to ground (3486784615 terms, at most 2097152).\n"},
         {"quantifiers nested 14 deep", sizeThree,
          "all y0 all y1 all y2 all y3 all y4 all y5 all y6 all y7 all y8 all y9 all y10 all y11 all y12 all y13 q(y13).\n",
-         "Size 3: too large to ground (11957428 terms, at most 2097152).\n"},
+         "Size 3: too large to ground (11957617 terms, at most 2097152).\n"},
         {"a domain too large for a binary function", "assign(max_seconds,60).\nassign(start_size,3200).\n",
-         "g(x,y) = g(y,x).\n", "Size 3200: too large to ground (81923200 terms, at most 2097152).\n"},
+         "g(x,y) = g(y,x).\n", "Size 3200: too large to ground (82124800 terms, at most 2097152).\n"},
+        // A domain as large as the finder takes, which z3 cannot build (it crashed at 300,000).
+        {"a million elements", "assign(max_seconds,60).\nassign(start_size,1000000).\n", "p(a).\n",
+         "Size 1000000: too large to ground (65000003 terms, at most 2097152).\n"},
         // Three distinct constants: no model at size 2, and size 3 is too large.
         {"sizes up to the first too large", "assign(max_seconds,60).\nassign(end_size,-1).\n",
          "f(" + variables(11, "x") + ") = x0.\na != b.\na != c.\nb != c.\n",
-         "Size 2: no model.\nSize 3: too large to ground (2657223 terms, at most 2097152).\n"},
+         "Size 2: no model.\nSize 3: too large to ground (2657412 terms, at most 2097152).\n"},
     };
     // The theory as it was found, its limit of one second made generous.
     std::string found = fixture("finder-limit-13-ary.in");
     ASSERT_TRUE(found.starts_with("assign(max_seconds,1).\n"));
     FinderRun asFound = finder(found.replace(0, 22, "assign(max_seconds,60).\n"));
     EXPECT_EQ(asFound.code, 2);
-    EXPECT_EQ(asFound.out, "Stand-in finite model finder.\nSize 3: too large to ground (27103494 terms, at most 2097152).\n" +
+    EXPECT_EQ(asFound.out, "Stand-in finite model finder.\nSize 3: too large to ground (27103683 terms, at most 2097152).\n" +
                                std::string(trailerNone));
     for (const Large& c : cases) {
         FinderRun r = finder(theoryText(c.settings, c.assumptions, ""));
