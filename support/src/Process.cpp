@@ -256,19 +256,6 @@ ProcessResult runProcess(std::string_view program, std::span<const std::string> 
         ~ActionsGuard() { posix_spawn_file_actions_destroy(a); }
     } actionsGuard{&actions};
 
-    // The lifeline: the child's shell starts a watcher on the pipe's reading end (as descriptor
-    // 9) and closes it before it becomes the program. Its writing end is close-on-exec and stays
-    // here, open until the call returns; when it closes (the call is over, or this process died)
-    // the watcher's read ends and it kills the group it shares with the program.
-    Descriptors lifeline;
-    if (options.endWithCaller) {
-        int ends[2];
-        if (::pipe2(ends, O_CLOEXEC) != 0) fatal("Process", std::string("cannot make a pipe: ") + std::strerror(errno));
-        lifeline.fds = {ends[0], ends[1]};
-        posix_spawn_file_actions_adddup2(&actions, ends[0], 9);
-        line = "(read _ <&9; kill -9 0) </dev/null >/dev/null 2>&1 & exec 9<&-; " + line;
-    }
-
     if (options.inputFile) posix_spawn_file_actions_adddup2(&actions, fds.open(*options.inputFile, O_RDONLY), 0);
     auto route = [&](const Sink& sink, int target, std::optional<TempFile>& capture, const char* suffix) {
         switch (sink.kind) {
@@ -288,6 +275,24 @@ ProcessResult runProcess(std::string_view program, std::span<const std::string> 
     };
     route(options.output, 1, outFile, ".out");
     route(options.errorOutput, 2, errFile, ".err");
+
+    // The lifeline: the child's shell starts a watcher on the pipe's reading end (as descriptor
+    // 9) and closes it before it becomes the program. Its writing end is close-on-exec and stays
+    // here, open until the call returns; when it closes (the call is over, or this process died)
+    // the watcher's read ends and it kills the group it shares with the program. The reading end
+    // lies above 9 and goes to 9 after the streams have theirs: a file of a stream opened as 9
+    // (a caller with one more descriptor open) has then reached its stream before 9 is replaced.
+    Descriptors lifeline;
+    if (options.endWithCaller) {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0) fatal("Process", std::string("cannot make a pipe: ") + std::strerror(errno));
+        int reading = ::fcntl(ends[0], F_DUPFD_CLOEXEC, 10);
+        ::close(ends[0]);
+        lifeline.fds = {reading, ends[1]};
+        if (reading < 0) fatal("Process", std::string("cannot move a pipe's end: ") + std::strerror(errno));
+        posix_spawn_file_actions_adddup2(&actions, reading, 9);
+        line = "(read _ <&9; kill -9 0) </dev/null >/dev/null 2>&1 & exec 9<&-; " + line;
+    }
 
     std::string shell = "/bin/sh", dashC = "-c";
     char* argv[] = {shell.data(), dashC.data(), line.data(), nullptr};

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -302,6 +303,30 @@ TEST(Process, NothingLeftWhenTheProcessIsEndedBySignal) {
         {"interrupt", [] { signal(SIGINT, SIG_DFL); support::installTerminationCleanup(); }, SIGINT, false, 0},
     };
     for (const auto& e : endings) endWorkerWhileRunning(e);
+}
+
+// The streams reach their files whichever descriptors those files get: with more descriptors open
+// in the caller one of them opens as 9, the descriptor of the lifeline in the child.
+TEST(Process, EndWithCallerStreamsReachTheirFilesWhateverTheirDescriptors) {
+    support::TempDir dir("endwithcaller-streams");
+    std::vector<int> extra;
+    for (int open = 0; open <= 12; ++open) {
+        RunOptions options;
+        options.endWithCaller = true;
+        options.output = Sink::toFile(dir.file("out"));
+        options.errorOutput = Sink::toFile(dir.file("err"));
+        auto result = support::runProcess("sh", Args{"-c", "echo out; echo err >&2"}, options);
+        EXPECT_EQ(result.exitCode, 0) << open << " more descriptors open";
+        EXPECT_EQ(dir.read("out"), "out\n") << open << " more descriptors open";
+        EXPECT_EQ(dir.read("err"), "err\n") << open << " more descriptors open";
+        options.output = Sink::capture();
+        options.errorOutput = Sink::capture();
+        result = support::runProcess("sh", Args{"-c", "echo out; echo err >&2"}, options);
+        EXPECT_EQ(result.output, "out\n") << open << " more descriptors open";
+        EXPECT_EQ(result.errorOutput, "err\n") << open << " more descriptors open";
+        extra.push_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    }
+    for (int fd : extra) ::close(fd);
 }
 
 // With endWithCaller the child's group goes when its caller goes, even when the caller is killed
