@@ -47,7 +47,7 @@ set(SUITE_SLOW_GTESTS
   SindralExistsForall.RandomProblemsAgainstZ3 SindralExistsForall.DeepUniversalPart
   ExistsForallOracle.FarkasTranslationAgainstZ3 CorvaneDriver.Examples
   SatE2E.AnswersAgreeWithZ3AndModelsSatisfyTheAssertions Examples.QuarmTakesTheDocumentedSolverNames
-  CutSolverCall.TimeLimitDuringTheRouteLeavesNothing)
+  CutSolverCall.TimeLimitDuringTheRouteLeavesNothing Mace4StandIn.GroundingsTooLargeAreRefused)
 set(SUITE_SLOW_TEST_REGEX "^SindralDifferential[.](Boolean|Arithmetic|BigNumbers|SparseTableau|Optimisation|Nonlinear)|^Labels[.]UnitCasesRunNoProgram$")
 
 # suite_discover_tests(<target> [gtest_discover_tests options...] [E2E <patterns...>])
