@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "support/TempFile.hpp"
+#include "suite/Children.hpp"
 
 extern char** environ;
 
@@ -84,17 +85,7 @@ bool processWithArgument(const std::string& folder, const std::string& name) {
     return false;
 }
 
-// The pids of this process's living children (zombies are reaped first).
-std::vector<pid_t> livingChildren() {
-    while (::waitpid(-1, nullptr, WNOHANG) > 0) {
-    }
-    std::vector<pid_t> out;
-    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
-        std::ifstream in(task.path() / "children");
-        for (pid_t p; in >> p;) out.push_back(p);
-    }
-    return out;
-}
+using suite::livingChildren;
 
 // When the signal goes.
 enum class Moment {

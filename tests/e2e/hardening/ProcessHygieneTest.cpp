@@ -28,6 +28,8 @@
 #include <thread>
 #include <vector>
 
+#include "suite/Children.hpp"
+
 extern char** environ;
 
 namespace {
@@ -51,17 +53,7 @@ std::set<std::string> entries(const fs::path& dir) {
     return out;
 }
 
-// The pids of this process's living children (zombies are reaped first).
-std::vector<pid_t> livingChildren() {
-    while (::waitpid(-1, nullptr, WNOHANG) > 0) {
-    }
-    std::vector<pid_t> out;
-    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
-        std::ifstream in(task.path() / "children");
-        for (pid_t p; in >> p;) out.push_back(p);
-    }
-    return out;
-}
+using suite::livingChildren;
 
 // No process of the runs outlives them: orphans that are still ending get a moment to end.
 void expectNoSurvivor(const std::string& what) {
