@@ -472,12 +472,13 @@ bool goneSoon(const ProcessInfo& p) {
 }
 
 // Starts program with args in dir, standard output and error to files there, with the default
-// action for the signals a caller ends it with.
+// action for the signals a caller ends it with, and dir as its TMPDIR: what a program killed
+// outright leaves goes with dir.
 pid_t startIn(const std::string& dir, const std::string& program, const std::vector<std::string>& args) {
     pid_t pid = fork();
     if (pid != 0) return pid;
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) signal(sig, SIG_DFL);
-    if (chdir(dir.c_str()) != 0) _exit(126);
+    if (chdir(dir.c_str()) != 0 || setenv("TMPDIR", dir.c_str(), 1) != 0) _exit(126);
     int out = open("out", O_WRONLY | O_CREAT | O_TRUNC, 0600), err = open("err", O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
     std::vector<char*> argv = {const_cast<char*>(program.c_str())};
@@ -490,7 +491,8 @@ pid_t startIn(const std::string& dir, const std::string& program, const std::vec
 // tarvik is ended while its solver works: by a signal to tarvik alone (a caller's time limit, an
 // interrupt), or by SIGKILL to tarvik alone, which it cannot answer. ready says from the
 // processes below tarvik that the solver is at work. Then no process that was below tarvik
-// survives it, and nothing more reaches its output.
+// survives it, and nothing more reaches its output; after a signal tarvik can answer, nothing of
+// its temporaries is left either (beside the input, only the files of its input and output).
 void endTarvikWhileSolving(const std::string& program, const std::string& input, const std::vector<std::string>& domain,
                            bool (*ready)(const std::vector<std::pair<ProcessInfo, int>>&)) {
     for (int sig : {SIGTERM, SIGINT, SIGKILL}) {
@@ -516,6 +518,10 @@ void endTarvikWhileSolving(const std::string& program, const std::string& input,
         for (const auto& [p, depth] : below)
             if (stillRunning(p)) kill(p.pid, SIGKILL);  // Not left to run after a failure.
         EXPECT_EQ(readFile(dir.file("out")), "");
+        if (sig != SIGKILL)
+            for (const std::string& name : listing(dir.path()))
+                EXPECT_TRUE(name == "in" || name == "in.dec" || name == "in.form" || name == "out" || name == "err")
+                    << "left in TMPDIR: " << name;
     }
 }
 
