@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "E2E.hpp"
+#include "suite/Children.hpp"
 #include "suite/CorvaneShared.hpp"
 
 namespace {
@@ -234,17 +235,7 @@ std::string slowProblem() {
 
 using suite::readAll;
 
-// The pids of this process's living children (zombies are reaped first).
-std::vector<pid_t> livingChildren() {
-    while (::waitpid(-1, nullptr, WNOHANG) > 0) {
-    }
-    std::vector<pid_t> out;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::ifstream in(task.path() / "children");
-        for (pid_t p; in >> p;) out.push_back(p);
-    }
-    return out;
-}
+using suite::livingChildren;
 
 TEST(CorvaneTimeLimit, SlowProblemGivesMaybeAndExitCodeTwo) {
     // Orphans of the run come to this process, so none can hide; its /tmp is a folder of ours
