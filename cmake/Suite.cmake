@@ -47,7 +47,8 @@ set(SUITE_SLOW_GTESTS
   SindralExistsForall.RandomProblemsAgainstZ3 SindralExistsForall.DeepUniversalPart
   ExistsForallOracle.FarkasTranslationAgainstZ3 CorvaneDriver.Examples
   SatE2E.AnswersAgreeWithZ3AndModelsSatisfyTheAssertions Examples.QuarmTakesTheDocumentedSolverNames
-  CutSolverCall.TimeLimitDuringTheRouteLeavesNothing Mace4StandIn.GroundingsTooLargeAreRefused)
+  CutSolverCall.TimeLimitDuringTheRouteLeavesNothing Mace4StandIn.GroundingsTooLargeAreRefused
+  Mace4StandIn.CapturedTheoriesOfTheProverReadAsBefore)
 set(SUITE_SLOW_TEST_REGEX "^SindralDifferential[.](Boolean|Arithmetic|BigNumbers|SparseTableau|Optimisation|Nonlinear)|^Labels[.]UnitCasesRunNoProgram$")
 
 # suite_discover_tests(<target> [gtest_discover_tests options...] [E2E <patterns...>])

@@ -3,6 +3,8 @@
 
 #include "Theory.hpp"
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 #include <unordered_map>
 
@@ -70,7 +72,16 @@ std::int64_t saturatedNumber(std::string_view digits, bool negative) {
     return negative ? -n : n;
 }
 
-// assign(NAME,N). at i; the end of the match, or npos.
+// The settings the finder reads. Any other name is refused: a misspelt limit, dropped
+// silently, would leave the search without its end.
+constexpr std::string_view knownSettings[] = {"start_size", "end_size", "max_seconds"};
+
+bool isKnownSetting(std::string_view name) {
+    return std::find(std::begin(knownSettings), std::end(knownSettings), name) != std::end(knownSettings);
+}
+
+// assign(NAME,N). at i; the end of the match, or npos. A setting that reads but is not one the
+// finder knows throws.
 std::size_t matchAssign(std::string_view t, std::size_t i, std::map<std::string, std::int64_t>& settings) {
     i += 7;  // "assign("
     i = skipSpace(t, i);
@@ -91,6 +102,9 @@ std::size_t matchAssign(std::string_view t, std::size_t i, std::map<std::string,
     if (i >= t.size() || t[i] != ')') return std::string_view::npos;
     i = skipSpace(t, i + 1);
     if (i >= t.size() || t[i] != '.') return std::string_view::npos;
+    if (!isKnownSetting(name))
+        throw TheoryError("unknown setting assign(" + latin1ToUtf8(name) +
+                          "): only start_size, end_size and max_seconds are read");
     settings[name] = value;
     return i + 1;
 }
@@ -150,7 +164,9 @@ std::size_t matchSection(std::string_view t, std::size_t i, std::string& kind, s
 }
 
 // The clauses of a section body: split at each period whose following run of spaces holds a
-// line end or reaches the end; attributes after "#" dropped; blank pieces skipped.
+// line end or reaches the end; attributes after "#" dropped; blank pieces skipped. Text after
+// the last period is a clause without its end, refused like any clause that does not read
+// (taken as it stands, a clause cut short would be read as another one).
 void splitClauses(std::string_view body, std::vector<std::string>& out) {
     std::size_t pieceStart = 0;
     auto piece = [&](std::size_t end) {
@@ -167,7 +183,8 @@ void splitClauses(std::string_view body, std::vector<std::string>& out) {
         pieceStart = j;
         i = j - 1;
     }
-    piece(body.size());
+    if (std::string_view rest = trimmed(body.substr(pieceStart)); !rest.empty())
+        throw TheoryError("a clause without its period: " + excerpt(rest, 0));
 }
 
 // ------------------------------------------------------------------ formulas as read

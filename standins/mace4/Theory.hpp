@@ -3,10 +3,11 @@
 //
 // Reading (readTheory):
 //   "%" starts a comment to the end of the line; assign(NAME,N). sets a setting (the last one
-//   wins); formulas(assumptions). ... end_of_list. and formulas(goals). ... hold clauses, each
-//   ended by a period at the end of a line, with attributes after "#" dropped. Nothing else
-//   stands outside the lists: other text, another list or a list without its end_of_list. is
-//   an error.
+//   wins), NAME one of start_size, end_size and max_seconds; formulas(assumptions). ...
+//   end_of_list. and formulas(goals). ... hold clauses, each ended by a period at the end of a
+//   line, with attributes after "#" dropped. Nothing else stands outside the lists: other text,
+//   another list, a list without its end_of_list., a setting of another name or a clause
+//   without its period is an error.
 // Formulas: "-" (not), "&", "|", "->", "<-", "<->", "all x F", "exists x F", "=", "!=", $T, $F.
 //   "<->" and "->" group to the right, "&" and "|" to the left; a quantifier's body reaches as
 //   far as it can. A name without arguments that begins with u, v, w, x, y or z is a variable;

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <set>
@@ -264,6 +266,20 @@ TEST(Mace4StandIn, TheoryTextOutsideItsListsIsAnInputError) {
         {"a misspelt header", "formula(assumptions).\np(x).\n-p(x).\nend_of_list.\n",
          "outside a list: formula(assumptions)."},
         {"a setting that does not read", "assign(max_seconds,twenty).\n", "cannot read: assign(max_seconds,twenty)."},
+        {"a misspelt setting", "assign(max_second,1).\nformulas(assumptions).\nend_of_list.\n",
+         "unknown setting assign(max_second): only start_size, end_size and max_seconds are read"},
+        {"a setting the finder does not read", "assign(domain_size,2).\nformulas(assumptions).\np(x).\n-p(x).\nend_of_list.\n",
+         "unknown setting assign(domain_size): only start_size, end_size and max_seconds are read"},
+        {"a setting in the wrong case", "assign(Max_Seconds,5).\n",
+         "unknown setting assign(Max_Seconds): only start_size, end_size and max_seconds are read"},
+        {"a clause without its period before end_of_list", "formulas(assumptions).\np(x).\n-p(x)\nend_of_list.\n",
+         "a clause without its period: -p(x)"},
+        {"a goal without its period", "formulas(goals).\np(a) # label(goal)\nend_of_list.\n",
+         "a clause without its period: p(a) # label(goal)"},
+        {"a clause and end_of_list on one line", "formulas(assumptions).\np(x).\n-p(x) end_of_list.\n",
+         "a clause without its period: -p(x)"},
+        {"the only clause without its period", "formulas(assumptions).\n  -p(a) | p(b)  \nend_of_list.\n",
+         "a clause without its period: -p(a) | p(b)"},
         {"an end_of_list too many", "formulas(assumptions).\np(a).\nend_of_list.\nend_of_list.\n", "outside a list: end_of_list."},
     };
     for (const Bad& c : cases) {
@@ -274,6 +290,11 @@ TEST(Mace4StandIn, TheoryTextOutsideItsListsIsAnInputError) {
         EXPECT_EQ(r.err, "mace4: input error: " + std::string(c.message) + "\n") << c.name;
         EXPECT_FALSE(constraint::countAboveZero(constraint::exitingCount(r.out))) << c.name;
     }
+    // A misspelt time limit left a search of size 9 without any limit: it is refused at once.
+    FinderRun misspelt = finder(fixture("finder-misspelt-setting.in"));
+    EXPECT_EQ(misspelt.code, 1);
+    EXPECT_EQ(misspelt.out, "Stand-in finite model finder.\nInput error: unknown setting assign(max_second): only "
+                            "start_size, end_size and max_seconds are read\n" + std::string(trailerNone));
     // The theory as it was found.
     FinderRun found = finder(fixture("finder-truncated-section-model.in"));
     EXPECT_EQ(found.code, 1);
@@ -288,6 +309,49 @@ TEST(Mace4StandIn, TheoryTextOutsideItsListsIsAnInputError) {
     EXPECT_EQ(closed.code, 2);
     FinderRun fine = finder("% settings first\nassign(end_size, 2).\n\nformulas(goals). % none\nend_of_list.\nassign(start_size,2).\n");
     EXPECT_EQ(fine.code, 0) << fine.out << fine.err;
+}
+
+// The theories the prover wrote on collection problems (bench/fmf/cases, every setting it
+// writes among them) read, and the finder reports on each exactly what it reported when they
+// were captured: fixtures/captured-theories.out holds each report after a line "### NAME".
+TEST(Mace4StandIn, CapturedTheoriesOfTheProverReadAsBefore) {
+    const std::string expected = fixture("captured-theories.out");
+    std::map<std::string, std::string> reports;
+    constexpr std::string_view mark = "### ";
+    for (std::size_t at = expected.find(mark); at != std::string::npos;) {
+        const std::size_t line = expected.find('\n', at);
+        const std::size_t next = expected.find("\n" + std::string(mark), line);
+        const std::size_t end = next == std::string::npos ? expected.size() : next + 1;
+        reports[expected.substr(at + mark.size(), line - at - mark.size())] = expected.substr(line + 1, end - line - 1);
+        at = next == std::string::npos ? next : next + 1;
+    }
+    const std::filesystem::path cases = std::filesystem::path(SUITE_SOURCE_DIR) / "bench/fmf/cases";
+    std::set<std::string> seen;
+    std::set<std::string> settings;
+    for (const auto& entry : std::filesystem::directory_iterator(cases)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() != ".in") continue;
+        seen.insert(name);
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        for (std::size_t a = text.str().find("assign("); a != std::string::npos; a = text.str().find("assign(", a + 1))
+            settings.insert(text.str().substr(a + 7, text.str().find(',', a) - a - 7));
+        auto report = reports.find(name);
+        ASSERT_NE(report, reports.end()) << name << " has no report";
+        FinderRun r = finder(text.str());
+        EXPECT_EQ(r.out, report->second) << name;
+        EXPECT_EQ(r.code, report->second.find(trailerFound) != std::string::npos ? 0 : 2) << name;
+        EXPECT_EQ(r.err, "") << name;
+    }
+    EXPECT_EQ(seen.size(), reports.size());
+    EXPECT_EQ(seen.size(), 31u);
+    EXPECT_TRUE(settings.contains("max_seconds"));
+    // The other settings the prover writes, as its writer puts them, read too.
+    FinderRun written = finder(constraint::mace4Input(20, 2, 3, "p(x) | q(x).\n-p(a).\n", "exists x -q(x).\n"));
+    EXPECT_EQ(written.code, 0) << written.out << written.err;
+    EXPECT_EQ(reportFrame(written.out), "Stand-in finite model finder.\nModel of size 2:\nend of interpretation\n" +
+                                            std::string(trailerFound));
 }
 
 // A grounding larger than the finder builds is refused before it is built, at any time limit;
