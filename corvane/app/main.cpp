@@ -4,4 +4,7 @@
 #include "corvane/Interface/Driver.hpp"
 #include "support/StandardOutput.hpp"
 
-int main(int argc, char** argv) { return support::finishOutput("corvane", corvane::cli::run(argc, argv), 1); }
+int main(int argc, char** argv) {
+    support::guardStandardDescriptors();
+    return support::finishOutput("corvane", corvane::cli::run(argc, argv), 1);
+}

@@ -4,4 +4,7 @@
 #include "quarm/Interface/Main.hpp"
 #include "support/StandardOutput.hpp"
 
-int main(int argc, char** argv) { return support::finishOutput("quarm", quarm::runQuarm(argc, argv), 1); }
+int main(int argc, char** argv) {
+    support::guardStandardDescriptors();
+    return support::finishOutput("quarm", quarm::runQuarm(argc, argv), 1);
+}

@@ -111,6 +111,7 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    support::guardStandardDescriptors();
     support::installTerminationCleanup();    // A run ended by a signal still removes its proof-trace folder.
     int code;
     try { code = run(argc, argv); } catch (...) { code = endOfRun(std::current_exception()); }

@@ -18,8 +18,8 @@
 // lowest terms, the sign on the numerator. Without a solution the line "+NO Solution:" is
 // printed. A benchmark that does not read, or that sindralNIA cannot take or decide, gets a
 // message on standard error and nothing that reads as a solution on standard output: exit status
-// 2 for a wrong command line or a benchmark that does not read, 1 for one that is not decided, 0
-// for an answer.
+// 2 for a wrong command line or a benchmark that does not read, 1 for one that is not decided (and
+// for an answer the standard output cannot take, with a line that says so), 0 for an answer.
 //
 // The benchmark is read here and handed to sindralNIA (the one beside this program, else the
 // one on PATH) as one file, rewritten without comments and with an empty "(and)" or "(or)" as its
@@ -53,6 +53,7 @@
 #include "Benchmark.hpp"
 #include "support/Fatal.hpp"
 #include "support/Process.hpp"
+#include "support/StandardOutput.hpp"
 #include "support/TempFile.hpp"
 
 namespace callyices {
@@ -408,11 +409,15 @@ bool readFile(const std::string& path, std::string& text) {
     return !in.bad();
 }
 
-int run(int argc, char** argv) {
+// The name this program was started under: callyicesDen.sh, else callyices.sh.
+std::string invokedName(int argc, char** argv) {
     std::string_view invoked = argc > 0 ? argv[0] : "callyices.sh";
-    std::string name(invoked.substr(invoked.rfind('/') == std::string_view::npos ? 0 : invoked.rfind('/') + 1));
+    invoked = invoked.substr(invoked.rfind('/') == std::string_view::npos ? 0 : invoked.rfind('/') + 1);
+    return invoked == "callyicesDen.sh" ? "callyicesDen.sh" : "callyices.sh";
+}
+
+int run(const std::string& name, int argc, char** argv) {
     const bool scaled = name == "callyicesDen.sh";
-    if (!scaled) name = "callyices.sh";
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     if (args.size() != (scaled ? 3u : 2u)) {
         std::cerr << "usage: " << name << (scaled ? " DEN" : "") << " DECLARATIONS FORMULA\n";
@@ -469,7 +474,9 @@ int run(int argc, char** argv) {
 }  // namespace callyices
 
 int main(int argc, char** argv) {
+    support::guardStandardDescriptors();
     // A termination signal (tarvik's group ended) still removes the temporary files.
     support::installTerminationCleanup();
-    return callyices::run(argc, argv);
+    const std::string name = callyices::invokedName(argc, argv);
+    return support::finishOutput(name.c_str(), callyices::run(name, argc, argv), 1);
 }

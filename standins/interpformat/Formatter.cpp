@@ -6,7 +6,7 @@
 // Usage: interpformat [cooked] [-f FILE]   (or the finder's output on standard input)
 // The file is read as Latin-1, standard input as UTF-8; line ends are "\n", "\r\n" or a lone
 // "\r"; the output is UTF-8. Exit status 0 when a model was printed, 1 when the output holds
-// none, the command line is wrong or the input cannot be read.
+// none, the command line is wrong, the input cannot be read or the model cannot be written.
 
 #include <cerrno>
 #include <cstdio>
@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "support/StandardOutput.hpp"
 
 namespace {
 
@@ -142,4 +144,7 @@ int run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return run(argc, argv); }
+int main(int argc, char** argv) {
+    support::guardStandardDescriptors();
+    return support::finishOutput("interpformat", run(argc, argv), 1);
+}

@@ -16,7 +16,7 @@
 // line from the end. Exit status 0 when a model was found, 2 when none was, 1 when the command
 // line is wrong, the file cannot be read or the theory does not read (its output then says
 // "Input error: ..." and counts 0 models, which the prover, reading only the count, takes as no
-// model).
+// model), and when the standard output cannot be written.
 
 #include <malloc.h>
 #include <sys/mman.h>
@@ -45,6 +45,7 @@
 
 #include "Propositional.hpp"
 #include "Theory.hpp"
+#include "support/StandardOutput.hpp"
 
 namespace mace4 {
 namespace {
@@ -702,13 +703,15 @@ int run(int argc, char** argv) {
 }  // namespace mace4
 
 int main(int argc, char** argv) {
+    support::guardStandardDescriptors();
     mace4::useHugePages();
+    int code = 1;
     try {
-        return mace4::run(argc, argv);
+        code = mace4::run(argc, argv);
     } catch (const z3::exception& e) {
         std::cerr << "mace4: z3 failed: " << e.msg() << "\n";
     } catch (const std::bad_alloc&) {
         std::cerr << "mace4: out of memory\n";
     }
-    return 1;
+    return support::finishOutput("mace4", code, 1);
 }

@@ -1,12 +1,47 @@
 #include "support/StandardOutput.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <iostream>
 
 namespace support {
+
+namespace {
+
+std::atomic<bool> outputClosed{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "signal handlers read the mark");
+
+// A stand-in for /dev/null where it cannot be opened: a pipe's reading end without a writer
+// reads as an empty input, and a descriptor open for reading only refuses every write, as the
+// closed descriptor did.
+int substitute(int fd) noexcept {
+    if (fd != STDIN_FILENO) return ::open("/", O_RDONLY | O_DIRECTORY);
+    int ends[2];
+    if (::pipe(ends) != 0) return -1;
+    ::close(ends[1]);
+    return ends[0];
+}
+
+}  // namespace
+
+void guardStandardDescriptors() noexcept {
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        if (fd == STDOUT_FILENO) outputClosed.store(true);
+        // The lowest free number is taken, which is fd itself once those below it are open.
+        int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (opened < 0) opened = substitute(fd);
+        if (opened < 0 || opened == fd) continue;
+        ::dup2(opened, fd);
+        ::close(opened);
+    }
+}
+
+bool standardOutputWasClosed() noexcept { return outputClosed.load(); }
 
 int finishOutput(const char* program, int exitCode, int errorExitCode) {
     // std::cout writes through to stdout, whose error mark stays set once a write has failed, so
@@ -16,6 +51,7 @@ int finishOutput(const char* program, int exitCode, int errorExitCode) {
     bool lost = !std::cout;
     lost = std::fflush(stdout) != 0 || lost;
     lost = std::ferror(stdout) || lost;
+    lost = standardOutputWasClosed() || lost;
     if (!lost) return exitCode;
     std::cerr.flush();
     std::fflush(stderr);

@@ -11,6 +11,7 @@
 #include "tarvik/Program.hpp"
 
 int main(int argc, char** argv) {
+    support::guardStandardDescriptors();
     // A time limit or an interrupt ends tarvik with a signal; the group of the solver script and
     // its solver goes with it.
     support::installTerminationCleanup();

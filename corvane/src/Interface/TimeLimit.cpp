@@ -37,7 +37,7 @@ void onAlarm(int) {
     if (!outputState.compare_exchange_strong(expected, 2)) return;  // The answer is being printed.
     support::emergencyCleanup();
     static const char maybe[] = "MAYBE\n";
-    if (writeAll(STDOUT_FILENO, maybe, sizeof maybe - 1)) ::_exit(2);
+    if (!support::standardOutputWasClosed() && writeAll(STDOUT_FILENO, maybe, sizeof maybe - 1)) ::_exit(2);
     support::reportLostOutput("corvane");
     ::_exit(1);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Inputs.hpp"
 #include "suite/RunIn.hpp"
 #include "support/Process.hpp"
 #include "support/TempFile.hpp"
@@ -17,6 +18,7 @@
 namespace {
 
 const std::string examples = EXAMPLES_DIR;
+const std::string bin = BIN_DIR;
 
 struct Case {
     std::string name;
@@ -30,13 +32,18 @@ void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 std::string programName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
-// tarvik writes its files beside its input, so every run works in a folder of its own. With the
-// domain 5..3, which has no values, tarvik answers by itself; over 0..3 its solver script answers,
-// and tarvik passes the answer on.
+// tarvik writes its files beside its input, so every run works in a folder of its own, which
+// holds the inputs of all. With the domain 5..3, which has no values, tarvik answers by itself;
+// over 0..3 its solver script answers, and tarvik passes the answer on.
 support::ProcessResult runInOwnFolder(const Case& c, support::Sink output) {
     support::TempDir folder("lost-output-e2e-");
     folder.put("c.txt", "x >= 1\n");
     folder.put("products.txt", "x.y = 6\nx + 1 <= y\n");
+    folder.put("b.dec", lost_output::declarations);
+    folder.put("b.form", lost_output::formula);
+    folder.put("t.in", lost_output::theory);
+    folder.put("m.out", lost_output::finderModel);
+    folder.put("s.smt2", lost_output::nonlinearScript);
     support::RunOptions options;
     options.timeLimit = std::chrono::seconds(120);
     options.output = std::move(output);
@@ -72,6 +79,11 @@ std::vector<Case> cases() {
         {"sindralNIA_help", SINDRAL_EXE, {"-h"}, 0, 10},
         {"tarvik", TARVIK_EXE, {"c.txt", "0", "5", "3"}, 0, 255},
         {"tarvik_solver_script", TARVIK_EXE, {"products.txt", "0", "0", "3"}, 1, 255},
+        {"mace4", bin + "/mace4", {"-c", "-f", "t.in"}, 0, 1},
+        {"interpformat", bin + "/interpformat", {"cooked", "-f", "m.out"}, 0, 1},
+        {"callyices", bin + "/callyices.sh", {"b.dec", "b.form"}, 0, 1},
+        {"callyicesDen", bin + "/callyicesDen.sh", {"3", "b.dec", "b.form"}, 0, 1},
+        {"yices_smt2", bin + "/yices-smt2", {"s.smt2"}, 0, 1},
     };
 #ifdef QUARM_EXE
     out.push_back({"quarm", QUARM_EXE, {"-i", examples + "/quarm/peano.maude", "-p", examples + "/quarm/right-zero.prop"}, 0, 1});
