@@ -220,6 +220,20 @@ void ArithmeticSolver::Impl::recordQuotientsByZero() {
     }
 }
 
+void ArithmeticSolver::Impl::recordNamedQuotientsByZero(const QuotientNames& names) {
+    // Inner quotients first: a dividend may hold the constant of another quotient.
+    for (const QuotientNames::ByZero& z : names.byZero) {
+        mpq_class a, v;
+        if (!evaluateNumber(z.dividend, a) || !evaluateNumber(z.constant, v)) continue;
+        auto& table = z.remainder ? remaindersByZero : quotientsByZero;
+        auto [it, fresh] = table.emplace(a, std::pair<bool, mpq_class>{true, v});
+        if (!fresh && it->second.second != v) it->second.first = false;
+    }
+    // The constants go with the request's backtracking point: their names leave the model.
+    for (Term c : names.constants) bestModelValues.erase(termsDB->topSymbol(c));
+    resetCache();
+}
+
 int ArithmeticSolver::Impl::evaluateFormula(Term t) {
     {
         auto& e = cacheEntry(t);
@@ -485,21 +499,26 @@ Answer ArithmeticSolver::Impl::solveLinearWithCores(TermsDB& db, const std::vect
     std::vector<Term> given;
     for (const auto& [t, name] : named) given.push_back(t);
     // The quotients named one by one; where that is impossible they stay, and the check is unknown.
+    // Their definitions follow the named formulas as formulas of no name, which no core lists.
     std::vector<Term> linear = given;
-    if (!nameIntegerQuotients(db, linear)) linear = given;
-    std::vector<WeightedFormula> formulas;
-    for (Term t : linear) formulas.emplace_back(t, 0);
+    QuotientNames quotients;
     std::vector<FormulaEntry> entries;
     bool decidable;
     try {
+        nameIntegerQuotients(db, linear, quotients, outOfTime(timeLimit));
+        std::vector<WeightedFormula> formulas;
+        for (Term t : linear) formulas.emplace_back(t, 0);
+        for (Term t : quotients.definitions) formulas.emplace_back(t, 0);
         decidable = constructCNFAbstraction(db, satSolver, formulas, numVars, atomOfVar, litOfTerm, varOfName, entries,
                                             outOfTime(timeLimit));
     } catch (const PreprocessingOutOfTime&) {
         db.backtrack();
         return timeOut(elapsed());
     }
-    // The model keeps the constants of the given formulas, not those that name quotients.
-    prepareEngine(db, given);
+    // The model keeps the constants of the given formulas and those that name quotients.
+    std::vector<Term> outputTerms = given;
+    outputTerms.insert(outputTerms.end(), quotients.constants.begin(), quotients.constants.end());
+    prepareEngine(db, outputTerms);
     satSolver.setProofModeOn("trace");
     satSolver.addNewVars(static_cast<int>(numVars) - 1);
     satSolver.setAllSATOff();
@@ -524,10 +543,11 @@ Answer ArithmeticSolver::Impl::solveLinearWithCores(TermsDB& db, const std::vect
         storeBestModelAsVector();
         computeBestModelAsMap();
         resetCache();
+        recordNamedQuotientsByZero(quotients);
     } else {
         answer.status = Answer::Unsat;
         answer.coreComputed = true;
-        if (emptyClauseEntry >= 0) {
+        if (emptyClauseEntry >= 0 && static_cast<size_t>(emptyClauseEntry) < named.size()) {
             // A formula that is false by itself is a core of its own.
             answer.assertionsInCore.push_back(named[static_cast<size_t>(emptyClauseEntry)].second);
         } else {
@@ -539,7 +559,7 @@ Answer ArithmeticSolver::Impl::solveLinearWithCores(TermsDB& db, const std::vect
                 if (analyzer.isInCore(++number)) inCore[e] = true;
                 return true;
             });
-            for (size_t e = 0; e < entries.size(); ++e)
+            for (size_t e = 0; e < named.size(); ++e)
                 if (inCore[e]) answer.assertionsInCore.push_back(named[e].second);
         }
     }
@@ -717,11 +737,14 @@ Answer ArithmeticSolver::Impl::solveLinearOMT(TermsDB& db, const std::vector<Ter
     for (const WeightedFormula& f : weighted) given.push_back(f.first);
     // Quotients named as for cores; where that is impossible they stay, and the answer is unknown.
     std::vector<Term> linear = given;
-    if (nameIntegerQuotients(db, linear))
-        for (std::size_t i = 0; i < weighted.size(); ++i) weighted[i].first = linear[i];
+    QuotientNames quotients;
     Answer answer;
     bool decidable;
     try {
+        if (nameIntegerQuotients(db, linear, quotients, outOfTime(timeLimit))) {
+            for (std::size_t i = 0; i < weighted.size(); ++i) weighted[i].first = linear[i];
+            for (Term t : quotients.definitions) weighted.emplace_back(t, 0);
+        }
         decidable = constructCNFAbstraction(db, satSolver, weighted, numVars, atomOfVar, litOfTerm, varOfName,
                                             formulaEntries, outOfTime(timeLimit));
     } catch (const PreprocessingOutOfTime&) {
@@ -729,6 +752,7 @@ Answer ArithmeticSolver::Impl::solveLinearOMT(TermsDB& db, const std::vector<Ter
         return timeOut(elapsed());
     }
     std::vector<Term> outputTerms = given;
+    outputTerms.insert(outputTerms.end(), quotients.constants.begin(), quotients.constants.end());
     for (const FormulaEntry& e : formulaEntries)
         if (e.first != 0) outputTerms.push_back(atomOfVar[e.first]);
     prepareEngine(db, outputTerms);
@@ -750,6 +774,7 @@ Answer ArithmeticSolver::Impl::solveLinearOMT(TermsDB& db, const std::vector<Ter
         storeBestModelAsVector();
         computeBestModelAsMap();
         resetCache();
+        recordNamedQuotientsByZero(quotients);
     }
     answer.seconds = elapsed();
     answer.timeLimitReached = !finished;

@@ -3,6 +3,7 @@
 // the best model and the evaluation cache.
 
 #include "sindral/Driver/ArithmeticSolver.hpp"
+#include "sindral/Driver/IntegerQuotients.hpp"
 #include "sindral/Driver/Preprocessing.hpp"
 #include "sindral/SATEngine/SATSolver.hpp"
 #include "sindral/Nonlinear/SolverNIA.hpp"
@@ -86,6 +87,8 @@ struct ArithmeticSolver::Impl {
     void computeBestModelAsMap();
     // The quotients by 0 of the nonlinear request's model (its linearisation still in the store).
     void recordQuotientsByZero();
+    // The quotients by 0 that the linear requests named, by the values of their constants.
+    void recordNamedQuotientsByZero(const QuotientNames& names);
     void resetCache() {
         evaluationCache.assign(termsDB->lastId() + 1, {false, mpq_class(0)});
     }

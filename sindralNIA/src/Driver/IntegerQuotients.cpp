@@ -1,21 +1,136 @@
 #include "sindral/Driver/IntegerQuotients.hpp"
 
 #include "sindral/Driver/ArithmeticPreprocessing.hpp"
+#include "sindral/Driver/Preprocessing.hpp"
 
+#include <algorithm>
 #include <gmpxx.h>
+#include <map>
+#include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace sindral {
 
 namespace {
 
-// Quotients by 0 are tied pairwise: beyond this many of a kind the pairs would outgrow the problem.
-constexpr std::size_t maxQuotientsByZero = 256;
+// A dividend read as a sum: coefficient per term that is no sum, difference or product by a
+// number (sorted by term id), and a constant.
+struct LinearForm {
+    std::vector<std::pair<std::uint32_t, mpq_class>> terms;
+    mpq_class constant;
+    bool integral = true;   // Every term is of sort Int.
+};
+
+class LinearReader {
+public:
+    explicit LinearReader(TermsDB& db) : db_(db) {}
+
+    LinearForm read(Term t) {
+        acc_.clear();
+        form_ = LinearForm{};
+        add(t, mpq_class(1));
+        for (auto& [id, k] : acc_)
+            if (k != 0) form_.terms.emplace_back(id, k);
+        return std::move(form_);
+    }
+
+private:
+    TermsDB& db_;
+    std::map<std::uint32_t, mpq_class> acc_;
+    LinearForm form_;
+
+    void atom(Term t, const mpq_class& k) {
+        acc_[t.id()] += k;
+        if (db_.sortOfTerm(t) != sort::Int) form_.integral = false;
+    }
+
+    // The recursion follows the depth of t: the requests run on a large stack.
+    void add(Term t, const mpq_class& k) {
+        mpq_class v;
+        int n = db_.arity(t);
+        if (n == 0) {
+            if (evaluatesToNum(db_, t, &v)) form_.constant += k * v;
+            else atom(t, k);
+            return;
+        }
+        switch (db_.codeTopSymbol(t)) {
+            case sym::Plus:
+                for (int i = 0; i < n; ++i) add(db_.ithChild(t, i), k);
+                return;
+            case sym::UMinus:
+                add(db_.ithChild(t, 0), -k);
+                return;
+            case sym::Minus:
+                if (n == 1) { add(db_.ithChild(t, 0), -k); return; }
+                add(db_.ithChild(t, 0), k);
+                for (int i = 1; i < n; ++i) add(db_.ithChild(t, i), -k);
+                return;
+            case sym::Times: {
+                // A product with at most one factor that is no number.
+                mpq_class factor = k;
+                Term other = NOTERM;
+                for (int i = 0; i < n; ++i) {
+                    Term c = db_.ithChild(t, i);
+                    if (evaluatesToNum(db_, c, &v)) factor *= v;
+                    else if (other == NOTERM) other = c;
+                    else { atom(t, k); return; }
+                }
+                if (other == NOTERM) form_.constant += factor;
+                else add(other, factor);
+                return;
+            }
+            case sym::Div:
+                if (n == 2 && evaluatesToNum(db_, db_.ithChild(t, 1), &v) && v != 0) {
+                    add(db_.ithChild(t, 0), k / v);
+                    return;
+                }
+                break;
+            default:
+                break;
+        }
+        atom(t, k);
+    }
+};
+
+// Whether L + c = M + d can hold for some values of the terms.
+bool canMeet(const LinearForm& a, const LinearForm& b) {
+    // (L - M) = d - c, with L - M over the terms of both.
+    mpq_class rhs = b.constant - a.constant;
+    bool integral = a.integral && b.integral;
+    mpz_class g = 0;
+    bool any = false;
+    std::size_t i = 0, j = 0;
+    auto take = [&](const mpq_class& k) {
+        if (k == 0) return;
+        any = true;
+        if (k.get_den() != 1) integral = false;
+        else mpz_gcd(g.get_mpz_t(), g.get_mpz_t(), k.get_num_mpz_t());
+    };
+    while (i < a.terms.size() || j < b.terms.size()) {
+        if (j == b.terms.size() || (i < a.terms.size() && a.terms[i].first < b.terms[j].first)) {
+            take(a.terms[i++].second);
+        } else if (i == a.terms.size() || b.terms[j].first < a.terms[i].first) {
+            take(mpq_class(-b.terms[j++].second));
+        } else {
+            take(mpq_class(a.terms[i++].second - b.terms[j++].second));
+        }
+    }
+    if (!any) return rhs == 0;
+    if (!integral) return true;
+    // An integer combination of integers with gcd g reaches the multiples of g only.
+    return rhs.get_den() == 1 && mpz_divisible_p(rhs.get_num_mpz_t(), g.get_mpz_t()) != 0;
+}
+
+std::string keyOf(const LinearForm& f) {
+    std::string key;
+    for (const auto& [id, k] : f.terms) key += std::to_string(id) + "*" + k.get_str() + " ";
+    return key + "+" + f.constant.get_str();
+}
 
 class QuotientNaming {
 public:
-    explicit QuotientNaming(TermsDB& db) : db_(db) {}
+    QuotientNaming(TermsDB& db, QuotientNames& out, const std::function<bool()>& outOfTime)
+        : db_(db), out_(out), outOfTime_(outOfTime), reader_(db) {}
 
     // t with its quotients replaced by their constants; false on a quotient that cannot be named.
     // The recursion follows the depth of t: the requests run on a large stack.
@@ -24,6 +139,7 @@ public:
             out = it->second;
             return true;
         }
+        tick();
         int code = db_.codeTopSymbol(t);
         std::vector<Term> children;
         bool changed = false;
@@ -39,47 +155,50 @@ public:
         return true;
     }
 
-    bool namedSome() const { return !namings_.empty(); }
-
-    // What ties the constants that t (rewritten) holds to their operands, and so on for the
-    // constants inside those ties.
-    std::vector<Term> tiesOf(Term t) {
-        std::vector<Term> parts, stack{t};
-        std::unordered_set<std::uint32_t> seen;
-        while (!stack.empty()) {
-            Term u = stack.back();
-            stack.pop_back();
-            if (!seen.insert(u.id()).second) continue;
-            if (auto it = namings_.find(u.id()); it != namings_.end()) {
-                const Naming& n = it->second;
-                std::vector<Term> own;
-                if (n.tie != NOTERM) own.push_back(n.tie);
-                // The same function of the dividend as every other quotient (remainder) by 0.
-                if (n.byZero >= 0)
-                    for (const auto& [x, other] : byZero_[n.byZero])
-                        if (other != u) own.push_back(db_.addOr(db_.addNot(db_.addEq(n.dividend, x)), db_.addEq(u, other)));
-                for (Term p : own) {
-                    parts.push_back(p);
-                    stack.push_back(p);
-                }
-                continue;
-            }
-            for (int i = 0; i < db_.arity(u); ++i) stack.push_back(db_.ithChild(u, i));
+    // x = y -> q = r for two quotients (remainders) by 0 whose dividends can be equal. Those with
+    // the same sum of terms differ by their constant (or share their constant): never compared.
+    void tieQuotientsByZero() {
+        for (int kind = 0; kind < 2; ++kind) {
+            const std::vector<Group>& groups = groups_[kind];
+            for (std::size_t g = 0; g < groups.size(); ++g)
+                for (std::size_t h = g + 1; h < groups.size(); ++h)
+                    for (std::size_t a : groups[g].members)
+                        for (std::size_t b : groups[h].members) {
+                            tick();
+                            const Dividend& x = dividends_[a];
+                            const Dividend& y = dividends_[b];
+                            if (!canMeet(x.form, y.form)) continue;
+                            out_.definitions.push_back(db_.addOr(db_.addNot(db_.addEq(x.term, y.term)),
+                                                                 db_.addEq(x.constant, y.constant)));
+                        }
         }
-        return parts;
     }
 
 private:
-    struct Naming {
-        Term tie;             // 0 <= x - d*q < |d|, or none for a quotient by 0.
-        Term dividend;
-        int byZero = -1;      // 0: a quotient by 0, 1: a remainder by 0.
+    struct Dividend {
+        Term term, constant;
+        LinearForm form;
+    };
+    struct Group {
+        std::vector<std::size_t> members;   // Into dividends_: one per constant part.
     };
     TermsDB& db_;
+    QuotientNames& out_;
+    const std::function<bool()>& outOfTime_;
+    LinearReader reader_;
+    std::size_t steps_ = 0;
     std::unordered_map<std::uint32_t, Term> rewritten_;   // By term id: its rewritten form.
     std::unordered_map<std::uint32_t, Term> nameOf_;      // By quotient term id: its constant.
-    std::unordered_map<std::uint32_t, Naming> namings_;   // By constant id.
-    std::vector<std::pair<Term, Term>> byZero_[2];        // (dividend, constant), by kind.
+    std::vector<Dividend> dividends_;                     // Of the quotients by 0 with a constant of their own.
+    // By kind (div, mod), by the dividend's terms: the group; by its whole form: the constant.
+    std::map<std::string, std::size_t> groupOf_[2];
+    std::vector<Group> groups_[2];
+    std::map<std::string, Term> byForm_[2];
+
+    // The clock is read once every 256 steps: a step is short.
+    void tick() {
+        if (outOfTime_ && ++steps_ % 256 == 0 && outOfTime_()) throw PreprocessingOutOfTime{};
+    }
 
     bool name(Term quotient, Term& q) {
         if (auto it = nameOf_.find(quotient.id()); it != nameOf_.end()) {
@@ -87,27 +206,45 @@ private:
             return true;
         }
         Term x = db_.ithChild(quotient, 0);
-        Naming n{NOTERM, x, -1};
+        int byZero = -1;   // 0: a quotient by 0, 1: a remainder by 0.
         mpq_class d;
         if (db_.codeTopSymbol(quotient) == sym::IntModByZero) {
-            n.byZero = 1;
+            byZero = 1;
         } else {
             if (!evaluatesToNum(db_, db_.ithChild(quotient, 1), &d) || d.get_den() != 1) return false;
-            if (d == 0) n.byZero = 0;
+            if (d == 0) byZero = 0;
         }
-        if (n.byZero >= 0 && byZero_[n.byZero].size() >= maxQuotientsByZero) return false;
-        Term c = db_.addVar("quot", sort::Int);
-        if (n.byZero < 0) {
+        if (byZero < 0) {
+            Term c = db_.addVar("quot", sort::Int);
             Term r = db_.addMinus(x, db_.addTimes(db_.addNum(d), c));
             mpq_class size = abs(d);
             Term below = db_.sortOfTerm(x) == sort::Real ? db_.addLt(r, db_.addNum(size))
                                                           : db_.addLe(r, db_.addNum(mpq_class(size - 1)));
-            n.tie = db_.addAnd(db_.addGe(r, db_.addNum(0)), below);
-        } else {
-            byZero_[n.byZero].push_back({x, c});
+            out_.definitions.push_back(db_.addAnd(db_.addGe(r, db_.addNum(0)), below));
+            out_.constants.push_back(c);
+            nameOf_.emplace(quotient.id(), c);
+            q = c;
+            return true;
         }
+        LinearForm form = reader_.read(x);
+        std::string whole = keyOf(form);
+        if (auto it = byForm_[byZero].find(whole); it != byForm_[byZero].end()) {
+            // The same dividend written otherwise: the same value.
+            nameOf_.emplace(quotient.id(), it->second);
+            q = it->second;
+            return true;
+        }
+        Term c = db_.addVar("quot", sort::Int);
+        LinearForm terms = form;
+        terms.constant = 0;
+        auto [g, fresh] = groupOf_[byZero].emplace(keyOf(terms), groups_[byZero].size());
+        if (fresh) groups_[byZero].emplace_back();
+        groups_[byZero][g->second].members.push_back(dividends_.size());
+        dividends_.push_back({x, c, std::move(form)});
+        byForm_[byZero].emplace(std::move(whole), c);
+        out_.byZero.push_back({x, c, byZero == 1});
+        out_.constants.push_back(c);
         nameOf_.emplace(quotient.id(), c);
-        namings_.emplace(c.id(), n);
         q = c;
         return true;
     }
@@ -115,18 +252,16 @@ private:
 
 }  // namespace
 
-bool nameIntegerQuotients(TermsDB& db, std::vector<Term>& formulas) {
-    QuotientNaming naming(db);
+bool nameIntegerQuotients(TermsDB& db, std::vector<Term>& formulas, QuotientNames& names,
+                          const std::function<bool()>& outOfTime) {
+    QuotientNames made;
+    QuotientNaming naming(db, made, outOfTime);
     std::vector<Term> rewritten(formulas.size());
     for (std::size_t i = 0; i < formulas.size(); ++i)
         if (!naming.rewrite(formulas[i], rewritten[i])) return false;
-    if (!naming.namedSome()) return true;
-    // The ties once every quotient has its constant: a quotient by 0 is tied to all the others.
-    for (std::size_t i = 0; i < formulas.size(); ++i) {
-        std::vector<Term> parts{rewritten[i]};
-        for (Term t : naming.tiesOf(rewritten[i])) parts.push_back(t);
-        formulas[i] = db.addAnd(parts);
-    }
+    naming.tieQuotientsByZero();
+    formulas = std::move(rewritten);
+    names = std::move(made);
     return true;
 }
 
