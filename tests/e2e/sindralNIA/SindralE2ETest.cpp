@@ -957,6 +957,127 @@ TEST(SindralCores, IntegerQuotientsAreDecided) {
     EXPECT_EQ(n.out, "unknown\n");
 }
 
+// A quotient (remainder) by 0 is any function of its dividend; unsat cores, assumptions and
+// check-omt name each one by a constant, and the values printed after such a check once ignored
+// those constants: (div x 0) printed 0 where the check had made it 5. The values printed are the
+// check's, for every term of the same dividend value. Each answer is z3's, the printed values put
+// back into the problem (quotients by 0 included) hold for z3, and an optimum is z3's too.
+TEST(SindralCores, QuotientsByZeroHaveTheValuesTheCheckChose) {
+    const std::string fixtures = std::string(SUITE_SOURCE_DIR) + "/tests/e2e/sindralNIA/fixtures/";
+    Result cores = sindral({"-file", fixtures + "lia-divzero-getvalue-cores.smt2"});
+    EXPECT_EQ(cores.out, "sat\n(\n( ( div x 0 ) 5 )\n( ( = ( div x 0 ) 5 ) true )\n)\n");
+    Result omt = sindral({"-file", fixtures + "lia-divzero-getvalue-omt.smt2"});
+    EXPECT_EQ(omt.out, "(optimal -10)\n(\n( x 7 )\n( ( div x 0 ) ( - 10 ) )\n)\n");
+
+    struct Case { std::vector<std::string> assertions; const char* values; const char* answer; };
+    const std::vector<Case> cases = {
+        {{"(= x 7)", "(= (div x 0) 5)"}, "x (div x 0) (div 7 0) (div (+ x 0) 0) (mod x 0)", "sat"},
+        {{"(= x 2)", "(= (mod x 0) 3)"}, "x (mod x 0) (mod 2 0) (div x 0)", "sat"},
+        {{"(= (div (div x 0) 0) 4)", "(= (div x 0) 9)"}, "x (div x 0) (div (div x 0) 0) (div 9 0)", "sat"},
+        {{"(= (div (+ x 3) 0) 1)", "(= (div (+ x 5) 0) 2)", "(= y (+ x 3))"},
+         "x y (div y 0) (div (+ x 3) 0) (div (+ x 5) 0)", "sat"},
+        {{"(= (div (* 2 x) 0) 1)", "(= (div (+ (* 2 y) 1) 0) 2)"}, "x y (div (* 2 x) 0) (div (+ (* 2 y) 1) 0)", "sat"},
+        {{"(>= (div x 0) (div y 0))", "(> (div y 0) (div z 0))", "(= (+ x y z) 3)"},
+         "x y z (div x 0) (div y 0) (div z 0)", "sat"},
+        {{"(= (div x 0) (mod x 0))", "(= (mod x 0) 3)", "(< 0 x 5)"}, "x (div x 0) (mod x 0)", "sat"},
+        {{"(= y (+ x 1))", "(distinct (div (+ x 1) 0) (div y 0))"}, "", "unsat"},
+        {{"(distinct (div (+ x 1) 0) (div (+ 1 x) 0))"}, "", "unsat"},
+        {{"(= x y)", "(= z y)", "(= (div x 0) 1)", "(= (div z 0) 2)"}, "", "unsat"},
+        {{"(= (* 2 x) (+ y 4))", "(= (mod (* 2 x) 0) 1)", "(= (mod (+ y 4) 0) 2)"}, "", "unsat"},
+    };
+    const std::string decls = "(set-logic QF_LIA)(declare-const x Int)(declare-const y Int)(declare-const z Int)";
+    for (const Case& c : cases) {
+        std::string plain = decls, named = decls, assumed = decls + "(declare-const q Bool)";
+        for (std::size_t i = 0; i < c.assertions.size(); ++i) {
+            plain += "(assert " + c.assertions[i] + ")";
+            named += "(assert (! " + c.assertions[i] + " :named a" + std::to_string(i) + "))";
+            assumed += i + 1 < c.assertions.size() ? "(assert " + c.assertions[i] + ")"
+                                                   : "(assert (=> q " + c.assertions[i] + "))";
+        }
+        const std::string query = *c.values ? std::string("(get-value (") + c.values + "))" : "";
+        const std::string sat = c.answer;
+        struct Route { const char* name; std::string script; };
+        const Route routes[] = {
+            {"cores", "(set-option :produce-unsat-cores true)" + named + "(check-sat)" + query},
+            {"assumptions", "(set-option :produce-unsat-assumptions true)" + assumed + "(check-sat-assuming (q))" + query},
+            {"check-omt", plain + "(check-omt x (- 100) 100)" + query},
+        };
+        for (const Route& route : routes) {
+            Result r = sindral({"-success", "false"}, route.script);
+            std::string answer = r.out.substr(0, r.out.find('\n'));
+            std::string optimum;
+            if (std::string(route.name) == "check-omt" && answer.rfind("(optimal ", 0) == 0) {
+                optimum = answer.substr(9, answer.size() - 10);
+                answer = "sat";
+            }
+            ASSERT_EQ(answer, sat) << route.name << ": " << r.out << plain;
+            std::string z3 = z3Answer(plain + "(check-sat)");
+            if (z3.empty()) continue;
+            EXPECT_EQ(z3, sat) << plain;
+            if (sat != "sat") continue;
+            std::string fixed = plain;
+            std::istringstream lines(r.out.substr(r.out.find('\n') + 1));
+            std::string line;
+            while (std::getline(lines, line))
+                if (line.size() > 4 && line.compare(0, 2, "( ") == 0) fixed += "(assert (= " + line.substr(2, line.size() - 4) + "))";
+            EXPECT_EQ(z3Answer(fixed + "(check-sat)"), "sat") << route.name << ": " << fixed;
+            if (!optimum.empty()) {
+                // Nothing below the optimum within the bounds.
+                EXPECT_EQ(z3Answer(plain + "(assert (<= (- 100) x))(assert (< x " + optimum + "))(check-sat)"), "unsat")
+                    << optimum << " " << plain;
+            }
+        }
+    }
+}
+
+// Ties between quotients by 0 once grew with the cube of their number and were built outside
+// the time limit: 100 named quotients by 0 ran 42 s at -tlimit 5 to answer "unknown". Only
+// quotients whose dividends can be equal are tied now, within the limit. The limit here is far
+// above what the check needs; the answers are checked, not the time: unsat for the cores (the
+// core alone unsat for z3), the assumptions and check-omt.
+TEST(SindralCores, ManyQuotientsByZeroAreDecided) {
+    const std::string path = std::string(SUITE_SOURCE_DIR) + "/tests/e2e/sindralNIA/fixtures/lia-cores-divzero-100-tlimit.smt2";
+    std::ifstream in(path);
+    std::stringstream content;
+    content << in.rdbuf();
+    const std::string script = content.str();
+    ASSERT_FALSE(script.empty()) << path;
+    Result r = sindral({"-tlimit", "30", "-file", path});
+    ASSERT_EQ(r.out.substr(0, r.out.find('\n')), "unsat") << r.out;
+    // The core alone: the named assertions it lists.
+    std::istringstream words(r.out.substr(r.out.find('\n') + 1));
+    std::string w, core = "(set-logic QF_LIA)(declare-const x Int)";
+    int listed = 0;
+    while (words >> w) {
+        if (w == "(" || w == ")") continue;
+        std::size_t end = script.find(" :named " + w + ")");
+        ASSERT_NE(end, std::string::npos) << w;
+        std::size_t start = script.rfind("(assert (! ", end);
+        core += "(assert " + script.substr(start + 11, end - start - 11) + ")";
+        ++listed;
+    }
+    EXPECT_GT(listed, 0);
+    std::string z3 = z3Answer(core + "(check-sat)");
+    if (!z3.empty()) { EXPECT_EQ(z3, "unsat") << core; }
+
+    // The same assertions as assumptions, and as the assertions of check-omt.
+    std::string assumed = "(set-option :produce-unsat-assumptions true)(set-logic QF_LIA)(declare-const x Int)";
+    std::string optimised = "(set-logic QF_LIA)(declare-const x Int)", literals;
+    auto add = [&](const std::string& name, const std::string& assertion) {
+        assumed += "(declare-const " + name + " Bool)(assert (=> " + name + " " + assertion + "))";
+        optimised += "(assert " + assertion + ")";
+        literals += " " + name;
+    };
+    for (int i = 0; i < 100; ++i)
+        add("a" + std::to_string(i), "(>= (div (+ x " + std::to_string(i) + ") 0) " + std::to_string(i) + ")");
+    add("ax", "(= x 0)");
+    add("ab", "(< (div (+ x 5) 0) 5)");
+    Result a = sindral({"-success", "false", "-tlimit", "30"}, assumed + "(check-sat-assuming (" + literals + "))");
+    EXPECT_EQ(a.out, "unsat\n");
+    Result o = sindral({"-success", "false", "-tlimit", "30"}, optimised + "(check-omt x (- 10) 10)");
+    EXPECT_EQ(o.out, "unsat\n");
+}
+
 // Optimisation branched for ever on a row that stays fractional whatever an unbounded variable
 // does (1 <= -7x <= 5 has no integer solution, z3: unsat), and answered "unknown" at every limit.
 // A variable branched on again and again now gives way to the objective, whose range is finite

@@ -1,0 +1,122 @@
+// The naming of integer quotients for the linear requests: how many constants and ties the
+// quotients by 0 get (one constant per dividend, ties only between dividends that can be equal),
+// so that many quotients by 0 cost no more than the pairs that can meet.
+
+#include "TermStore.hpp"
+#include "PrefixTerms.hpp"
+#include "sindral/Driver/IntegerQuotients.hpp"
+#include "sindral/Driver/Preprocessing.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+using namespace sindral;
+
+namespace {
+
+struct Store : test::TermStore {
+    Store() : TermStore(logic::QF_LIA, {sort::Int}, sort::Int) {
+        for (const char* n : {"x", "y", "z"}) var(n);
+        for (int i = 0; i < 40; ++i) var("v" + std::to_string(i));
+    }
+    // "div D" or "mod D" with D a prefix term: the quotient (remainder) of D by 0.
+    Term byZero(const std::string& text) {
+        Term d = test::parsePrefix(db, text.substr(4));
+        return text.compare(0, 3, "mod") == 0 ? db.addIntModByZero(d) : db.addTerm(sym::IntDiv, d, db.addNum(0));
+    }
+};
+
+struct Case {
+    const char* name;
+    std::vector<std::string> quotients;
+    std::size_t constants, ties;
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+std::string caseName(const testing::TestParamInfo<Case>& info) { return info.param.name; }
+
+class QuotientsByZero : public testing::TestWithParam<Case> {};
+
+TEST_P(QuotientsByZero, OneConstantPerDividendAndTiesBetweenThoseThatCanMeet) {
+    const Case& c = GetParam();
+    Store s;
+    std::vector<Term> formulas;
+    for (const std::string& q : c.quotients) formulas.push_back(s.db.addGe(s.byZero(q), s.db.addNum(0)));
+    QuotientNames names;
+    ASSERT_TRUE(nameIntegerQuotients(s.db, formulas, names));
+    EXPECT_EQ(names.byZero.size(), c.constants);
+    EXPECT_EQ(names.constants.size(), c.constants);
+    EXPECT_EQ(names.definitions.size(), c.ties);
+    // Each quotient is replaced by one of the constants.
+    for (Term f : formulas)
+        EXPECT_NE(std::find(names.constants.begin(), names.constants.end(), s.db.ithChild(f, 0)), names.constants.end())
+            << s.compact(f);
+}
+
+std::vector<std::string> repeated(const std::string& pattern, int n) {
+    std::vector<std::string> out;
+    for (int i = 0; i < n; ++i) {
+        std::string t = pattern;
+        t.replace(t.find('#'), 1, std::to_string(i));
+        out.push_back(t);
+    }
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Naming, QuotientsByZero,
+    testing::Values(
+        Case{"ShiftedDividendsNeverMeet", repeated("div (+ x #)", 200), 200, 0},
+        Case{"DistinctConstantsMeetPairwise", repeated("div v#", 20), 20, 190},
+        Case{"OneSumWrittenThreeWays", {"div (+ x 1)", "div (+ 1 x)", "div (- (+ x 2) 1)"}, 1, 0},
+        Case{"AProductByANumberIsASum", {"div (* 2 x)", "div (+ x x)"}, 1, 0},
+        Case{"ParityKeepsThemApart", {"div (* 2 x)", "div (+ (* 2 y) 1)"}, 2, 0},
+        Case{"AMultipleOfTheGcdMeets", {"div (* 2 x)", "div (+ (* 2 y) 4)"}, 2, 1},
+        Case{"ACommonTermCancels", {"div (+ x y)", "div (+ x z 3)"}, 2, 1},
+        Case{"NumbersAlone", {"div 3", "div (+ 1 2)", "div 4"}, 2, 0},
+        Case{"QuotientsAndRemaindersApart", {"div x", "mod x", "div y", "mod (+ x 1)"}, 4, 1}),
+    caseName);
+
+// A quotient by a number other than 0 is tied to its operands; nested quotients by 0 are named
+// inside out, each dividend over the constants of the inner ones.
+TEST(QuotientNaming, DefinitionsOfQuotientsByNumbersAndNesting) {
+    Store s;
+    Term inner = s.byZero("div x");
+    Term outer = s.db.addTerm(sym::IntDiv, inner, s.db.addNum(0));
+    Term byThree = s.db.addTerm(sym::IntDiv, s.db.addTerm("y"), s.db.addNum(3));
+    std::vector<Term> formulas{s.db.addGe(outer, byThree)};
+    QuotientNames names;
+    ASSERT_TRUE(nameIntegerQuotients(s.db, formulas, names));
+    ASSERT_EQ(names.byZero.size(), 2u);
+    EXPECT_EQ(names.byZero[0].dividend, s.db.addTerm("x"));
+    EXPECT_EQ(names.byZero[1].dividend, names.byZero[0].constant);
+    EXPECT_EQ(names.constants.size(), 3u);
+    // 0 <= y - 3q <= 2, and the two quotients by 0 (x and the inner one's value can be equal).
+    EXPECT_EQ(names.definitions.size(), 2u);
+    // A divisor that is no number: nothing named, the formulas left alone.
+    std::vector<Term> product{s.db.addGe(s.db.addTerm(sym::IntDiv, s.db.addTerm("x"), s.db.addTerm("y")), s.db.addNum(0))};
+    std::vector<Term> before = product;
+    QuotientNames none;
+    EXPECT_FALSE(nameIntegerQuotients(s.db, product, none));
+    EXPECT_EQ(product, before);
+}
+
+// The naming asks the clock while it builds the ties, and stops once it says the time is up.
+TEST(QuotientNaming, StopsWhenTheTimeIsUp) {
+    Store s;
+    std::vector<Term> formulas;
+    for (int i = 0; i < 40; ++i) formulas.push_back(s.db.addGe(s.byZero("div v" + std::to_string(i)), s.db.addNum(i)));
+    int asked = 0;
+    std::function<bool()> outOfTime = [&] { return ++asked > 0; };
+    QuotientNames names;
+    EXPECT_THROW(nameIntegerQuotients(s.db, formulas, names, outOfTime), PreprocessingOutOfTime);
+    EXPECT_GT(asked, 0);
+}
+
+}  // namespace
