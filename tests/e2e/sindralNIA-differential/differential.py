@@ -19,6 +19,12 @@ Kinds:
          non-strict atoms, chained comparisons, n-ary + and -, products with constants
   liadiv the lia scripts with integer quotients (div), remainders (mod) by non-zero numbers,
          negative ones too, and abs
+  liadivzero
+         liadiv with quotients and remainders by 0 too, of dividends that may or may not be equal;
+         every sat is checked by z3 with the printed values of the constants and of every quotient
+         by 0 asserted (a quotient by 0 is any function of its dividend)
+  omtdivzero
+         omtfree over the liadivzero terms, the printed values checked the same way
   nia    nonlinear integer arithmetic: the lia scripts with products of unknowns (squares, x*y,
          x*(y+1)), div and mod by non-zero numbers, abs, and, in half of the scripts, boxes on
          some constants; run with the method of
@@ -31,6 +37,9 @@ Kinds:
 With --cores every assertion is named and :produce-unsat-cores is on (the linear solver alone then
 answers, quotients included): every unsat core, taken alone, must be unsat for z3. The kind
 liradiv is lira with to_int, is_int and to_real, and div and mod by numbers on the integers.
+
+With --assumptions every assertion is guarded by a Boolean of its own and every check is a
+check-sat-assuming of the guards of the active assertions, with :produce-unsat-assumptions on.
 
 With --arith-unknown-ok an "unknown" of sindralNIA is accepted for arithmetic scripts (never for
 bool). With --big-numbers a third of the numbers lie near a word boundary (2^31 to 2^128, either
@@ -166,12 +175,14 @@ class Gen:
             self.nums = []
         else:
             n = rnd.randint(1, 4)
-            sorts = {"lia": ["Int"], "liadiv": ["Int"], "lra": ["Real"], "lira": ["Int", "Real"], "liradiv": ["Int", "Real"],
+            sorts = {"lia": ["Int"], "liadiv": ["Int"], "liadivzero": ["Int"], "lra": ["Real"], "lira": ["Int", "Real"], "liradiv": ["Int", "Real"],
                      "nia": ["Int"]}[kind]
             self.nums = [("x%d" % i, rnd.choice(sorts)) for i in range(n)]
         self.defs = {}                                           # name -> (params, body)
         self.def_order = []
         self.names = []                                          # :named formulas usable now
+        self.by_zero = []                                        # Texts of the quotients by 0 made
+        self.guards = {}                                         # id of an assertion -> its guard (--assumptions)
 
     def number(self, sort):
         r = self.r
@@ -212,6 +223,18 @@ class Gen:
                 return ("app", r.choice(["div", "mod"]), [self.arith(depth - 1, "Int", env_nums),
                                                           ("num", Fraction(d), str(d) if d > 0 else "(- %d)" % -d)])
             return ("app", "to_real", [self.arith(depth - 1, "Int", env_nums)])
+        if self.kind == "liadivzero" and r.random() < 0.3:
+            op = r.choice(["div", "div", "mod", "abs"])
+            if op == "abs":
+                return ("app", "abs", [self.arith(depth - 1, sort, env_nums)])
+            if r.random() < 0.5:
+                t = ("app", op, [self.dividend(env_nums), ("num", Fraction(0), "0")])
+                if text(t) not in self.by_zero:
+                    self.by_zero.append(text(t))
+                return t
+            d = r.choice([-3, -2, 2, 3, 5])
+            return ("app", op, [self.arith(depth - 1, sort, env_nums),
+                                ("num", Fraction(d), str(d) if d > 0 else "(- %d)" % -d)])
         if self.kind == "liadiv" and r.random() < 0.3:
             op = r.choice(["div", "div", "mod", "abs"])
             if op == "abs":
@@ -239,14 +262,29 @@ class Gen:
         return ("ite", self.formula(depth - 1, env_nums), self.arith(depth - 1, sort, env_nums),
                 self.arith(depth - 1, sort, env_nums))
 
+    def dividend(self, env_nums):
+        """A dividend over the constants alone (no ite, so no name a let could hide): a constant,
+        a constant plus a number, a multiple of one, a difference of two."""
+        r = self.r
+        x = ("const", r.choice(env_nums)[0])
+        c = r.random()
+        if c < 0.35:
+            return x
+        if c < 0.6:
+            return ("app", "+", [x, self.number("Int")])
+        if c < 0.8:
+            k = r.choice([2, 3, -2])
+            return ("app", "*", [("num", Fraction(k), str(k) if k > 0 else "(- %d)" % -k), x])
+        return ("app", "-", [x, ("const", r.choice(env_nums)[0])])
+
     def atom(self, depth, env_nums):
         r = self.r
         if self.kind == "liradiv" and r.random() < 0.15:
             return ("app", "is_int", [self.arith(depth - 1, "Real", env_nums)])
-        sort = r.choice(["Int", "Real"]) if self.kind in ("lira", "liradiv") else ("Int" if self.kind in ("lia", "liadiv", "nia") else "Real")
+        sort = r.choice(["Int", "Real"]) if self.kind in ("lira", "liradiv") else ("Int" if self.kind in ("lia", "liadiv", "liadivzero", "nia") else "Real")
         op = r.choice(["<", "<=", ">", ">=", "=", "distinct", "<=", "="])
         n = 2 if r.random() < 0.8 else 3
-        d = max(depth - 1, 2) if self.kind in ("nia", "liadiv") else depth - 1
+        d = max(depth - 1, 2) if self.kind in ("nia", "liadiv", "liadivzero") else depth - 1
         args = [self.arith(d, sort, env_nums) for _ in range(n)]
         if self.kind in ("lira", "liradiv") and r.random() < 0.5:
             args[-1] = self.arith(depth - 1, "Int" if sort == "Real" else "Real", env_nums)
@@ -316,11 +354,13 @@ def make_script(seed, kind):
     check-sat, the index of its line and the assertions active there."""
     r = random.Random(seed)
     g = Gen(r, kind)
-    logic = {"bool": "QF_LIA", "lia": "QF_LIA", "liadiv": "QF_LIA", "lra": "QF_LRA", "lira": "QF_LIRA",
+    logic = {"bool": "QF_LIA", "lia": "QF_LIA", "liadiv": "QF_LIA", "liadivzero": "QF_LIA", "lra": "QF_LRA", "lira": "QF_LIRA",
              "liradiv": "QF_LIRA", "nia": "QF_NIA"}[kind]
     lines = ["(set-option :print-success false)", "(set-logic %s)" % logic]
     if CORES:
         lines.insert(1, "(set-option :produce-unsat-cores true)")
+    if ASSUMPTIONS:
+        lines.insert(1, "(set-option :produce-unsat-assumptions true)")
     for p in g.bools:
         lines.append("(declare-const %s Bool)" % p)
     for x, s in g.nums:
@@ -357,7 +397,13 @@ def make_script(seed, kind):
             if CORES:
                 f = ("named", f, "c%d" % step)
             levels[-1].append(f)
-            lines.append("(assert %s)" % text(f))
+            if ASSUMPTIONS:
+                guard = "g%d" % step
+                g.guards[id(f)] = guard
+                lines.append("(declare-const %s Bool)" % guard)
+                lines.append("(assert (=> %s %s))" % (guard, text(f)))
+            else:
+                lines.append("(assert %s)" % text(f))
         elif c < 0.65:
             levels.append([])
             lines.append("(push 1)")
@@ -366,10 +412,16 @@ def make_script(seed, kind):
             lines.append("(pop 1)")
         else:
             checks.append((len(lines), [a for lv in levels for a in lv]))
-            lines.append("(check-sat)")
+            lines.append(check_command(g, checks[-1][1]))
     checks.append((len(lines), [a for lv in levels for a in lv]))
-    lines.append("(check-sat)")
+    lines.append(check_command(g, checks[-1][1]))
     return logic, lines, checks, g
+
+
+def check_command(g, active):
+    if not ASSUMPTIONS:
+        return "(check-sat)"
+    return "(check-sat-assuming (%s))" % " ".join(g.guards[id(f)] for f in active if id(f) in g.guards)
 
 
 # ---- running -----------------------------------------------------------------------------------
@@ -377,6 +429,7 @@ def make_script(seed, kind):
 
 BIG_NUMBERS = False      # --big-numbers
 CORES = False            # --cores
+ASSUMPTIONS = False      # --assumptions
 WALL_CLOCK_GUARD = 120   # seconds (--guard); the solvers' own limits count processor time only
 
 
@@ -433,7 +486,7 @@ def check_one(args, seed, kind):
     z3 = [w for w in run(["z3", "-smt2"], script).split() if w in ("sat", "unsat", "unknown")]
     solver = [args.sindral] + args.method + ["-tlimit", str(args.tlimit), "-file"]
     answers = [w for w in run(solver, script).split()]
-    names = g.bools + [x for x, _ in g.nums]
+    names = g.bools + [x for x, _ in g.nums] + g.by_zero
     if len(answers) != len(checks) or len(z3) != len(checks):
         return "seed %d (%s): %d checks, sindralNIA printed %r, z3 %r" % (seed, kind, len(checks), answers, z3)
     # Second run: the values of every constant after each sat.
@@ -443,6 +496,8 @@ def check_one(args, seed, kind):
             queried.insert(at + 1, "(get-value (%s))" % " ".join(names))
         elif answers[i] == "unsat" and CORES:
             queried.insert(at + 1, "(get-unsat-core)")
+        elif answers[i] == "unsat" and ASSUMPTIONS:
+            queried.insert(at + 1, "(get-unsat-assumptions)")
     values_text = run(solver, "\n".join(queried) + "\n")
     blocks = [e for e in sexprs(values_text) if isinstance(e, list)]
     if kind == "nia" and values_text.split()[:1] != ["sat"]:
@@ -457,26 +512,38 @@ def check_one(args, seed, kind):
             return "seed %d (%s): check %d answered %r (z3: %s)" % (seed, kind, i + 1, a, ref)
         if ref in ("sat", "unsat") and a != ref:
             return "seed %d (%s): check %d answered %s, z3 %s" % (seed, kind, i + 1, a, ref)
-        if a == "unsat" and CORES:
-            # The core alone: the named assertions it lists, for z3.
+        if a == "unsat" and (CORES or ASSUMPTIONS):
+            # The core alone: the named assertions it lists (or those of the assumptions), for z3.
             if b >= len(blocks):
                 return "seed %d (%s): check %d: no core printed" % (seed, kind, i + 1)
             core = set(blocks[b])
             b += 1
-            body = [l for l in lines if not l.startswith(("(assert", "(check-sat", "(push", "(pop", "(set-option :produce"))]
-            body += ["(assert %s)" % text(f[1]) for f in active if f[0] == "named" and f[2] in core]
-            if run(["z3", "-smt2"], "\n".join(body) + "\n(check-sat)\n").split()[:1] != ["unsat"]:
+            body = declarations(lines)
+            if ASSUMPTIONS:
+                body += ["(assert %s)" % text(f) for f in active if g.guards.get(id(f)) in core]
+            else:
+                body += ["(assert %s)" % text(f[1]) for f in active if f[0] == "named" and f[2] in core]
+            # z3 may answer unknown where a quotient by 0 stands in an assertion; sat is a fault.
+            verdict = run(["z3", "-smt2"], "\n".join(body) + "\n(check-sat)\n").split()[:1]
+            if verdict != ["unsat"] and (kind != "liadivzero" or verdict == ["sat"]):
                 return "seed %d (%s): check %d: the core %s is satisfiable for z3" % (seed, kind, i + 1, sorted(core))
             continue
         if a != "sat" or blocks is None:
             continue
         if b >= len(blocks):
             return "seed %d (%s): check %d: no values printed" % (seed, kind, i + 1)
-        env = {}
+        env, quotients = {}, []
         for pair in blocks[b]:
-            if pair[1] != "unknown":
+            if isinstance(pair[0], list):
+                quotients.append(pair)
+            elif pair[1] != "unknown":
                 env[pair[0]] = value_of(pair[1])
         b += 1
+        if kind == "liadivzero":
+            # A quotient by 0 has no value of its own here: z3 takes the printed ones.
+            if not values_hold_for_z3(lines, active, blocks[b - 1]):
+                return "seed %d (%s): check %d: the values %s do not hold for z3" % (seed, kind, i + 1, blocks[b - 1])
+            continue
         for x, s in g.nums:
             if x in env and s == "Int" and env[x].denominator != 1:
                 return "seed %d (%s): check %d: Int %s = %s" % (seed, kind, i + 1, x, env[x])
@@ -493,6 +560,19 @@ def check_one(args, seed, kind):
         except KeyError as e:
             return "seed %d (%s): check %d: no value for %s" % (seed, kind, i + 1, e)
     return ""
+
+
+def declarations(lines):
+    """The script's declarations and options, without its assertions and commands."""
+    return [l for l in lines if l.startswith(("(set-logic", "(declare-", "(define-"))]
+
+
+def values_hold_for_z3(lines, active, pairs):
+    """Whether the active assertions hold with every printed value asserted (quotients by 0
+    included): z3 decides the ground problem."""
+    body = declarations(lines) + ["(assert %s)" % text(f) for f in active]
+    body += ["(assert (= %s %s))" % (render(t), render(v)) for t, v in pairs if v != "unknown"]
+    return run(["z3", "-smt2"], "\n".join(body) + "\n(check-sat)\n").split()[:1] == ["sat"]
 
 
 def check_omt(args, seed):
@@ -545,11 +625,11 @@ def check_omt(args, seed):
     return ""
 
 
-def check_omt_free(args, seed):
+def check_omt_free(args, seed, kind="omtfree"):
     """check-omt over unbounded integer constants (the range of the objective alone is finite):
     the answer is z3's minimum between the bounds, and the reported values reach it."""
     r = random.Random(seed)
-    g = Gen(r, "liadiv")
+    g = Gen(r, "liadivzero" if kind == "omtdivzero" else "liadiv")
     lines = ["(set-option :print-success false)", "(set-logic QF_LIA)"]
     for x, _ in g.nums:
         lines.append("(declare-const %s Int)" % x)
@@ -559,6 +639,11 @@ def check_omt_free(args, seed):
     for f in active:
         lines.append("(assert %s)" % text(f))
     objective = g.arith(2, "Int", g.nums)
+    if kind == "omtdivzero" and r.random() < 0.5:
+        # The objective through a quotient by 0 too.
+        q = ("app", r.choice(["div", "mod"]), [g.dividend(g.nums), ("num", Fraction(0), "0")])
+        g.by_zero.append(text(q))
+        objective = ("app", "+", [objective, q])
     low, high = r.randint(-40, 5), r.randint(0, 40)
     num = lambda v: "(- %d)" % -v if v < 0 else str(v)
     z3 = run(["z3", "-smt2"], "\n".join(lines + ["(assert (<= %s %s %s))" % (num(low), text(objective), num(high)),
@@ -575,7 +660,7 @@ def check_omt_free(args, seed):
     else:
         return ""
     lines.append("(check-omt %s %s %d)" % (text(objective), num(low), high))
-    names = [x for x, _ in g.nums] + g.bools
+    names = [x for x, _ in g.nums] + g.bools + g.by_zero
     lines.append("(get-value (%s))" % " ".join(names))
     out = run([args.sindral, "-tlimit", str(args.tlimit), "-file"], "\n".join(lines) + "\n")
     first = out.split("\n")[0]
@@ -586,10 +671,16 @@ def check_omt_free(args, seed):
     if timed_out:
         want = first
     if first != want:
-        return "seed %d (omtfree): answered %r, z3 %s" % (seed, first, want)
+        return "seed %d (%s): answered %r, z3 %s" % (seed, kind, first, want)
     if want == "unsat":
         return ""
     blocks = [e for e in sexprs(out) if isinstance(e, list)]
+    if kind == "omtdivzero":
+        # The printed values, quotients by 0 included, hold and reach the optimum for z3.
+        reached = ("app", "=", [objective, ("num", Fraction(int(want.split()[1][:-1])), num(int(want.split()[1][:-1])))])
+        if not values_hold_for_z3(lines, active + [reached], blocks[-1]):
+            return "seed %d (%s): the values %s do not reach %s for z3" % (seed, kind, blocks[-1], want)
+        return ""
     env = {pair[0]: value_of(pair[1]) for pair in blocks[-1] if pair[1] != "unknown"}
     try:
         reached = ("(cost %s)" if timed_out else "(optimal %s)") % evaluate(objective, env, {})
@@ -671,8 +762,8 @@ def render(e):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--sindral", required=True)
-    ap.add_argument("--kind", choices=["bool", "lia", "liadiv", "lra", "lira", "liradiv", "nia", "omt", "omtfree",
-                                       "planted"],
+    ap.add_argument("--kind", choices=["bool", "lia", "liadiv", "liadivzero", "lra", "lira", "liradiv", "nia", "omt",
+                                       "omtfree", "omtdivzero", "planted"],
                     action="append")
     ap.add_argument("--method", action="append", default=[], help="a nonlinear method option of sindralNIA")
     ap.add_argument("--tlimit", type=int, default=10, help="sindralNIA's time limit, seconds")
@@ -682,6 +773,8 @@ def main():
     ap.add_argument("--arith-unknown-ok", action="store_true")
     ap.add_argument("--big-numbers", action="store_true", help="numbers near the word boundaries, up to 2^128")
     ap.add_argument("--cores", action="store_true", help="named assertions, unsat cores on, every core checked")
+    ap.add_argument("--assumptions", action="store_true",
+                    help="guarded assertions, checks assuming the guards, every set of unsat assumptions checked")
     ap.add_argument("--show", type=int, help="print the script of this seed and stop")
     ap.add_argument("--guard", type=int, default=WALL_CLOCK_GUARD, help="wall-clock limit of one run, seconds")
     ap.add_argument("--tableau", choices=["sparse", "dense"],
@@ -692,6 +785,7 @@ def main():
     globals()["WALL_CLOCK_GUARD"] = args.guard
     globals()["BIG_NUMBERS"] = args.big_numbers
     globals()["CORES"] = args.cores
+    globals()["ASSUMPTIONS"] = args.assumptions
     kinds = args.kind or ["bool"]
     if args.show is not None:
         print("\n".join(make_script(args.show, kinds[0])[1]))
@@ -707,8 +801,8 @@ def main():
     def check(job):
         seed, kind = job
         try:
-            if kind == "omtfree":
-                return check_omt_free(args, seed)
+            if kind in ("omtfree", "omtdivzero"):
+                return check_omt_free(args, seed, kind)
             return check_omt(args, seed) if kind == "omt" else check_one(args, seed, kind)
         except GuardExpired as e:
             return "seed %d (%s): %s" % (seed, kind, e)
