@@ -93,6 +93,8 @@ TEST(AnswerReaders, Z3) {
         {"missing parenthesis", "sat ((define-fun a () Int 1)", "error"},
         {"empty answer", "", "error (line 1, column 1)"},
         {"out of range", "sat ((define-fun a () Int 18446744073709551616))", "error"},
+        {"quoted names", "sat\n(\n  (define-fun |a b| () Int\n    8)\n  (define-fun |v1| () Int\n    (- 2))\n)\n",
+         R"(Spec [Answer Sat,Equation ("a b" ::= I 8),Equation ("v1" ::= I (-2))])"},
     });
 }
 
@@ -113,6 +115,27 @@ TEST(AnswerReaders, Yices) {
         {"capitals", "UNSAT", "error"},
         {"missing parenthesis", "sat (= a 1", "error"},
         {"empty answer", " \n", "error (line 2, column 1)"},
+    });
+}
+
+// A quoted symbol is the name between its bars, whatever it holds; text that is no quoted
+// symbol reads as it did, bars and all.
+TEST(AnswerReaders, YicesQuotedNames) {
+    check(yicesOParser, {
+        {"blank", "sat\n(= |a b| 8)\n", R"(Spec [Answer Sat,Equation ("a b" ::= I 8)])"},
+        {"a plain name quoted is that name", "sat (= |v0| (- 3))(= v1 4)",
+         R"(Spec [Answer Sat,Equation ("v0" ::= I (-3)),Equation ("v1" ::= I 4)])"},
+        {"operators and parentheses", "sat (= |x-y+z=(1)| 2)", R"x(Spec [Answer Sat,Equation ("x-y+z=(1)" ::= I 2)])x"},
+        {"answer words", "sat (= |sat| 1)(= |unknown| 2)",
+         R"(Spec [Answer Sat,Equation ("sat" ::= I 1),Equation ("unknown" ::= I 2)])"},
+        {"a number", "sat (= |123| 4)", R"(Spec [Answer Sat,Equation ("123" ::= I 4)])"},
+        {"a keyword", "sat (= |:named| 5)", R"(Spec [Answer Sat,Equation (":named" ::= I 5)])"},
+        {"empty", "sat (= || 6)", R"(Spec [Answer Sat,Equation ("" ::= I 6)])"},
+        {"across lines", "sat (= |a\n b| 7)", R"(Spec [Answer Sat,Equation ("a\n b" ::= I 7)])"},
+        {"no blank before the value", "sat (= |a b|(- 1))", R"(Spec [Answer Sat,Equation ("a b" ::= I (-1))])"},
+        {"no closing bar", "sat (= |a 1)", R"(Spec [Answer Sat,Equation ("|a" ::= I 1)])"},
+        {"bars inside a name", "sat (= a|b| 1)", R"(Spec [Answer Sat,Equation ("a|b|" ::= I 1)])"},
+        {"a name right after the bars", "sat (= |a|b 1)", R"(Spec [Answer Sat,Equation ("|a|b" ::= I 1)])"},
     });
 }
 

@@ -101,6 +101,21 @@ parse::Parser<Spec> answerThen(bool withTimeout, const parse::Parser<std::vector
     });
 }
 
+// The name an SMT-LIB 2 solver defines: a quoted symbol "|...|" is the name between its bars
+// ("|v0|" is v0, "|a b|" is a b); any other name as the scanner reads it. Text that only
+// begins like a quoted symbol (no closing bar, or name characters right after it) is read as
+// before, bars and all.
+parse::Parser<std::string> smtName() {
+    const parse::TokenParser& t = lexer();
+    parse::Parser<std::string_view> quoted = parse::matchedText(
+        parse::char_(U'|') >> parse::skipMany(parse::satisfy([](char32_t c) { return c != U'|' && c != U'\\'; })) >>
+        parse::char_(U'|'));
+    parse::Parser<std::string> name =
+        parse::attempt(quoted << parse::notFollowedBy(parse::satisfy(answer::isIdentChar)))
+            .map([](std::string_view q) { return std::string(q.substr(1, q.size() - 2)); });
+    return t.lexeme(name) | t.identifier;
+}
+
 const parse::Parser<Spec>& sindralGrammar() {
     static const parse::Parser<Spec> grammar = [] {
         const parse::TokenParser& t = lexer();
@@ -115,7 +130,7 @@ const parse::Parser<Spec>& sindralGrammar() {
 const parse::Parser<Spec>& z3Grammar() {
     static const parse::Parser<Spec> grammar = [] {
         const parse::TokenParser& t = lexer();
-        parse::Parser<std::string> head = t.reservedOp("define-fun") >> t.identifier;
+        parse::Parser<std::string> head = t.reservedOp("define-fun") >> smtName();
         parse::Parser<std::string> name = head << t.parens(parse::many(t.identifier)) << t.identifier;
         parse::Parser<Decl> entry = t.parens(equation(name, answer::smtValue()));
         parse::Parser<std::vector<Decl>> model =
@@ -128,7 +143,7 @@ const parse::Parser<Spec>& z3Grammar() {
 const parse::Parser<Spec>& yicesGrammar() {
     static const parse::Parser<Spec> grammar = [] {
         const parse::TokenParser& t = lexer();
-        parse::Parser<Decl> item = t.parens(equation(t.reservedOp("=") >> t.identifier, answer::smtValue()));
+        parse::Parser<Decl> item = t.parens(equation(t.reservedOp("=") >> smtName(), answer::smtValue()));
         return answerThen(true, parse::many(item));
     }();
     return grammar;

@@ -20,12 +20,14 @@ support::parse::Result<Spec> sindralOParser(std::string_view text);
 // Z3 (and CVC4) on a script ending in (check-sat) (get-model). One answer word, "sat", "unsat",
 // "unknown" or "timeout"; after "sat" the model, required: "(", the word "model" (older solvers
 // print it, current ones do not: both forms are read), entries "(" "define-fun" name "(" names
-// ")" sort value ")", and ")". Anything after the model is not read.
+// ")" sort value ")", and ")". Anything after the model is not read. A defined name may be a
+// quoted symbol "|...|", read as the text between its bars.
 support::parse::Result<Spec> z3OParser(std::string_view text);
 
 // Yices on a script ending in (check-sat) (get-model). One answer word, "sat", "unsat",
 // "unknown" or "timeout"; after "sat" items "(" "=" name value ")" with no list around them,
-// until the first text that does not begin with "(" (the rest is not read).
+// until the first text that does not begin with "(" (the rest is not read). A name may be a
+// quoted symbol "|...|", read as the text between its bars.
 support::parse::Result<Spec> yicesOParser(std::string_view text);
 
 // tarvik. A text that begins, at its very first character, with the word "+SOLUTION:" is a

@@ -1,0 +1,209 @@
+// The SMT solver stand-in (yices-smt2) end to end: the built script on SMT-LIB 2 scripts in a
+// folder of their own. Its answer lines are compared exactly; the answer is read back by the
+// prover's reader of that form, which must give every declared name with its value; and z3,
+// run directly, confirms each model: the script with the printed items asserted (names as the
+// stand-in wrote them) stays satisfiable, and with their negation it is unsatisfiable, so the
+// values printed are the only ones.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "constraint/Solver/AnswerReaders.hpp"
+#include "support/Process.hpp"
+#include "support/Show.hpp"
+#include "support/TempFile.hpp"
+
+namespace {
+
+struct Outcome {
+    int code = -1;
+    std::string out, err;
+};
+
+Outcome run(const std::string& program, const std::vector<std::string>& args) {
+    support::RunOptions options;
+    options.timeLimit = std::chrono::seconds(120);
+    options.errorOutput = support::Sink::capture();
+    options.tempPrefix = "yices-smt2-e2e";
+    support::ProcessResult r = support::runProcess(program, args, options);
+    EXPECT_TRUE(r.exited()) << program << ": signal " << r.signal << (r.timedOut ? ", timed out" : "");
+    return {r.exitCode, r.output, r.errorOutput};
+}
+
+// The stand-in, and z3 itself, on a script in a folder of the test's own.
+Outcome standIn(const std::string& script) {
+    support::TempDir dir("yices-smt2-e2e");
+    return run(YICES_EXE, {dir.put("script.smt2", script)});
+}
+
+std::string z3(const std::string& script) {
+    support::TempDir dir("yices-smt2-e2e");
+    Outcome r = run("z3", {"-smt2", dir.put("script.smt2", script)});
+    return r.out.substr(0, r.out.find('\n'));
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The declarations and assertions of a script, without its check.
+std::string problemOf(const std::string& script) { return script.substr(0, script.find("(check-sat)")); }
+
+// z3 confirms that the items (lines "(= name value)") are a model of the script, and its only one.
+void confirmedByZ3(const std::string& script, const std::vector<std::string>& items) {
+    std::string all;
+    for (const std::string& item : items) all += " " + item;
+    EXPECT_EQ(z3(problemOf(script) + "(assert (and true" + all + "))\n(check-sat)\n"), "sat") << script;
+    EXPECT_EQ(z3(problemOf(script) + "(assert (not (and true" + all + ")))\n(check-sat)\n"), "unsat") << script;
+}
+
+// The answer as the prover's reader takes it: name to value, in the order printed.
+std::vector<std::pair<std::string, std::string>> readBack(const std::string& out) {
+    std::vector<std::pair<std::string, std::string>> model;
+    support::parse::Result<constraint::Spec> r = constraint::yicesOParser(out);
+    if (const auto* e = std::get_if<support::parse::ParseError>(&r)) {
+        ADD_FAILURE() << "the reader refuses the answer: " << e->show() << "\n" << out;
+        return model;
+    }
+    const constraint::Spec& spec = std::get<constraint::Spec>(r);
+    EXPECT_FALSE(spec.decls.empty());
+    for (std::size_t i = 1; i < spec.decls.size(); ++i)
+        if (const auto* eq = std::get_if<constraint::Equation>(&spec.decls[i]))
+            model.emplace_back(eq->name, support::show(eq->value));
+    return model;
+}
+
+struct Name {
+    std::string_view label;
+    std::string_view declared;  // As the script declares it.
+    std::string_view printed;   // As the answer writes it.
+    std::string_view read;      // As the reader reads it back.
+};
+
+// Plain names as they stand; a name the reader would not read as itself, quoted.
+const Name names[] = {
+    {"plain", "v0", "v0", "v0"},
+    {"plain with punctuation", "a!b@c$d%e^f&g*h_i.j?k/l<m>n~", "a!b@c$d%e^f&g*h_i.j?k/l<m>n~", "a!b@c$d%e^f&g*h_i.j?k/l<m>n~"},
+    {"plain written quoted", "|v12|", "v12", "v12"},
+    {"a blank", "|a b|", "|a b|", "a b"},
+    {"a line feed", "|c\nd|", "|c\nd|", "c\nd"},
+    {"a minus", "x-y", "|x-y|", "x-y"},
+    {"plus and equals", "p+q=r", "|p+q=r|", "p+q=r"},
+    {"parentheses and semicolon", "|(f x);|", "|(f x);|", "(f x);"},
+    {"a double quote and a comma", "|say \"hi\", then|", "|say \"hi\", then|", "say \"hi\", then"},
+    {"only digits", "|123|", "|123|", "123"},
+    {"a leading digit", "|7up|", "|7up|", "7up"},
+    {"a negative number", "|-5|", "|-5|", "-5"},
+    {"a keyword", "|:named|", "|:named|", ":named"},
+    {"an answer word", "|sat|", "|sat|", "sat"},
+    {"another answer word", "|unknown|", "|unknown|", "unknown"},
+    {"a reserved word", "|let|", "|let|", "let"},
+    {"the reserved exclamation mark", "|!|", "|!|", "!"},
+    {"an operator of the logic", "|and|", "and", "and"},
+    {"a word of the reader's", "timeout", "timeout", "timeout"},
+};
+
+void PrintTo(const Name& n, std::ostream* os) { *os << n.label; }
+
+std::string printableName(const testing::TestParamInfo<Name>& info) {
+    std::string s;
+    for (char c : info.param.label) s += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return s;
+}
+
+class YicesStandInNames : public testing::TestWithParam<Name> {};
+
+// One name at a time beside a plain one, the value fixed through the other: the exact answer,
+// read back under both names, confirmed by z3.
+TEST_P(YicesStandInNames, PrintedAndReadBack) {
+    const Name& n = GetParam();
+    const std::string script = "(set-logic QF_LIA)\n(declare-fun " + std::string(n.declared) +
+                               " () Int)\n(declare-fun w () Int)\n(assert (= (+ w " + std::string(n.declared) +
+                               ") 3))\n(assert (= (* 2 w) 14))\n(check-sat)\n(get-model)\n";
+    Outcome r = standIn(script);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::vector<std::string> lines = linesOf(r.out);
+    ASSERT_FALSE(lines.empty()) << r.out;
+    EXPECT_EQ(lines[0], "sat");
+    std::vector<std::string> items = {"(= " + std::string(n.printed) + " (- 4))", "(= w 7)"};
+    std::vector<std::string> got(lines.begin() + 1, lines.end());
+    // A name with a line feed takes two lines.
+    std::string joined;
+    for (const std::string& line : got) joined += line + "\n";
+    EXPECT_TRUE(joined == items[0] + "\n" + items[1] + "\n" || joined == items[1] + "\n" + items[0] + "\n") << joined;
+    std::map<std::string, std::string> read;
+    for (auto& [name, value] : readBack(r.out)) read.emplace(name, value);
+    EXPECT_EQ(read, (std::map<std::string, std::string>{{std::string(n.read), "I (-4)"}, {"w", "I 7"}}));
+    confirmedByZ3(script, items);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, YicesStandInNames, testing::ValuesIn(names), printableName);
+
+// All names in one script: each gets its own item, none is lost.
+TEST(YicesStandIn, EveryDeclaredNameHasItsItem) {
+    std::string script = "(set-logic QF_LIA)\n";
+    for (const Name& n : names) script += "(declare-fun " + std::string(n.declared) + " () Int)\n";
+    std::string previous;
+    int value = -9;
+    std::map<std::string, std::string> expected;
+    std::vector<std::string> items;
+    for (const Name& n : names) {
+        // A chain of values: the first fixed, each next one more than the one before.
+        script += previous.empty() ? "(assert (= " + std::string(n.declared) + " (- 9)))\n"
+                                   : "(assert (= " + std::string(n.declared) + " (+ " + previous + " 1)))\n";
+        previous = n.declared;
+        const std::string number = std::to_string(value < 0 ? -value : value);
+        expected.emplace(std::string(n.read), value < 0 ? "I (-" + number + ")" : "I " + number);
+        items.push_back("(= " + std::string(n.printed) + " " + (value < 0 ? "(- " + number + ")" : number) + ")");
+        ++value;
+    }
+    script += "(check-sat)\n(get-model)\n";
+    Outcome r = standIn(script);
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::map<std::string, std::string> read;
+    for (auto& [name, v] : readBack(r.out)) read.emplace(name, v);
+    EXPECT_EQ(read, expected);
+    // The answer is "sat" and exactly these lines, in z3's order.
+    std::size_t length = 4;
+    for (const std::string& item : items) {
+        EXPECT_NE(r.out.find("\n" + item + "\n"), std::string::npos) << item << "\n" << r.out;
+        length += item.size() + 1;
+    }
+    EXPECT_TRUE(r.out.starts_with("sat\n"));
+    EXPECT_EQ(r.out.size(), length) << r.out;
+    confirmedByZ3(script, items);
+}
+
+// The script as it was found: every name gets its line, quoted where the reader needs it, and
+// the truth value of a Boolean constant is printed too.
+TEST(YicesStandIn, TheQuotedNameScriptAsFound) {
+    std::ifstream in(std::string(SUITE_SOURCE_DIR) + "/tests/e2e/yices-smt2/fixtures/yices-smt2-quoted-name.smt2");
+    std::ostringstream text;
+    text << in.rdbuf();
+    ASSERT_FALSE(text.str().empty());
+    Outcome r = standIn(text.str());
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "sat\n(= ite true)\n(= Xor 9)\n(= |a b| 8)\n(= and 7)\n(= @b 4)\n(= a! (- 4))\n(= |x-y| 3)\n");
+    confirmedByZ3(text.str(), {"(= ite true)", "(= Xor 9)", "(= |a b| 8)", "(= and 7)", "(= @b 4)", "(= a! (- 4))", "(= |x-y| 3)"});
+}
+
+// Without a model no item is printed, whatever the names.
+TEST(YicesStandIn, AnswersWithoutAModel) {
+    Outcome unsat = standIn("(declare-fun |a b| () Int)\n(assert (> |a b| 1))\n(assert (< |a b| 0))\n(check-sat)\n(get-model)\n");
+    EXPECT_EQ(unsat.code, 0);
+    EXPECT_EQ(unsat.out.substr(0, unsat.out.find('\n') + 1), "unsat\n");
+    EXPECT_EQ(unsat.out.find("(="), std::string::npos) << unsat.out;
+}
+
+}  // namespace
