@@ -38,11 +38,13 @@ struct RPProcessor {
     std::int64_t dimension, maxbound;
     bool web = false;                  // All pairs strict at once instead of one pair per step.
     friend bool operator==(const RPProcessor&, const RPProcessor&) = default;
+    CORVANE_TAG_APPLIES(RPProcessor)
 };
 void showsPrec(support::ShowWriter& w, int prec, const RPProcessor& t);
 
 // The tags by their settings' names: the shape and the coefficients, then the web flag, the
-// dimension and the bound.
+// dimension and the bound. Each gives the tag, which applied to a problem is its step
+// (linnatrpProc(false, 1, 2)(p)).
 template <InterpretationShape I, Coefficients C>
 RPProcessor namedRPProcessor(bool web, std::int64_t dimension, std::int64_t bound) { return {I, C, dimension, bound, web}; }
 using NamedRPProcessor = RPProcessor (*)(bool web, std::int64_t dimension, std::int64_t bound);
