@@ -20,13 +20,14 @@ listing = subprocess.run(["ctest", "--test-dir", build, "-N", "-L", "unit", "--s
 built = os.path.realpath(build) + os.sep
 tests = [t for t in json.loads(listing)["tests"]
          if "command" in t and os.path.realpath(t["command"][0]).startswith(built)]
-with tempfile.TemporaryDirectory(prefix="unit-alone-") as alone:
+# The copies live in the build folder, and the cases make their temporaries there too.
+with tempfile.TemporaryDirectory(prefix="unit-alone-", dir=os.path.realpath(build)) as alone:
     copies = {}
     for t in tests:
         exe = t["command"][0]
         if exe not in copies:
             copies[exe] = shutil.copy2(exe, alone)
-    env = dict(os.environ, PATH="/usr/local/bin:/usr/bin:/bin")
+    env = dict(os.environ, PATH="/usr/local/bin:/usr/bin:/bin", TMPDIR=alone)
 
     def run(t):
         command = [copies[t["command"][0]]] + t["command"][1:]
