@@ -282,15 +282,13 @@ Term SolverNIA::integerQuotient(Term t) {
     Polynomial r = x;
     addTo(r, multiplyPolynomials(y, Polynomial{{Factors{q}, 1}}), -1);
     Term zero = db.addNum(0), rt = linearTerm(r);
-    // Division is a function also where it says nothing (by 0): equal operands, equal quotients.
     Term xt = linearTerm(x), yt = linearTerm(y);
-    for (const auto& [x2, y2, q2] : quotients_) {
-        if (quotients_.size() > static_cast<size_t>(MAXQUOTIENTPAIRS)) break;
-        sideConditions_.push_back(db.addOr(db.addNot(db.addEq(xt, x2)), db.addNot(db.addEq(yt, y2)), db.addEq(q, q2)));
-    }
     quotients_.push_back({xt, yt, q});
+    // Division is a function also where it says nothing (by 0): equal operands, equal quotients.
+    // By a divisor other than 0 the quotient is the only one its operands allow.
+    mpq_class d = isConstant(y) && !y.empty() ? y.begin()->second : mpq_class(0);
+    if (!isConstant(y) || d == 0) tieMaybeByZero(0, {x, xt, yt, q, isConstant(y)});
     if (isConstant(y)) {
-        mpq_class d = y.empty() ? mpq_class(0) : y.begin()->second;
         if (d == 0) return q;
         // The remainder of a real dividend (to_int) lies below |d| without being an integer.
         Term below = db.sortOfTerm(db.ithChild(t, 0)) == sort::Real ? db.addLt(rt, db.addNum(mpq_class(abs(d))))
@@ -312,13 +310,53 @@ Term SolverNIA::remainderByZero(Term t) {
     if (it != abstractionOf_.end()) return it->second;
     Term r = db.addVar("niavar", sort::Int);
     abstractionOf_[t] = r;
-    Term xt = linearTerm(toPolynomial(db.ithChild(t, 0)));
-    for (const auto& [x2, r2] : remaindersByZero_) {
-        if (remaindersByZero_.size() > static_cast<size_t>(MAXQUOTIENTPAIRS)) break;
-        sideConditions_.push_back(db.addOr(db.addNot(db.addEq(xt, x2)), db.addEq(r, r2)));
-    }
+    Polynomial x = toPolynomial(db.ithChild(t, 0));
+    Term xt = linearTerm(x);
     remaindersByZero_.push_back({xt, r});
+    tieMaybeByZero(1, {x, xt, NOTERM, r, true});
     return r;
+}
+
+namespace {
+// Whether two dividends can take the same value: not where they differ by a number other than 0,
+// nor where the integer combination of integer terms that they differ by cannot reach that number.
+bool canBeEqual(const TermsDB& db, const Polynomial& a, const Polynomial& b) {
+    Polynomial difference = a;
+    addTo(difference, b, -1);
+    mpq_class constant = 0;
+    mpz_class g = 0;
+    bool integral = true;
+    for (const auto& [m, k] : difference) {
+        if (m.empty()) {
+            constant = k;
+            continue;
+        }
+        if (k.get_den() != 1) integral = false;
+        for (Term v : m)
+            if (db.sortOfTerm(v) != sort::Int) integral = false;
+        mpz_gcd(g.get_mpz_t(), g.get_mpz_t(), k.get_num_mpz_t());
+    }
+    if (g == 0) return constant == 0;   // No term left: equal exactly when they are the same.
+    if (!integral) return true;
+    return constant.get_den() == 1 && mpz_divisible_p(constant.get_num_mpz_t(), g.get_mpz_t()) != 0;
+}
+}  // namespace
+
+// x = x2 (and y = y2) -> q = q2 with every earlier quotient (remainder) of the kind that may meet
+// this one: two quotients by the number 0 only where their dividends can be equal. Beyond a budget
+// of ties the rest stay untied; the check of the model against the formulas still catches a model
+// that gives one dividend two values.
+void SolverNIA::tieMaybeByZero(int kind, MaybeByZero e) {
+    for (const MaybeByZero& o : maybeByZero_[kind]) {
+        if (quotientTies_ >= MAXQUOTIENTTIES) break;
+        if (e.byZero && o.byZero && !canBeEqual(db, e.dividend, o.dividend)) continue;
+        std::vector<Term> tie{db.addNot(db.addEq(e.x, o.x))};
+        if (kind == 0 && !(e.byZero && o.byZero)) tie.push_back(db.addNot(db.addEq(e.y, o.y)));
+        tie.push_back(db.addEq(e.value, o.value));
+        sideConditions_.push_back(db.addOr(tie));
+        ++quotientTies_;
+    }
+    maybeByZero_[kind].push_back(std::move(e));
 }
 
 // The product of the factors, multiplied out while the result stays small; a factor (or the

@@ -677,6 +677,42 @@ TEST(SindralIntegerQuotient, LinearLogicsAnswerWithTheIntegerQuotient) {
     EXPECT_EQ(v.out, "sat\n(\n( ( div x 2 ) 3 )\n( ( / x 2 ) ( / 7 2 ) )\n( ( div x ( - 2 ) ) ( - 3 ) )\n)\n");
 }
 
+// Quotients by 0 are tied to each other (equal dividends, equal values) on every route; the ties
+// once stopped after the first 64 quotients of a check, quotients by other numbers counted, so
+// that a check with more answered "unknown". Quotients by numbers other than 0 need no ties, and
+// two quotients by 0 are tied where their dividends can be equal. Answers are z3's; the values
+// printed hold for z3.
+TEST(SindralIntegerQuotient, QuotientsByZeroAmongManyStayFunctions) {
+    auto declared = [](int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += "(declare-const x" + std::to_string(i) + " Int)";
+        return out;
+    };
+    // 70 quotients by 3 before two quotients by 0 of equal dividends.
+    std::string byThree = "(set-logic QF_LIA)" + declared(70) + "(declare-const x Int)(declare-const y Int)";
+    for (int i = 0; i < 70; ++i)
+        byThree += "(assert (>= (div x" + std::to_string(i) + " 3) " + std::to_string(i) + "))";
+    byThree += "(assert (= x y))(assert (distinct (div x 0) (div y 0)))";
+    // 80 quotients by 0 of dividends that the assertions make equal: one value for all.
+    std::string equal = "(set-logic QF_LIA)" + declared(80);
+    for (int i = 0; i < 80; ++i) {
+        if (i > 0) equal += "(assert (= x" + std::to_string(i - 1) + " x" + std::to_string(i) + "))";
+        equal += "(assert (>= (div x" + std::to_string(i) + " 0) " + std::to_string(i) + "))";
+    }
+    struct Case { std::string problem; const char* values; const char* answer; };
+    const Case cases[] = {
+        {byThree, "", "unsat"},
+        {equal + "(assert (< (div x0 0) 79))", "", "unsat"},
+        {equal + "(assert (< (div x0 0) 80))", "x0 x79 (div x0 0) (div x79 0)", "sat"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(answerAgreesWithZ3(c.problem, c.values, c.answer, {"-tlimit", "30"}), "");
+        Result r = sindral({"-success", "false", "-tlimit", "30"},
+                           "(set-option :produce-unsat-cores true)" + c.problem + "(check-sat)");
+        EXPECT_EQ(r.out, std::string(c.answer) + "\n");
+    }
+}
+
 // Coefficients beyond 64 bits: the fractional part of a big integer is a big zero, which a cut once
 // took for a coefficient (a zero divisor in the next pivot, "zero denominator" or "division by
 // zero"); one equation of that kind also ran past its time limit. Every answer is z3's and every

@@ -89,7 +89,7 @@ public:
     static constexpr int MAXCLOSINGJUMP = 100;             // Farthest jump to a declared bound in one step.
     static constexpr int MAXBOUNDPROPAGATIONPASSES = 64;   // Passes of declared-bound propagation.
     static constexpr int MAXEXPANDEDMONOMIALS = 64;        // A product multiplied out beyond this is abstracted.
-    static constexpr int MAXQUOTIENTPAIRS = 64;            // Quotients tied pairwise by congruence.
+    static constexpr size_t MAXQUOTIENTTIES = 4096;        // Ties between quotients that may divide by 0.
     static constexpr size_t MAXCOFACTORSBEYONDWINDOW = 50; // Beyond: no product clauses outside the windows.
 
     SolverNIA(TermsDB& db, int radius, int selectMode, const Integer& sizeLimit);
@@ -175,6 +175,17 @@ private:
     std::vector<Term>                      sideConditions_;         // Hard formulas of integer quotients.
     std::vector<std::array<Term, 3>>       quotients_;              // (dividend, divisor, quotient).
     std::vector<std::array<Term, 2>>       remaindersByZero_;       // (dividend, remainder by 0).
+    // The quotients whose divisor may be 0 (0 itself, or no number) and the remainders by 0, with
+    // their dividends as polynomials: equal operands, equal values, tied pairwise where the
+    // dividends can be equal.
+    struct MaybeByZero {
+        Polynomial dividend;
+        Term       x, y, value;   // y is NOTERM for a remainder by 0.
+        bool       byZero;        // The divisor is the number 0.
+    };
+    std::vector<MaybeByZero>               maybeByZero_[2];         // Quotients, remainders.
+    size_t                                 quotientTies_ = 0;
+    void tieMaybeByZero(int kind, MaybeByZero entry);
 
     // Linearisation steps, each with its memo by term (one linearisation per object):
     Term genLinFormula(Term t);
