@@ -107,6 +107,28 @@ TEST(QuotientNaming, DefinitionsOfQuotientsByNumbersAndNesting) {
     EXPECT_EQ(product, before);
 }
 
+// Beyond the budget of ties the naming is incomplete, and ties the pairs it is asked to as well.
+TEST(QuotientNaming, TiesBeyondTheBudgetOnlyWhereAsked) {
+    Store s;
+    std::vector<Term> formulas;
+    for (int i = 0; i < 20; ++i) formulas.push_back(s.db.addGe(s.byZero("div v" + std::to_string(i)), s.db.addNum(i)));
+    struct Case { std::size_t budget; std::vector<QuotientPair> alsoTie; std::size_t ties; bool complete; };
+    const Case cases[] = {
+        {190, {}, 190, true},
+        {1000, {{0, 19}}, 190, true},
+        {10, {}, 10, false},
+        {10, {{0, 19}, {3, 17}}, 12, false},
+        {0, {{4, 5}}, 1, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<Term> rewritten = formulas;
+        QuotientNames names;
+        ASSERT_TRUE(nameIntegerQuotients(s.db, rewritten, names, {}, c.budget, c.alsoTie));
+        EXPECT_EQ(names.definitions.size(), c.ties) << c.budget;
+        EXPECT_EQ(names.complete, c.complete) << c.budget;
+    }
+}
+
 // The naming asks the clock while it builds the ties, and stops once it says the time is up.
 TEST(QuotientNaming, StopsWhenTheTimeIsUp) {
     Store s;

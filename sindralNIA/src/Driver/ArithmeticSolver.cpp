@@ -21,6 +21,7 @@
 #include <map>
 #include <ostream>
 #include <optional>
+#include <set>
 
 namespace sindral {
 
@@ -220,14 +221,20 @@ void ArithmeticSolver::Impl::recordQuotientsByZero() {
     }
 }
 
-void ArithmeticSolver::Impl::recordNamedQuotientsByZero(const QuotientNames& names) {
+void ArithmeticSolver::Impl::recordNamedQuotientsByZero(const QuotientNames& names, std::vector<QuotientPair>& untied) {
     // Inner quotients first: a dividend may hold the constant of another quotient.
-    for (const QuotientNames::ByZero& z : names.byZero) {
+    std::map<mpq_class, std::size_t> first[2];   // By dividend value: the first quotient of it.
+    for (std::size_t i = 0; i < names.byZero.size(); ++i) {
+        const QuotientNames::ByZero& z = names.byZero[i];
         mpq_class a, v;
         if (!evaluateNumber(z.dividend, a) || !evaluateNumber(z.constant, v)) continue;
         auto& table = z.remainder ? remaindersByZero : quotientsByZero;
         auto [it, fresh] = table.emplace(a, std::pair<bool, mpq_class>{true, v});
-        if (!fresh && it->second.second != v) it->second.first = false;
+        auto [f, firstOfValue] = first[z.remainder ? 1 : 0].emplace(a, i);
+        if (!fresh && it->second.second != v) {
+            it->second.first = false;
+            untied.emplace_back(f->second, i);
+        }
     }
     // The constants go with the request's backtracking point: their names leave the model.
     for (Term c : names.constants) bestModelValues.erase(termsDB->topSymbol(c));
@@ -492,8 +499,49 @@ Answer ArithmeticSolver::Impl::solveLinear(TermsDB& db, const std::vector<Weight
     return answer;
 }
 
+namespace {
+// Ties between quotients by 0 made at once, at most: many ties slow the search down far more than
+// a few more attempts do. The pairs beyond are tied as the models need them.
+constexpr std::size_t eagerQuotientTies = 64;
+
+// Runs attempt(time left, pairs to tie, out: pairs a model left untied) until a model ties every
+// pair it needs, or the time is up; the answer's time is that of all attempts.
+template <class Attempt>
+Answer tieAsNeeded(double timeLimit, Attempt&& attempt) {
+    std::vector<QuotientPair> tied, untied;
+    std::set<QuotientPair> known;
+    double spent = 0;
+    for (;;) {
+        untied.clear();
+        Answer a = attempt(timeLimit > 0 ? timeLimit - spent : timeLimit, tied, untied);
+        spent += a.seconds;
+        a.seconds = spent;
+        std::size_t before = tied.size();
+        for (const QuotientPair& p : untied)
+            if (known.insert(p).second) tied.push_back(p);
+        // A pair tied already and still apart: the values of the model say "unknown" for it.
+        if (tied.size() == before) return a;
+        if (timeLimit > 0 && spent >= timeLimit) {
+            Answer out;
+            out.status = Answer::NoSolutionFound;
+            out.timeLimitReached = true;
+            out.seconds = spent;
+            return out;
+        }
+    }
+}
+}  // namespace
+
 Answer ArithmeticSolver::Impl::solveLinearWithCores(TermsDB& db, const std::vector<std::pair<Term, std::string>>& named,
                                                     double timeLimit) {
+    return tieAsNeeded(timeLimit, [&](double left, const std::vector<QuotientPair>& tied, std::vector<QuotientPair>& untied) {
+        return solveLinearWithCoresOnce(db, named, left, tied, untied);
+    });
+}
+
+Answer ArithmeticSolver::Impl::solveLinearWithCoresOnce(TermsDB& db, const std::vector<std::pair<Term, std::string>>& named,
+                                                        double timeLimit, const std::vector<QuotientPair>& tied,
+                                                        std::vector<QuotientPair>& untied) {
     setUp(db);
     Answer answer;
     std::vector<Term> given;
@@ -505,7 +553,7 @@ Answer ArithmeticSolver::Impl::solveLinearWithCores(TermsDB& db, const std::vect
     std::vector<FormulaEntry> entries;
     bool decidable;
     try {
-        nameIntegerQuotients(db, linear, quotients, outOfTime(timeLimit));
+        nameIntegerQuotients(db, linear, quotients, outOfTime(timeLimit), eagerQuotientTies, tied);
         std::vector<WeightedFormula> formulas;
         for (Term t : linear) formulas.emplace_back(t, 0);
         for (Term t : quotients.definitions) formulas.emplace_back(t, 0);
@@ -543,7 +591,7 @@ Answer ArithmeticSolver::Impl::solveLinearWithCores(TermsDB& db, const std::vect
         storeBestModelAsVector();
         computeBestModelAsMap();
         resetCache();
-        recordNamedQuotientsByZero(quotients);
+        recordNamedQuotientsByZero(quotients, untied);
     } else {
         answer.status = Answer::Unsat;
         answer.coreComputed = true;
@@ -723,6 +771,14 @@ Answer ArithmeticSolver::solveLinearOMT(TermsDB& db, const std::vector<Term>& fo
 // term and held between the two bounds by three more hard formulas.
 Answer ArithmeticSolver::Impl::solveLinearOMT(TermsDB& db, const std::vector<Term>& formulas, Term objective,
                                               Term lower, Term upper, double timeLimit) {
+    return tieAsNeeded(timeLimit, [&](double left, const std::vector<QuotientPair>& tied, std::vector<QuotientPair>& untied) {
+        return solveLinearOMTOnce(db, formulas, objective, lower, upper, left, tied, untied);
+    });
+}
+
+Answer ArithmeticSolver::Impl::solveLinearOMTOnce(TermsDB& db, const std::vector<Term>& formulas, Term objective,
+                                                  Term lower, Term upper, double timeLimit,
+                                                  const std::vector<QuotientPair>& tied, std::vector<QuotientPair>& untied) {
     setUp(db);
     satSolver.setOMTOn();
     satSolver.allowAllSolutionsWithCostEqualToLowerBound(false);
@@ -741,7 +797,7 @@ Answer ArithmeticSolver::Impl::solveLinearOMT(TermsDB& db, const std::vector<Ter
     Answer answer;
     bool decidable;
     try {
-        if (nameIntegerQuotients(db, linear, quotients, outOfTime(timeLimit))) {
+        if (nameIntegerQuotients(db, linear, quotients, outOfTime(timeLimit), eagerQuotientTies, tied)) {
             for (std::size_t i = 0; i < weighted.size(); ++i) weighted[i].first = linear[i];
             for (Term t : quotients.definitions) weighted.emplace_back(t, 0);
         }
@@ -774,7 +830,7 @@ Answer ArithmeticSolver::Impl::solveLinearOMT(TermsDB& db, const std::vector<Ter
         storeBestModelAsVector();
         computeBestModelAsMap();
         resetCache();
-        recordNamedQuotientsByZero(quotients);
+        recordNamedQuotientsByZero(quotients, untied);
     }
     answer.seconds = elapsed();
     answer.timeLimitReached = !finished;

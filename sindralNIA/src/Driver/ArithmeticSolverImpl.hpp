@@ -87,8 +87,9 @@ struct ArithmeticSolver::Impl {
     void computeBestModelAsMap();
     // The quotients by 0 of the nonlinear request's model (its linearisation still in the store).
     void recordQuotientsByZero();
-    // The quotients by 0 that the linear requests named, by the values of their constants.
-    void recordNamedQuotientsByZero(const QuotientNames& names);
+    // The quotients by 0 that the linear requests named, by the values of their constants; untied
+    // receives two quotients whose equal dividends have two values (a pair the naming left untied).
+    void recordNamedQuotientsByZero(const QuotientNames& names, std::vector<QuotientPair>& untied);
     void resetCache() {
         evaluationCache.assign(termsDB->lastId() + 1, {false, mpq_class(0)});
     }
@@ -96,6 +97,13 @@ struct ArithmeticSolver::Impl {
     Answer solveLinearWithCores(TermsDB& db, const std::vector<std::pair<Term, std::string>>& formulas, double timeLimit);
     Answer solveLinearOMT(TermsDB& db, const std::vector<Term>& formulas, Term objective, Term lower, Term upper,
                           double timeLimit);
+    // One attempt of each with the quotient pairs tied, untied receiving what its model needs more.
+    Answer solveLinearWithCoresOnce(TermsDB& db, const std::vector<std::pair<Term, std::string>>& formulas,
+                                    double timeLimit, const std::vector<QuotientPair>& tied,
+                                    std::vector<QuotientPair>& untied);
+    Answer solveLinearOMTOnce(TermsDB& db, const std::vector<Term>& formulas, Term objective, Term lower, Term upper,
+                              double timeLimit, const std::vector<QuotientPair>& tied,
+                              std::vector<QuotientPair>& untied);
     std::pair<bool, Term> solveLinearAllSAT(TermsDB& db, const std::vector<Term>& formulas,
                                             const std::vector<Term>& projection, double timeLimit);
 

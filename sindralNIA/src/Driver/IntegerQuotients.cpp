@@ -157,27 +157,37 @@ public:
 
     // x = y -> q = r for two quotients (remainders) by 0 whose dividends can be equal. Those with
     // the same sum of terms differ by their constant (or share their constant): never compared.
-    void tieQuotientsByZero() {
-        for (int kind = 0; kind < 2; ++kind) {
+    // Up to budget ties, then those of alsoTie.
+    void tieQuotientsByZero(std::size_t budget, const std::vector<QuotientPair>& alsoTie) {
+        std::size_t made = 0;
+        for (int kind = 0; kind < 2 && out_.complete; ++kind) {
             const std::vector<Group>& groups = groups_[kind];
-            for (std::size_t g = 0; g < groups.size(); ++g)
-                for (std::size_t h = g + 1; h < groups.size(); ++h)
-                    for (std::size_t a : groups[g].members)
+            for (std::size_t g = 0; g < groups.size() && out_.complete; ++g)
+                for (std::size_t h = g + 1; h < groups.size() && out_.complete; ++h)
+                    for (std::size_t a : groups[g].members) {
                         for (std::size_t b : groups[h].members) {
                             tick();
-                            const Dividend& x = dividends_[a];
-                            const Dividend& y = dividends_[b];
-                            if (!canMeet(x.form, y.form)) continue;
-                            out_.definitions.push_back(db_.addOr(db_.addNot(db_.addEq(x.term, y.term)),
-                                                                 db_.addEq(x.constant, y.constant)));
+                            if (!canMeet(dividends_[a].form, dividends_[b].form)) continue;
+                            if (made == budget) {
+                                out_.complete = false;
+                                break;
+                            }
+                            tie(a, b);
+                            ++made;
                         }
+                        if (!out_.complete) break;
+                    }
         }
+        if (out_.complete) return;
+        for (const auto& [a, b] : alsoTie)
+            if (a < dividends_.size() && b < dividends_.size() && dividends_[a].kind == dividends_[b].kind) tie(a, b);
     }
 
 private:
     struct Dividend {
         Term term, constant;
         LinearForm form;
+        int kind;
     };
     struct Group {
         std::vector<std::size_t> members;   // Into dividends_: one per constant part.
@@ -194,6 +204,12 @@ private:
     std::map<std::string, std::size_t> groupOf_[2];
     std::vector<Group> groups_[2];
     std::map<std::string, Term> byForm_[2];
+
+    void tie(std::size_t a, std::size_t b) {
+        const Dividend& x = dividends_[a];
+        const Dividend& y = dividends_[b];
+        out_.definitions.push_back(db_.addOr(db_.addNot(db_.addEq(x.term, y.term)), db_.addEq(x.constant, y.constant)));
+    }
 
     // The clock is read once every 256 steps: a step is short.
     void tick() {
@@ -240,7 +256,7 @@ private:
         auto [g, fresh] = groupOf_[byZero].emplace(keyOf(terms), groups_[byZero].size());
         if (fresh) groups_[byZero].emplace_back();
         groups_[byZero][g->second].members.push_back(dividends_.size());
-        dividends_.push_back({x, c, std::move(form)});
+        dividends_.push_back({x, c, std::move(form), byZero});
         byForm_[byZero].emplace(std::move(whole), c);
         out_.byZero.push_back({x, c, byZero == 1});
         out_.constants.push_back(c);
@@ -253,13 +269,14 @@ private:
 }  // namespace
 
 bool nameIntegerQuotients(TermsDB& db, std::vector<Term>& formulas, QuotientNames& names,
-                          const std::function<bool()>& outOfTime) {
+                          const std::function<bool()>& outOfTime, std::size_t tieBudget,
+                          const std::vector<QuotientPair>& alsoTie) {
     QuotientNames made;
     QuotientNaming naming(db, made, outOfTime);
     std::vector<Term> rewritten(formulas.size());
     for (std::size_t i = 0; i < formulas.size(); ++i)
         if (!naming.rewrite(formulas[i], rewritten[i])) return false;
-    naming.tieQuotientsByZero();
+    naming.tieQuotientsByZero(tieBudget, alsoTie);
     formulas = std::move(rewritten);
     names = std::move(made);
     return true;

@@ -1068,9 +1068,10 @@ TEST(SindralCores, QuotientsByZeroHaveTheValuesTheCheckChose) {
 
 // Ties between quotients by 0 once grew with the cube of their number and were built outside
 // the time limit: 100 named quotients by 0 ran 42 s at -tlimit 5 to answer "unknown". Only
-// quotients whose dividends can be equal are tied now, within the limit. The limit here is far
-// above what the check needs; the answers are checked, not the time: unsat for the cores (the
-// core alone unsat for z3), the assumptions and check-omt.
+// quotients whose dividends can be equal are tied now, a few at once and the others as the
+// models need them, within the limit. The limit here is far above what the checks need; the
+// answers are checked, not the time: unsat for the cores (the core alone unsat for z3), the
+// assumptions and check-omt.
 TEST(SindralCores, ManyQuotientsByZeroAreDecided) {
     const std::string path = std::string(SUITE_SOURCE_DIR) + "/tests/e2e/sindralNIA/fixtures/lia-cores-divzero-100-tlimit.smt2";
     std::ifstream in(path);
@@ -1112,6 +1113,33 @@ TEST(SindralCores, ManyQuotientsByZeroAreDecided) {
     EXPECT_EQ(a.out, "unsat\n");
     Result o = sindral({"-success", "false", "-tlimit", "30"}, optimised + "(check-omt x (- 10) 10)");
     EXPECT_EQ(o.out, "unsat\n");
+
+    // 300 quotients by 0 of dividends that the assertions make equal: 44850 pairs that can meet,
+    // tied as the models need them. One value for all; values checked back by z3.
+    std::string equal = "(set-logic QF_LIA)";
+    for (int i = 0; i < 300; ++i) equal += "(declare-const x" + std::to_string(i) + " Int)";
+    for (int i = 0; i < 300; ++i) {
+        if (i > 0) equal += "(assert (= x" + std::to_string(i - 1) + " x" + std::to_string(i) + "))";
+        equal += "(assert (>= (div x" + std::to_string(i) + " 0) " + std::to_string(i) + "))";
+    }
+    const std::string cores = "(set-option :produce-unsat-cores true)";
+    Result u = sindral({"-success", "false", "-tlimit", "30"}, cores + equal + "(assert (< (div x0 0) 299))(check-sat)");
+    EXPECT_EQ(u.out, "unsat\n");
+    const std::string values = "(get-value (x0 x299 (div x0 0) (div x150 0) (div x299 0)))";
+    Result sat = sindral({"-success", "false", "-tlimit", "30"},
+                         cores + equal + "(assert (< (div x0 0) 300))(assert (distinct x0 5))(check-sat)" + values);
+    Result best = sindral({"-success", "false", "-tlimit", "30"}, equal + "(check-omt (div x0 0) 0 1000)" + values);
+    for (const Result* r : {&sat, &best}) {
+        std::string first = r->out.substr(0, r->out.find('\n'));
+        ASSERT_EQ(first, r == &sat ? "sat" : "(optimal 299)") << r->out;
+        std::string fixed = equal;
+        std::istringstream lines(r->out.substr(r->out.find('\n') + 1));
+        std::string line;
+        while (std::getline(lines, line))
+            if (line.size() > 4 && line.compare(0, 2, "( ") == 0) fixed += "(assert (= " + line.substr(2, line.size() - 4) + "))";
+        std::string z3 = z3Answer(fixed + "(check-sat)");
+        if (!z3.empty()) { EXPECT_EQ(z3, "sat") << r->out; }
+    }
 }
 
 // Optimisation branched for ever on a row that stays fractional whatever an unbounded variable

@@ -5,7 +5,9 @@
 
 #include "sindral/Terms/TermsDB.hpp"
 
+#include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace sindral {
@@ -21,7 +23,11 @@ struct QuotientNames {
     std::vector<Term>   definitions;   // To be asserted besides the formulas; no formula's own.
     std::vector<ByZero> byZero;        // In the order of naming: inner quotients first.
     std::vector<Term>   constants;     // Every fresh constant.
+    bool                complete = true;   // Every two quotients by 0 that can meet are tied.
 };
+
+// Two quotients (remainders) by 0 of the same kind, by their places in QuotientNames::byZero.
+using QuotientPair = std::pair<std::size_t, std::size_t>;
 
 // Rewrites the formulas in place: every integer quotient becomes a fresh integer constant q, and
 // names.definitions receives what ties the constants to their operands:
@@ -35,11 +41,15 @@ struct QuotientNames {
 // value, so any set of rewritten formulas, with the definitions, has a model exactly when the
 // given ones have one: an unsat core of the rewritten formulas is one of the given ones, and a
 // model of the rewritten ones gives each quotient by 0 one value per dividend value.
+// Beyond tieBudget ties the pairs that can meet are left untied (names.complete is false), but for
+// those in alsoTie: the caller ties a pair once a model gives its equal dividends two values.
+// The naming of the same formulas is the same every time, so the places of a pair stay.
 // The fresh constants are declared in the store; the caller's backtracking point removes them.
 // False, with the formulas left alone, when a quotient has a divisor that is not a number (a
 // product the linear solver cannot read). outOfTime, when given, is asked now and then; once it
 // says true the naming stops with PreprocessingOutOfTime.
 bool nameIntegerQuotients(TermsDB& db, std::vector<Term>& formulas, QuotientNames& names,
-                          const std::function<bool()>& outOfTime = {});
+                          const std::function<bool()>& outOfTime = {}, std::size_t tieBudget = SIZE_MAX,
+                          const std::vector<QuotientPair>& alsoTie = {});
 
 }  // namespace sindral
