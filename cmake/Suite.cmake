@@ -47,6 +47,7 @@ set(SUITE_SLOW_GTESTS
   SindralExistsForall.RandomProblemsAgainstZ3 SindralExistsForall.DeepUniversalPart
   ExistsForallOracle.FarkasTranslationAgainstZ3 CorvaneDriver.Examples
   SatE2E.AnswersAgreeWithZ3AndModelsSatisfyTheAssertions Examples.QuarmTakesTheDocumentedSolverNames
+  Examples.LoopsAndWeakRulesAsDocumented
   CutSolverCall.TimeLimitDuringTheRouteLeavesNothing Mace4StandIn.GroundingsTooLargeAreRefused
   Mace4StandIn.CapturedTheoriesOfTheProverReadAsBefore)
 set(SUITE_SLOW_TEST_REGEX "^SindralDifferential[.](Boolean|Arithmetic|BigNumbers|SparseTableau|Optimisation|Nonlinear)|^Labels[.]UnitCasesRunNoProgram$")

@@ -5,15 +5,25 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <fnmatch.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <future>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/Process.hpp"
@@ -99,16 +109,9 @@ struct Outcome {
     std::string out, err;
 };
 
-// The documented command line run in folder dir: its words split at blanks, the program taken
-// from the build.
-Outcome runDocumented(const std::string& command, const fs::path& dir, const std::string& input = "") {
-    std::vector<std::string> words;
-    std::istringstream in(command);
-    for (std::string w; in >> w;) words.push_back(w);
-    const std::string prefix = "build/release/bin/";
-    EXPECT_EQ(words.at(0).rfind(prefix, 0), 0u) << command;
-    const std::string program = std::string(SUITE_BIN_DIR) + "/" + words[0].substr(prefix.size());
-    const std::vector<std::string> args(words.begin() + 1, words.end());
+// A program run in folder dir with args, the text input on its standard input.
+Outcome runAt(const std::string& program, const std::vector<std::string>& args, const fs::path& dir,
+              const std::string& input = "") {
     support::RunOptions options;
     options.timeLimit = std::chrono::seconds(60);
     options.errorOutput = support::Sink::capture();
@@ -119,6 +122,18 @@ Outcome runDocumented(const std::string& command, const fs::path& dir, const std
     options.inputFile = stdinFile.path();
     support::ProcessResult r = suite::runIn(dir.string(), program, args, options);
     return {r.exitCode, r.output, r.errorOutput};
+}
+
+// The documented command line run in folder dir: its words split at blanks, the program taken
+// from the build.
+Outcome runDocumented(const std::string& command, const fs::path& dir, const std::string& input = "") {
+    std::vector<std::string> words;
+    std::istringstream in(command);
+    for (std::string w; in >> w;) words.push_back(w);
+    const std::string prefix = "build/release/bin/";
+    EXPECT_EQ(words.at(0).rfind(prefix, 0), 0u) << command;
+    const std::string program = std::string(SUITE_BIN_DIR) + "/" + words[0].substr(prefix.size());
+    return runAt(program, std::vector<std::string>(words.begin() + 1, words.end()), dir, input);
 }
 
 TEST(Examples, CorvaneProvesTheConnectivesInBothFormats) {
@@ -365,6 +380,24 @@ TEST(Examples, ErrorsAsDocumented) {
          {"a\nfile of `-i`, `-p` or `-c` that cannot be opened gets the system's message for it instead, such\n"
           "as \"nonexist.maude: No such file or directory\")",
           "\"FILE: No such file or directory\" for a file that cannot be opened"}},
+        // The check over a product of two reals ends the run; the get-value after it is not read.
+        {"build/release/bin/sindralNIA",
+         "(set-logic QF_NIRA)(declare-fun x () Real)(declare-fun y () Real)(assert (> (* x y) 1))(check-sat)(get-value (x))",
+         "success\nsuccess\nsuccess\nsuccess\nunknownReal\n", "", 0,
+         {"prints \"unknownReal\" on a line of\nits own and ends the run with exit code 0: the check gives no answer of its own, and the commands\n"
+          "after it are not read"}},
+        // -c prints plain and innermost systems only: a context-sensitive one and a module are refused,
+        // as --cops refuses the module.
+        {"build/release/bin/corvane -c -i examples/nats.trs", "", "", "We expect a TRS.\n", 1,
+         {"on any other problem (context-sensitive, conditional, outermost, with a `THEORY` or `PAIRS` section, a module) `-c` "
+          "prints \"We expect a TRS.\" on the error stream and exits with code 1, as `--cops` does"}},
+        {"build/release/bin/corvane -c -i examples/booleans.maude", "", "", "We expect a TRS.\n", 1, {}},
+        {"build/release/bin/corvane --cops -i examples/booleans.maude", "", "", "We expect a TRS.\n", 1,
+         {"a plain, innermost or context-sensitive system of a TPDB file; any other problem gets \"We expect a TRS.\" on the "
+          "error stream and exit code 1"}},
+        {"build/release/bin/corvane -t 1.5 -i examples/booleans.trs", "", "", "Error (CLI): Can't parse timeout arg\n\n", 1,
+         {"(`-t 1.5`, `-t +1`: \"Error (CLI): Can't parse timeout arg\" and an empty line on the error stream, exit code 1)"}},
+        {"build/release/bin/corvane -t +1 -i examples/booleans.trs", "", "", "Error (CLI): Can't parse timeout arg\n\n", 1, {}},
     };
     support::TempDir dir("examples-e2e");
     copyShippedExamples(dir.path());
@@ -377,6 +410,27 @@ TEST(Examples, ErrorsAsDocumented) {
         EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(r.code, c.code);
     }
+    EXPECT_NE(readme.find("A product of two real unknowns gets no answer: at its check\n  `sindralNIA` prints \"unknownReal\" "
+                          "and ends the run (exit code 0), so the commands after it are\n  not answered"),
+              std::string::npos);
+
+    // tarvik whose solver cannot decide: tarvik and its script copied into a folder of their own,
+    // where the script finds beside it a solver that answers "unknown" to everything.
+    EXPECT_NE(usage.find("the script answers nothing: `tarvik` prints nothing on standard\noutput, the script's line is on the "
+                         "error stream (\"callyices.sh: sindralNIA did not decide the\nbenchmark (unknown)\""),
+              std::string::npos);
+    EXPECT_NE(usage.find("and the exit code is 1, as after any\nrun of the script"), std::string::npos);
+    support::TempDir tools("examples-e2e");
+    fs::copy_file(fs::path(SUITE_BIN_DIR) / "tarvik", tools.file("tarvik"));
+    fs::copy_file(fs::path(SUITE_BIN_DIR) / "callyices", tools.file("callyices.sh"));
+    std::ofstream(tools.file("sindralNIA")) << "#!/bin/sh\necho unknown\n";
+    for (const char* name : {"tarvik", "callyices.sh", "sindralNIA"})
+        fs::permissions(tools.file(name), fs::perms::owner_all);
+    Outcome undecided = runAt(tools.file("tarvik"), {"examples/products.txt", "0", "0", "3"}, dir.path());
+    EXPECT_EQ(undecided.out, "");
+    EXPECT_EQ(undecided.err, "callyices.sh: sindralNIA did not decide the benchmark (unknown)\n");
+    EXPECT_EQ(undecided.code, 1);
+
     // quarm's own usage text shows two of the three solver names it takes.
     EXPECT_NE(usage.find("`quarm -h` shows the option as `-s Sindrals/Z3`, but `Yices` is taken\ntoo"), std::string::npos);
     Outcome help = runDocumented("build/release/bin/quarm -h", dir.path());
@@ -400,6 +454,17 @@ TEST(Examples, LimitsOfZeroAndModuleOpeningsAsDocumented) {
     const std::string limited = "(set-option :reproducible-resource-limit 7)(get-option :reproducible-resource-limit)";
     EXPECT_EQ(runDocumented("build/release/bin/sindralNIA -tlimit 0", suite::sourceDir(), limited).out, "success\n7\n");
     EXPECT_EQ(runDocumented("build/release/bin/sindralNIA -tlimit 5", suite::sourceDir(), limited).out, "success\n5\n");
+    // corvane's -t counts by its low 32 bits: -1 and 2^32 set no limit the run could reach.
+    EXPECT_NE(usage.find("Its low 32 bits count, as an unsigned number of seconds: `-t 0` sets no limit: the run takes as long "
+                         "as it needs; a negative value from -1 to -2147483648 comes to 68 years or more, so it sets no limit "
+                         "in practice; 4294967296 is 0 again, and 4294967297 one second"),
+              std::string::npos);
+    for (const char* limit : {"-1", "4294967296", "0x100"}) {
+        Outcome r = runDocumented("build/release/bin/corvane -t " + std::string(limit) + " -i examples/booleans.trs",
+                                  suite::sourceDir());
+        EXPECT_EQ(r.code, 0) << limit << r.err;
+        EXPECT_TRUE(r.out.starts_with("YES\n")) << limit << r.out;
+    }
     Outcome negative = runDocumented("build/release/bin/sindralNIA -tlimit -1", suite::sourceDir(),
                                      "(set-logic QF_LIA)(declare-const x Int)(assert (> x 0))(check-sat)");
     EXPECT_EQ(negative.out, "success\nsuccess\nsuccess\nunknown\n");
@@ -420,6 +485,153 @@ TEST(Examples, LimitsOfZeroAndModuleOpeningsAsDocumented) {
         Outcome read = runDocumented("build/release/bin/corvane -i m.maude", dir.path());
         EXPECT_EQ(read.code, 0) << opening << read.err;
         EXPECT_TRUE(read.out.starts_with("YES\n")) << opening << read.out;
+    }
+}
+
+// The loops corvane looks for and the remark of a relative problem, on the systems the
+// documentation names: each of them loops, so a NO is right wherever one is given; the MAYBEs are
+// the loops it does not look for, and the NOs it withholds where a rule is weak.
+TEST(Examples, LoopsAndWeakRulesAsDocumented) {
+    const std::string withheld = "MAYBE\n\nThe weak rules (->=) were read as ordinary rules, so NO is not claimed.\n";
+    struct Case {
+        std::string rules, answer;  // The answer: "NO" (the proof's first line), or the whole output.
+        std::string strategy;
+    };
+    const Case cases[] = {
+        {"f(x) -> f(s(x))", "NO"},            // One pair on its own.
+        {"f(a) -> g(a)\ng(a) -> f(a)", "NO"},  // A ground cycle through two pairs.
+        {"f(a) -> g(a)\ng(a) ->= f(a)", withheld},
+        {"f(x) -> g(y)", "NO"},               // A variable the left side lacks.
+        {"f(x) ->= g(y)", withheld},
+        {"f(x) -> g(x)\ng(x) -> f(x)", "MAYBE\n"},  // Two pairs with variables: not looked for.
+        {"f(x) -> g(x)\ng(x) ->= f(x)", "MAYBE\n"},
+        {"f(x) -> f(x)", "MAYBE\n", "(STRATEGY INNERMOST)\n"},  // Innermost: no loop looked for.
+    };
+    for (const char* words :
+         {"`f(x) -> g(x)` with `g(x) ->= f(x)` gets a bare MAYBE", "Where the prover has shown that all the rules\ntogether do not terminate",
+          "(`f(x) -> f(s(x))` gives the pair `F(x) -> F(s(x))`)", "until the term it started from comes back (`f(a) -> g(a)`,\n  `g(a) -> f(a)`)",
+          "lacks (`f(x) -> g(y)`)", "the rules\n`f(x) -> g(x)` and `g(x) -> f(x)` loop through two pairs with variables",
+          "innermost ones (`STRATEGY INNERMOST`) not at all"})
+        EXPECT_NE(usage.find(words), std::string::npos) << words;
+    support::TempDir dir("examples-e2e");
+    std::vector<std::future<Outcome>> runs;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string name = "p" + std::to_string(i) + ".trs";
+        std::ofstream(dir.file(name)) << "(VAR x y)\n(RULES\n" << cases[i].rules << "\n)\n" << cases[i].strategy;
+        runs.push_back(std::async(std::launch::async, [&dir, name] {
+            return runDocumented("build/release/bin/corvane -i " + name, dir.path());
+        }));
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        Outcome r = runs[i].get();
+        EXPECT_EQ(r.code, 0) << c.rules << r.err;
+        EXPECT_EQ(r.err, "") << c.rules;
+        if (c.answer == "NO") {
+            EXPECT_TRUE(r.out.starts_with("NO\n\nProblem 1: ")) << c.rules << r.out;
+            EXPECT_TRUE(r.out.ends_with("\nThe problem is infinite.\n")) << c.rules << r.out;
+        } else {
+            EXPECT_EQ(r.out, c.answer) << c.rules;
+        }
+    }
+}
+
+// A signal ends every program by that same signal (a shell's 130 and 143), with nothing printed.
+// Each run is caught at work: it reads its input from a pipe that nothing is written to, and the
+// signal is sent once it has opened that pipe. The runs get the signals' default handling, as a
+// program started from a terminal does, whatever this test inherited.
+TEST(Examples, SignalsEndEveryProgramAsDocumented) {
+    EXPECT_NE(usage.find("SIGINT, SIGTERM, SIGHUP and SIGQUIT end each of the four programs by that same\nsignal"),
+              std::string::npos);
+    EXPECT_NE(usage.find("130 after SIGINT (Ctrl-C), 143 after SIGTERM. Nothing is printed then"), std::string::npos);
+    support::TempDir dir("examples-e2e");
+    const std::string pipe = dir.file("input");
+    const std::string ex = (suite::sourceDir() / "examples").string();
+    const std::map<std::string, std::vector<std::string>> runs = {
+        {"corvane", {"-i", pipe}},
+        {"sindralNIA", {"-file", pipe}},
+        {"tarvik", {pipe, "0", "0", "3"}},
+        {"quarm", {"-i", pipe, "-p", ex + "/quarm/right-zero.prop", "-s", "Z3"}},
+    };
+    const std::string tmpdir = "TMPDIR=" + dir.path();
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "TMPDIR=", 7) != 0) env.push_back(*e);
+    env.push_back(const_cast<char*>(tmpdir.c_str()));
+    env.push_back(nullptr);
+    for (const auto& [name, args] : runs) {
+        for (int sig : {SIGINT, SIGTERM}) {
+            SCOPED_TRACE(name + " sent " + strsignal(sig));
+            ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0) << std::strerror(errno);
+            const std::string program = std::string(SUITE_BIN_DIR) + "/" + name;
+            std::vector<char*> argv{const_cast<char*>(program.c_str())};
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            posix_spawn_file_actions_t files;
+            posix_spawn_file_actions_init(&files);
+            posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+            const std::string out = dir.file("out"), err = dir.file("err");
+            posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            posix_spawnattr_t attr;
+            posix_spawnattr_init(&attr);
+            sigset_t none, defaults;
+            sigemptyset(&none);
+            sigemptyset(&defaults);
+            for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&defaults, s);
+            posix_spawnattr_setsigmask(&attr, &none);
+            posix_spawnattr_setsigdefault(&attr, &defaults);
+            posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+            pid_t pid = -1;
+            const int spawned = ::posix_spawn(&pid, program.c_str(), &files, &attr, argv.data(), env.data());
+            posix_spawn_file_actions_destroy(&files);
+            posix_spawnattr_destroy(&attr);
+            ASSERT_EQ(spawned, 0) << std::strerror(spawned);
+            // The writing end opens once the program has opened the reading one.
+            int writer = -1, status = 0;
+            bool ended = false;
+            for (int tries = 0; tries < 60000 && writer < 0 && !ended; ++tries) {
+                writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+                if (writer < 0) {
+                    ended = ::waitpid(pid, &status, WNOHANG) == pid;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            }
+            if (!ended) {
+                EXPECT_GE(writer, 0) << "the program did not open its input";
+                ::kill(pid, sig);
+                ::waitpid(pid, &status, 0);
+            }
+            if (writer >= 0) ::close(writer);
+            ::unlink(pipe.c_str());
+            const bool bySignal = WIFSIGNALED(status) && WTERMSIG(status) == sig;
+            EXPECT_TRUE(bySignal) << "ended by " << (WIFEXITED(status) ? "exit code " + std::to_string(WEXITSTATUS(status))
+                                                                       : "signal " + std::to_string(WTERMSIG(status)));
+            EXPECT_EQ(readFile(out), "");
+            EXPECT_EQ(readFile(err), "");
+        }
+    }
+    // Nothing of the runs is left in their TMPDIR.
+    std::set<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir.path())) left.insert(e.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"err", "out"}));
+}
+
+// make demo and make test take the number of jobs from JOBS, as the README says.
+TEST(Examples, MakeTakesTheJobsTheReadmeNames) {
+    EXPECT_NE(readme.find("give the number with\n`JOBS`, on the command line (`make demo JOBS=4`, `make test JOBS=4`) or in the environment"),
+              std::string::npos);
+    support::RunOptions options;
+    options.errorOutput = support::Sink::capture();
+    options.tempPrefix = "examples-e2e";
+    for (const char* target : {"demo", "test"}) {
+        const std::vector<std::string> args = {"-n", "-C", suite::sourceDir().string(), target, "JOBS=3"};
+        support::ProcessResult r = support::runProcess("make", args, options);
+        ASSERT_TRUE(r.succeeded()) << target << r.errorOutput;
+        EXPECT_NE(r.output.find("cmake --build --preset release -j 3"), std::string::npos) << target << r.output;
+        if (std::string(target) == "test") {
+            EXPECT_NE(r.output.find("ctest --preset release -j 3"), std::string::npos) << r.output;
+        }
     }
 }
 
