@@ -521,13 +521,7 @@ Answer tieAsNeeded(double timeLimit, Attempt&& attempt) {
             if (known.insert(p).second) tied.push_back(p);
         // A pair tied already and still apart: the values of the model say "unknown" for it.
         if (tied.size() == before) return a;
-        if (timeLimit > 0 && spent >= timeLimit) {
-            Answer out;
-            out.status = Answer::NoSolutionFound;
-            out.timeLimitReached = true;
-            out.seconds = spent;
-            return out;
-        }
+        if (timeLimit > 0 && spent >= timeLimit) return timeOut(spent);
     }
 }
 }  // namespace
