@@ -6,6 +6,9 @@
 #include "sindral/SATEngine/SATSolver.hpp"
 #include "Integrality.hpp"
 
+#include <algorithm>
+#include <map>
+
 namespace LA {
 
 using sindral::Lit;
@@ -137,31 +140,267 @@ bool Solver::repair_non_basic_variables_not_assigned_to_rational_bounds() {
     return changed;
 }
 
-// Σ a_j·x_j = 0 with every non-fixed x_j integral: the fixed part must be divisible by the gcd of
-// the other coefficients.
+// Σ a_j·x_j = 0 split in two parts: the integer variables that are not fixed, whose sum is a
+// multiple of the gcd g of their coefficients in every integral solution, and the others (real
+// variables, fixed ones, cut variables), whose sum the bounds confine to an interval. With no
+// multiple of g in that interval no integral solution keeps those bounds: they are the conflict.
+// Branching alone cannot find this when the integer variables are unbounded (x + y strictly
+// between two integers, with x and y free, is split forever).
 int Solver::gcd_test(int r) {
-    Rational rhs;
     Integer g;
+    XRational low, high;                       // The rest's sum lies in [low, high].
     for (Row_iterator it = tableau.row_iterator(r); !tableau.at_end(it); tableau.next(it)) {
         int y = tableau.column(it);
-        if (is_fixed(y)) {
-            rhs += Rational(tableau.value(it)) * bound(y, LOWER).standard();
+        const Integer& a = tableau.value(it);
+        if (is_integer_var(y) && !is_fixed(y)) {
+            g = gcd(g, a);
             continue;
         }
-        if (!is_integer_var(y)) return 0;
-        g = gcd(g, tableau.value(it));
-        if (g.is_one()) return 0;
+        const bool positive = a.sign() > 0;
+        const Kind below = positive ? LOWER : UPPER, above = positive ? UPPER : LOWER;
+        if (!has_bound(y, below) || !has_bound(y, above)) return 0;
+        XRational l = bound(y, below), h = bound(y, above);
+        l *= Rational(a);
+        h *= Rational(a);
+        low += l;
+        high += h;
     }
-    if (g.is_zero() || !rhs.is_integer()) return 0;
-    Rational quotient = rhs / Rational(g);
-    if (quotient.is_integer()) return 0;
+    if (g.is_zero()) return 0;
+    // The integer part, minus the rest, lies in [-high, -low]; its first multiple of g at or
+    // above -high is g·ceil(-high/g), and ceil(v) = -floor(-v).
+    XRational first = high;
+    first *= Rational(Integer(1), g);
+    first = floorOf(first);
+    neg_assign(first);
+    first *= Rational(g);
+    neg_assign(low);
+    if (first <= low) return 0;
     start_explanation();
     for (Row_iterator it = tableau.row_iterator(r); !tableau.at_end(it); tableau.next(it)) {
-        if (!is_fixed(tableau.column(it))) continue;
-        explain_bound(tableau.column(it), LOWER);
-        explain_bound(tableau.column(it), UPPER);
+        int y = tableau.column(it);
+        if (is_integer_var(y) && !is_fixed(y)) continue;
+        explain_bound(y, LOWER);
+        explain_bound(y, UPPER);
     }
     return -int(inconsistency_explanation.size());
+}
+
+namespace {
+
+// A linear form Σ c_x·x + k over problem variables, with the variables whose bounds it was
+// derived from; as a constraint it reads form >= 0, or form > 0 when strict.
+struct Form {
+    std::map<int, Rational> c;
+    Rational k;
+    std::vector<int> why;
+    bool strict = false;
+};
+
+// f += m·g.
+void add_multiple(Form& f, const Rational& m, const Form& g) {
+    for (const auto& [x, a] : g.c) {
+        Rational t = a;
+        t *= m;
+        Rational& e = f.c[x];
+        e += t;
+        if (e.is_zero()) f.c.erase(x);
+    }
+    Rational t = g.k;
+    t *= m;
+    f.k += t;
+    f.why.insert(f.why.end(), g.why.begin(), g.why.end());
+    std::sort(f.why.begin(), f.why.end());
+    f.why.erase(std::unique(f.why.begin(), f.why.end()), f.why.end());
+}
+
+// f with x replaced by its form e (f without x, plus f's coefficient of x times e).
+void replace(Form& f, int x, const Form& e) {
+    auto it = f.c.find(x);
+    if (it == f.c.end()) return;
+    Rational a = it->second;
+    f.c.erase(it);
+    add_multiple(f, a, e);
+}
+
+// The lcm L of the denominators of f's coefficients and the gcd g of their L-multiples.
+void scale(const Form& f, Integer& L, Integer& g) {
+    L = Integer(1);
+    for (const auto& [x, a] : f.c) L = lcm(L, a.denominator());
+    g = Integer(0);
+    for (const auto& [x, a] : f.c) {
+        Rational t = a;
+        t *= L;
+        g = gcd(g, t.numerator());
+    }
+}
+
+// f scaled by a positive number so that its coefficients are coprime integers (the same
+// constraint, with small numbers).
+void normalise(Form& f) {
+    if (f.c.empty()) return;
+    Integer L, g;
+    scale(f, L, g);
+    Rational m(L, g);
+    for (auto& [x, a] : f.c) a *= m;
+    f.k *= m;
+}
+
+// Σ c_x·x + k >= 0 (> 0) over integer variables alone, as the same with coprime integer
+// coefficients and the constant rounded down, non-strict: what integral points satisfy.
+void round_down(Form& f) {
+    if (f.c.empty()) return;
+    normalise(f);
+    // Σ a_x·x >= -k: >= ceil(-k), or >= floor(-k) + 1 when strict; so k becomes floor(k), or
+    // ceil(k) - 1 when strict.
+    Rational down(f.k.floor());
+    if (f.strict && f.k.is_integer()) down -= 1;
+    f.k = down;
+    f.strict = false;
+}
+
+bool fails(const Form& f) {
+    return f.c.empty() && (f.k.sign() < 0 || (f.strict && f.k.is_zero()));
+}
+
+}  // namespace
+
+// An exact look at the bounds as they stand, for integrality that branching cannot reach: a
+// family of unbounded integer variables can keep a term strictly between two integers by way of
+// real variables (x < r < y < x + 1), and every branching then only moves the family along.
+// The bounds read as constraints over the problem variables; the equations among them
+// eliminate real variables and integer ones of coefficient ±1; the other real variables go by
+// Fourier-Motzkin elimination, which over the reals is exact; then the integer ones, each
+// constraint rounded to what integral points satisfy. A constraint without variables that
+// fails is a conflict of the bounds it came from. Small problems only, and a bounded number of
+// constraints made: beyond them the test says nothing.
+int Solver::projection_test() {
+    constexpr int most_variables = 256;
+    constexpr std::size_t most_constraints = 2000, most_made = 20000;
+    if (N > most_variables) return 0;
+    std::size_t made = 0;
+    auto is_int_var = [&](int x) { return x < num_problem_vars && is_integer_var(x); };
+    auto form_of = [&](int v) {
+        Form f;
+        for (const auto& b : bnd_mng->term(v)) f.c[b.index] = b.value;
+        f.why.push_back(v);
+        return f;
+    };
+    auto explain = [&](const Form& f) {
+        start_explanation();
+        for (int v : f.why) {
+            if (has_bound(v, LOWER)) explain_bound(v, LOWER);
+            if (has_bound(v, UPPER)) explain_bound(v, UPPER);
+        }
+        return -int(inconsistency_explanation.size());
+    };
+    std::vector<Form> equations, constraints;
+    for (int v = 1; v < N; ++v) {
+        if (omt && v == OBJ) continue;
+        if (is_fixed(v) && bound(v, LOWER).delta().is_zero()) {
+            Form f = form_of(v);
+            f.k = -bound(v, LOWER).standard();
+            equations.push_back(std::move(f));
+            continue;
+        }
+        // term >= c, > c for c + δ; c - δ says less than term >= c and is left out.
+        if (has_bound(v, LOWER) && bound(v, LOWER).delta().sign() >= 0) {
+            Form f = form_of(v);
+            f.k = -bound(v, LOWER).standard();
+            f.strict = bound(v, LOWER).delta().sign() > 0;
+            constraints.push_back(std::move(f));
+        }
+        if (has_bound(v, UPPER) && bound(v, UPPER).delta().sign() <= 0) {
+            Form f;
+            add_multiple(f, Rational(-1), form_of(v));
+            f.k = bound(v, UPPER).standard();
+            f.strict = bound(v, UPPER).delta().sign() < 0;
+            constraints.push_back(std::move(f));
+        }
+    }
+    // The equations, one by one: each with the variables eliminated so far replaced.
+    std::map<int, Form> eliminated;
+    for (Form& f : equations) {
+        for (const auto& [x, e] : eliminated) replace(f, x, e);
+        if (f.c.empty()) {
+            if (!f.k.is_zero()) return explain(f);
+            continue;
+        }
+        int pivot = -1;
+        for (const auto& [x, a] : f.c)
+            if (!is_int_var(x)) { pivot = x; break; }
+        if (pivot < 0) {
+            // Over integers alone: with coprime integer coefficients the constant must be an
+            // integer, and a variable of coefficient ±1 is an integer sum of the others.
+            normalise(f);
+            if (!f.k.is_integer()) return explain(f);
+            for (const auto& [x, a] : f.c)
+                if (a == 1 || a == -1) { pivot = x; break; }
+            if (pivot < 0) {
+                // Kept as two constraints.
+                Form below = f, above;
+                add_multiple(above, Rational(-1), f);
+                constraints.push_back(std::move(below));
+                constraints.push_back(std::move(above));
+                continue;
+            }
+        }
+        // pivot = -(f - a·pivot) / a.
+        Rational inverse(-1);
+        inverse /= f.c.at(pivot);
+        f.c.erase(pivot);
+        Form e;
+        add_multiple(e, inverse, f);
+        for (auto& [x, g] : eliminated) replace(g, pivot, e);
+        eliminated.emplace(pivot, std::move(e));
+    }
+    std::vector<Form> current;
+    for (Form& f : constraints) {
+        for (const auto& [x, e] : eliminated) replace(f, x, e);
+        if (fails(f)) return explain(f);
+        if (!f.c.empty()) current.push_back(std::move(f));
+    }
+    // Fourier-Motzkin: real variables first, then integer ones; a constraint over integer
+    // variables alone is rounded first.
+    for (;;) {
+        for (Form& f : current) {
+            bool integral = true;
+            for (const auto& [x, a] : f.c) integral = integral && is_int_var(x);
+            if (integral) round_down(f);
+            if (fails(f)) return explain(f);
+        }
+        // The variable with the fewest combinations, real ones before integer ones.
+        std::map<int, std::pair<std::size_t, std::size_t>> signs;
+        for (const Form& f : current)
+            for (const auto& [x, a] : f.c) (a.sign() > 0 ? signs[x].first : signs[x].second) += 1;
+        if (signs.empty()) return 0;
+        int x = -1;
+        std::pair<bool, std::size_t> best;
+        for (const auto& [y, n] : signs) {
+            std::pair<bool, std::size_t> cost{is_int_var(y), n.first * n.second};
+            if (x < 0 || cost < best) { x = y; best = cost; }
+        }
+        std::vector<Form> next, up, down;
+        for (Form& f : current) {
+            auto it = f.c.find(x);
+            if (it == f.c.end()) next.push_back(std::move(f));
+            else (it->second.sign() > 0 ? up : down).push_back(std::move(f));
+        }
+        made += up.size() * down.size();
+        if (next.size() + up.size() * down.size() > most_constraints || made > most_made) return 0;
+        for (const Form& p : up)
+            for (const Form& n : down) {
+                // a·x + P, -b·x + Q: b·(a·x + P) + a·(-b·x + Q) = b·P + a·Q.
+                Rational a = p.c.at(x), b = -n.c.at(x);
+                Form f;
+                add_multiple(f, b, p);
+                add_multiple(f, a, n);
+                f.c.erase(x);
+                f.strict = p.strict || n.strict;
+                normalise(f);
+                next.push_back(std::move(f));
+            }
+        current = std::move(next);
+    }
 }
 
 int Solver::enforce_integrality() {
@@ -229,6 +468,10 @@ int Solver::enforce_integrality() {
     // the objective narrows its range, which is finite, so the search ends.
     constexpr int objective_branching_after = 16;
     if (omt && best != OBJ && split_count[std::size_t(best)] >= objective_branching_after && split_objective()) return 2;
+    // A variable branched on again and again may be one of an unbounded family that no branching
+    // makes integral; the bounds are projected then, ever more rarely.
+    if (const int n = split_count[std::size_t(best)]; n >= 8 && (n & (n - 1)) == 0)
+        if (int k = projection_test(); k < 0) return k;
     split(best);
     return 2;
 }

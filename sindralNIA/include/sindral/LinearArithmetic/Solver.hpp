@@ -218,6 +218,7 @@ private:
     bool can_move(int y, const XRational& t);
     bool repair_non_integral_values(const std::vector<int>& rows);
     int  gcd_test(int row);
+    int  projection_test();
     void split(int x);
     bool split_objective();
     void note_objective_branching(int satVar);
