@@ -824,6 +824,35 @@ TEST(SindralIntegerOperators, ReadWithTheirSMTLIBMeaning) {
     }
 }
 
+// A term held strictly between two integers by way of real variables (the floor of a real and
+// its integrality test, disequalities split both ways) made the search branch for ever on
+// unbounded integers: "unknown" at every time limit, no end without one. No time limit here: the
+// test's own guard would catch a search that does not end. The first script's output is exact;
+// every answer is z3's, and every model holds for z3.
+TEST(SindralIntegerOperators, TermsBetweenTwoIntegersAreDecided) {
+    const std::string path = (suite::sourceDir() / "tests/e2e/sindralNIA/fixtures/lira-toint-isint-undecided.smt2").string();
+    Result r = sindral({"-tlimit", "0", "-file", path});
+    EXPECT_EQ(r.out, "sat\n(\n( x ( - 1 ) )\n( r 0 )\n)\n");
+    EXPECT_EQ(r.code, 1);
+    const std::string head = "(set-logic QF_LIRA)(declare-const x Int)(declare-const r Real)";
+    if (support::findProgram("z3")) {
+        const std::string body = "(assert (= r 0.0))(assert (distinct x (to_int r)))"
+                                 "(assert (or (not (is_int r)) (<= x (- 1))))";
+        EXPECT_EQ(z3Answer(head + body + "(assert (= x (- 1)))(assert (= r 0))(check-sat)"), "sat");
+    }
+    struct Case { const char* assertions; const char* values; const char* answer; };
+    const Case cases[] = {
+        {"(assert (= r 0.0))(assert (distinct x (to_int r)))(assert (or (not (is_int r)) (>= x 1)))", "x r", "sat"},
+        {"(assert (not (is_int (- r (to_real x)))))(assert (= r (to_real (- x))))", "", "unsat"},
+        {"(assert (is_int r))(assert (is_int (+ 3.0 (* 3.0 r))))"
+         "(assert (or (is_int (+ r r)) (distinct (+ (/ 5 3) r) (- r))))", "r", "sat"},
+        {"(assert (>= r 0.0))(assert (distinct (to_real x) r))"
+         "(assert (or (<= (to_int r) (- 1)) (distinct (to_real (to_int r)) s) (distinct s (to_real x))))", "x r s", "sat"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(answerAgreesWithZ3(head + "(declare-const s Real)" + c.assertions, c.values, c.answer, {"-tlimit", "0"}), "");
+}
+
 // Cuts live until the search backtracks past them; a long search at one depth once piled them up
 // (a row and a column each, the dense tableau growing with their square) to gigabytes, and the
 // third check of this script went unanswered. Their number is now held in proportion to the
