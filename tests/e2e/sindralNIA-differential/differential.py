@@ -25,6 +25,11 @@ Kinds:
          by 0 asserted (a quotient by 0 is any function of its dividend)
   omtdivzero
          omtfree over the liadivzero terms, the printed values checked the same way
+  liraint
+         tiny mixed scripts of to_int, is_int, to_real, distinct and comparisons of small terms
+         (a few constants, two to four assertions, one check); cvc5 answers them too, and every
+         model is also asserted back into z3. Both references have a limit of their own here
+         (each leaves some of these scripts undecided for ever); sindralNIA must decide them all
   nia    nonlinear integer arithmetic: the lia scripts with products of unknowns (squares, x*y,
          x*(y+1)), div and mod by non-zero numbers, abs, and, in half of the scripts, boxes on
          some constants; run with the method of
@@ -50,6 +55,7 @@ import argparse
 import concurrent.futures
 import os
 import random
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -349,9 +355,91 @@ class Gen:
         return "(define-fun %s (%s) Bool %s)" % (name, " ".join("(%s Bool)" % p for p in params), text(body))
 
 
+def small_number(r, sort):
+    """A small constant: an integer from -3 to 3, or for Real also a half, a third or a decimal."""
+    if sort == "Int" or r.random() < 0.5:
+        v = Fraction(r.randint(-3, 3))
+    else:
+        v = Fraction(r.randint(-7, 7), r.choice([2, 3, 4]))
+    if v.denominator == 1:
+        s = str(abs(v.numerator)) + ("" if sort == "Int" else ".0")
+    elif 100 % v.denominator == 0:
+        s = "%d.%02d" % divmod(abs(v.numerator) * (100 // v.denominator), 100)
+    else:
+        s = "(/ %d %d)" % (abs(v.numerator), v.denominator)
+    return ("num", v, s if v >= 0 else "(- " + s + ")")
+
+
+class ToIntGen:
+    """Tiny mixed scripts around the floor and the integrality test: one to three Int and one or
+    two Real constants, two to four assertions of to_int, is_int, to_real, distinct, = and strict
+    and non-strict comparisons of small terms under not, or, and, =>."""
+
+    def __init__(self, r):
+        self.r = r
+        ints = ["x%d" % i for i in range(r.randint(1, 3))]
+        reals = ["r%d" % i for i in range(r.randint(1, 2))]
+        self.nums = [(x, "Int") for x in ints] + [(x, "Real") for x in reals]
+        self.bools = []
+        self.defs = {}
+        self.by_zero = []
+
+    def term(self, depth, sort):
+        r = self.r
+        if depth <= 0 or r.random() < 0.45:
+            names = [x for x, s in self.nums if s == sort]
+            return ("const", r.choice(names)) if r.random() < 0.75 else small_number(r, sort)
+        c = r.random()
+        if sort == "Int" and c < 0.45:
+            return ("app", "to_int", [self.term(depth - 1, "Real")])
+        if sort == "Real" and c < 0.25:
+            return ("app", "to_real", [self.term(depth - 1, "Int")])
+        if c < 0.7:
+            return ("app", r.choice(["+", "-"]), [self.term(depth - 1, sort) for _ in range(2)])
+        if c < 0.8:
+            return ("app", "-", [self.term(depth - 1, sort)])
+        return ("app", "*", [small_number(r, sort), self.term(depth - 1, sort)])
+
+    def atom(self):
+        r = self.r
+        if r.random() < 0.25:
+            return ("app", "is_int", [self.term(2, "Real")])
+        sort = r.choice(["Int", "Real"])
+        op = r.choice(["distinct", "distinct", "=", "<", "<=", ">", ">="])
+        n = 3 if op in ("distinct", "=") and r.random() < 0.2 else 2
+        return ("app", op, [self.term(2, sort) for _ in range(n)])
+
+    def formula(self, depth):
+        r = self.r
+        c = r.random()
+        if depth <= 0 or c < 0.45:
+            return self.atom()
+        if c < 0.6:
+            return ("app", "not", [self.formula(depth - 1)])
+        return ("app", r.choice(["or", "or", "and", "=>"]), [self.formula(depth - 1) for _ in range(2)])
+
+
+def make_toint_script(seed):
+    r = random.Random(seed)
+    g = ToIntGen(r)
+    lines = ["(set-option :print-success false)", "(set-logic QF_LIRA)"]
+    if CORES:
+        lines.insert(1, "(set-option :produce-unsat-cores true)")
+    lines += ["(declare-const %s %s)" % (x, s) for x, s in g.nums]
+    active = [g.formula(2) for _ in range(r.randint(2, 4))]
+    if CORES:
+        active = [("named", f, "c%d" % i) for i, f in enumerate(active)]
+    lines += ["(assert %s)" % text(f) for f in active]
+    checks = [(len(lines), active)]
+    lines.append("(check-sat)")
+    return "QF_LIRA", lines, checks, g
+
+
 def make_script(seed, kind):
     """Returns (logic, lines, checks): lines of the script without queries; checks holds, per
     check-sat, the index of its line and the assertions active there."""
+    if kind == "liraint":
+        return make_toint_script(seed)
     r = random.Random(seed)
     g = Gen(r, kind)
     logic = {"bool": "QF_LIA", "lia": "QF_LIA", "liadiv": "QF_LIA", "liadivzero": "QF_LIA", "lra": "QF_LRA", "lira": "QF_LIRA",
@@ -428,6 +516,9 @@ def check_command(g, active):
 
 
 BIG_NUMBERS = False      # --big-numbers
+SECOND_REFERENCE = ("liraint",)   # Kinds also answered by cvc5, their models asserted back into z3.
+CVC5 = shutil.which("cvc5")
+REFERENCE_LIMIT = 5      # seconds, for the references of SECOND_REFERENCE kinds
 CORES = False            # --cores
 ASSUMPTIONS = False      # --assumptions
 WALL_CLOCK_GUARD = 120   # seconds (--guard); the solvers' own limits count processor time only
@@ -483,7 +574,22 @@ def value_of(e):
 def check_one(args, seed, kind):
     logic, lines, checks, g = make_script(seed, kind)
     script = "\n".join(lines) + "\n"
-    z3 = [w for w in run(["z3", "-smt2"], script).split() if w in ("sat", "unsat", "unknown")]
+    second = kind in SECOND_REFERENCE
+    # Both references stop on a limit of their own where they must: each leaves some of these
+    # scripts undecided for ever. Their answers are then "unknown", and a model is still checked.
+    z3cmd = ["z3", "-smt2"] + (["-t:%d" % (REFERENCE_LIMIT * 1000)] if second else [])
+    z3 = [w for w in run(z3cmd, script).split() if w in ("sat", "unsat", "unknown")]
+    if second and CVC5:
+        # A second reference: where both decide, they agree, and the answer is theirs. cvc5
+        # prints nothing for a check it stops at its limit.
+        cvc5 = [w for w in run([CVC5, "--lang", "smt2", "--tlimit=%d" % (REFERENCE_LIMIT * 1000)], script).split()
+                if w in ("sat", "unsat", "unknown")]
+        cvc5 += ["unknown"] * (len(z3) - len(cvc5))
+        for i, (a, b) in enumerate(zip(z3, cvc5)):
+            if a != b and "unknown" not in (a, b):
+                return "seed %d (%s): check %d: z3 %s, cvc5 %s" % (seed, kind, i + 1, a, b)
+            if a == "unknown":
+                z3[i] = b
     solver = [args.sindral] + args.method + ["-tlimit", str(args.tlimit), "-file"]
     answers = [w for w in run(solver, script).split()]
     names = g.bools + [x for x, _ in g.nums] + g.by_zero
@@ -523,9 +629,14 @@ def check_one(args, seed, kind):
                 body += ["(assert %s)" % text(f) for f in active if g.guards.get(id(f)) in core]
             else:
                 body += ["(assert %s)" % text(f[1]) for f in active if f[0] == "named" and f[2] in core]
-            # z3 may answer unknown where a quotient by 0 stands in an assertion; sat is a fault.
-            verdict = run(["z3", "-smt2"], "\n".join(body) + "\n(check-sat)\n").split()[:1]
-            if verdict != ["unsat"] and (kind != "liadivzero" or verdict == ["sat"]):
+            core_script = "\n".join(body) + "\n(check-sat)\n"
+            verdict = run(z3cmd, core_script).split()[:1]
+            if second and verdict == ["unknown"] and CVC5:
+                verdict = run([CVC5, "--lang", "smt2", "--tlimit=%d" % (REFERENCE_LIMIT * 1000)], core_script).split()[:1]
+            # z3 may answer unknown where a quotient by 0 stands in an assertion, and both
+            # references may stop at their limit on the second reference's kinds; sat is a fault.
+            undecided = verdict != ["sat"] and (kind == "liadivzero" or (second and verdict in ([], ["unknown"])))
+            if verdict != ["unsat"] and not undecided:
                 return "seed %d (%s): check %d: the core %s is satisfiable for z3" % (seed, kind, i + 1, sorted(core))
             continue
         if a != "sat" or blocks is None:
@@ -559,6 +670,9 @@ def check_one(args, seed, kind):
                     return "seed %d (%s): check %d: the model falsifies %s" % (seed, kind, i + 1, text(f))
         except KeyError as e:
             return "seed %d (%s): check %d: no value for %s" % (seed, kind, i + 1, e)
+        if second and not values_hold_for_z3(lines, active, blocks[b - 1]):
+            # The values asserted back, for z3: the assertions must hold with them.
+            return "seed %d (%s): check %d: the values %s do not hold for z3" % (seed, kind, i + 1, blocks[b - 1])
     return ""
 
 
@@ -762,8 +876,8 @@ def render(e):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--sindral", required=True)
-    ap.add_argument("--kind", choices=["bool", "lia", "liadiv", "liadivzero", "lra", "lira", "liradiv", "nia", "omt",
-                                       "omtfree", "omtdivzero", "planted"],
+    ap.add_argument("--kind", choices=["bool", "lia", "liadiv", "liadivzero", "lra", "lira", "liradiv", "liraint", "nia",
+                                       "omt", "omtfree", "omtdivzero", "planted"],
                     action="append")
     ap.add_argument("--method", action="append", default=[], help="a nonlinear method option of sindralNIA")
     ap.add_argument("--tlimit", type=int, default=10, help="sindralNIA's time limit, seconds")
