@@ -10,8 +10,12 @@
 // after 24 choices in one check the largest-index rule, so it always ends), explains a conflict by
 // the bounds of a row,
 // and at a complete assignment makes integer variables integral: by moving non-basic variables, by
-// cutting planes (new rows that cut the fractional point off), by a divisibility test, and at last
-// by branching on an integer variable with a fractional value.
+// cutting planes (new rows that cut the fractional point off), by a divisibility test (a row's
+// integer part held by the bounds of the rest between two multiples of its gcd), and at last by
+// branching on an integer variable with a fractional value. A variable branched on again and
+// again (8 times, then at every power of two) has the bounds projected exactly: equations
+// eliminate variables, Fourier-Motzkin the other real ones and then the integer ones, rounded,
+// and a constraint without variables that fails is a conflict (small problems, bounded work).
 //
 // Propagation: a new best bound implies the weaker bound literals of its variable (explained by
 // itself), and a row Σ a_j·x_j = 0 whose entries but one have the bound that limits the sum on one
