@@ -278,7 +278,9 @@ int Solver::projection_test() {
     constexpr std::size_t most_constraints = 2000, most_made = 20000;
     if (N > most_variables) return 0;
     std::size_t made = 0;
-    auto is_int_var = [&](int x) { return x < num_problem_vars && is_integer_var(x); };
+    // Integer variables: the problem's, and from N on those that equations introduce.
+    auto is_int_var = [&](int x) { return x >= N || (x < num_problem_vars && is_integer_var(x)); };
+    int fresh = N;
     auto form_of = [&](int v) {
         Form f;
         for (const auto& b : bnd_mng->term(v)) f.c[b.index] = b.value;
@@ -328,21 +330,43 @@ int Solver::projection_test() {
         int pivot = -1;
         for (const auto& [x, a] : f.c)
             if (!is_int_var(x)) { pivot = x; break; }
-        if (pivot < 0) {
-            // Over integers alone: with coprime integer coefficients the constant must be an
-            // integer, and a variable of coefficient ±1 is an integer sum of the others.
+        // Over integers alone: with coprime integer coefficients the constant must be an integer,
+        // and a variable of coefficient ±1 is an integer sum of the others. Without one, the
+        // variable y of the least coefficient m > 1 is written y = t - Σ floor(a_x/m)·x -
+        // floor(k/m) with a new integer t, which leaves every other coefficient below m: the
+        // least coefficient falls until it is 1 (the gcd is 1), or the constant shows the
+        // equation has no integral solution.
+        while (pivot < 0 && !f.c.empty()) {
             normalise(f);
             if (!f.k.is_integer()) return explain(f);
-            for (const auto& [x, a] : f.c)
+            int y = -1;
+            for (const auto& [x, a] : f.c) {
                 if (a == 1 || a == -1) { pivot = x; break; }
-            if (pivot < 0) {
-                // Kept as two constraints.
-                Form below = f, above;
-                add_multiple(above, Rational(-1), f);
-                constraints.push_back(std::move(below));
-                constraints.push_back(std::move(above));
-                continue;
+                if (y < 0 || compare(a.sign() < 0 ? -a : a, f.c.at(y).sign() < 0 ? -f.c.at(y) : f.c.at(y)) < 0) y = x;
             }
+            if (pivot >= 0) break;
+            if (f.c.at(y).sign() < 0) {
+                for (auto& [x, a] : f.c) a.negate();
+                f.k.negate();
+            }
+            const Rational m = f.c.at(y);
+            Form e;
+            e.c[fresh++] = Rational(1);
+            for (const auto& [x, a] : f.c) {
+                if (x == y) continue;
+                Rational q(Rational(a / m).floor());
+                q.negate();
+                if (!q.is_zero()) e.c[x] = q;
+            }
+            e.k = Rational(Rational(f.k / m).floor());
+            e.k.negate();
+            replace(f, y, e);
+            for (auto& [x, g] : eliminated) replace(g, y, e);
+            eliminated.emplace(y, std::move(e));
+        }
+        if (f.c.empty()) {
+            if (!f.k.is_zero()) return explain(f);
+            continue;
         }
         // pivot = -(f - a·pivot) / a.
         Rational inverse(-1);
