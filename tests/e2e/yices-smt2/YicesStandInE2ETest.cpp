@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <map>
@@ -204,6 +205,19 @@ TEST(YicesStandIn, AnswersWithoutAModel) {
     EXPECT_EQ(unsat.code, 0);
     EXPECT_EQ(unsat.out.substr(0, unsat.out.find('\n') + 1), "unsat\n");
     EXPECT_EQ(unsat.out.find("(="), std::string::npos) << unsat.out;
+}
+
+// A script it cannot read is said in one line, with exit code 1 and no answer.
+TEST(YicesStandIn, AnUnreadableScriptIsOneLine) {
+    support::TempDir dir("yices-smt2-e2e");
+    const std::string missing = dir.path() + "/missing.smt2";
+    for (const std::string& file : {missing, dir.path()}) {
+        Outcome r = run(YICES_EXE, {file});
+        EXPECT_EQ(r.code, 1) << file;
+        EXPECT_EQ(r.out, "") << file;
+        EXPECT_TRUE(r.err.starts_with("yices-smt2: cannot read " + file + ": ")) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
 }
 
 }  // namespace
