@@ -52,6 +52,7 @@
 
 #include "Benchmark.hpp"
 #include "support/Fatal.hpp"
+#include "support/GetOpt.hpp"
 #include "support/Process.hpp"
 #include "support/StandardOutput.hpp"
 #include "support/TempFile.hpp"
@@ -411,9 +412,7 @@ bool readFile(const std::string& path, std::string& text) {
 
 // The name this program was started under: callyicesDen.sh, else callyices.sh.
 std::string invokedName(int argc, char** argv) {
-    std::string_view invoked = argc > 0 ? argv[0] : "callyices.sh";
-    invoked = invoked.substr(invoked.rfind('/') == std::string_view::npos ? 0 : invoked.rfind('/') + 1);
-    return invoked == "callyicesDen.sh" ? "callyicesDen.sh" : "callyices.sh";
+    return argc > 0 && support::invocationName(argv[0]) == "callyicesDen.sh" ? "callyicesDen.sh" : "callyices.sh";
 }
 
 int run(const std::string& name, int argc, char** argv) {
