@@ -203,6 +203,17 @@ void ArithmeticSolver::Impl::computeBestModelAsMap() {
     }
 }
 
+namespace {
+// Notes value v of a quotient (remainder) by 0 of dividend value a; false when a has had another
+// value already, which leaves no single value for a.
+bool noteByZero(std::map<mpq_class, std::pair<bool, mpq_class>>& table, const mpq_class& a, const mpq_class& v) {
+    auto [it, fresh] = table.emplace(a, std::pair<bool, mpq_class>{true, v});
+    if (fresh || it->second.second == v) return true;
+    it->second.first = false;
+    return false;
+}
+}  // namespace
+
 void ArithmeticSolver::Impl::recordQuotientsByZero() {
     quotientsByZero.clear();
     remaindersByZero.clear();
@@ -210,14 +221,12 @@ void ArithmeticSolver::Impl::recordQuotientsByZero() {
     for (const auto& [x, r] : nia->remaindersByZero()) {
         mpq_class a, v;
         if (!evaluateNumber(x, a) || !evaluateNumber(r, v)) continue;
-        auto [it, fresh] = remaindersByZero.emplace(a, std::pair<bool, mpq_class>{true, v});
-        if (!fresh && it->second.second != v) it->second.first = false;
+        noteByZero(remaindersByZero, a, v);
     }
     for (const auto& [x, y, q] : nia->quotients()) {
         mpq_class a, b, v;
         if (!evaluateNumber(y, b) || b != 0 || !evaluateNumber(x, a) || !evaluateNumber(q, v)) continue;
-        auto [it, fresh] = quotientsByZero.emplace(a, std::pair<bool, mpq_class>{true, v});
-        if (!fresh && it->second.second != v) it->second.first = false;
+        noteByZero(quotientsByZero, a, v);
     }
 }
 
@@ -228,13 +237,8 @@ void ArithmeticSolver::Impl::recordNamedQuotientsByZero(const QuotientNames& nam
         const QuotientNames::ByZero& z = names.byZero[i];
         mpq_class a, v;
         if (!evaluateNumber(z.dividend, a) || !evaluateNumber(z.constant, v)) continue;
-        auto& table = z.remainder ? remaindersByZero : quotientsByZero;
-        auto [it, fresh] = table.emplace(a, std::pair<bool, mpq_class>{true, v});
-        auto [f, firstOfValue] = first[z.remainder ? 1 : 0].emplace(a, i);
-        if (!fresh && it->second.second != v) {
-            it->second.first = false;
-            untied.emplace_back(f->second, i);
-        }
+        const std::size_t f = first[z.remainder ? 1 : 0].emplace(a, i).first->second;
+        if (!noteByZero(z.remainder ? remaindersByZero : quotientsByZero, a, v)) untied.emplace_back(f, i);
     }
     // The constants go with the request's backtracking point: their names leave the model.
     for (Term c : names.constants) bestModelValues.erase(termsDB->topSymbol(c));
