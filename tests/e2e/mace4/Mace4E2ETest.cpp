@@ -446,6 +446,18 @@ TEST(Mace4StandIn, TheFormatter) {
         EXPECT_EQ(f.out, cooked) << r.name;
         EXPECT_EQ(f.err, "") << r.name;
     }
+    // Lines in any encoding come out as the bytes they are, from a file and from standard
+    // input alike: UTF-8, bytes that are not UTF-8, and a UTF-8 letter whose last byte is
+    // Latin-1's no-break space.
+    const std::string names = "interpretation of size 2\n  a\xc3\xa9 = 0.\n  f\xff(0) = 1.\n  f\xff(1) = 0. \xc3\xa0\n"
+                              "end of interpretation\n";
+    const std::string named = "% interpretation of size 2\n\na\xc3\xa9 = 0.\nf\xff(0) = 1.\nf\xff(1) = 0. \xc3\xa0\n";
+    for (Input how : {Input::File, Input::Stdin}) {
+        FinderRun f = formatter(names, how == Input::File ? std::vector<std::string>{"cooked", "-f"} : std::vector<std::string>{"cooked"}, how);
+        EXPECT_EQ(f.code, 0) << f.err;
+        EXPECT_EQ(f.out, named) << (how == Input::File ? "from a file" : "on standard input");
+        EXPECT_EQ(f.err, "");
+    }
     FinderRun empty = formatter("interpretation of size 1\nend of interpretation\n");
     EXPECT_EQ(empty.code, 0);
     EXPECT_EQ(empty.out, "% interpretation of size 1\n\n");
