@@ -218,6 +218,8 @@ TEST(Mace4StandIn, BadInput) {
         {"a clause of a label alone", "# label(a).\n", "expected None, found None"},
         {"a symbol with two numbers of arguments", "p(a).\np(a,b).\n", "predicate p is used with 1 and with 2 arguments"},
         {"a function with two numbers of arguments", "p(f(a)).\np(f).\n", "function f is used with 1 and with 0 arguments"},
+        // The input is quoted as the bytes it is.
+        {"a name in UTF-8", "p(f\xc3\xa9(x)).\n", "cannot read: \xc3\xa9(x))"},
     };
     for (const Bad& c : cases) {
         FinderRun r = finder(theoryText("", c.assumptions, ""));
@@ -281,6 +283,11 @@ TEST(Mace4StandIn, TheoryTextOutsideItsListsIsAnInputError) {
         {"the only clause without its period", "formulas(assumptions).\n  -p(a) | p(b)  \nend_of_list.\n",
          "a clause without its period: -p(a) | p(b)"},
         {"an end_of_list too many", "formulas(assumptions).\np(a).\nend_of_list.\nend_of_list.\n", "outside a list: end_of_list."},
+        {"a setting named by a Latin-1 letter", "assign(\xe9,3).\n",
+         "unknown setting assign(\xe9): only start_size, end_size and max_seconds are read"},
+        {"a list named by a Latin-1 letter", "formulas(\xe9).\nend_of_list.\n",
+         "unknown list formulas(\xe9): only assumptions and goals are read"},
+        {"a setting that does not read, in UTF-8", "assign(\xc3\xa9, 3).\n", "cannot read: assign(\xc3\xa9, 3)."},
     };
     for (const Bad& c : cases) {
         FinderRun r = finder(std::string(c.theory));
