@@ -1,5 +1,6 @@
 // Reading the theory. The character classes are those of Latin-1 text: "space" and "word"
-// include the Latin-1 spaces and letters, names of symbols are ASCII only.
+// include the Latin-1 spaces and letters, names of symbols are ASCII only. A message quotes the
+// input as the bytes it is.
 
 #include "Theory.hpp"
 
@@ -103,7 +104,7 @@ std::size_t matchAssign(std::string_view t, std::size_t i, std::map<std::string,
     i = skipSpace(t, i + 1);
     if (i >= t.size() || t[i] != '.') return std::string_view::npos;
     if (!isKnownSetting(name))
-        throw TheoryError("unknown setting assign(" + latin1ToUtf8(name) +
+        throw TheoryError("unknown setting assign(" + name +
                           "): only start_size, end_size and max_seconds are read");
     settings[name] = value;
     return i + 1;
@@ -112,7 +113,7 @@ std::size_t matchAssign(std::string_view t, std::size_t i, std::map<std::string,
 // The text at i for a message: up to the end of its line, at most 40 characters.
 std::string excerpt(std::string_view t, std::size_t i) {
     std::string_view rest = t.substr(i);
-    return latin1ToUtf8(trimmed(rest.substr(0, std::min(rest.find('\n'), std::size_t{40}))));
+    return std::string(trimmed(rest.substr(0, std::min(rest.find('\n'), std::size_t{40}))));
 }
 
 // The header formulas(KIND). at i; the end of the match, or npos.
@@ -138,7 +139,7 @@ std::size_t matchSection(std::string_view t, std::size_t i, std::string& kind, s
     std::size_t bodyStart = matchHeader(t, i, kind);
     if (bodyStart == std::string_view::npos) throw TheoryError("cannot read: " + excerpt(t, i));
     if (kind != "assumptions" && kind != "goals")
-        throw TheoryError("unknown list formulas(" + latin1ToUtf8(kind) + "): only assumptions and goals are read");
+        throw TheoryError("unknown list formulas(" + kind + "): only assumptions and goals are read");
     const std::string unclosed = "formulas(" + kind + ") has no end_of_list";
     constexpr std::string_view closing = "end_of_list";
     std::size_t end = std::string_view::npos, after = std::string_view::npos;
@@ -209,7 +210,7 @@ public:
         std::size_t pos = 0;
         while (pos < text.size()) {
             std::size_t length = tokenLength(text, pos);
-            if (length == 0) throw TheoryError("cannot read: " + latin1ToUtf8(text.substr(pos, 20)));
+            if (length == 0) throw TheoryError("cannot read: " + std::string(text.substr(pos, 20)));
             tokens_.emplace_back(text.substr(pos, length));
             pos = skipSpace(text, pos + length);
         }
@@ -486,20 +487,6 @@ private:
 };
 
 }  // namespace
-
-std::string latin1ToUtf8(std::string_view text) {
-    std::string out;
-    for (char ch : text) {
-        auto c = static_cast<unsigned char>(ch);
-        if (c < 0x80) {
-            out += ch;
-        } else {
-            out += static_cast<char>(0xc0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3f));
-        }
-    }
-    return out;
-}
 
 Theory readTheory(std::string_view input) {
     const std::string text = withoutComments(input);

@@ -72,7 +72,4 @@ struct Theory {
 // not read or a symbol is used with two numbers of arguments.
 Theory readTheory(std::string_view text);
 
-// The bytes of a Latin-1 text in UTF-8 (for echoing input in messages).
-std::string latin1ToUtf8(std::string_view text);
-
 }  // namespace mace4

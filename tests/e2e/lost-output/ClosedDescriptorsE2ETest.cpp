@@ -44,6 +44,9 @@ struct Case {
     // The prover under a time limit that its search may or may not reach first: its answer is
     // MAYBE (exit 2) or NO (exit 0), which is all that is compared.
     bool timeLimited = false;
+    // The run with every stream open ends with the error code too (a script its solver refuses,
+    // an empty input); what it prints must still come through.
+    bool failsAnyway = false;
 };
 
 struct Closing {
@@ -122,7 +125,9 @@ TEST_P(ClosedDescriptor, TakesNoFileAndLosesNoOutputUnsaid) {
     Outcome usual = run(c, "");
     ASSERT_FALSE(usual.result.timedOut);
     ASSERT_EQ(usual.result.signal, 0);
-    ASSERT_NE(usual.result.exitCode, c.errorCode) << usual.result.errorOutput;
+    if (!c.failsAnyway) {
+        ASSERT_NE(usual.result.exitCode, c.errorCode) << usual.result.errorOutput;
+    }
     ASSERT_EQ(usual.result.errorOutput, "");
     EXPECT_EQ(usual.left, expectedLeft);
 
@@ -160,6 +165,8 @@ std::vector<Case> cases() {
         {"callyices", bin + "/callyices.sh", {"b.dec", "b.form"}, {{"b.dec", declarations}, {"b.form", formula}}, {}, 1},
         {"callyicesDen", bin + "/callyicesDen.sh", {"3", "b.dec", "b.form"}, {{"b.dec", declarations}, {"b.form", formula}}, {}, 1},
         {"yices_smt2", bin + "/yices-smt2", {"s.smt2"}, {{"s.smt2", nonlinearScript}}, {}, 1},
+        {"yices_smt2_refused_script", bin + "/yices-smt2", {"e.smt2"}, {{"e.smt2", refusedScript}}, {}, 1, false, true},
+        {"yices_smt2_standard_input", bin + "/yices-smt2", {}, {}, {}, 1, false, true},
     };
 #ifdef QUARM_EXE
     out.push_back({"quarm", QUARM_EXE, {"-i", examples + "/quarm/peano.maude", "-p", examples + "/quarm/right-zero.prop"},

@@ -20,5 +20,7 @@ inline const std::string nonlinearScript =
     "(set-option :print-success false)\n(set-option :produce-models true)\n(set-logic QF_NIA)\n"
     "(declare-fun x () Int)\n(declare-fun y () Int)\n(assert (= (* x y) 6))\n(assert (< (+ x 1) y))\n"
     "(assert (> x 0))\n(check-sat)\n(get-value (x y))\n(exit)\n";
+// A script z3 refuses (an assertion left open): its error line is the answer, with exit code 1.
+inline const std::string refusedScript = "(set-logic QF_LIA)\n(declare-fun x () Int)\n(assert (> x 2)\n";
 
 }  // namespace lost_output

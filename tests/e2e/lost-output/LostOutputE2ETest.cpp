@@ -44,6 +44,7 @@ support::ProcessResult runInOwnFolder(const Case& c, support::Sink output) {
     folder.put("t.in", lost_output::theory);
     folder.put("m.out", lost_output::finderModel);
     folder.put("s.smt2", lost_output::nonlinearScript);
+    folder.put("e.smt2", lost_output::refusedScript);
     support::RunOptions options;
     options.timeLimit = std::chrono::seconds(120);
     options.output = std::move(output);
@@ -84,6 +85,8 @@ std::vector<Case> cases() {
         {"callyices", bin + "/callyices.sh", {"b.dec", "b.form"}, 0, 1},
         {"callyicesDen", bin + "/callyicesDen.sh", {"3", "b.dec", "b.form"}, 0, 1},
         {"yices_smt2", bin + "/yices-smt2", {"s.smt2"}, 0, 1},
+        // z3's error line is its answer, lost the same way.
+        {"yices_smt2_refused_script", bin + "/yices-smt2", {"e.smt2"}, 1, 1},
     };
 #ifdef QUARM_EXE
     out.push_back({"quarm", QUARM_EXE, {"-i", examples + "/quarm/peano.maude", "-p", examples + "/quarm/right-zero.prop"}, 0, 1});

@@ -218,6 +218,8 @@ TEST(Mace4StandIn, BadInput) {
         {"a clause of a label alone", "# label(a).\n", "expected None, found None"},
         {"a symbol with two numbers of arguments", "p(a).\np(a,b).\n", "predicate p is used with 1 and with 2 arguments"},
         {"a function with two numbers of arguments", "p(f(a)).\np(f).\n", "function f is used with 1 and with 0 arguments"},
+        // The input is quoted as the bytes it is.
+        {"a name in UTF-8", "p(f\xc3\xa9(x)).\n", "cannot read: \xc3\xa9(x))"},
     };
     for (const Bad& c : cases) {
         FinderRun r = finder(theoryText("", c.assumptions, ""));
@@ -281,6 +283,11 @@ TEST(Mace4StandIn, TheoryTextOutsideItsListsIsAnInputError) {
         {"the only clause without its period", "formulas(assumptions).\n  -p(a) | p(b)  \nend_of_list.\n",
          "a clause without its period: -p(a) | p(b)"},
         {"an end_of_list too many", "formulas(assumptions).\np(a).\nend_of_list.\nend_of_list.\n", "outside a list: end_of_list."},
+        {"a setting named by a Latin-1 letter", "assign(\xe9,3).\n",
+         "unknown setting assign(\xe9): only start_size, end_size and max_seconds are read"},
+        {"a list named by a Latin-1 letter", "formulas(\xe9).\nend_of_list.\n",
+         "unknown list formulas(\xe9): only assumptions and goals are read"},
+        {"a setting that does not read, in UTF-8", "assign(\xc3\xa9, 3).\n", "cannot read: assign(\xc3\xa9, 3)."},
     };
     for (const Bad& c : cases) {
         FinderRun r = finder(std::string(c.theory));
@@ -445,6 +452,18 @@ TEST(Mace4StandIn, TheFormatter) {
         EXPECT_EQ(f.code, 0) << r.name << "\n" << f.err;
         EXPECT_EQ(f.out, cooked) << r.name;
         EXPECT_EQ(f.err, "") << r.name;
+    }
+    // Lines in any encoding come out as the bytes they are, from a file and from standard
+    // input alike: UTF-8, bytes that are not UTF-8, and a UTF-8 letter whose last byte is
+    // Latin-1's no-break space.
+    const std::string names = "interpretation of size 2\n  a\xc3\xa9 = 0.\n  f\xff(0) = 1.\n  f\xff(1) = 0. \xc3\xa0\n"
+                              "end of interpretation\n";
+    const std::string named = "% interpretation of size 2\n\na\xc3\xa9 = 0.\nf\xff(0) = 1.\nf\xff(1) = 0. \xc3\xa0\n";
+    for (Input how : {Input::File, Input::Stdin}) {
+        FinderRun f = formatter(names, how == Input::File ? std::vector<std::string>{"cooked", "-f"} : std::vector<std::string>{"cooked"}, how);
+        EXPECT_EQ(f.code, 0) << f.err;
+        EXPECT_EQ(f.out, named) << (how == Input::File ? "from a file" : "on standard input");
+        EXPECT_EQ(f.err, "");
     }
     FinderRun empty = formatter("interpretation of size 1\nend of interpretation\n");
     EXPECT_EQ(empty.code, 0);

@@ -3,17 +3,22 @@
 // prover's reader of that form, which must give every declared name with its value; and z3,
 // run directly, confirms each model: the script with the printed items asserted (names as the
 // stand-in wrote them) stays satisfiable, and with their negation it is unsatisfiable, so the
-// values printed are the only ones.
+// values printed are the only ones. The streams table runs it on the same bytes from a file and
+// on standard input, under an ASCII and a UTF-8 locale, with its streams closed and with a z3
+// that is missing, killed or not a program: names come back byte for byte, and every failure is
+// one line on the error stream with exit code 1.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "constraint/Solver/AnswerReaders.hpp"
@@ -112,15 +117,21 @@ const Name names[] = {
     {"the reserved exclamation mark", "|!|", "|!|", "!"},
     {"an operator of the logic", "|and|", "and", "and"},
     {"a word of the reader's", "timeout", "timeout", "timeout"},
+    {"UTF-8 letters", "|\xc3\xa9|", "|\xc3\xa9|", "\xc3\xa9"},
+    // Bytes a reading as Latin-1 takes for white space (U+00A0 and U+0085).
+    {"UTF-8 letters with the bytes A0 and 85", "|\xc3\xa0\xc3\x85|", "|\xc3\xa0\xc3\x85|", "\xc3\xa0\xc3\x85"},
+    {"bytes that are not UTF-8", "|\xff\xfe|", "|\xff\xfe|", "\xff\xfe"},
 };
 
 void PrintTo(const Name& n, std::ostream* os) { *os << n.label; }
 
-std::string printableName(const testing::TestParamInfo<Name>& info) {
+std::string printable(std::string_view label) {
     std::string s;
-    for (char c : info.param.label) s += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    for (char c : label) s += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
     return s;
 }
+
+std::string printableName(const testing::TestParamInfo<Name>& info) { return printable(info.param.label); }
 
 class YicesStandInNames : public testing::TestWithParam<Name> {};
 
@@ -219,5 +230,154 @@ TEST(YicesStandIn, AnUnreadableScriptIsOneLine) {
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
 }
+
+// How the script reaches the stand-in, and the streams and the z3 it finds there. z3's own
+// output on the same bytes is the oracle wherever the stand-in passes z3's answer on.
+enum class Input { File, StandardInput, Nothing };
+enum class Z3 { Real, Missing, Killed, NotRunnable };
+constexpr std::string_view asZ3 = "<z3's output>";
+
+struct Stream {
+    std::string_view label;
+    std::string_view fixture;   // A file of fixtures/, or "" for the script below.
+    std::string_view script;
+    Input input;
+    std::string_view argument;  // Named as FILE instead of the script, from the run's folder.
+    std::string_view shell;     // Redirections applied by the shell that starts it.
+    Z3 z3;
+    int code;
+    std::string_view out;       // Exact, or asZ3.
+    std::string_view err;
+};
+
+const Stream streams[] = {
+    {"UTF-8 name from a file", "yices-smt2-utf8-name.smt2", "", Input::File, "", "", Z3::Real, 0, "sat\n(= |\xc3\xa9| 4)\n", ""},
+    {"UTF-8 name on standard input", "yices-smt2-utf8-name.smt2", "", Input::StandardInput, "", "", Z3::Real, 0,
+     "sat\n(= |\xc3\xa9| 4)\n", ""},
+    {"name not UTF-8 on standard input", "", "(declare-fun |\xff\xfe| () Int)\n(assert (= |\xff\xfe| 5))\n(check-sat)\n(get-model)\n",
+     Input::StandardInput, "", "", Z3::Real, 0, "sat\n(= |\xff\xfe| 5)\n", ""},
+    {"bytes not UTF-8 on standard input", "yices-smt2-invalid-utf8.bin", "", Input::StandardInput, "", "", Z3::Real, 1, asZ3, ""},
+    {"bytes not UTF-8 from a file", "yices-smt2-invalid-utf8.bin", "", Input::File, "", "", Z3::Real, 1, asZ3, ""},
+    {"script error", "yices-smt2-error-closed-stderr.smt2", "", Input::File, "", "", Z3::Real, 1, asZ3, ""},
+    {"script error with the error stream closed", "yices-smt2-error-closed-stderr.smt2", "", Input::File, "", "2>&-",
+     Z3::Real, 1, asZ3, ""},
+    // A closed input reads as an empty one.
+    {"empty standard input", "", "", Input::Nothing, "", "", Z3::Real, 1, "", ""},
+    {"standard input closed", "", "", Input::Nothing, "", "<&-", Z3::Real, 1, "", ""},
+    {"standard input open for writing only", "", "", Input::Nothing, "", "0>/dev/null", Z3::Real, 1, "",
+     "yices-smt2: cannot read the standard input: Bad file descriptor\n"},
+    {"missing file named in bytes not UTF-8", "", "", Input::File, "missing-\xff\xc3\xa9.smt2", "", Z3::Real, 1, "",
+     "yices-smt2: cannot read missing-\xff\xc3\xa9.smt2: No such file or directory\n"},
+    {"z3 missing", "yices-smt2-utf8-name.smt2", "", Input::File, "", "", Z3::Missing, 1, "",
+     "yices-smt2: z3 is needed and was not found\n"},
+    // Its "sat" is no answer once it was killed before it ended.
+    {"z3 killed by a signal", "yices-smt2-utf8-name.smt2", "", Input::File, "", "", Z3::Killed, 1, "",
+     "yices-smt2: z3 was ended by signal 9\n"},
+    {"z3 not runnable", "yices-smt2-utf8-name.smt2", "", Input::File, "", "", Z3::NotRunnable, 1, "",
+     "yices-smt2: cannot run z3: Exec format error\n"},
+};
+
+// Every row under these environments: an ASCII locale (with Python's own switch to UTF-8 turned
+// off) and a UTF-8 one.
+struct Locale {
+    std::string_view label;
+    std::vector<std::string> environment;
+};
+const Locale locales[] = {
+    {"C", {"LC_ALL=C"}},
+    {"C_without_UTF_8_mode", {"LC_ALL=C", "PYTHONCOERCECLOCALE=0", "PYTHONUTF8=0"}},
+    {"UTF_8", {"LC_ALL=C.UTF-8"}},
+};
+
+void PrintTo(const Stream& s, std::ostream* os) { *os << s.label; }
+void PrintTo(const Locale& l, std::ostream* os) { *os << l.label; }
+
+std::string fixturePath(std::string_view name) {
+    return std::string(SUITE_SOURCE_DIR) + "/tests/e2e/yices-smt2/fixtures/" + std::string(name);
+}
+
+std::string bytesOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in) << path;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// z3 on the script as the stand-in hands it over: on its input, its answer's ends trimmed.
+std::string z3Answer(const std::string& path) {
+    support::RunOptions options;
+    options.timeLimit = std::chrono::seconds(120);
+    options.inputFile = path;
+    options.tempPrefix = "yices-smt2-e2e";
+    std::string out = support::runProcess("z3", std::vector<std::string>{"-smt2", "-in"}, options).output;
+    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    while (!out.empty() && blank(out.back())) out.pop_back();
+    out.erase(out.begin(), std::find_if_not(out.begin(), out.end(), blank));
+    return out.empty() ? out : out + "\n";
+}
+
+class YicesStandInStreams : public testing::TestWithParam<std::tuple<Stream, Locale>> {};
+
+// The exact answer, error line and exit code, whichever way the script comes and whatever the
+// locale; a model is confirmed by z3.
+TEST_P(YicesStandInStreams, AnswerByteForByte) {
+    const auto& [s, locale] = GetParam();
+    support::TempDir dir("yices-smt2-e2e");
+    std::string script;
+    std::string name = "script.smt2";
+    if (!s.fixture.empty()) {
+        name = std::string(s.fixture);
+        script = bytesOf(fixturePath(s.fixture));
+        ASSERT_FALSE(script.empty());
+    } else {
+        script = std::string(s.script);
+    }
+    const std::string path = dir.put(name, script);
+
+    std::vector<std::string> environment = locale.environment;
+    if (s.z3 != Z3::Real) {
+        // A folder on PATH with no z3, or with a z3 that is killed or cannot be run.
+        const std::string bin = dir.path() + "/bin";
+        std::filesystem::create_directory(bin);
+        if (s.z3 != Z3::Missing) {
+            const std::string fake = s.z3 == Z3::Killed ? "#!/bin/sh\necho sat\nkill -KILL $$\n" : "\x7f" "ELF, but not a program\n";
+            std::filesystem::rename(dir.put("bin-z3", fake), bin + "/z3");
+            std::filesystem::permissions(bin + "/z3", std::filesystem::perms::owner_all);
+        }
+        environment.push_back("PATH=" + bin + (s.z3 == Z3::Missing ? "" : ":/usr/bin:/bin"));
+    }
+    std::vector<std::string> args = {"-c", "cd \"$1\" && shift && exec env \"$@\" " + std::string(s.shell), "sh", dir.path()};
+    args.insert(args.end(), environment.begin(), environment.end());
+    args.push_back(YICES_EXE);
+    if (s.input == Input::File) args.push_back(s.argument.empty() ? name : std::string(s.argument));
+
+    support::RunOptions options;
+    options.timeLimit = std::chrono::seconds(120);
+    options.errorOutput = support::Sink::capture();
+    options.inputFile = s.input == Input::StandardInput ? path : "/dev/null";
+    options.temporaryFolder = dir.path();
+    options.tempPrefix = "yices-smt2-e2e";
+    support::ProcessResult r = support::runProcess("/bin/sh", args, options);
+    ASSERT_TRUE(r.exited()) << "signal " << r.signal;
+    EXPECT_EQ(r.exitCode, s.code) << r.errorOutput;
+    EXPECT_EQ(r.errorOutput, s.err);
+    if (s.out == asZ3) {
+        const std::string expected = z3Answer(path);
+        EXPECT_NE(expected, "");
+        EXPECT_EQ(r.output, expected);
+    } else {
+        EXPECT_EQ(r.output, s.out);
+    }
+    if (s.code == 0 && r.output.starts_with("sat\n")) {
+        std::vector<std::string> lines = linesOf(r.output);
+        confirmedByZ3(script, std::vector<std::string>(lines.begin() + 1, lines.end()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, YicesStandInStreams, testing::Combine(testing::ValuesIn(streams), testing::ValuesIn(locales)),
+                         [](const auto& info) {
+                             return printable(std::get<0>(info.param).label) + "_" + std::string(std::get<1>(info.param).label);
+                         });
 
 }  // namespace
