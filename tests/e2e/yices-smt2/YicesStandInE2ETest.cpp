@@ -10,6 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -18,11 +23,13 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <tuple>
 #include <vector>
 
 #include "constraint/Solver/AnswerReaders.hpp"
 #include "support/Process.hpp"
+#include "suite/Children.hpp"
 #include "support/Show.hpp"
 #include "support/TempFile.hpp"
 
@@ -379,5 +386,58 @@ INSTANTIATE_TEST_SUITE_P(Streams, YicesStandInStreams, testing::Combine(testing:
                          [](const auto& info) {
                              return printable(std::get<0>(info.param).label) + "_" + std::string(std::get<1>(info.param).label);
                          });
+
+// A signal that ends the stand-in while z3 solves (as timelimit's SIGTERM does) ends z3 with it,
+// and the stand-in dies by that signal. The test is the subreaper of what it starts, so a z3 left
+// behind would come to it as a living child. The script has no model z3 can find, so z3 is
+// still solving when the signal comes.
+class YicesStandInSignals : public testing::TestWithParam<int> {};
+
+std::vector<pid_t> childrenOf(pid_t pid) {
+    std::vector<pid_t> out;
+    std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+    for (pid_t p; in >> p;) out.push_back(p);
+    return out;
+}
+
+TEST_P(YicesStandInSignals, EndZ3WithTheStandIn) {
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    support::TempDir dir("yices-smt2-e2e");
+    const std::string script = dir.put("cubes.smt2",
+                                       "(set-logic QF_NIA)\n(declare-fun x () Int)\n(declare-fun y () Int)\n"
+                                       "(declare-fun z () Int)\n(assert (and (> x 1) (> y 1) (> z 1)))\n"
+                                       "(assert (= (+ (* x x x) (* y y y)) (* z z z)))\n(check-sat)\n");
+    const std::string exe = YICES_EXE;
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::signal(sig, SIG_DFL);
+        ::execl(exe.c_str(), exe.c_str(), script.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    bool solving = false;
+    for (int i = 0; i < 600 && !solving; ++i) {
+        solving = !childrenOf(pid).empty();
+        if (!solving) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(solving) << "z3 was not started";
+    ::kill(pid, GetParam());
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam()) << "wait status " << status;
+    std::vector<pid_t> left;
+    for (int i = 0; i < 100; ++i) {
+        left = suite::livingChildren();
+        if (left.empty()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(left.empty()) << left.size() << " process(es) outlived the stand-in";
+    for (pid_t p : left) ::kill(p, SIGKILL);
+    while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, YicesStandInSignals, testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 }  // namespace
