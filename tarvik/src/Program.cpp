@@ -161,11 +161,9 @@ Int domainMagnitude(const Domain& domain) {
     return largest;
 }
 
-namespace {
-
 // A case split past maxCaseSplitSize would fill the disk long before a solver could take it in:
 // it is refused while nothing of it is written.
-void refuseWideCaseSplit(const Problema& problema, const Domain& domain) {
+void checkCaseSplitSize(const Problema& problema, const Domain& domain) {
     const Int values = domainSize(domain);
     const Int size = problema.caseSplitSize(values, domainMagnitude(domain));
     if (size <= maxCaseSplitSize) return;
@@ -178,8 +176,6 @@ void refuseWideCaseSplit(const Problema& problema, const Domain& domain) {
                                  " clauses; tarvik writes at most " + std::to_string(maxCaseSplitSize) +
                                  ": narrow the domain");
 }
-
-}  // namespace
 
 Outcome writeBenchmark(std::istream& in, const Domain& domain, std::ostream& dec, std::ostream& form) {
     Problema problema;
@@ -205,7 +201,7 @@ Outcome writeBenchmark(std::istream& in, const Domain& domain, std::ostream& dec
 
     if (!domain.boolean) {
         problema.linealitza();
-        refuseWideCaseSplit(problema, domain);
+        checkCaseSplitSize(problema, domain);
     }
     problema.ordenalsimples();
     problema.escriuIniciDecls(dec, domain.real);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tarvik/Numbers.hpp"
+#include "tarvik/Problem.hpp"
 
 namespace tarvik {
 
@@ -45,6 +46,7 @@ Int    domainMagnitude(const Domain& domain);  // The greatest magnitude of a nu
 
 // One run:
 enum class Outcome { Written, NoSolution };
+void    checkCaseSplitSize(const Problema& problema, const Domain& domain);                           // FatalError past maxCaseSplitSize.
 Outcome writeBenchmark(std::istream& in, const Domain& domain, std::ostream& dec, std::ostream& form);  // Throws FatalError on a bad line or a case split past maxCaseSplitSize.
 int     run           (const std::vector<std::string>& args, std::ostream& out, std::ostream& err);      // The exit code.
 
