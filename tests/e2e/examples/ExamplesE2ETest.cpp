@@ -492,7 +492,8 @@ TEST(Examples, LimitsOfZeroAndModuleOpeningsAsDocumented) {
 // documentation names: each of them loops, so a NO is right wherever one is given; the MAYBEs are
 // the loops it does not look for, and the NOs it withholds where a rule is weak.
 TEST(Examples, LoopsAndWeakRulesAsDocumented) {
-    const std::string withheld = "MAYBE\n\nThe weak rules (->=) were read as ordinary rules, so NO is not claimed.\n";
+    const std::string withheld = "MAYBE\n\nThe rules, the weak ones (->=) read as ordinary rules, do not terminate.\n"
+                                 "Relative termination is neither proved nor refuted.\n";
     struct Case {
         std::string rules, answer;  // The answer: "NO" (the proof's first line), or the whole output.
         std::string strategy;
@@ -513,6 +514,7 @@ TEST(Examples, LoopsAndWeakRulesAsDocumented) {
           "lacks (`f(x) -> g(y)`)", "the rules\n`f(x) -> g(x)` and `g(x) -> f(x)` loop through two pairs with variables",
           "innermost ones (`STRATEGY INNERMOST`) not at all"})
         EXPECT_NE(usage.find(words), std::string::npos) << words;
+    EXPECT_NE(usage.find("`corvane` prints\n\n" + indented(withheld)), std::string::npos) << "docs/usage.md shows another remark";
     support::TempDir dir("examples-e2e");
     std::vector<std::future<Outcome>> runs;
     for (std::size_t i = 0; i < std::size(cases); ++i) {
