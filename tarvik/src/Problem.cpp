@@ -1,6 +1,7 @@
 #include "tarvik/Problem.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <set>
 
 #include "support/Fatal.hpp"
@@ -436,6 +437,21 @@ void Problema::escriuCondicionsSC(std::ostream& out, Int low, Int high) const {
 }
 
 // ---- Linearisation clauses ----
+
+std::size_t Problema::splitProducts() const { return llistaVV.size() + llistaSC.size() + llistaOK.size(); }
+
+Int Problema::caseSplitSize(Int values, Int largest) const {
+    // For each value, a product of two variables takes a clause for each of them and a split
+    // product one. A clause of a power lists the power of the value as int-sized factors and
+    // counts once per factor: the power of the greatest magnitude has the most of them.
+    Int perValue = 2 * static_cast<Int>(llistaVV.size());
+    const Int perFactor = exp_max(largest);
+    for (const ExpList* l : {&llistaSC, &llistaOK})
+        for (const ExpNOLIN* e : *l) perValue += e->exp >= 2 ? (e->exp + perFactor - 1) / perFactor : 1;
+    Int size;
+    if (__builtin_mul_overflow(perValue, values, &size)) return std::numeric_limits<Int>::max();
+    return size;
+}
 
 void Problema::escriuLinealitzacio(std::ostream& out) const {
     for (const ExpNOLIN* e : compostos) {

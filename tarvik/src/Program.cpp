@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <numeric>
 #include <set>
 #include <streambuf>
@@ -147,6 +148,35 @@ Domain llegirDomini(const std::vector<std::string>& args) {
 
 // ---- The benchmark ----
 
+Int domainSize(const Domain& domain) {
+    if (domain.mode == LIST) return static_cast<Int>(domain.ints.size() + domain.fracs.size());
+    return domain.high - domain.low + 1;
+}
+
+Int domainMagnitude(const Domain& domain) {
+    if (domain.mode != LIST) return std::max(domain.high, -domain.low);
+    Int largest = 0;
+    for (Int c : domain.ints) largest = std::max(largest, c < 0 ? -c : c);
+    for (const Fraction& f : domain.fracs) largest = std::max({largest, f.num < 0 ? -f.num : f.num, f.den});
+    return largest;
+}
+
+// A case split past maxCaseSplitSize would fill the disk long before a solver could take it in:
+// it is refused while nothing of it is written.
+void checkCaseSplitSize(const Problema& problema, const Domain& domain) {
+    const Int values = domainSize(domain);
+    const Int size = problema.caseSplitSize(values, domainMagnitude(domain));
+    if (size <= maxCaseSplitSize) return;
+    const std::size_t products = problema.splitProducts();
+    const std::string clauses = size == std::numeric_limits<Int>::max()
+                                    ? "more than " + std::to_string(size - 1)
+                                    : std::to_string(size);
+    support::fatal("tarvik", "splitting " + std::to_string(products) + (products == 1 ? " product" : " products") +
+                                 " over " + std::to_string(values) + " values takes " + clauses +
+                                 " clauses; tarvik writes at most " + std::to_string(maxCaseSplitSize) +
+                                 ": narrow the domain");
+}
+
 Outcome writeBenchmark(std::istream& in, const Domain& domain, std::ostream& dec, std::ostream& form) {
     Problema problema;
     const LineContext context{domain.scaling, domain.den, domain.boolean, domain.boolean ? 0 : domain.low};
@@ -169,7 +199,10 @@ Outcome writeBenchmark(std::istream& in, const Domain& domain, std::ostream& dec
     }
     if (in.bad()) support::fatal("tarvik", "cannot read the input");
 
-    if (!domain.boolean) problema.linealitza();
+    if (!domain.boolean) {
+        problema.linealitza();
+        checkCaseSplitSize(problema, domain);
+    }
     problema.ordenalsimples();
     problema.escriuIniciDecls(dec, domain.real);
     dec << ":formula\n(and\n";

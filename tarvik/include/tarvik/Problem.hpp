@@ -24,6 +24,11 @@ namespace tarvik {
 
 using ExpList = std::list<ExpNOLIN*>;
 
+// The case split writes clauses for every value of the domain. A domain whose split would take
+// more than this many clauses, as caseSplitSize counts them (some two hundred megabytes of
+// benchmark, far more than a solver takes in), is refused before any clause is written.
+constexpr Int maxCaseSplitSize = 5'000'000;
+
 class Problema {
 public:
     Problema() = default;
@@ -53,6 +58,11 @@ public:
     void escriuLinealitzacio(std::ostream& out) const;
     void escriuLinealitzacio(std::ostream& out, std::vector<Int> ints, const std::vector<Fraction>& fracs, bool negative) const;
     void escriuLinealitzacio(std::ostream& out, Int low, Int high) const;
+
+    // Size of the case split, known once the linearisation has settled (not in the Boolean domain):
+    std::size_t splitProducts() const;                         // The products split value by value.
+    Int         caseSplitSize(Int values, Int largest) const;  // Their clauses over that many values of magnitude at most
+                                                               // largest, a clause of a power once per factor; saturates.
 
     // State (read by the writers and the tests):
     std::map<std::string, ExpNOLIN*>         perClau;

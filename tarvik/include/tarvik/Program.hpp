@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tarvik/Numbers.hpp"
+#include "tarvik/Problem.hpp"
 
 namespace tarvik {
 
@@ -40,10 +41,13 @@ Domain llegirDomini(const std::vector<std::string>& args);  // args from the mod
 int    normalitza  (Int& n, Int& d);                         // n/d to lowest terms with d > 0; -1 when d is 0.
 int    obtenir_llista_valors(const std::vector<std::string>& texts, std::vector<Int>& ints,
                              std::vector<Fraction>& fracs, Int& pn, Int& pd);  // 1: a fraction seen; 0: none; -1: zero denominator.
+Int    domainSize     (const Domain& domain);  // The number of values (numerators in RACasINT) of a non-empty domain.
+Int    domainMagnitude(const Domain& domain);  // The greatest magnitude of a numerator, or of a listed fraction's denominator.
 
 // One run:
 enum class Outcome { Written, NoSolution };
-Outcome writeBenchmark(std::istream& in, const Domain& domain, std::ostream& dec, std::ostream& form);  // Throws FatalError on a bad line.
+void    checkCaseSplitSize(const Problema& problema, const Domain& domain);                           // FatalError past maxCaseSplitSize.
+Outcome writeBenchmark(std::istream& in, const Domain& domain, std::ostream& dec, std::ostream& form);  // Throws FatalError on a bad line or a case split past maxCaseSplitSize.
 int     run           (const std::vector<std::string>& args, std::ostream& out, std::ostream& err);      // The exit code.
 
 }  // namespace tarvik

@@ -225,6 +225,28 @@ TEST(Examples, TarvikSolvesTheProductsInEveryMode) {
     EXPECT_EQ(help.code, 255);
 }
 
+// Which "+NO Solution:" tarvik finds before solving (exit code 0) and which its solver finds
+// (exit code 1), as the documentation lists them.
+TEST(Examples, TarvikNoSolutionExitCodesAsDocumented) {
+    EXPECT_NE(usage.find("\"+NO Solution:\" where its solver found none, as for `0 >= 1`, `1 <= 0` or `x >= 5` over 0..3);"),
+              std::string::npos);
+    EXPECT_NE(usage.find("0: \"+NO Solution:\" found before solving (an empty range, or a constraint `>` or `<` with nothing\n"
+                         "left on either side once monomials with the coefficient 0 are dropped, as `0 > 0` or `0.x < 0`)"),
+              std::string::npos);
+    struct Case {
+        const char* constraint;
+        int         code;
+    };
+    const Case cases[] = {{"0 >= 1", 1}, {"1 <= 0", 1}, {"x >= 5", 1}, {"0 > 0", 0}, {"0.x < 0", 0}};
+    support::TempDir dir("examples-e2e");
+    for (const Case& c : cases) {
+        std::ofstream(dir.file("c.txt")) << c.constraint << "\n";
+        Outcome r = runDocumented("build/release/bin/tarvik c.txt 0 0 3", dir.path());
+        EXPECT_EQ(r.out, "+NO Solution:\n") << c.constraint << r.err;
+        EXPECT_EQ(r.code, c.code) << c.constraint;
+    }
+}
+
 // quarm's example: the report names the module and the property and gives a model (quarm's own
 // tests check the models it prints against the property).
 TEST(Examples, QuarmFindsAModelOfThePeanoSum) {
@@ -375,6 +397,13 @@ TEST(Examples, ErrorsAsDocumented) {
         {"build/release/bin/tarvik bad.txt 0 0 3", "", "", "Error (tarvik): line 2: bad number \"2x\" in \"2x\"\n", 255,
          {"names the line on the error stream (\"Error\n(tarvik): line 2: bad number \"2x\" in \"2x\"\") and ends the run with code 255",
           "(\"Error (tarvik): …\", such as \"Error (tarvik): line 2: …\")"}},
+        {"build/release/bin/tarvik examples/products.txt 0 0 2147483647", "", "",
+         "Error (tarvik): splitting 1 product over 2147483648 values takes 4294967296 clauses; tarvik writes at most "
+         "5000000: narrow the domain\n", 255,
+         {"`tarvik examples/products.txt 0 0 2147483647` gives \"Error (tarvik): splitting 1 product over\n2147483648 "
+          "values takes 4294967296 clauses; tarvik writes at most 5000000: narrow the domain\"",
+          "Over 5,000,000 (about 200 MB of benchmark) the run is refused at once, nothing\nwritten, with one line on the "
+          "error stream and exit code 255"}},
         {"build/release/bin/quarm -i nonexist.maude -p examples/quarm/right-zero.prop -s Z3", "", "",
          "nonexist.maude: No such file or directory\n", 1,
          {"a\nfile of `-i`, `-p` or `-c` that cannot be opened gets the system's message for it instead, such\n"
@@ -469,7 +498,26 @@ TEST(Examples, LimitsOfZeroAndModuleOpeningsAsDocumented) {
                                      "(set-logic QF_LIA)(declare-const x Int)(assert (> x 0))(check-sat)");
     EXPECT_EQ(negative.out, "success\nsuccess\nsuccess\nunknown\n");
 
+    // Without -tlimit the default of 20 overrides the script's limit as well.
+    EXPECT_NE(usage.find("The script's limit counts only with `-tlimit 0`: any other `-tlimit`, and the default of 20 when "
+                         "there is no `-tlimit` at all, overrides it;"),
+              std::string::npos);
+    EXPECT_EQ(runDocumented("build/release/bin/sindralNIA", suite::sourceDir(), limited).out, "success\n20\n");
+
     EXPECT_NE(usage.find("opened by `fmod` or `th` is refused"), std::string::npos);
+    // quarm takes "***(" for a comment to the end of its line: the second line of the block
+    // comment that opens booleans.maude is read as module text.
+    EXPECT_NE(usage.find("quarm reads `***(` as a comment to the\nend of its line only, so a block comment over two "
+                         "lines is module text from its second line on,\nrefused there: for examples/booleans.maude, "
+                         "\"Error (CLI): (line 2, column 6):\" and \"unexpected\n\"d\"\" on the next line"),
+              std::string::npos);
+    Outcome comment = runDocumented("build/release/bin/quarm -i examples/booleans.maude -p examples/quarm/right-zero.prop -s Z3",
+                                    suite::sourceDir());
+    EXPECT_EQ(comment.code, 1);
+    EXPECT_TRUE(comment.err.starts_with("Error (CLI): (line 2, column 6):\nunexpected \"d\"\n")) << comment.err;
+    Outcome corvaneReads = runDocumented("build/release/bin/corvane -i examples/booleans.maude", suite::sourceDir());
+    EXPECT_EQ(corvaneReads.code, 0) << corvaneReads.err;
+    EXPECT_TRUE(corvaneReads.out.starts_with("YES\n")) << corvaneReads.out;
     EXPECT_NE(usage.find("opened by `fmod`, `mod` or `obj`"), std::string::npos);
     support::TempDir dir("examples-e2e");
     std::ofstream(dir.file("p.prop")) << "a -> a\n";
@@ -492,7 +540,8 @@ TEST(Examples, LimitsOfZeroAndModuleOpeningsAsDocumented) {
 // documentation names: each of them loops, so a NO is right wherever one is given; the MAYBEs are
 // the loops it does not look for, and the NOs it withholds where a rule is weak.
 TEST(Examples, LoopsAndWeakRulesAsDocumented) {
-    const std::string withheld = "MAYBE\n\nThe weak rules (->=) were read as ordinary rules, so NO is not claimed.\n";
+    const std::string withheld = "MAYBE\n\nThe rules, the weak ones (->=) read as ordinary rules, do not terminate.\n"
+                                 "Relative termination is neither proved nor refuted.\n";
     struct Case {
         std::string rules, answer;  // The answer: "NO" (the proof's first line), or the whole output.
         std::string strategy;
@@ -513,6 +562,7 @@ TEST(Examples, LoopsAndWeakRulesAsDocumented) {
           "lacks (`f(x) -> g(y)`)", "the rules\n`f(x) -> g(x)` and `g(x) -> f(x)` loop through two pairs with variables",
           "innermost ones (`STRATEGY INNERMOST`) not at all"})
         EXPECT_NE(usage.find(words), std::string::npos) << words;
+    EXPECT_NE(usage.find("`corvane` prints\n\n" + indented(withheld)), std::string::npos) << "docs/usage.md shows another remark";
     support::TempDir dir("examples-e2e");
     std::vector<std::future<Outcome>> runs;
     for (std::size_t i = 0; i < std::size(cases); ++i) {

@@ -29,7 +29,8 @@ namespace {
 using namespace corvanee2e;
 namespace fs = std::filesystem;
 
-const std::string withheld = "MAYBE\n\nThe weak rules (->=) were read as ordinary rules, so NO is not claimed.\n";
+const std::string withheld = "MAYBE\n\nThe rules, the weak ones (->=) read as ordinary rules, do not terminate.\n"
+                             "Relative termination is neither proved nor refuted.\n";
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

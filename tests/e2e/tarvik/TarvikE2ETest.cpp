@@ -23,6 +23,7 @@
 
 #include "support/Process.hpp"
 #include "support/TempFile.hpp"
+#include "suite/Collection.hpp"
 #include "suite/RunIn.hpp"
 
 namespace {
@@ -216,6 +217,43 @@ TEST(TarvikRun, ErrorsLeaveNoFiles) {
         std::set<std::string> expected;
         if (c.input) expected.insert("in");
         EXPECT_EQ(listing(dir.path()), expected) << r.err;
+    }
+}
+
+// A domain whose case split would write more than five million clauses is refused at once, in
+// one line, before anything is left beside the input; the domains the prover passes, and the
+// wide ones inside the bound, are written as before (their count is tested without files).
+TEST(TarvikRun, CaseSplitsPastTheBoundAreRefusedBeforeWriting) {
+    struct Case {
+        const char*              input;  // nullptr: examples/products.txt.
+        std::vector<std::string> domain;
+        const char*              err;
+    };
+    const Case cases[] = {
+        {nullptr, {"0", "0", "2147483647"},
+         "Error (tarvik): splitting 1 product over 2147483648 values takes 4294967296 clauses; tarvik writes at most "
+         "5000000: narrow the domain\n"},
+        {nullptr, {"2", "0", "2147483647", "1000"},
+         "Error (tarvik): splitting 1 product over 2147483648 values takes 4294967296 clauses; tarvik writes at most "
+         "5000000: narrow the domain\n"},
+        {"x.y >= 1\nx.z + y.z <= 4\n", {"0", "0", "1000000"},
+         "Error (tarvik): splitting 3 products over 1000001 values takes 6000006 clauses; tarvik writes at most "
+         "5000000: narrow the domain\n"},
+        {"x.y >= 1\n", {"0", "-1250000", "1250000"},
+         "Error (tarvik): splitting 1 product over 2500001 values takes 5000002 clauses; tarvik writes at most "
+         "5000000: narrow the domain\n"},
+        {"x^1000 >= 1\n", {"0", "0", "10000"},
+         "Error (tarvik): splitting 1 product over 10001 values takes 5000500 clauses; tarvik writes at most "
+         "5000000: narrow the domain\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input ? c.input : "examples/products.txt");
+        support::TempDir dir("tarvik-e2e");
+        Outcome r = tarvikOn(dir, c.input ? c.input : readFile((suite::sourceDir() / "examples/products.txt").string()), c.domain);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.code, 255);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(listing(dir.path()), std::set<std::string>{"in"});
     }
 }
 
@@ -543,6 +581,40 @@ TEST(TarvikEnds, ItsRealSolverGoesWithIt) {
             return (p.second >= 2 && p.first.name != "sh" && p.first.name != "dash") || p.first.ticks >= 10;
         });
     });
+}
+
+// A termination signal while tarvik writes its benchmark leaves nothing of it beside the input.
+// The input is a named pipe the test keeps open: tarvik has written part of its formula file
+// and waits for more lines when the signal comes.
+TEST(TarvikEnds, WhileWritingItLeavesNoPartialFile) {
+    std::string lines;
+    for (int i = 1; i <= 20000; ++i) lines += "x.y <= " + std::to_string(i) + "\n";  // Far more than tarvik buffers.
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(sig));
+        support::TempDir dir("tarvik-e2e-kill");
+        ASSERT_EQ(mkfifo(dir.file("in").c_str(), 0600), 0);
+        pid_t tarvik = startIn(dir.path(), TARVIK_EXE, {"in", "0", "0", "3"});
+        ASSERT_GT(tarvik, 0);
+        const int pipe = open(dir.file("in").c_str(), O_WRONLY);  // Once tarvik has opened it.
+        ASSERT_GE(pipe, 0);
+        ASSERT_EQ(write(pipe, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+        auto partial = [&] {
+            for (const std::string& name : listing(dir.path())) {
+                struct stat st {};
+                if (name.starts_with("in.form.") && stat(dir.file(name).c_str(), &st) == 0 && st.st_size > 0) return true;
+            }
+            return false;
+        };
+        for (int i = 0; i < 6000 && !partial(); ++i) usleep(10000);
+        EXPECT_TRUE(partial()) << "no formula file being written";
+        ASSERT_EQ(kill(tarvik, sig), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(tarvik, &status, 0), tarvik);
+        close(pipe);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+        EXPECT_EQ(readFile(dir.file("out")), "");
+        EXPECT_EQ(listing(dir.path()), (std::set<std::string>{"in", "out", "err"}));
+    }
 }
 
 // ---- Equisatisfiability against brute force ----

@@ -57,7 +57,8 @@ struct ProofOutcome {
 };
 ProofOutcome proofJob(const ReadProblem& p);
 inline constexpr std::string_view weakRulesRemark =
-    "\nThe weak rules (->=) were read as ordinary rules, so NO is not claimed.\n";
+    "\nThe rules, the weak ones (->=) read as ordinary rules, do not terminate.\n"
+    "Relative termination is neither proved nor refuted.\n";
 
 // The problem packed with its printer, as the output action receives it.
 framework::SomeInfo packProblem(const MProblem& p);
