@@ -285,11 +285,13 @@ Term SolverNIA::integerQuotient(Term t) {
     Term xt = linearTerm(x), yt = linearTerm(y);
     quotients_.push_back({xt, yt, q});
     // Division is a function also where it says nothing (by 0): equal operands, equal quotients.
-    // By a divisor other than 0 the quotient is the only one its operands allow.
+    // By a number other than 0 the quotient is the only one its operands allow; the ties say so
+    // at once.
     mpq_class d = isConstant(y) && !y.empty() ? y.begin()->second : mpq_class(0);
     if (!isConstant(y) || d == 0) tieMaybeByZero(0, {x, xt, yt, q, isConstant(y)});
     if (isConstant(y)) {
         if (d == 0) return q;
+        tieByNumber(d, {x, xt, q});
         // The remainder of a real dividend (to_int) lies below |d| without being an integer.
         Term below = db.sortOfTerm(db.ithChild(t, 0)) == sort::Real ? db.addLt(rt, db.addNum(mpq_class(abs(d))))
                                                                      : db.addLe(rt, db.addNum(mpq_class(abs(d) - 1)));
@@ -357,6 +359,18 @@ void SolverNIA::tieMaybeByZero(int kind, MaybeByZero e) {
         ++quotientTies_;
     }
     maybeByZero_[kind].push_back(std::move(e));
+}
+
+// x = x2 -> q = q2 with every earlier quotient by the same number d whose dividend can be equal.
+void SolverNIA::tieByNumber(const mpq_class& d, ByNumber e) {
+    std::vector<ByNumber>& earlier = byNumber_[d];
+    for (const ByNumber& o : earlier) {
+        if (tiesByNumber_ >= MAXQUOTIENTTIESBYNUMBER) break;
+        if (!canBeEqual(db, e.dividend, o.dividend)) continue;
+        sideConditions_.push_back(db.addOr(db.addNot(db.addEq(e.x, o.x)), db.addEq(e.value, o.value)));
+        ++tiesByNumber_;
+    }
+    earlier.push_back(std::move(e));
 }
 
 // The product of the factors, multiplied out while the result stays small; a factor (or the
