@@ -13,6 +13,10 @@ namespace sindral {
 
 namespace {
 
+// Ties between quotients by the same number other than 0, at most: they only tell the search what
+// the definitions imply, which it cannot find out by branching when the divisor is large.
+constexpr std::size_t maxTiesByNumber = 2048;
+
 // A dividend read as a sum: coefficient per term that is no sum, difference or product by a
 // number (sorted by term id), and a constant.
 struct LinearForm {
@@ -183,6 +187,24 @@ public:
             if (a < dividends_.size() && b < dividends_.size() && dividends_[a].kind == dividends_[b].kind) tie(a, b);
     }
 
+    // x = y -> q = r for two quotients by the same number other than 0 whose dividends can be
+    // equal, up to maxTiesByNumber.
+    void tieQuotientsByNumbers() {
+        std::size_t made = 0;
+        for (const auto& [d, members] : byNumber_)
+            for (std::size_t a = 0; a < members.size(); ++a)
+                for (std::size_t b = a + 1; b < members.size(); ++b) {
+                    if (made == maxTiesByNumber) return;
+                    tick();
+                    const Dividend& x = members[a];
+                    const Dividend& y = members[b];
+                    if (!canMeet(x.form, y.form)) continue;
+                    out_.definitions.push_back(db_.addOr(db_.addNot(db_.addEq(x.term, y.term)),
+                                                         db_.addEq(x.constant, y.constant)));
+                    ++made;
+                }
+    }
+
 private:
     struct Dividend {
         Term term, constant;
@@ -204,6 +226,7 @@ private:
     std::map<std::string, std::size_t> groupOf_[2];
     std::vector<Group> groups_[2];
     std::map<std::string, Term> byForm_[2];
+    std::map<mpq_class, std::vector<Dividend>> byNumber_;   // The quotients by each number other than 0.
 
     void tie(std::size_t a, std::size_t b) {
         const Dividend& x = dividends_[a];
@@ -238,6 +261,7 @@ private:
                                                           : db_.addLe(r, db_.addNum(mpq_class(size - 1)));
             out_.definitions.push_back(db_.addAnd(db_.addGe(r, db_.addNum(0)), below));
             out_.constants.push_back(c);
+            byNumber_[d].push_back({x, c, reader_.read(x), -1});
             nameOf_.emplace(quotient.id(), c);
             q = c;
             return true;
@@ -277,6 +301,7 @@ bool nameIntegerQuotients(TermsDB& db, std::vector<Term>& formulas, QuotientName
     for (std::size_t i = 0; i < formulas.size(); ++i)
         if (!naming.rewrite(formulas[i], rewritten[i])) return false;
     naming.tieQuotientsByZero(tieBudget, alsoTie);
+    naming.tieQuotientsByNumbers();
     formulas = std::move(rewritten);
     names = std::move(made);
     return true;
