@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <gmpxx.h>
 #include <map>
-#include <string>
 #include <set>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 
