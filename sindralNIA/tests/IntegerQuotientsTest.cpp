@@ -129,6 +129,46 @@ TEST(QuotientNaming, TiesBeyondTheBudgetOnlyWhereAsked) {
     }
 }
 
+// Quotients by the same number other than 0 are tied where the formulas compare their dividends
+// (or the dividends differ by a number alone) and they can be equal, up to a budget: the
+// definitions tell as much, but the search cannot find it out by branching when the number is
+// large, and ties between dividends that nothing compares would only grow the problem.
+// Definitions: one per quotient, then the ties.
+TEST(QuotientNaming, QuotientsByTheSameNumberTiedWhereComparedAndTheyCanMeet) {
+    Store s;
+    std::vector<std::string> manyForms;   // x + k*y: any two differ by a multiple of y.
+    for (int k = 0; k < 70; ++k) manyForms.push_back("(+ x (* " + std::to_string(k) + " y))");
+    struct Case {
+        const char* name;
+        std::vector<std::string> dividends, divisors, comparisons;
+        std::size_t definitions;
+    };
+    const Case cases[] = {
+        {"Compared", {"x", "y"}, {"4294967296", "4294967296"}, {"(= x y)"}, 3},
+        {"NotCompared", {"x", "y"}, {"4294967296", "4294967296"}, {"(= x 0)", "(<= (+ x y) 3)"}, 2},
+        {"ComparedScaledAndShifted", {"x", "(+ y 1)"}, {"8", "8"}, {"(<= (* 2 x) (+ (* 2 y) 5))"}, 3},
+        {"TwoNumbers", {"x", "y"}, {"5", "7"}, {"(= x y)"}, 2},
+        {"ByMinusTheNumber", {"x", "y"}, {"5", "-5"}, {"(= x y)"}, 2},
+        {"ShiftedNeverMeet", {"x", "(+ x 1)"}, {"8", "8"}, {}, 2},
+        {"OneSumWrittenTwice", {"(+ x 1)", "(- (+ x 2) 1)"}, {"8", "8"}, {}, 3},
+        {"ParityKeepsThemApart", {"(* 2 x)", "(+ (* 2 y) 1)"}, {"8", "8"}, {"(= x y)"}, 2},
+        {"ThreeByOneNumber", {"x", "y", "(+ z 3)"}, {"3", "3", "3"}, {"(= x y)", "(< y z)"}, 5},
+        {"BeyondTheBudget", manyForms, std::vector<std::string>(70, "9"), {"(>= y 3)"}, 70 + 1024},
+    };
+    for (const Case& c : cases) {
+        std::vector<Term> formulas;
+        for (std::size_t i = 0; i < c.dividends.size(); ++i) {
+            Term d = test::parsePrefix(s.db, c.dividends[i]);
+            formulas.push_back(s.db.addGe(s.db.addTerm(sym::IntDiv, d, s.db.addNum(c.divisors[i])), s.db.addNum(0)));
+        }
+        for (const std::string& atom : c.comparisons) formulas.push_back(test::parsePrefix(s.db, atom));
+        QuotientNames names;
+        ASSERT_TRUE(nameIntegerQuotients(s.db, formulas, names)) << c.name;
+        EXPECT_EQ(names.definitions.size(), c.definitions) << c.name;
+        EXPECT_TRUE(names.byZero.empty()) << c.name;
+    }
+}
+
 // The naming asks the clock while it builds the ties, and stops once it says the time is up.
 TEST(QuotientNaming, StopsWhenTheTimeIsUp) {
     Store s;

@@ -6,12 +6,18 @@
 #include <algorithm>
 #include <gmpxx.h>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace sindral {
 
 namespace {
+
+// Ties between quotients by the same number other than 0, at most: they only tell the search what
+// the definitions imply, which it cannot find out by branching when the divisor is large.
+constexpr std::size_t maxTiesByNumber = 1024;
 
 // A dividend read as a sum: coefficient per term that is no sum, difference or product by a
 // number (sorted by term id), and a constant.
@@ -121,6 +127,36 @@ bool canMeet(const LinearForm& a, const LinearForm& b) {
     return rhs.get_den() == 1 && mpz_divisible_p(rhs.get_num_mpz_t(), g.get_mpz_t()) != 0;
 }
 
+// The terms of a - b, constants aside, scaled to a first coefficient of 1: the same for every
+// comparison of the same difference of terms.
+using LinearPart = std::vector<std::pair<std::uint32_t, mpq_class>>;
+
+LinearPart normalisedDifference(const LinearForm& a, const LinearForm& b) {
+    LinearPart out;
+    std::size_t i = 0, j = 0;
+    auto take = [&](std::uint32_t id, const mpq_class& k) {
+        if (k != 0) out.emplace_back(id, k);
+    };
+    while (i < a.terms.size() || j < b.terms.size()) {
+        if (j == b.terms.size() || (i < a.terms.size() && a.terms[i].first < b.terms[j].first)) {
+            take(a.terms[i].first, a.terms[i].second);
+            ++i;
+        } else if (i == a.terms.size() || b.terms[j].first < a.terms[i].first) {
+            take(b.terms[j].first, mpq_class(-b.terms[j].second));
+            ++j;
+        } else {
+            take(a.terms[i].first, mpq_class(a.terms[i].second - b.terms[j].second));
+            ++i;
+            ++j;
+        }
+    }
+    if (!out.empty()) {
+        mpq_class first = out.front().second;
+        for (auto& [id, k] : out) k /= first;
+    }
+    return out;
+}
+
 std::string keyOf(const LinearForm& f) {
     std::string key;
     for (const auto& [id, k] : f.terms) key += std::to_string(id) + "*" + k.get_str() + " ";
@@ -183,6 +219,45 @@ public:
             if (a < dividends_.size() && b < dividends_.size() && dividends_[a].kind == dividends_[b].kind) tie(a, b);
     }
 
+    // x = y -> q = r for two quotients by the same number other than 0 whose dividends can be
+    // equal and differ by what some comparison of the formulas compares (or by a number alone), up
+    // to maxTiesByNumber: a tie between dividends that nothing compares only grows the problem.
+    void tieComparedQuotients(const std::vector<Term>& formulas) {
+        bool pairs = false;
+        for (const auto& [d, members] : byNumber_) pairs = pairs || members.size() > 1;
+        if (!pairs) return;
+        std::set<LinearPart> compared;
+        std::unordered_set<std::uint32_t> seen;
+        std::vector<Term> stack(formulas.begin(), formulas.end());
+        while (!stack.empty()) {
+            Term t = stack.back();
+            stack.pop_back();
+            if (db_.arity(t) == 0 || !seen.insert(t.id()).second) continue;
+            tick();
+            for (int i = 0; i < db_.arity(t); ++i) stack.push_back(db_.ithChild(t, i));
+            int code = db_.codeTopSymbol(t);
+            bool comparison = code == sym::Eq || code == sym::Lt || code == sym::Le || code == sym::Gt || code == sym::Ge;
+            if (!comparison || db_.sortOfTerm(db_.ithChild(t, 0)) == sort::Bool) continue;
+            for (int i = 0; i + 1 < db_.arity(t); ++i)
+                compared.insert(normalisedDifference(reader_.read(db_.ithChild(t, i)), reader_.read(db_.ithChild(t, i + 1))));
+        }
+        std::size_t made = 0;
+        for (const auto& [d, members] : byNumber_)
+            for (std::size_t a = 0; a < members.size(); ++a)
+                for (std::size_t b = a + 1; b < members.size(); ++b) {
+                    if (made == maxTiesByNumber) return;
+                    tick();
+                    const Dividend& x = members[a];
+                    const Dividend& y = members[b];
+                    LinearPart difference = normalisedDifference(x.form, y.form);
+                    if (!difference.empty() && compared.count(difference) == 0) continue;
+                    if (!canMeet(x.form, y.form)) continue;
+                    out_.definitions.push_back(db_.addOr(db_.addNot(db_.addEq(x.term, y.term)),
+                                                         db_.addEq(x.constant, y.constant)));
+                    ++made;
+                }
+    }
+
 private:
     struct Dividend {
         Term term, constant;
@@ -204,6 +279,7 @@ private:
     std::map<std::string, std::size_t> groupOf_[2];
     std::vector<Group> groups_[2];
     std::map<std::string, Term> byForm_[2];
+    std::map<mpq_class, std::vector<Dividend>> byNumber_;   // The quotients by each number other than 0.
 
     void tie(std::size_t a, std::size_t b) {
         const Dividend& x = dividends_[a];
@@ -238,6 +314,7 @@ private:
                                                           : db_.addLe(r, db_.addNum(mpq_class(size - 1)));
             out_.definitions.push_back(db_.addAnd(db_.addGe(r, db_.addNum(0)), below));
             out_.constants.push_back(c);
+            byNumber_[d].push_back({x, c, reader_.read(x), -1});
             nameOf_.emplace(quotient.id(), c);
             q = c;
             return true;
@@ -277,6 +354,7 @@ bool nameIntegerQuotients(TermsDB& db, std::vector<Term>& formulas, QuotientName
     for (std::size_t i = 0; i < formulas.size(); ++i)
         if (!naming.rewrite(formulas[i], rewritten[i])) return false;
     naming.tieQuotientsByZero(tieBudget, alsoTie);
+    naming.tieComparedQuotients(rewritten);
     formulas = std::move(rewritten);
     names = std::move(made);
     return true;

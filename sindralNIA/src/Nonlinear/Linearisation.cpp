@@ -285,11 +285,13 @@ Term SolverNIA::integerQuotient(Term t) {
     Term xt = linearTerm(x), yt = linearTerm(y);
     quotients_.push_back({xt, yt, q});
     // Division is a function also where it says nothing (by 0): equal operands, equal quotients.
-    // By a divisor other than 0 the quotient is the only one its operands allow.
+    // By a number other than 0 the quotient is the only one its operands allow: tied once every
+    // atom is read, where the formulas compare the dividends.
     mpq_class d = isConstant(y) && !y.empty() ? y.begin()->second : mpq_class(0);
     if (!isConstant(y) || d == 0) tieMaybeByZero(0, {x, xt, yt, q, isConstant(y)});
     if (isConstant(y)) {
         if (d == 0) return q;
+        byNumber_[d].push_back({x, xt, q});
         // The remainder of a real dividend (to_int) lies below |d| without being an integer.
         Term below = db.sortOfTerm(db.ithChild(t, 0)) == sort::Real ? db.addLt(rt, db.addNum(mpq_class(abs(d))))
                                                                      : db.addLe(rt, db.addNum(mpq_class(abs(d) - 1)));
@@ -357,6 +359,101 @@ void SolverNIA::tieMaybeByZero(int kind, MaybeByZero e) {
         ++quotientTies_;
     }
     maybeByZero_[kind].push_back(std::move(e));
+}
+
+namespace {
+// The linear part of p scaled to a first coefficient of 1: the same for every atom over the same
+// difference of terms.
+Polynomial normalisedLinearPart(Polynomial p) {
+    p.erase(Factors{});
+    if (p.empty()) return p;
+    mpq_class first = p.begin()->second;
+    for (auto& [m, k] : p) k /= first;
+    return p;
+}
+}  // namespace
+
+// k*t added to into, where t is a sum of numbers and of terms of no arity (their own variables);
+// false for anything else, which is then left half read.
+bool SolverNIA::readSum(Term t, const mpq_class& k, Polynomial& into) {
+    mpq_class v;
+    if (numericValue(t, v)) {
+        addTo(into, Polynomial{{Factors{}, v}}, k);
+        return true;
+    }
+    int n = db.arity(t);
+    if (n == 0) {
+        addTo(into, Polynomial{{Factors{t}, 1}}, k);
+        return true;
+    }
+    switch (db.codeTopSymbol(t)) {
+        case sym::Plus:
+            for (int i = 0; i < n; ++i)
+                if (!readSum(db.ithChild(t, i), k, into)) return false;
+            return true;
+        case sym::UMinus:
+            return readSum(db.ithChild(t, 0), -k, into);
+        case sym::Minus:
+            if (n == 1) return readSum(db.ithChild(t, 0), -k, into);
+            for (int i = 0; i < n; ++i)
+                if (!readSum(db.ithChild(t, i), i == 0 ? k : mpq_class(-k), into)) return false;
+            return true;
+        case sym::Times: {
+            mpq_class factor = k;
+            Term other = NOTERM;
+            for (int i = 0; i < n; ++i) {
+                Term c = db.ithChild(t, i);
+                if (numericValue(c, v)) factor *= v;
+                else if (other == NOTERM) other = c;
+                else return false;
+            }
+            if (other == NOTERM) {
+                addTo(into, Polynomial{{Factors{}, factor}}, 1);
+                return true;
+            }
+            return readSum(other, factor, into);
+        }
+        default:
+            return false;
+    }
+}
+
+// x = x2 -> q = q2 for two quotients by the same number whose dividends can be equal and differ by
+// what some atom of the formulas compares (or by nothing but a number).
+void SolverNIA::tieComparedQuotients(const std::vector<WeightedFormula>& formulas) {
+    bool pairs = false;
+    for (const auto& [d, entries] : byNumber_) pairs = pairs || entries.size() > 1;
+    if (!pairs) return;
+    std::set<Polynomial> compared;
+    std::set<Term> seen;
+    std::vector<Term> stack;
+    for (const auto& [f, w] : formulas) stack.push_back(f);
+    while (!stack.empty()) {
+        Term t = stack.back();
+        stack.pop_back();
+        if (db.arity(t) == 0 || !seen.insert(t).second) continue;
+        for (int i = 0; i < db.arity(t); ++i) stack.push_back(db.ithChild(t, i));
+        if (!isComparison(db.codeTopSymbol(t)) || db.sortOfTerm(db.ithChild(t, 0)) == sort::Bool) continue;
+        for (int i = 0; i + 1 < db.arity(t); ++i) {
+            Polynomial difference;
+            if (readSum(db.ithChild(t, i), 1, difference) && readSum(db.ithChild(t, i + 1), -1, difference))
+                compared.insert(normalisedLinearPart(std::move(difference)));
+        }
+    }
+    size_t ties = 0;
+    for (const auto& [d, entries] : byNumber_)
+        for (size_t a = 0; a < entries.size(); ++a)
+            for (size_t b = a + 1; b < entries.size(); ++b) {
+                if (ties >= MAXQUOTIENTTIESBYNUMBER) return;
+                Polynomial difference = entries[a].dividend;
+                addTo(difference, entries[b].dividend, -1);
+                difference = normalisedLinearPart(std::move(difference));
+                if (!difference.empty() && compared.count(difference) == 0) continue;
+                if (!canBeEqual(db, entries[a].dividend, entries[b].dividend)) continue;
+                sideConditions_.push_back(db.addOr(db.addNot(db.addEq(entries[a].x, entries[b].x)),
+                                                   db.addEq(entries[a].value, entries[b].value)));
+                ++ties;
+            }
 }
 
 // The product of the factors, multiplied out while the result stays small; a factor (or the
@@ -497,6 +594,7 @@ SolverNIA::Outcome SolverNIA::transFormula(const std::vector<WeightedFormula>& i
     // Naming may name further terms: the map grows while it is walked in creation order.
     for (auto it = linearAbstractions_.begin(); it != linearAbstractions_.end(); ++it)
         out.emplace_back(db.addEq(it->first, it->second), 0);
+    tieComparedQuotients(out);
     for (Term c : sideConditions_) out.emplace_back(c, 0);
     if (realProduct_) return Outcome::RealProduct;
     if (nonLinearAbstractions_.empty()) return Outcome::Linear;

@@ -679,8 +679,8 @@ TEST(SindralIntegerQuotient, LinearLogicsAnswerWithTheIntegerQuotient) {
 
 // Quotients by 0 are tied to each other (equal dividends, equal values) on every route; the ties
 // once stopped after the first 64 quotients of a check, quotients by other numbers counted, so
-// that a check with more answered "unknown". Quotients by numbers other than 0 need no ties, and
-// two quotients by 0 are tied where their dividends can be equal. Answers are z3's; the values
+// that a check with more answered "unknown". Quotients by numbers other than 0 have a budget of
+// ties of their own, and two quotients by 0 are tied where their dividends can be equal. Answers are z3's; the values
 // printed hold for z3.
 TEST(SindralIntegerQuotient, QuotientsByZeroAmongManyStayFunctions) {
     auto declared = [](int n) {
@@ -710,6 +710,82 @@ TEST(SindralIntegerQuotient, QuotientsByZeroAmongManyStayFunctions) {
         Result r = sindral({"-success", "false", "-tlimit", "30"},
                            "(set-option :produce-unsat-cores true)" + c.problem + "(check-sat)");
         EXPECT_EQ(r.out, std::string(c.answer) + "\n");
+    }
+}
+
+// Equal dividends by the same number have equal quotients and remainders, which the integer phase
+// cannot find out by branching when the number is large: two remainders by 2^32 of variables that
+// are equal, compared with <, and a Boolean naming the comparison answered "unknown" at the limit
+// once quotients by numbers were no longer tied. Every route answers z3's answer at once (the
+// limit is far above what the checks need), other moduli, div and QF_LIA alike; each model holds
+// for z3.
+TEST(SindralIntegerQuotient, EqualDividendsByALargeNumberHaveEqualRemainders) {
+    const std::string path = std::string(SUITE_SOURCE_DIR) + "/tests/e2e/sindralNIA/fixtures/nia-mod-equal-dividends-by-2-32.smt2";
+    for (const char* method : {"-nia_maxsmt", "-nia_maxsmt_jumping", "-nia_cores", "-nia_omt"}) {
+        Result r = sindral({"-success", "false", "-tlimit", "20", method, "-file", path});
+        EXPECT_EQ(r.out, "unsat\n") << method << r.err;
+    }
+
+    struct Case {
+        const char* name;
+        const char* logic;
+        const char* op;        // mod or div, by the modulus.
+        const char* modulus;
+        const char* answer;    // unsat: the comparison of equal remainders is said both ways.
+    };
+    const Case cases[] = {
+        {"Mod2To8", "QF_NIA", "mod", "256", "unsat"},
+        {"Mod2To16", "QF_NIA", "mod", "65536", "unsat"},
+        {"Mod2To31", "QF_NIA", "mod", "2147483648", "unsat"},
+        {"Mod2To32", "QF_NIA", "mod", "4294967296", "unsat"},
+        {"Mod2To40", "QF_NIA", "mod", "1099511627776", "unsat"},
+        {"LinearMod2To32", "QF_LIA", "mod", "4294967296", "unsat"},
+        {"LinearMod2To40", "QF_LIA", "mod", "1099511627776", "unsat"},
+        {"Div2To32", "QF_NIA", "div", "4294967296", "unsat"},
+        {"LinearDiv2To16", "QF_LIA", "div", "65536", "unsat"},
+        {"SatMod2To32", "QF_NIA", "mod", "4294967296", "sat"},
+        {"SatLinearMod2To8", "QF_LIA", "mod", "256", "sat"},
+        {"SatDiv2To32", "QF_NIA", "div", "4294967296", "sat"},
+        {"SatLinearDiv2To40", "QF_LIA", "div", "1099511627776", "sat"},
+    };
+    for (const Case& c : cases) {
+        auto of = [&](const char* v) { return std::string("(") + c.op + " " + v + " " + c.modulus + ")"; };
+        // The sat counterpart compares the other way: i below k, and k not below i.
+        const std::string other = std::string(c.answer) == "sat" ? "(< " + of("m") + " " + of("i") + ")"
+                                                                 : "(< " + of("i") + " " + of("m") + ")";
+        const std::string decls = std::string("(set-logic ") + c.logic +
+                                  ")(declare-fun m () Int)(declare-fun q () Bool)(declare-fun k () Int)(declare-fun i () Int)";
+        const std::string first = "(and (= q (< " + of("i") + " " + of("k") + ")) (= k m) (= i 2))";
+        const std::string second = "(not (or (and (not q) (not " + other + ")) (and q " + other + ")))";
+        const std::string values = "i k m q " + of("i") + " " + of("k") + " " + of("m");
+        const std::string plain = decls + "(assert " + first + ")(assert " + second + ")";
+        for (const char* method : {"-nia_maxsmt", "-nia_cores", "-nia_omt"})
+            EXPECT_EQ(answerAgreesWithZ3(plain, values, c.answer, {"-tlimit", "20", method}), "") << c.name << method;
+
+        struct Route { const char* name; std::string script; const char* answer; };
+        std::vector<Route> routes = {
+            {"assumptions", decls + "(declare-const a Bool)(assert " + first + ")(assert (=> a " + second +
+                                "))(check-sat-assuming (a))(get-value (" + values + "))", c.answer},
+            {"check-omt", plain + "(check-omt i (- 100) 100)(get-value (" + values + "))",
+             std::string(c.answer) == "sat" ? "(optimal 2)" : "unsat"},
+        };
+        if (std::string(c.logic) == "QF_LIA")
+            routes.push_back({"cores", "(set-option :produce-unsat-cores true)" + decls + "(assert (! " + first +
+                                       " :named a0))(assert (! " + second + " :named a1))(check-sat)(get-value (" + values + "))",
+                              c.answer});
+        for (const Route& route : routes) {
+            Result r = sindral({"-success", "false", "-tlimit", "20"}, route.script);
+            const std::string answer = r.out.substr(0, r.out.find('\n'));
+            EXPECT_EQ(answer, route.answer) << c.name << " " << route.name << ": " << r.out << r.err;
+            if (answer == "unsat" || answer != route.answer) continue;
+            std::string fixed = plain;
+            std::istringstream lines(r.out.substr(r.out.find('\n') + 1));
+            std::string line;
+            while (std::getline(lines, line))
+                if (line.size() > 4 && line.compare(0, 2, "( ") == 0) fixed += "(assert (= " + line.substr(2, line.size() - 4) + "))";
+            const std::string z3 = z3Answer(fixed + "(check-sat)");
+            if (!z3.empty()) { EXPECT_EQ(z3, "sat") << c.name << " " << route.name << ": " << fixed; }
+        }
     }
 }
 

@@ -32,7 +32,9 @@ using QuotientPair = std::pair<std::size_t, std::size_t>;
 // Rewrites the formulas in place: every integer quotient becomes a fresh integer constant q, and
 // names.definitions receives what ties the constants to their operands:
 // - a quotient of x by a number d other than 0: x - d*q between 0 and |d| - 1 (below |d| for a
-//   real x, as to_int makes);
+//   real x, as to_int makes); and x = y -> q = r for two quotients by the same d whose dividends
+//   a comparison of the formulas compares (up to a budget), which the search could not find out
+//   by branching when d is large;
 // - quotients (and remainders) by 0, functions of their dividends of their own: quotients whose
 //   dividends are the same sum of the same terms share one constant, and x = y -> q = r ties
 //   two of them only where their dividends can be equal (not where they differ by a number, or

@@ -90,6 +90,7 @@ public:
     static constexpr int MAXBOUNDPROPAGATIONPASSES = 64;   // Passes of declared-bound propagation.
     static constexpr int MAXEXPANDEDMONOMIALS = 64;        // A product multiplied out beyond this is abstracted.
     static constexpr size_t MAXQUOTIENTTIES = 4096;        // Ties between quotients that may divide by 0.
+    static constexpr size_t MAXQUOTIENTTIESBYNUMBER = 1024; // Ties between quotients by the same number.
     static constexpr size_t MAXCOFACTORSBEYONDWINDOW = 50; // Beyond: no product clauses outside the windows.
 
     SolverNIA(TermsDB& db, int radius, int selectMode, const Integer& sizeLimit);
@@ -186,6 +187,18 @@ private:
     std::vector<MaybeByZero>               maybeByZero_[2];         // Quotients, remainders.
     size_t                                 quotientTies_ = 0;
     void tieMaybeByZero(int kind, MaybeByZero entry);
+    // The quotients by each number other than 0. A quotient is the only one its operands allow,
+    // but the integer phase cannot find that out by branching when the divisor is large: two of
+    // them are tied where the formulas compare their dividends (an atom over their difference,
+    // whose row the simplex has anyway), up to a budget. Ties between dividends that no atom
+    // compares would only grow the tableau.
+    struct ByNumber {
+        Polynomial dividend;
+        Term       x, value;
+    };
+    std::map<mpq_class, std::vector<ByNumber>> byNumber_;
+    void tieComparedQuotients(const std::vector<WeightedFormula>& formulas);
+    bool readSum(Term t, const mpq_class& k, Polynomial& into);
 
     // Linearisation steps, each with its memo by term (one linearisation per object):
     Term genLinFormula(Term t);
