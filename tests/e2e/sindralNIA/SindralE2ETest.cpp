@@ -18,6 +18,7 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace {
 
@@ -1209,4 +1210,61 @@ TEST(SindralOptimisation, SearchesOverAFiniteObjectiveRangeEnd) {
                        " (distinct x2 (+ x1 x0 (ite (>= (- 4) (div (div 1 2) 3)) x1 x0) x1)))))"
                        "(assert p0)(check-omt (+ (+ x2 x1) (ite p2 x0 x2)) 1 20)");
     EXPECT_EQ(r.out, "(optimal 1)\n");
+}
+
+namespace {
+
+// The text of a gzipped fixture of this folder; empty when it cannot be read.
+std::string gunzippedFixture(const std::string& name) {
+    const std::string path = std::string(SUITE_SOURCE_DIR) + "/tests/e2e/sindralNIA/fixtures/" + name;
+    std::string text;
+    gzFile f = gzopen(path.c_str(), "rb");
+    if (f == nullptr) return text;
+    char buffer[1 << 16];
+    for (int n; (n = gzread(f, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    gzclose(f);
+    return text;
+}
+
+}  // namespace
+
+// A product nested 20,000 deep took 18 s and 1.6 GB to linearise, each level asking again for
+// the factors below it and keeping their polynomial, and ran past a limit of 2 s to answer
+// "unknown". The limit here is far above what the check needs now (a few hundredths of a
+// second). x0^20001 > 0 holds exactly where x0 is not 0: the value printed is checked by that.
+TEST(SindralDeepTerms, ProductNestedDeepIsDecided) {
+    const std::string script = gunzippedFixture("tlimit-deepmul_20000.smt2.gz");
+    ASSERT_NE(script.find("(check-sat)"), std::string::npos);
+    Result r = sindral({"-tlimit", "5"}, script + "(get-value (x0))\n");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "");
+    const std::string head = "sat\n(\n( x0 ", tail = " )\n)\n";
+    ASSERT_TRUE(r.out.starts_with(head) && r.out.ends_with(tail) && r.out.size() > head.size() + tail.size()) << r.out;
+    const std::string value = r.out.substr(head.size(), r.out.size() - head.size() - tail.size());
+    EXPECT_NE(value, "0");
+    EXPECT_EQ(value.find_first_not_of("0123456789()- "), std::string::npos) << value;
+}
+
+// get-value of n terms (+ x0 i) after a check once cost n * n: every term cleared the values
+// remembered for the terms before it. 20,000 terms took 30 s, 40,000 more than the 60 s the
+// harness gives a run; both take well under a second now. x0 = 1 is asserted, so the value of
+// (+ x0 i) is i + 1: the whole output is compared.
+TEST(SindralDeepTerms, ValuesOfManyTermsAfterACheck) {
+    auto expected = [](int n) {
+        std::string text = "sat\n(\n";
+        for (int i = 0; i < n; ++i) text += "( ( + x0 " + std::to_string(i) + " ) " + std::to_string(i + 1) + " )\n";
+        return text + ")\n";
+    };
+    const std::string fixture = gunzippedFixture("tlimit-getvalf_20000.smt2.gz");
+    ASSERT_NE(fixture.find("(get-value ("), std::string::npos);
+    Result r = sindral({"-tlimit", "2"}, fixture);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(r.out == expected(20000)) << r.out.substr(0, 200);
+    // Twice as many, written the same way.
+    std::string script = fixture.substr(0, fixture.find("(get-value (") + 12);
+    for (int i = 0; i < 40000; ++i) script += (i ? " (+ x0 " : "(+ x0 ") + std::to_string(i) + ")";
+    r = sindral({"-tlimit", "2"}, script + "))\n");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.out == expected(40000)) << r.out.substr(0, 200);
 }
