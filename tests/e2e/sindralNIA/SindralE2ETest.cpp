@@ -1268,3 +1268,32 @@ TEST(SindralDeepTerms, ValuesOfManyTermsAfterACheck) {
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.out == expected(40000)) << r.out.substr(0, 200);
 }
+
+// A sum of 20,000 variables nested 20,000 deep under a product kept the polynomial of every level,
+// 200 million monomials, and ran out of memory. Its parts are held once and are no longer
+// remembered; each level adds into the largest part. The model is asserted back for z3.
+TEST(SindralDeepTerms, SumNestedDeepInAProductIsDecided) {
+    constexpr int depth = 20000;
+    std::string script = "(set-logic QF_NIA)(declare-fun x () Int)", sum = "1", values = "x";
+    for (int i = depth - 1; i >= 0; --i) {
+        const std::string y = "y" + std::to_string(i);
+        script += "(declare-fun " + y + " () Int)";
+        sum = "(+ " + y + " " + sum + ")";
+        values += " " + y;
+    }
+    const std::string problem = script + "(assert (> (* x " + sum + ") 0))";
+    Result r = sindral({"-success", "false", "-tlimit", "20"}, problem + "(check-sat)(get-value (" + values + "))");
+    EXPECT_EQ(r.code, 1);
+    ASSERT_EQ(r.out.substr(0, r.out.find('\n')), "sat") << r.out.substr(0, 200);
+    std::string fixed = problem;
+    std::istringstream lines(r.out.substr(r.out.find('\n') + 1));
+    int assigned = 0;
+    for (std::string line; std::getline(lines, line);)
+        if (line.size() > 4 && line.compare(0, 2, "( ") == 0) {
+            fixed += "(assert (= " + line.substr(2, line.size() - 4) + "))";
+            ++assigned;
+        }
+    EXPECT_EQ(assigned, depth + 1);
+    std::string z3 = z3Answer(fixed + "(check-sat)");
+    if (!z3.empty()) { EXPECT_EQ(z3, "sat"); }
+}
