@@ -116,9 +116,9 @@ bool SolverNIA::numericValue(Term t, mpq_class& out) {
         }
         mpq_class v;
         bool known = evaluate(db, u, v, [this](Term c, mpq_class& o) {
-            const std::optional<mpq_class>& known = numbers_.at(c);
-            if (known) o = *known;
-            return known.has_value();
+            const std::optional<mpq_class>& value = numbers_.at(c);
+            if (value) o = *value;
+            return value.has_value();
         });
         numbers_.emplace(u, known ? std::optional<mpq_class>(v) : std::nullopt);
         pending.pop_back();
