@@ -7,6 +7,7 @@
 #include "sindral/Nonlinear/SolverNIA.hpp"
 #include "PrefixTerms.hpp"
 #include "support/Fatal.hpp"
+#include "support/Stack.hpp"
 
 #include <gtest/gtest.h>
 
@@ -266,6 +267,88 @@ TEST(NonlinearState, LinearisedFormulas) {
             EXPECT_EQ(d.lowerBound, c.declared->first) << c.name;
             EXPECT_EQ(d.upperBound, c.declared->second) << c.name;
         }
+    }
+}
+
+// Products and sums nested in one another, each part held once (worked out without being
+// remembered, nested products counted) or twice (remembered): the formulas are those of the
+// multiplication carried out level by level.
+TEST(NonlinearState, NestedProductsAndSums) {
+    struct Case { const char* name; std::vector<const char*> formulas; const char* expected; };
+    const Case cases[] = {
+        {"a product nested on the right", {"(= (* x (* y (* x z))) 6)"},
+         "(= niavar1 6); (= (+ (* (~ 1) niavar2) niavar1) 0)"},
+        {"a product nested on the left, numbers between", {"(= (* (* (* 2 x) y) (* 3 x)) 6)"},
+         "(= niavar1 6); (= (+ (* (~ 6) niavar2) niavar1) 0)"},
+        {"a sum at the bottom of a nested product", {"(= (* x (* y (+ x z))) 6)"},
+         "(= niavar1 6); (= (+ (* (~ 1) niavar2) (* (~ 1) niavar3) niavar1) 0)"},
+        {"a nested product of 0", {"(= (* x (* y (* z 0))) 6)", "(>= (* x y) 1)"},
+         "(= niavar1 6); (>= niavar2 1); (= niavar1 0); (= (+ (* (~ 1) niavar3) niavar2) 0)"},
+        {"sums nested on both sides", {"(= (* x (+ (+ y 1) (+ z (- y 2)))) 6)"},
+         "(= niavar1 6); (= (+ x (* (~ 2) niavar2) (* (~ 1) niavar3) niavar1) 0)"},
+        {"a nested product held twice", {"(= (* x (* y z)) 6)", "(= (* z (* y z)) 5)"},
+         "(= niavar1 6); (= niavar2 5); (= (+ (* (~ 1) niavar3) niavar1) 0); (= (+ (* (~ 1) niavar4) niavar2) 0)"},
+        {"a nested product also asserted alone", {"(= (* x (* y z)) 6)", "(>= (* y z) 2)"},
+         "(= niavar1 6); (>= niavar2 2); (= (+ (* (~ 1) niavar3) niavar1) 0); (= (+ (* (~ 1) niavar4) niavar2) 0)"},
+        {"a sum held twice under products", {"(= (* (* x (+ x 1)) (* y (+ x 1))) 6)"},
+         "(= niavar1 6); (= (+ (* (~ 1) niavar2) (* (~ 2) niavar3) (* (~ 1) niavar4) niavar1) 0)"},
+    };
+    for (const Case& c : cases) {
+        Store s(logic::QF_NIA);
+        for (const char* v : {"x", "y", "z"}) s.var(v);
+        std::vector<WeightedFormula> in;
+        for (const char* f : c.formulas) in.emplace_back(test::parsePrefix(s.db, f), 0);
+        SolverNIA n(s.db, 0, 0, SolverNIA::maxSIZEDefault);
+        std::vector<WeightedFormula> out;
+        std::vector<Term> caseClauses, additional;
+        nia::BoundLiterals up, low;
+        n.transFormula(in, out, caseClauses, up, low, additional);
+        std::string text;
+        for (const auto& [f, w] : out) text += (text.empty() ? "" : "; ") + s.compact(f);
+        EXPECT_EQ(text, c.expected) << c.name;
+    }
+}
+
+// Terms nested 20,000 deep are linearised on a thread stack of 256 KiB: the values, the counts of
+// factors and the products keep stacks of their own. A product nested n deep is one monomial of
+// n + 1 occurrences.
+TEST(NonlinearState, DeepTermsOnASmallStack) {
+    constexpr int depth = 20000;
+    struct Case { const char* name; std::function<Term(Store&)> formula; std::map<std::string, size_t> monomial; };
+    const Case cases[] = {
+        {"a product nested on the right", [](Store& s) {
+             Term x = s.db.addTerm("x"), t = x;
+             for (int i = 0; i < depth; ++i) t = s.db.addTimes(x, t);
+             return s.db.addGt(t, s.num(0));
+         }, {{"x", depth + 1}}},
+        {"a product nested on the left, two variables", [](Store& s) {
+             Term x = s.db.addTerm("x"), y = s.db.addTerm("y"), t = x;
+             for (int i = 0; i < depth; ++i) t = s.db.addTimes(t, i % 2 ? x : y);
+             return s.db.addEq(t, s.num(1));
+         }, {{"x", depth / 2 + 1}, {"y", depth / 2}}},
+        {"a number nested deep in a product", [](Store& s) {
+             Term n = s.num(1);
+             for (int i = 0; i < depth; ++i) n = s.db.addPlus(s.num(1), n);
+             return s.db.addLe(s.db.addTimes(s.db.addTerm("x"), s.db.addTimes(n, s.db.addTerm("y"))), s.num(7));
+         }, {{"x", 1}, {"y", 1}}},
+    };
+    for (const Case& c : cases) {
+        Store s(logic::QF_NIA);
+        for (const char* v : {"x", "y"}) s.var(v);
+        std::vector<WeightedFormula> in{{c.formula(s), 0}};
+        std::optional<SolverNIA::Outcome> outcome;
+        std::map<std::string, size_t> occurrences;
+        support::runOnThreadWithStack(256 << 10, [&] {
+            SolverNIA n(s.db, 0, 0, SolverNIA::maxSIZEDefault);
+            std::vector<WeightedFormula> out;
+            std::vector<Term> caseClauses, additional;
+            nia::BoundLiterals up, low;
+            outcome = n.transFormula(in, out, caseClauses, up, low, additional);
+            ASSERT_EQ(n.nonLinearAbstractions().size(), 1u) << c.name;
+            for (Term v : n.nonLinearAbstractions().begin()->first) ++occurrences[s.db.topSymbol(v)];
+        });
+        EXPECT_EQ(outcome, SolverNIA::Outcome::Nonlinear) << c.name;
+        EXPECT_EQ(occurrences, c.monomial) << c.name;
     }
 }
 

@@ -960,7 +960,7 @@ std::string ArithmeticSolver::evaluateNumericTerm(Term t) {
 void ArithmeticSolver::forgetTermsBeyond(std::uint32_t lastSurvivingId) {
     if (!impl_->termsDB) return;
     impl_->survivingIds = std::min(impl_->survivingIds, lastSurvivingId);
-    impl_->dropRemovedTerms();
+    impl_->forgetTermsBeyondSurvivors();
 }
 
 std::pair<bool, Term> ArithmeticSolver::evaluateNumericTerm2Term(Term t) {

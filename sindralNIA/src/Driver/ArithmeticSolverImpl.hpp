@@ -112,9 +112,18 @@ struct ArithmeticSolver::Impl {
     int  evaluateAtom(Term t);
     bool evaluateNumber(Term t, mpq_class& out);
     // Terms removed by backtracking the store (the request's own, or popped ones) give their ids
-    // to new terms, also to those of a query made after the request: their entries go.
+    // to new terms, also to those of a query made after the request: their entries go. Ids are
+    // given again only after a backtrack, so the entries stay while the store made none since the
+    // last look: the terms of one get-value share their parts' values, and a query costs what its
+    // own terms cost, not what the queries before it made.
     std::uint32_t survivingIds = 0;                               // Terms made before the request.
+    std::uint64_t backtracksSeen = 0;                             // The store's count at the last look.
     void dropRemovedTerms() {
+        if (termsDB->backtracks() == backtracksSeen) return;
+        forgetTermsBeyondSurvivors();
+    }
+    void forgetTermsBeyondSurvivors() {
+        backtracksSeen = termsDB->backtracks();
         survivingIds = std::min(survivingIds, termsDB->lastId());
         if (evaluationCache.size() > survivingIds + 1) evaluationCache.resize(survivingIds + 1);
     }

@@ -9,6 +9,8 @@
 #include "sindral/Nonlinear/NLProblem.hpp"
 
 #include <algorithm>
+#include <map>
+#include <optional>
 
 namespace sindral::nia {
 
@@ -77,21 +79,53 @@ bool evaluate(const TermsDB& db, Term t, mpq_class& out, Child&& child) {
     }
 }
 
+// Whether evaluate asks for the values of the children of a term of this top symbol.
+bool readsChildValues(int code) {
+    return code == sym::Plus || code == sym::Times || code == sym::Minus || code == sym::UMinus || code == sym::Div;
+}
+
 }  // namespace
 
 // The passes below walk terms that may share their parts (a let, a remainder's dividend written
 // twice): each keeps a memo by term, so a term is worked out once however often it occurs.
 
 bool SolverNIA::numericValue(Term t, mpq_class& out) {
-    if (auto it = numbers_.find(t); it != numbers_.end()) {
-        if (it->second) out = *it->second;
-        return it->second.has_value();
+    // Children first, on a stack of its own: a ground term may be nested as deep as the input.
+    std::vector<Term> pending{t};
+    while (!pending.empty()) {
+        Term u = pending.back();
+        if (numbers_.count(u) != 0) {
+            pending.pop_back();
+            continue;
+        }
+        // The first child whose value evaluate will ask for and that has none yet; the children
+        // after one without a value are never asked for.
+        Term next;
+        if (db.arity(u) > 0 && readsChildValues(db.codeTopSymbol(u)))
+            for (int i = 0; i < db.arity(u); ++i) {
+                auto it = numbers_.find(db.ithChild(u, i));
+                if (it == numbers_.end()) {
+                    next = db.ithChild(u, i);
+                    break;
+                }
+                if (!it->second) break;
+            }
+        if (!next.isNull()) {
+            pending.push_back(next);
+            continue;
+        }
+        mpq_class v;
+        bool known = evaluate(db, u, v, [this](Term c, mpq_class& o) {
+            const std::optional<mpq_class>& value = numbers_.at(c);
+            if (value) o = *value;
+            return value.has_value();
+        });
+        numbers_.emplace(u, known ? std::optional<mpq_class>(v) : std::nullopt);
+        pending.pop_back();
     }
-    mpq_class v;
-    bool known = evaluate(db, t, v, [this](Term c, mpq_class& o) { return numericValue(c, o); });
-    numbers_.emplace(t, known ? std::optional<mpq_class>(v) : std::nullopt);
-    if (known) out = v;
-    return known;
+    const std::optional<mpq_class>& value = numbers_.at(t);
+    if (value) out = *value;
+    return value.has_value();
 }
 
 // Some product of two non-constant factors, or an integer quotient (div), inside t. The linear
@@ -122,17 +156,39 @@ bool SolverNIA::tooBIGToAbstract(Term x) const {
 }
 
 // 0 for numbers and integer variables of a small declared range, 2 for other variables, the sum
-// over the factors of a product, 1 for any other compound term.
+// over the factors of a product, 1 for any other compound term; capped at 2, since a product asks
+// only whether the sum over its factors is 1. Each term is counted once (a product nested n deep
+// asked at every level would otherwise cost n * n), children first on a stack of its own.
 int SolverNIA::countabs(Term t) {
+    std::vector<Term> pending{t};
     mpq_class q;
-    if (numericValue(t, q)) return 0;
-    if (db.arity(t) == 0) return db.sortOfTerm(t) == sort::Int && BOUNDED(t) && !tooBIGToAbstract(t) ? 0 : 2;
-    if (db.codeTopSymbol(t) == sym::Times) {
-        int s = 0;
-        for (int i = 0; i < db.arity(t); ++i) s += countabs(db.ithChild(t, i));
-        return s;
+    while (!pending.empty()) {
+        Term u = pending.back();
+        if (abstractionCounts_.count(u) != 0) {
+            pending.pop_back();
+            continue;
+        }
+        int count = 1;
+        if (numericValue(u, q)) count = 0;
+        else if (db.arity(u) == 0) count = db.sortOfTerm(u) == sort::Int && BOUNDED(u) && !tooBIGToAbstract(u) ? 0 : 2;
+        else if (db.codeTopSymbol(u) == sym::Times) {
+            count = 0;
+            bool ready = true;
+            for (int i = 0; i < db.arity(u); ++i) {
+                auto it = abstractionCounts_.find(db.ithChild(u, i));
+                if (it == abstractionCounts_.end()) {
+                    pending.push_back(db.ithChild(u, i));
+                    ready = false;
+                } else {
+                    count = std::min(2, count + it->second);
+                }
+            }
+            if (!ready) continue;
+        }
+        abstractionCounts_.emplace(u, count);
+        pending.pop_back();
     }
-    return 1;
+    return abstractionCounts_.at(t);
 }
 
 Term SolverNIA::addmonomial(const Factors& m, std::string_view prefix) {
@@ -211,28 +267,76 @@ Polynomial SolverNIA::toPolynomial(Term t) {
     return p;
 }
 
+// The terms of the formulas held by more than one term (or twice by one, or by a term and the list
+// of formulas) are marked: only their polynomials need remembering. A part held once is worked out
+// once, by the one term that holds it.
+void SolverNIA::countUses(const std::vector<Term>& roots) {
+    uses_.assign(db.lastId() + 1, 0);
+    std::vector<bool> expanded(db.lastId() + 1, false);
+    for (Term r : roots)
+        if (uses_[r.id()] < 2) ++uses_[r.id()];
+    std::vector<Term> pending(roots);
+    while (!pending.empty()) {
+        Term u = pending.back();
+        pending.pop_back();
+        if (expanded[u.id()]) continue;
+        expanded[u.id()] = true;
+        for (int i = 0; i < db.arity(u); ++i) {
+            Term c = db.ithChild(u, i);
+            if (uses_[c.id()] < 2) ++uses_[c.id()];
+            if (!expanded[c.id()]) pending.push_back(c);
+        }
+    }
+}
+
+bool SolverNIA::heldOnce(Term c) const {
+    return c.id() < uses_.size() && uses_[c.id()] == 1;
+}
+
+// The polynomial of a child of the term being worked out. A child held by no other term is asked
+// for once and is not remembered (a sum or product nested n deep would keep n polynomials of 1 to n
+// parts), unless working it out named a part by a fresh variable, which must not happen twice.
+Polynomial SolverNIA::childPolynomial(Term c) {
+    if (!heldOnce(c) || polynomials_.count(c) != 0) return toPolynomial(c);
+    std::size_t names = namesMade_;
+    Polynomial p = toPolynomialOnce(c);
+    if (namesMade_ != names) polynomials_.emplace(c, p);
+    return p;
+}
+
+namespace {
+// sign[0] * parts[0] + sign[1] * parts[1] + ...: added into the largest part, so that a sum
+// nested deep copies each monomial once, not once per level above it.
+Polynomial sumOf(std::vector<Polynomial>& parts, const std::vector<int>& signs) {
+    std::size_t largest = 0;
+    for (std::size_t i = 1; i < parts.size(); ++i)
+        if (parts[i].size() > parts[largest].size()) largest = i;
+    Polynomial p = std::move(parts[largest]);
+    if (signs[largest] < 0)
+        for (auto& [m, c] : p) c = -c;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        if (i != largest) addTo(p, parts[i], signs[i]);
+    return p;
+}
+}  // namespace
+
 Polynomial SolverNIA::toPolynomialOnce(Term t) {
     mpq_class q;
     if (numericValue(t, q)) return q == 0 ? Polynomial{} : Polynomial{{Factors{}, q}};
     int n = db.arity(t);
     if (n == 0) return Polynomial{{Factors{t}, mpq_class(1)}};
     Polynomial p;
-    switch (db.codeTopSymbol(t)) {
-        case sym::Plus:
-            for (int i = 0; i < n; ++i) addTo(p, toPolynomial(db.ithChild(t, i)), 1);
-            return p;
-        case sym::Minus:
-            p = toPolynomial(db.ithChild(t, 0));
-            if (n == 1) {
-                Polynomial r;
-                addTo(r, p, -1);
-                return r;
+    int code = db.codeTopSymbol(t);
+    switch (code) {
+        case sym::Plus: case sym::Minus: case sym::UMinus: {
+            std::vector<Polynomial> parts;
+            std::vector<int> signs;
+            for (int i = 0; i < n; ++i) {
+                parts.push_back(childPolynomial(db.ithChild(t, i)));
+                signs.push_back(code == sym::Plus || (code == sym::Minus && i == 0 && n > 1) ? 1 : -1);
             }
-            for (int i = 1; i < n; ++i) addTo(p, toPolynomial(db.ithChild(t, i)), -1);
-            return p;
-        case sym::UMinus:
-            addTo(p, toPolynomial(db.ithChild(t, 0)), -1);
-            return p;
+            return sumOf(parts, signs);
+        }
         case sym::IntDiv:
             return Polynomial{{Factors{integerQuotient(t)}, 1}};
         case sym::IntModByZero:
@@ -243,30 +347,128 @@ Polynomial SolverNIA::toPolynomialOnce(Term t) {
                 if (!numericValue(db.ithChild(t, i), a) || a == 0) return Polynomial{{Factors{abstractCompound(t)}, 1}};
                 d *= a;
             }
-            addTo(p, toPolynomial(db.ithChild(t, 0)), 1 / d);
+            addTo(p, childPolynomial(db.ithChild(t, 0)), 1 / d);
             return p;
         }
-        case sym::Times: {
-            std::vector<Term> children;
-            for (int i = 0; i < n; ++i) children.push_back(db.ithChild(t, i));
-            int s = 0;
-            for (Term c : children) s += countabs(c);
-            std::vector<Polynomial> factors;
-            for (Term c : children) {
-                int code = db.codeTopSymbol(c);
-                // One compound factor beside numbers and small-range variables: named, not multiplied out.
-                if (s == 1 && db.arity(c) > 0 && code != sym::Times && !numericValue(c, q))
-                    factors.push_back(Polynomial{{Factors{abstractCompound(c)}, 1}});
-                else
-                    factors.push_back(toPolynomial(c));
-            }
-            return multiply(factors, children);
-        }
+        case sym::Times:
+            return productPolynomial(t);
         case sym::Ite:
             return Polynomial{{Factors{abstractCompound(t)}, 1}};
         default:
             // Nothing else is arithmetic the linear solver reads: the term stays a variable of its own.
             return Polynomial{{Factors{abstractCompound(t)}, 1}};
+    }
+}
+
+namespace {
+// A monomial as its coefficient and the number of occurrences of each variable.
+struct CountedMonomial {
+    mpq_class                    coefficient;
+    std::map<Term, std::size_t>  occurrences;
+};
+
+CountedMonomial counted(const Polynomial& p) {
+    CountedMonomial m{p.begin()->second, {}};
+    for (Term x : p.begin()->first) ++m.occurrences[x];
+    return m;
+}
+
+Polynomial written(const CountedMonomial& m) {
+    Factors f;
+    for (const auto& [x, k] : m.occurrences) f.insert(f.end(), k, x);
+    return Polynomial{{std::move(f), m.coefficient}};
+}
+
+// A factor of a product: a polynomial, or the monomial of a nested product kept counted.
+struct ProductFactor {
+    Polynomial                     polynomial;
+    std::optional<CountedMonomial> monomial;
+};
+}  // namespace
+
+// A product, with the products nested in it that no other term holds, worked out on a stack of its
+// own (products may be nested as deep as the input). Each frame works out the factors of one
+// product in order, as the product itself would, one frame for each nested product. Where a nested
+// product is a single monomial it reaches the product around it counted (each variable with its
+// number of occurrences); while every factor is a single monomial, nothing is named and the product
+// is that monomial, so a product nested n deep costs about n steps instead of polynomials of 1 to n
+// occurrences at every level.
+Polynomial SolverNIA::productPolynomial(Term top) {
+    struct Frame {
+        Term                       t;
+        int                        next = 0;
+        int                        count = 0;      // countabs summed over the factors.
+        std::size_t                names = 0;      // namesMade_ when the frame began.
+        std::vector<ProductFactor> factors;
+    };
+    auto open = [this](Term t) {
+        Frame f{t};
+        for (int i = 0; i < db.arity(t); ++i) f.count += countabs(db.ithChild(t, i));
+        f.names = namesMade_;
+        return f;
+    };
+    std::vector<Frame> frames;
+    frames.push_back(open(top));
+    mpq_class q;
+    while (true) {
+        Frame& f = frames.back();
+        if (f.next < db.arity(f.t)) {
+            Term c = db.ithChild(f.t, f.next);
+            int code = db.codeTopSymbol(c);
+            // One compound factor beside numbers and small-range variables: named, not multiplied out.
+            if (f.count == 1 && db.arity(c) > 0 && code != sym::Times && !numericValue(c, q)) {
+                f.factors.push_back({Polynomial{{Factors{abstractCompound(c)}, 1}}, std::nullopt});
+            } else if (code == sym::Times && heldOnce(c) && polynomials_.count(c) == 0 && !numericValue(c, q)) {
+                frames.push_back(open(c));
+                continue;
+            } else {
+                f.factors.push_back({childPolynomial(c), std::nullopt});
+            }
+            ++f.next;
+            continue;
+        }
+        // Every factor worked out: the product of this frame.
+        bool nested = false, monomials = true;
+        for (const ProductFactor& x : f.factors) {
+            nested = nested || x.monomial.has_value();
+            monomials = monomials && (x.monomial || x.polynomial.size() == 1);
+        }
+        ProductFactor result;
+        if (nested && monomials) {
+            std::size_t largest = 0;
+            for (std::size_t i = 0; i < f.factors.size(); ++i)
+                if (f.factors[i].monomial && (!f.factors[largest].monomial ||
+                                              f.factors[i].monomial->occurrences.size() >
+                                                  f.factors[largest].monomial->occurrences.size()))
+                    largest = i;
+            CountedMonomial m = std::move(*f.factors[largest].monomial);
+            for (std::size_t i = 0; i < f.factors.size(); ++i) {
+                if (i == largest) continue;
+                const ProductFactor& x = f.factors[i];
+                if (x.monomial) {
+                    m.coefficient *= x.monomial->coefficient;
+                    for (const auto& [v, k] : x.monomial->occurrences) m.occurrences[v] += k;
+                } else {
+                    m.coefficient *= x.polynomial.begin()->second;
+                    for (Term v : x.polynomial.begin()->first) ++m.occurrences[v];
+                }
+            }
+            result.monomial = std::move(m);
+        } else {
+            std::vector<Polynomial> factors;
+            std::vector<Term> children;
+            for (ProductFactor& x : f.factors) factors.push_back(x.monomial ? written(*x.monomial) : std::move(x.polynomial));
+            for (int i = 0; i < db.arity(f.t); ++i) children.push_back(db.ithChild(f.t, i));
+            result.polynomial = multiply(factors, children);
+        }
+        if (frames.size() == 1) return result.monomial ? written(*result.monomial) : std::move(result.polynomial);
+        // A nested product that named a part is remembered, as childPolynomial does.
+        if (namesMade_ != f.names)
+            polynomials_.emplace(f.t, result.monomial ? written(*result.monomial) : result.polynomial);
+        if (!result.monomial && result.polynomial.size() == 1) result.monomial = counted(result.polynomial);
+        frames.pop_back();
+        frames.back().factors.push_back(std::move(result));
+        ++frames.back().next;
     }
 }
 
@@ -469,6 +671,7 @@ Polynomial SolverNIA::multiply(const std::vector<Polynomial>& factors, const std
             for (Term x : m) real = real || db.sortOfTerm(x) == sort::Real;
         }
         v = db.addVar("niavar", real ? sort::Real : sort::Int);
+        ++namesMade_;
         linearAbstractions_[v] = linearTerm(p);
         return Polynomial{{Factors{v}, 1}};
     };
@@ -574,6 +777,8 @@ SolverNIA::Outcome SolverNIA::transFormula(const std::vector<WeightedFormula>& i
             s.polynomials_ = {};
             s.numbers_ = {};
             s.products_ = {};
+            s.abstractionCounts_ = {};
+            s.uses_ = {};
         }
     } forget{*this};
     // Every product of two or more non-numeric factors is named first; the declared bounds are
@@ -587,6 +792,10 @@ SolverNIA::Outcome SolverNIA::transFormula(const std::vector<WeightedFormula>& i
         else hard.push_back(f);
     }
     getBounds(hard);
+    std::vector<Term> roots = hard;
+    for (const auto& [f, w] : soft) roots.push_back(f);
+    for (const auto& [v, p] : initialAbstractions_) roots.push_back(p);
+    countUses(roots);
 
     for (const auto& [f, w] : soft) out.emplace_back(transFormula1(f), w);
     for (Term f : hard) out.emplace_back(transFormula1(f), 0);

@@ -7,9 +7,12 @@
 
 namespace sindral::nia {
 
+// By squaring: a product nested n deep has the exponent n, and n multiplications of a growing
+// number cost n * n.
 Integer power(const Integer& b, int n) {
-    Integer r = b;
-    for (int i = 1; i < n; ++i) r *= b;
+    if (n <= 1) return b;
+    Integer r;
+    mpz_pow_ui(r.get_mpz_t(), b.get_mpz_t(), static_cast<unsigned long>(n));
     return r;
 }
 

@@ -578,6 +578,7 @@ void TermsDB::backtrack() {
     freshFunctionCounter_ = freshFunction;
     mainTable_.backtrack();
     secondaryTable_.backtrack();
+    ++backtracks_;
 }
 
 }  // namespace sindral

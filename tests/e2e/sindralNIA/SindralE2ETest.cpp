@@ -18,6 +18,7 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace {
 
@@ -1285,4 +1286,90 @@ TEST(SindralOptimisation, SearchesOverAFiniteObjectiveRangeEnd) {
                        " (distinct x2 (+ x1 x0 (ite (>= (- 4) (div (div 1 2) 3)) x1 x0) x1)))))"
                        "(assert p0)(check-omt (+ (+ x2 x1) (ite p2 x0 x2)) 1 20)");
     EXPECT_EQ(r.out, "(optimal 1)\n");
+}
+
+namespace {
+
+// The text of a gzipped fixture of this folder; empty when it cannot be read.
+std::string gunzippedFixture(const std::string& name) {
+    const std::string path = std::string(SUITE_SOURCE_DIR) + "/tests/e2e/sindralNIA/fixtures/" + name;
+    std::string text;
+    gzFile f = gzopen(path.c_str(), "rb");
+    if (f == nullptr) return text;
+    char buffer[1 << 16];
+    for (int n; (n = gzread(f, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    gzclose(f);
+    return text;
+}
+
+}  // namespace
+
+// A product nested 20,000 deep took 18 s and 1.6 GB to linearise, each level asking again for
+// the factors below it and keeping their polynomial, and ran past a limit of 2 s to answer
+// "unknown". The limit here is far above what the check needs now (a few hundredths of a
+// second). x0^20001 > 0 holds exactly where x0 is not 0: the value printed is checked by that.
+TEST(SindralDeepTerms, ProductNestedDeepIsDecided) {
+    const std::string script = gunzippedFixture("tlimit-deepmul_20000.smt2.gz");
+    ASSERT_NE(script.find("(check-sat)"), std::string::npos);
+    Result r = sindral({"-tlimit", "5"}, script + "(get-value (x0))\n");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "");
+    const std::string head = "sat\n(\n( x0 ", tail = " )\n)\n";
+    ASSERT_TRUE(r.out.starts_with(head) && r.out.ends_with(tail) && r.out.size() > head.size() + tail.size()) << r.out;
+    const std::string value = r.out.substr(head.size(), r.out.size() - head.size() - tail.size());
+    EXPECT_NE(value, "0");
+    EXPECT_EQ(value.find_first_not_of("0123456789()- "), std::string::npos) << value;
+}
+
+// get-value of n terms (+ x0 i) after a check once cost n * n: every term cleared the values
+// remembered for the terms before it. 20,000 terms took 30 s, 40,000 more than the 60 s the
+// harness gives a run; both take well under a second now. x0 = 1 is asserted, so the value of
+// (+ x0 i) is i + 1: the whole output is compared.
+TEST(SindralDeepTerms, ValuesOfManyTermsAfterACheck) {
+    auto expected = [](int n) {
+        std::string text = "sat\n(\n";
+        for (int i = 0; i < n; ++i) text += "( ( + x0 " + std::to_string(i) + " ) " + std::to_string(i + 1) + " )\n";
+        return text + ")\n";
+    };
+    const std::string fixture = gunzippedFixture("tlimit-getvalf_20000.smt2.gz");
+    ASSERT_NE(fixture.find("(get-value ("), std::string::npos);
+    Result r = sindral({"-tlimit", "2"}, fixture);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(r.out == expected(20000)) << r.out.substr(0, 200);
+    // Twice as many, written the same way.
+    std::string script = fixture.substr(0, fixture.find("(get-value (") + 12);
+    for (int i = 0; i < 40000; ++i) script += (i ? " (+ x0 " : "(+ x0 ") + std::to_string(i) + ")";
+    r = sindral({"-tlimit", "2"}, script + "))\n");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.out == expected(40000)) << r.out.substr(0, 200);
+}
+
+// A sum of 20,000 variables nested 20,000 deep under a product kept the polynomial of every level,
+// 200 million monomials, and ran out of memory. Its parts are held once and are no longer
+// remembered; each level adds into the largest part. The model is asserted back for z3.
+TEST(SindralDeepTerms, SumNestedDeepInAProductIsDecided) {
+    constexpr int depth = 20000;
+    std::string script = "(set-logic QF_NIA)(declare-fun x () Int)", sum = "1", values = "x";
+    for (int i = depth - 1; i >= 0; --i) {
+        const std::string y = "y" + std::to_string(i);
+        script += "(declare-fun " + y + " () Int)";
+        sum = "(+ " + y + " " + sum + ")";
+        values += " " + y;
+    }
+    const std::string problem = script + "(assert (> (* x " + sum + ") 0))";
+    Result r = sindral({"-success", "false", "-tlimit", "20"}, problem + "(check-sat)(get-value (" + values + "))");
+    EXPECT_EQ(r.code, 1);
+    ASSERT_EQ(r.out.substr(0, r.out.find('\n')), "sat") << r.out.substr(0, 200);
+    std::string fixed = problem;
+    std::istringstream lines(r.out.substr(r.out.find('\n') + 1));
+    int assigned = 0;
+    for (std::string line; std::getline(lines, line);)
+        if (line.size() > 4 && line.compare(0, 2, "( ") == 0) {
+            fixed += "(assert (= " + line.substr(2, line.size() - 4) + "))";
+            ++assigned;
+        }
+    EXPECT_EQ(assigned, depth + 1);
+    std::string z3 = z3Answer(fixed + "(check-sat)");
+    if (!z3.empty()) { EXPECT_EQ(z3, "sat"); }
 }

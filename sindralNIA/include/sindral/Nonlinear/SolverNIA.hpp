@@ -207,12 +207,19 @@ private:
     Term transFormula1Once(Term t);
     Polynomial toPolynomial(Term t);
     Polynomial toPolynomialOnce(Term t);
+    Polynomial childPolynomial(Term c);                    // Remembered only where c is held more than once.
+    Polynomial productPolynomial(Term t);                  // A product and the products nested in it.
+    void countUses(const std::vector<Term>& roots);        // Marks the terms held more than once.
+    bool heldOnce(Term c) const;
     bool numericValue(Term t, mpq_class& out);             // The value of a ground arithmetic term.
     bool hasProduct(Term t);                               // A nonlinear product or an integer quotient inside.
     std::unordered_map<Term, Term>                      linearised_, translated_;
     std::unordered_map<Term, Polynomial>                polynomials_;
     std::unordered_map<Term, std::optional<mpq_class>>  numbers_;
     std::unordered_map<Term, bool>                      products_;
+    std::unordered_map<Term, int>                       abstractionCounts_;  // countabs, by term.
+    std::vector<std::uint8_t>                           uses_;               // By term id: 0, 1, or 2 for more.
+    std::size_t                                         namesMade_ = 0;      // Parts named by multiply so far.
     Polynomial multiply(const std::vector<Polynomial>& factors, const std::vector<Term>& terms);
     Term abstractCompound(Term u);
     Term integerQuotient(Term t);

@@ -194,6 +194,8 @@ public:
     void setBTPoint();
     void backtrack();                                                   // Matches an earlier setBTPoint.
     std::size_t numberOfBTPoints() const { return btStack_.size() / 10; }
+    std::uint64_t backtracks() const { return backtracks_; }            // Made so far: only a backtrack gives an
+                                                                        // id to a second term.
 
     // Printing (SMT-LIB prefix form):
     static bool        isSimpleSymbol(std::string_view name);
@@ -245,6 +247,7 @@ private:
     std::uint32_t nextId_ = 1;
     std::uint32_t freshSortCounter_ = 0, freshFunctionCounter_ = 0;
     std::vector<std::uint64_t> btStack_;
+    std::uint64_t backtracks_ = 0;
     struct UndoEntry {
         enum Kind { Signature, Definition, SortFlag, AttributeAdded } kind;
         int code;
