@@ -53,8 +53,8 @@ void add_varOccurr_ifExist(std::map<Term, int>& counts, const std::set<Term>& va
 // ---- Construction and the decision of the split variables --------------------------------------
 
 NLProblem::NLProblem(const std::map<Term, Domain>& domains, const std::list<mon_nolin>& monomials, TermsDB* store,
-                     int selectMode, CaseSplitMap& result)
-    : db(store) {
+                     int selectMode, CaseSplitMap& result, TimeCheck* timeCheck)
+    : db(store), timeCheck_(timeCheck) {
     std::set<Term> bounded, halfBounded;
     classifyVarBounds(domains, bounded, halfBounded);
     std::set<Term> decided = bounded;
@@ -75,6 +75,7 @@ Monomial* NLProblem::make(Term name, const std::set<Term>& varsE1, const std::ma
 MonomialList NLProblem::createMonomials(const std::list<mon_nolin>& in, std::set<Term>& decided) {
     MonomialList out;
     for (const mon_nolin& mon : in) {
+        step();
         std::map<Term, int> varExps;
         std::set<Term> varsE1, allVars;
         if (getAllVariables(mon, varExps, varsE1, allVars)) hasExp = true;
@@ -99,6 +100,7 @@ MonomialList NLProblem::createMonomials(const std::list<mon_nolin>& in, std::set
 std::list<std::set<Term>> NLProblem::getVarsNotDecidedYet(const MonomialList& monomials, const std::set<Term>& decided) {
     std::list<std::set<Term>> sets;
     for (const Monomial* m : monomials) {
+        step();
         if (m->hasForbidden) continue;
         std::set<Term> open;
         for (Term x : m->varsE1)
@@ -116,6 +118,7 @@ void NLProblem::decideVars(std::list<std::set<Term>>& sets, std::set<Term>& deci
         if (v == NOTERM) break;
         decided.insert(v);
         for (auto it = sets.begin(); it != sets.end();) {
+            step();
             it->erase(v);
             it = it->size() < 2 ? sets.erase(it) : std::next(it);
         }
@@ -125,8 +128,10 @@ void NLProblem::decideVars(std::list<std::set<Term>>& sets, std::set<Term>& deci
 Term NLProblem::select_var_maxoccurr(const std::list<std::set<Term>>& sets, const std::set<Term>& halfBounded,
                                      int selectMode) {
     std::vector<Term> withBound, without;
-    for (const auto& set : sets)
+    for (const auto& set : sets) {
+        step();
         for (Term x : set) (halfBounded.count(x) ? withBound : without).push_back(x);
+    }
     std::vector<Term> candidates = withBound;
     if (selectMode == 0 || withBound.empty()) candidates.insert(candidates.end(), without.begin(), without.end());
     std::map<Term, int> count;
@@ -156,6 +161,7 @@ CaseSplitMap NLProblem::show_solution(const std::map<Term, MonomialList>& soluti
 
 void NLProblem::linearize(const MonomialList& monomials, const std::map<Term, Domain>& domains) {
     for (Monomial* m : monomials) {
+        step();
         if (m->treatMonomial()) update_varslin(m);
         insert_into_l_size(m->allVars.size(), m);
     }
@@ -205,17 +211,21 @@ void NLProblem::remove_OK_M(MonomialList& P, const MonomialList& same, const Mon
         Monomial* m = *it;
         bool done = false;
         if (hasExp)
-            for (const Monomial* d : same)
+            for (const Monomial* d : same) {
+                step();
                 if (d != m && m->compare_eqM(d)) {
                     done = true;
                     break;
                 }
+            }
         if (!done)
-            for (const Monomial* d : smaller)
+            for (const Monomial* d : smaller) {
+                step();
                 if (d != m && m->compare_difM(d, hasExp)) {
                     done = true;
                     break;
                 }
+            }
         if (done) {
             update_varslin(m);
             it = P.erase(it);
@@ -249,6 +259,7 @@ void NLProblem::treat_newE(size_t s, Monomial* n, MonomialList& L) {
 void NLProblem::treat_pending_M(size_t s, MonomialList& L, const std::map<Term, Domain>& domains) {
     MonomialList T;
     while (!L.empty()) {
+        step();
         Monomial* m = L.front();
         if (treat_pending_vareq(s, m, L)) continue;
         L.pop_front();
@@ -259,6 +270,7 @@ void NLProblem::treat_pending_M(size_t s, MonomialList& L, const std::map<Term, 
 
 bool NLProblem::treat_pending_vareq(size_t s, Monomial* m, MonomialList& L) {
     for (auto it = std::next(L.begin()); it != L.end(); ++it) {
+        step();
         Monomial* other = *it;
         if (other->forbiddenVar != m->forbiddenVar || other->allVars != m->allVars) continue;
         // Two monomials of equal exponents give nothing to reduce by: look further.
@@ -326,11 +338,15 @@ Term NLProblem::choose_var_heuristics(const MonomialList& L, const MonomialList&
                                       const std::map<Term, Domain>& domains) {
     std::map<Term, int> count;
     for (const Monomial* m : L) {
+        step();
         std::set<Term> vars = m->allVars;
         if (m->hasForbidden) vars.erase(m->forbiddenVar);
         add_vars(count, vars);
     }
-    for (const Monomial* m : Lsmaller) add_varOccurr_ifExist(count, m->allVars);
+    for (const Monomial* m : Lsmaller) {
+        step();
+        add_varOccurr_ifExist(count, m->allVars);
+    }
     int least = 0;
     bool first = true;
     for (const auto& [x, c] : count)
@@ -354,10 +370,16 @@ Monomial* NLProblem::lin_wrt_varlin(MonomialList& L, Term v) {
     auto it = L.end();
     bool power = false;
     if (hasExp) {
-        it = std::find_if(L.begin(), L.end(), [&](const Monomial* m) { return m->varExps.count(v) > 0; });
+        it = std::find_if(L.begin(), L.end(), [&](const Monomial* m) {
+            step();
+            return m->varExps.count(v) > 0;
+        });
         power = it != L.end();
     }
-    if (!power) it = std::find_if(L.begin(), L.end(), [&](const Monomial* m) { return m->varsE1.count(v) > 0; });
+    if (!power) it = std::find_if(L.begin(), L.end(), [&](const Monomial* m) {
+        step();
+        return m->varsE1.count(v) > 0;
+    });
     if (it == L.end()) return nullptr;
     Monomial* m = *it;
     std::set<Term> varsE1 = m->varsE1, allVars = m->allVars;
@@ -379,7 +401,10 @@ Monomial* NLProblem::lin_wrt_varlin(MonomialList& L, Term v) {
 
 Term NLProblem::choose_var_VV(const std::map<Term, Domain>& domains) {
     std::map<Term, int> count;
-    for (const Monomial* m : pendingVV) add_vars(count, m->varsE1);
+    for (const Monomial* m : pendingVV) {
+        step();
+        add_vars(count, m->varsE1);
+    }
     for (auto& [x, c] : count)
         if (auto it = varslin.find(x); it != varslin.end()) c += static_cast<int>(it->second.size());
     std::set<Term> best = getAllMaximal(count);
@@ -389,6 +414,7 @@ Term NLProblem::choose_var_VV(const std::map<Term, Domain>& domains) {
 
 void NLProblem::solveVV_using_var(Term v) {
     for (auto it = pendingVV.begin(); it != pendingVV.end();) {
+        step();
         if ((*it)->linVV(v)) {
             update_varslin(*it);
             it = pendingVV.erase(it);

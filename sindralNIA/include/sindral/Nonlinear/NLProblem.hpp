@@ -9,7 +9,9 @@
 // most of them is split first.
 //
 // The whole computation runs in the constructor; the result maps each case-split variable to the
-// monomials split on it, and every sub-monomial used as a co-factor is itself an entry.
+// monomials split on it, and every sub-monomial used as a co-factor is itself an entry. A time
+// check, when given, is stepped through every loop: it ends the computation with
+// LinearisationOutOfTime.
 
 #include "sindral/Nonlinear/Monomial.hpp"
 #include "sindral/Nonlinear/SolverNIA.hpp"
@@ -25,7 +27,7 @@ using CaseSplitMap = std::map<Term, std::vector<CaseSplit>>;
 class NLProblem {
 public:
     NLProblem(const std::map<Term, Domain>& domains, const std::list<mon_nolin>& monomials, TermsDB* db,
-              int selectMode, CaseSplitMap& result);
+              int selectMode, CaseSplitMap& result, TimeCheck* timeCheck = nullptr);
 
     // Steps of the constructor:
     MonomialList         createMonomials(const std::list<mon_nolin>& in, std::set<Term>& decided);
@@ -72,6 +74,8 @@ public:
 
 private:
     TermsDB*                  db;
+    TimeCheck*                timeCheck_;
+    void step() { if (timeCheck_) timeCheck_->step(); }
     std::vector<MonomialList> lMonSize;                    // Every monomial by size, newest first.
     std::vector<MonomialList> lPending;                    // The unsolved ones by size.
     size_t                    maxSize = 0;
