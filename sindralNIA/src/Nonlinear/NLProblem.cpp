@@ -166,13 +166,18 @@ void NLProblem::linearize(const MonomialList& monomials, const std::map<Term, Do
         insert_into_l_size(m->allVars.size(), m);
     }
     if (lMonSize.size() < 3) return;
-    lPending.resize(lMonSize.size());
-    for (Monomial* m : lMonSize[2]) {
+    lPending.assign(lMonSize.size(), PendingMonomials(hasExp));
+    for (Monomial* m : lMonSize[2].list()) {
+        step();
         if (m->solved) continue;
         if (m->type == VV) pendingVV.push_front(m);
         else lPending[2].push_back(m);
     }
-    for (size_t j = 3; j < lMonSize.size(); ++j) lPending[j] = lMonSize[j];
+    for (size_t j = 3; j < lMonSize.size(); ++j)
+        for (Monomial* m : lMonSize[j].list()) {
+            step();
+            lPending[j].push_back(m);
+        }
     if (lMonSize.size() == 3 && lPending[2].empty()) {
         maxSize = 1;
     } else {
@@ -183,11 +188,23 @@ void NLProblem::linearize(const MonomialList& monomials, const std::map<Term, Do
     solve_VV(domains);
 }
 
+std::vector<MonomialList> NLProblem::monomialsBySize() const {
+    std::vector<MonomialList> out;
+    for (const MonomialsOfSize& size : lMonSize) out.push_back(size.list());
+    return out;
+}
+
 // Monomials that are a variable power times another one are solved through it first.
 void NLProblem::remove_OK() {
     if (maxSize < 2) return;
     for (size_t s = maxSize; s >= 2; --s)
-        if (!lPending[s].empty()) remove_OK_M(lPending[s], lMonSize[s], lMonSize[s - 1]);
+        for (Monomial* m : lPending[s].list()) {
+            step();
+            if (solveThroughSmaller(m, s)) {
+                update_varslin(m);
+                lPending[s].erase(m);
+            }
+        }
     while (maxSize > 1 && lPending[maxSize].empty()) --maxSize;
 }
 
@@ -197,87 +214,79 @@ void NLProblem::treat_pending(const std::map<Term, Domain>& domains) {
         if (hasExp) {
             if (!lPending[s].empty()) treat_pending_M(s, lPending[s], domains);
         } else {
-            while (!lPending[s].empty()) treat_pending_heuristics(s, lPending[s], domains);
+            heuristicsLoop(s, lPending[s], domains);
         }
     }
 }
 
 void NLProblem::solve_VV(const std::map<Term, Domain>& domains) {
-    while (!pendingVV.empty()) solveVV_using_var(choose_var_VV(domains));
-}
-
-void NLProblem::remove_OK_M(MonomialList& P, const MonomialList& same, const MonomialList& smaller) {
-    for (auto it = P.begin(); it != P.end();) {
-        Monomial* m = *it;
-        bool done = false;
-        if (hasExp)
-            for (const Monomial* d : same) {
-                step();
-                if (d != m && m->compare_eqM(d)) {
-                    done = true;
-                    break;
-                }
-            }
-        if (!done)
-            for (const Monomial* d : smaller) {
-                step();
-                if (d != m && m->compare_difM(d, hasExp)) {
-                    done = true;
-                    break;
-                }
-            }
-        if (done) {
-            update_varslin(m);
-            it = P.erase(it);
-        } else {
-            ++it;
-        }
+    while (!pendingVV.empty()) {
+        step();
+        solveVV_using_var(choose_var_VV(domains));
     }
 }
 
-void NLProblem::update_varslin(Monomial* m) { varslin[m->varName].push_back(m); }
+// The first monomial of size s that m is a higher power of (with powers only), else the first of
+// size s - 1 that m is a variable power times, in the order of their lists.
+bool NLProblem::solveThroughSmaller(Monomial* m, size_t s) {
+    if (hasExp && lMonSize[s].solveThroughFirst(keysWithOneLowerPower(*m),
+                                                [&](const Monomial* d) { return d != m && m->compare_eqM(d); }))
+        return true;
+    return lMonSize[s - 1].solveThroughFirst(keysWithoutOneVariable(*m), [&](const Monomial* d) {
+        return d != m && m->compare_difM(d, hasExp);
+    }) != nullptr;
+}
+
+void NLProblem::update_varslin(Monomial* m) {
+    varslin[m->varName].push_back(m);
+    if (choice_) choice_->refresh(m->varName);
+}
 
 void NLProblem::insert_into_l_size(size_t s, Monomial* m) {
     if (lMonSize.size() < s + 1) lMonSize.resize(s + 1);
     lMonSize[s].push_front(m);
 }
 
-void NLProblem::treat_newE(size_t s, Monomial* n, MonomialList& L) {
+void NLProblem::treat_newE(size_t s, Monomial* n, PendingMonomials& L) {
     if (n->solved) {
         update_varslin(n);
     } else if (n->type == VV) {
         pendingVV.push_front(n);
     } else {
-        MonomialList one{n};
         if (lMonSize.size() < s + 1) lMonSize.resize(s + 1);
-        remove_OK_M(one, lMonSize[s], lMonSize[s - 1]);
+        if (solveThroughSmaller(n, s)) update_varslin(n);
         if (!n->solved) L.push_front(n);
     }
     insert_into_l_size(s, n);
 }
 
-void NLProblem::treat_pending_M(size_t s, MonomialList& L, const std::map<Term, Domain>& domains) {
-    MonomialList T;
+void NLProblem::treat_pending_M(size_t s, PendingMonomials& L, const std::map<Term, Domain>& domains) {
+    PendingMonomials T(hasExp);
     while (!L.empty()) {
         step();
         Monomial* m = L.front();
         if (treat_pending_vareq(s, m, L)) continue;
-        L.pop_front();
+        L.erase(m);
         T.push_back(m);
     }
-    while (!T.empty()) treat_pending_heuristics(s, T, domains);
+    heuristicsLoop(s, T, domains);
 }
 
-bool NLProblem::treat_pending_vareq(size_t s, Monomial* m, MonomialList& L) {
-    for (auto it = std::next(L.begin()); it != L.end(); ++it) {
+// m is the first of L.
+bool NLProblem::treat_pending_vareq(size_t s, Monomial* m, PendingMonomials& L) {
+    for (Monomial* other : L.withVariablesKey(variablesKeyOf(*m))) {
         step();
-        Monomial* other = *it;
-        if (other->forbiddenVar != m->forbiddenVar || other->allVars != m->allVars) continue;
+        if (other == m) continue;
         // Two monomials of equal exponents give nothing to reduce by: look further.
         Monomial* n = treat_case_eqvars(m, other);
         if (!n) continue;
-        MonomialList one{n};
-        remove_OK_M(L, one, {});
+        for (Monomial* p : L.withKeyWithOneLowerPower(keyOf(*n))) {
+            step();
+            if (p != n && p->compare_eqM(n)) {
+                update_varslin(p);
+                L.erase(p);
+            }
+        }
         treat_newE(s, n, L);
         return true;
     }
@@ -317,71 +326,69 @@ Monomial* NLProblem::treat_case_eqvars(Monomial* m1, Monomial* m2) {
     return nullptr;
 }
 
-void NLProblem::treat_pending_heuristics(size_t s, MonomialList& L, const std::map<Term, Domain>& domains) {
-    Term v = choose_var_heuristics(L, lPending[s - 1], domains);
+// Splits while L has monomials; the variable to split off is kept up to date as L, the pending
+// monomials one size smaller and the splits change.
+void NLProblem::heuristicsLoop(size_t s, PendingMonomials& L, const std::map<Term, Domain>& domains) {
+    if (L.empty()) return;
+    PendingMonomials& smaller = lPending[s - 1];
+    SplitChoice choice(L, smaller, varslin, domains);
+    struct Watch {
+        NLProblem& p;
+        PendingMonomials &L, &smaller;
+        ~Watch() {
+            p.choice_ = nullptr;
+            L.changed = smaller.changed = nullptr;
+        }
+    } watch{*this, L, smaller};
+    choice_ = &choice;
+    L.changed = smaller.changed = [&choice](Term x) { choice.refresh(x); };
+    while (!L.empty()) {
+        step();
+        treat_pending_heuristics(s, L, domains);
+    }
+}
+
+void NLProblem::treat_pending_heuristics(size_t s, PendingMonomials& L, const std::map<Term, Domain>&) {
+    Term v = choice_->best();
     Monomial* n = v == NOTERM ? nullptr : lin_wrt_varlin(L, v);
     if (!n) {
         // Cannot happen: a pending monomial has two variables that may be split. Dropping it
         // leaves its variable unconstrained, which can cost a model but never makes one wrong.
-        L.pop_front();
+        L.erase(L.front());
         return;
     }
-    MonomialList one{n};
-    remove_OK_M(L, {}, one);
-    remove_OK_M(lPending[s - 1], one, {});
-    treat_newE(s - 1, n, lPending[s - 1]);
+    // What is now a variable power times n, in list order.
+    MonomialKey key = keyOf(*n);
+    for (Monomial* m : L.withKeyWithoutOneVariable(key)) {
+        step();
+        if (m != n && m->compare_difM(n, hasExp)) {
+            update_varslin(m);
+            L.erase(m);
+        }
+    }
+    PendingMonomials& smaller = lPending[s - 1];
+    if (hasExp)
+        for (Monomial* m : smaller.withKeyWithOneLowerPower(key)) {
+            step();
+            if (m != n && m->compare_eqM(n)) {
+                update_varslin(m);
+                smaller.erase(m);
+            }
+        }
+    treat_newE(s - 1, n, smaller);
 }
 
-// The variable occurring least among the pending monomials of this size and the next smaller
-// one; ties to the one split most often already, then to the smallest declared range.
-Term NLProblem::choose_var_heuristics(const MonomialList& L, const MonomialList& Lsmaller,
-                                      const std::map<Term, Domain>& domains) {
-    std::map<Term, int> count;
-    for (const Monomial* m : L) {
-        step();
-        std::set<Term> vars = m->allVars;
-        if (m->hasForbidden) vars.erase(m->forbiddenVar);
-        add_vars(count, vars);
-    }
-    for (const Monomial* m : Lsmaller) {
-        step();
-        add_varOccurr_ifExist(count, m->allVars);
-    }
-    int least = 0;
-    bool first = true;
-    for (const auto& [x, c] : count)
-        if (first || c < least) {
-            least = c;
-            first = false;
-        }
-    std::map<Term, int> score;
-    for (const auto& [x, c] : count)
-        if (c == least) {
-            auto it = varslin.find(x);
-            score[x] = it == varslin.end() ? 0 : static_cast<int>(it->second.size());
-        }
-    if (score.size() == 1) return score.begin()->first;
-    std::set<Term> best = getAllMaximal(score);
-    if (best.size() == 1) return *best.begin();
-    return sel_minDom(best, domains);
-}
-
-Monomial* NLProblem::lin_wrt_varlin(MonomialList& L, Term v) {
-    auto it = L.end();
+// The first monomial of L with v as a power (with powers only), else the first with v: v is split
+// off it, and the rest becomes a new monomial one size smaller.
+Monomial* NLProblem::lin_wrt_varlin(PendingMonomials& L, Term v) {
+    Monomial* m = nullptr;
     bool power = false;
     if (hasExp) {
-        it = std::find_if(L.begin(), L.end(), [&](const Monomial* m) {
-            step();
-            return m->varExps.count(v) > 0;
-        });
-        power = it != L.end();
+        m = L.firstWithPower(v);
+        power = m != nullptr;
     }
-    if (!power) it = std::find_if(L.begin(), L.end(), [&](const Monomial* m) {
-        step();
-        return m->varsE1.count(v) > 0;
-    });
-    if (it == L.end()) return nullptr;
-    Monomial* m = *it;
+    if (!power) m = L.firstWithLinear(v);
+    if (!m) return nullptr;
     std::set<Term> varsE1 = m->varsE1, allVars = m->allVars;
     std::map<Term, int> varExps = m->varExps;
     int k = power ? varExps[v] : 1;
@@ -394,7 +401,7 @@ Monomial* NLProblem::lin_wrt_varlin(MonomialList& L, Term v) {
     m->exp = k;
     m->nameSubE = y;
     m->solved = true;
-    L.erase(it);
+    L.erase(m);
     update_varslin(m);
     return n;
 }
