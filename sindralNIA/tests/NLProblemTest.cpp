@@ -349,6 +349,39 @@ TEST(NLProblemChoice, IndexedSolvingAgreesWithScans) {
         }
 }
 
+// The greedy decision of the split variables decides what a count of every set in every round
+// decides, in both modes, on random sets of variables some of which have one declared bound.
+TEST(NLProblemChoice, DecisionAgreesWithCountsOfEveryRound) {
+    Store s;
+    std::mt19937 rng(13);
+    std::vector<Term> vars;
+    for (int i = 0; i < 12; ++i) vars.push_back(s.var("d" + std::to_string(i)));
+    CaseSplitMap unused;
+    NLProblem problem({}, {}, &s.db, 0, unused);
+    test::ScanChoice scan({}, {}, &s.db, 0, unused);
+    for (int round = 0; round < 400; ++round) {
+        std::list<std::set<Term>> sets;
+        int count = 1 + static_cast<int>(rng() % 30);
+        for (int k = 0; k < count; ++k) {
+            std::set<Term> set;
+            int n = 2 + static_cast<int>(rng() % 4);
+            while (static_cast<int>(set.size()) < n) set.insert(vars[rng() % vars.size()]);
+            sets.push_back(set);
+        }
+        std::set<Term> halfBounded;
+        for (Term x : vars)
+            if (rng() % 4 == 0) halfBounded.insert(x);
+        for (int mode : {0, 1}) {
+            std::list<std::set<Term>> a = sets, b = sets;
+            std::set<Term> decidedA{vars[0]}, decidedB{vars[0]};
+            problem.decideVars(a, decidedA, halfBounded, mode);
+            scan.decideVars(b, decidedB, halfBounded, mode);
+            EXPECT_EQ(decidedA, decidedB) << "round " << round << ", mode " << mode;
+            EXPECT_EQ(a, b) << "round " << round << ", mode " << mode;
+        }
+    }
+}
+
 // The keys find every monomial a comparison may solve through, and no other: on random pairs of
 // monomials over three variables (one of them forbidden now and then), compare_difM(d) holds
 // exactly when d's key is one of m's keys without one variable, and compare_eqM(d) exactly when it

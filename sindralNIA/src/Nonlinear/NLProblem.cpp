@@ -3,6 +3,7 @@
 #include "sindral/Nonlinear/NLProblem.hpp"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace sindral::nia {
 
@@ -110,19 +111,58 @@ std::list<std::set<Term>> NLProblem::getVarsNotDecidedYet(const MonomialList& mo
     return sets;
 }
 
-// Greedy hitting of the sets: afterwards each holds at most one undecided variable.
+// Greedy hitting of the sets: afterwards each holds at most one undecided variable. Each round
+// decides the variable select_var_maxoccurr would choose (in most sets, those with one declared
+// bound alone when selectMode asks and there are any, ties to the first by id); the counts are
+// kept up to date as the sets lose variables instead of being counted anew every round.
 void NLProblem::decideVars(std::list<std::set<Term>>& sets, std::set<Term>& decided, const std::set<Term>& halfBounded,
                            int selectMode) {
-    while (!sets.empty()) {
-        Term v = select_var_maxoccurr(sets, halfBounded, selectMode);
-        if (v == NOTERM) break;
-        decided.insert(v);
-        for (auto it = sets.begin(); it != sets.end();) {
+    std::vector<std::set<Term>> open(sets.begin(), sets.end());
+    std::vector<bool> alive(open.size(), true);
+    size_t left = open.size();
+    std::unordered_map<Term, std::vector<size_t>> setsOf;
+    std::unordered_map<Term, int> count;
+    using Ranked = std::set<std::pair<int, Term>>;         // (-count, x): most sets first, then by id.
+    Ranked all, bounded;
+    for (size_t i = 0; i < open.size(); ++i)
+        for (Term x : open[i]) {
             step();
-            it->erase(v);
-            it = it->size() < 2 ? sets.erase(it) : std::next(it);
+            setsOf[x].push_back(i);
+            ++count[x];
+        }
+    for (const auto& [x, c] : count) {
+        all.insert({-c, x});
+        if (halfBounded.count(x)) bounded.insert({-c, x});
+    }
+    auto lessOften = [&](Term x) {
+        int& c = count[x];
+        all.erase({-c, x});
+        bool isBounded = halfBounded.count(x) > 0;
+        if (isBounded) bounded.erase({-c, x});
+        if (--c == 0) return;
+        all.insert({-c, x});
+        if (isBounded) bounded.insert({-c, x});
+    };
+    while (left > 0) {
+        step();
+        const Ranked& candidates = selectMode != 0 && !bounded.empty() ? bounded : all;
+        if (candidates.empty()) break;
+        Term v = candidates.begin()->second;
+        decided.insert(v);
+        for (size_t i : setsOf[v]) {
+            step();
+            if (!alive[i]) continue;
+            open[i].erase(v);
+            lessOften(v);
+            if (open[i].size() >= 2) continue;
+            alive[i] = false;
+            --left;
+            for (Term x : open[i]) lessOften(x);
         }
     }
+    sets.clear();
+    for (size_t i = 0; i < open.size(); ++i)
+        if (alive[i]) sets.push_back(std::move(open[i]));
 }
 
 Term NLProblem::select_var_maxoccurr(const std::list<std::set<Term>>& sets, const std::set<Term>& halfBounded,
