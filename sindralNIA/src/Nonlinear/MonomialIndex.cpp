@@ -179,6 +179,7 @@ std::vector<Monomial*> PendingMonomials::withKeyWithOneLowerPower(const Monomial
 std::vector<Monomial*> PendingMonomials::withVariablesKey(const MonomialKey& k) const { return membersUnder(variables_, k); }
 Monomial* PendingMonomials::firstWithPower(Term v) const { return firstUnder(power_, v); }
 Monomial* PendingMonomials::firstWithLinear(Term v) const { return firstUnder(linear_, v); }
+std::vector<Monomial*> PendingMonomials::withLinear(Term v) const { return membersUnder(linear_, v); }
 int PendingMonomials::splittable(Term x) const { return countOf(splittable_, x); }
 int PendingMonomials::occurrences(Term x) const { return countOf(occurrences_, x); }
 
@@ -189,13 +190,33 @@ std::vector<Term> PendingMonomials::splittableVariables() const {
     return out;
 }
 
-// ---- The choice of the variable to split off ---------------------------------------------------
+// ---- The choices of the variable to split off --------------------------------------------------
+
+namespace {
+
+const Integer* declaredRange(const std::map<Term, Domain>& domains, Term x) {
+    auto it = domains.find(x);
+    return it == domains.end() || it->second.boundSize < 0 ? nullptr : &it->second.boundSize;
+}
+
+int splitCount(const std::map<Term, MonomialList>& splits, Term x) {
+    auto it = splits.find(x);
+    return it == splits.end() ? 0 : static_cast<int>(it->second.size());
+}
+
+// Declared ranges before open ones, the smaller first.
+int compareRanges(const Integer* a, const Integer* b) {
+    if ((a == nullptr) != (b == nullptr)) return a != nullptr ? -1 : 1;
+    if (a && *a != *b) return *a < *b ? -1 : 1;
+    return 0;
+}
+
+}  // namespace
 
 bool SplitChoice::Before::operator()(const Entry& a, const Entry& b) const {
     if (a.count != b.count) return a.count < b.count;
     if (a.splits != b.splits) return a.splits > b.splits;
-    if ((a.range == nullptr) != (b.range == nullptr)) return a.range != nullptr;
-    if (a.range && *a.range != *b.range) return *a.range < *b.range;
+    if (int c = compareRanges(a.range, b.range); c != 0) return c < 0;
     return a.x < b.x;
 }
 
@@ -213,14 +234,37 @@ void SplitChoice::refresh(Term x) {
     int count = L_.splittable(x);
     if (count == 0) return;
     count += smaller_.occurrences(x);
-    auto split = splits_.find(x);
-    auto domain = domains_.find(x);
-    const Integer* range = domain == domains_.end() || domain->second.boundSize < 0 ? nullptr : &domain->second.boundSize;
-    Entry e{count, split == splits_.end() ? 0 : static_cast<int>(split->second.size()), range, x};
+    Entry e{count, splitCount(splits_, x), declaredRange(domains_, x), x};
     entries_.insert(e);
     current_.emplace(x, e);
 }
 
 Term SplitChoice::best() const { return entries_.empty() ? NOTERM : entries_.begin()->x; }
+
+bool ProductSplitChoice::Before::operator()(const Entry& a, const Entry& b) const {
+    if (a.count != b.count) return a.count > b.count;
+    if (int c = compareRanges(a.range, b.range); c != 0) return c < 0;
+    return a.x < b.x;
+}
+
+ProductSplitChoice::ProductSplitChoice(const PendingMonomials& products, const std::map<Term, MonomialList>& splits,
+                                       const std::map<Term, Domain>& domains)
+    : products_(products), splits_(splits), domains_(domains) {
+    for (Term x : products.splittableVariables()) refresh(x);
+}
+
+void ProductSplitChoice::refresh(Term x) {
+    if (auto it = current_.find(x); it != current_.end()) {
+        entries_.erase(it->second);
+        current_.erase(it);
+    }
+    int count = products_.occurrences(x);
+    if (count == 0) return;
+    Entry e{count + splitCount(splits_, x), declaredRange(domains_, x), x};
+    entries_.insert(e);
+    current_.emplace(x, e);
+}
+
+Term ProductSplitChoice::best() const { return entries_.empty() ? NOTERM : entries_.begin()->x; }
 
 }  // namespace sindral::nia

@@ -260,9 +260,22 @@ void NLProblem::treat_pending(const std::map<Term, Domain>& domains) {
 }
 
 void NLProblem::solve_VV(const std::map<Term, Domain>& domains) {
+    if (pendingVV.empty()) return;
+    ProductSplitChoice choice(pendingVV, varslin, domains);
+    struct Watch {
+        NLProblem& p;
+        ~Watch() {
+            p.productChoice_ = nullptr;
+            p.pendingVV.changed = nullptr;
+        }
+    } watch{*this};
+    productChoice_ = &choice;
+    pendingVV.changed = [&choice](Term x) { choice.refresh(x); };
     while (!pendingVV.empty()) {
         step();
-        solveVV_using_var(choose_var_VV(domains));
+        Term v = choice.best();
+        if (v == NOTERM) break;
+        solveVV_using_var(v);
     }
 }
 
@@ -280,6 +293,7 @@ bool NLProblem::solveThroughSmaller(Monomial* m, size_t s) {
 void NLProblem::update_varslin(Monomial* m) {
     varslin[m->varName].push_back(m);
     if (choice_) choice_->refresh(m->varName);
+    if (productChoice_) productChoice_->refresh(m->varName);
 }
 
 void NLProblem::insert_into_l_size(size_t s, Monomial* m) {
@@ -446,27 +460,12 @@ Monomial* NLProblem::lin_wrt_varlin(PendingMonomials& L, Term v) {
     return n;
 }
 
-Term NLProblem::choose_var_VV(const std::map<Term, Domain>& domains) {
-    std::map<Term, int> count;
-    for (const Monomial* m : pendingVV) {
-        step();
-        add_vars(count, m->varsE1);
-    }
-    for (auto& [x, c] : count)
-        if (auto it = varslin.find(x); it != varslin.end()) c += static_cast<int>(it->second.size());
-    std::set<Term> best = getAllMaximal(count);
-    if (best.size() == 1) return *best.begin();
-    return sel_minDom(best, domains);
-}
-
 void NLProblem::solveVV_using_var(Term v) {
-    for (auto it = pendingVV.begin(); it != pendingVV.end();) {
+    for (Monomial* m : pendingVV.withLinear(v)) {
         step();
-        if ((*it)->linVV(v)) {
-            update_varslin(*it);
-            it = pendingVV.erase(it);
-        } else {
-            ++it;
+        if (m->linVV(v)) {
+            update_varslin(m);
+            pendingVV.erase(m);
         }
     }
 }

@@ -72,6 +72,7 @@ public:
     std::vector<Monomial*> withVariablesKey         (const MonomialKey& k) const;  // Of this variablesKeyOf.
     Monomial*              firstWithPower (Term v) const;  // v in varExps; null when none.
     Monomial*              firstWithLinear(Term v) const;  // v in varsE1; null when none.
+    std::vector<Monomial*> withLinear     (Term v) const;  // v in varsE1.
 
     // Occurrences among the members:
     int  splittable (Term x) const;                        // x in allVars and not the forbidden variable.
@@ -116,6 +117,32 @@ private:
     };
     const PendingMonomials&             L_;
     const PendingMonomials&             smaller_;
+    const std::map<Term, MonomialList>& splits_;
+    const std::map<Term, Domain>&       domains_;
+    std::set<Entry, Before>             entries_;
+    std::unordered_map<Term, Entry>     current_;
+};
+
+// The variable to split the pending products of two variables on: the one in most of them, its
+// splits so far counted too; ties to the smallest declared range, then to the first by id. Kept up
+// to date through refresh, as SplitChoice.
+class ProductSplitChoice {
+public:
+    ProductSplitChoice(const PendingMonomials& products, const std::map<Term, MonomialList>& splits,
+                       const std::map<Term, Domain>& domains);
+    void refresh(Term x);
+    Term best   () const;                                  // NOTERM when there is no product.
+
+private:
+    struct Entry {
+        int            count;
+        const Integer* range;                              // Null when the declared range is open.
+        Term           x;
+    };
+    struct Before {
+        bool operator()(const Entry& a, const Entry& b) const;
+    };
+    const PendingMonomials&             products_;
     const std::map<Term, MonomialList>& splits_;
     const std::map<Term, Domain>&       domains_;
     std::set<Entry, Before>             entries_;

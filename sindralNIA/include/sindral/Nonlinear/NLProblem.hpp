@@ -6,7 +6,7 @@
 // variable power times another monomial reuses it as co-factor; otherwise the variable occurring
 // least is split off and the rest becomes a sub-monomial with a fresh "yNIA" variable, solved with
 // the monomials one size smaller. Products of two splittable variables come last: the variable in
-// most of them is split first.
+// most of them (its splits so far counted too) is split first.
 //
 // The whole computation runs in the constructor; the result maps each case-split variable to the
 // monomials split on it, and every sub-monomial used as a co-factor is itself an entry. A time
@@ -57,7 +57,6 @@ public:
     void treat_pending_heuristics(size_t s, PendingMonomials& L, const std::map<Term, Domain>& domains);
     void heuristicsLoop(size_t s, PendingMonomials& L, const std::map<Term, Domain>& domains);  // Until L is empty.
     Monomial* lin_wrt_varlin(PendingMonomials& L, Term v);
-    Term choose_var_VV(const std::map<Term, Domain>& domains);
     void solveVV_using_var(Term v);
     Term sel_minDom(const std::set<Term>& S, const std::map<Term, Domain>& domains) const;
 
@@ -84,7 +83,8 @@ private:
     std::vector<PendingMonomials> lPending;                // The unsolved ones by size.
     SplitChoice*              choice_ = nullptr;           // Of the heuristics loop under way.
     size_t                    maxSize = 0;
-    MonomialList              pendingVV;                   // Unsolved x*y, newest first.
+    PendingMonomials          pendingVV;                   // Unsolved x*y, newest first.
+    ProductSplitChoice*       productChoice_ = nullptr;    // Of the solving of the products under way.
     std::map<Term, MonomialList> varslin;                  // Case-split variable -> monomials, in solving order.
     std::vector<std::unique_ptr<Monomial>> owned;
 
