@@ -470,20 +470,4 @@ void NLProblem::solveVV_using_var(Term v) {
     }
 }
 
-Term NLProblem::sel_minDom(const std::set<Term>& S, const std::map<Term, Domain>& domains) const {
-    Term result = S.empty() ? Term() : *S.begin();
-    bool known = false;
-    Integer smallest;
-    for (Term x : S) {
-        auto it = domains.find(x);
-        if (it == domains.end() || it->second.boundSize < 0) continue;
-        if (!known || it->second.boundSize < smallest) {
-            result = x;
-            smallest = it->second.boundSize;
-            known = true;
-        }
-    }
-    return result;
-}
-
 }  // namespace sindral::nia

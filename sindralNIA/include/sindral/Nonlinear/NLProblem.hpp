@@ -58,7 +58,6 @@ public:
     void heuristicsLoop(size_t s, PendingMonomials& L, const std::map<Term, Domain>& domains);  // Until L is empty.
     Monomial* lin_wrt_varlin(PendingMonomials& L, Term v);
     void solveVV_using_var(Term v);
-    Term sel_minDom(const std::set<Term>& S, const std::map<Term, Domain>& domains) const;
 
     // The first Real variable of vars (in id order) into forbidden; false when there is none.
     bool getForbidden(const std::set<Term>& vars, Term& forbidden) const;
