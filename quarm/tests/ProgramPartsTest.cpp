@@ -18,13 +18,13 @@
 namespace quarm {
 namespace {
 
-// The solver gets the whole seconds quarm's phases left of -t, and at least one (0 would be no
-// limit at all).
+// The solver gets what quarm's phases left of -t, rounded up to whole seconds, and at least one
+// (0 would be no limit at all).
 TEST(TimeLimit, TheSolverGetsWhatIsLeft) {
     struct Case { std::int64_t seconds; double spent; std::int64_t solver; };
     const Case cases[] = {
-        {2, 0.0, 2}, {2, 0.4, 1}, {2, 1.06, 1}, {2, 1.99, 1}, {2, 2.0, 1}, {2, 7.5, 1},
-        {300, 0.3, 299}, {300, 41.0, 259}, {1, 0.0, 1}, {1, 0.999, 1}, {5, 1.5, 3}, {5, 1.0, 4},
+        {2, 0.0, 2}, {2, 0.07, 2}, {2, 1.06, 1}, {2, 1.99, 1}, {2, 2.0, 1}, {2, 7.5, 1},
+        {300, 0.3, 300}, {300, 41.5, 259}, {1, 0.0, 1}, {1, 0.999, 1}, {5, 1.5, 4}, {5, 1.0, 4},
     };
     for (const Case& c : cases) EXPECT_EQ(solverSeconds(c.seconds, c.spent), c.solver) << c.seconds << " " << c.spent;
 }

@@ -142,7 +142,7 @@ int run(int argc, char** argv) {
 }  // namespace
 
 std::int64_t solverSeconds(std::int64_t seconds, double spent) {
-    double left = std::floor(static_cast<double>(seconds) - spent);
+    double left = std::ceil(static_cast<double>(seconds) - spent);
     return left >= 1 ? static_cast<std::int64_t>(left) : 1;
 }
 

@@ -13,8 +13,9 @@ namespace quarm {
 int runQuarm(int argc, char** argv);
 
 // The solver's limit when quarm's phases took `spent` seconds of the run's `seconds`: what is
-// left in whole seconds, as the solvers' command lines take them, and at least 1, since they read
-// 0 as no limit at all and the solver runs whatever is left.
+// left, rounded up to whole seconds as the solvers' command lines take them (a part of a second
+// left is a second: a run past its limit by less than one rather than a solver cut short), and at
+// least 1, since they read 0 as no limit at all and the solver runs whatever is left.
 std::int64_t solverSeconds(std::int64_t seconds, double spent);
 
 }  // namespace quarm
