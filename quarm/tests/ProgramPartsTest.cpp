@@ -1,5 +1,6 @@
-// Pieces of the quarm program that stand alone: preset values, digram statistics, and what a
-// property needs a model to interpret (sorts, symbols, predicate declarations).
+// Pieces of the quarm program that stand alone: preset values, digram statistics, what a
+// property needs a model to interpret (sorts, symbols, predicate declarations), and the solver's
+// share of the time limit.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "quarm/FOL/PropertySymbols.hpp"
+#include "quarm/Interface/Main.hpp"
 #include "quarm/Parser/Configuration/Parser.hpp"
 #include "quarm/Parser/Module/ModuleTheory.hpp"
 #include "quarm/Parser/Module/TreeRePair.hpp"
@@ -15,6 +17,17 @@
 
 namespace quarm {
 namespace {
+
+// The solver gets what quarm's phases left of -t, rounded up to whole seconds, and at least one
+// (0 would be no limit at all).
+TEST(TimeLimit, TheSolverGetsWhatIsLeft) {
+    struct Case { std::int64_t seconds; double spent; std::int64_t solver; };
+    const Case cases[] = {
+        {2, 0.0, 2}, {2, 0.07, 2}, {2, 1.06, 1}, {2, 1.99, 1}, {2, 2.0, 1}, {2, 7.5, 1},
+        {300, 0.3, 300}, {300, 41.5, 259}, {1, 0.0, 1}, {1, 0.999, 1}, {5, 1.5, 4}, {5, 1.0, 4},
+    };
+    for (const Case& c : cases) EXPECT_EQ(solverSeconds(c.seconds, c.spent), c.solver) << c.seconds << " " << c.spent;
+}
 
 TEST(PresetValues, ItemsFoundByThePattern) {
     struct Case {

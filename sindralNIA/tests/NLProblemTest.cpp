@@ -1,9 +1,12 @@
 // The choice of the case-split variables: monomial classification and comparisons, the decision
 // of the split variables and the size-ordered solving on small cases, and on random monomial sets
 // the result checked against the monomials themselves (every chain of splits multiplies back to
-// its monomial).
+// its monomial) and against the same choice made by plain scans of the lists; the indexes of the
+// solving against scans of the lists they stand for.
 
+#include "NLProblemScan.hpp"
 #include "TermStore.hpp"
+#include "sindral/Nonlinear/MonomialIndex.hpp"
 #include "sindral/Nonlinear/NLProblem.hpp"
 
 #include <gtest/gtest.h>
@@ -260,6 +263,295 @@ TEST(NLProblemChoice, RandomSetsMultiplyBackToTheirMonomials) {
             if (c == NOTERM) continue;
             bool problemVar = std::find(vars.begin(), vars.end(), c) != vars.end();
             EXPECT_TRUE(problemVar || entryOf.count(c)) << s.text(c) << " round " << round;
+        }
+    }
+}
+
+// A random problem for the choice: monomials over integer variables (and a real one now and
+// then), with repeated factors when powers is set, some variables with declared ranges or one
+// bound. Few variables and many monomials make many monomials a variable power times another.
+struct RandomChoiceProblem {
+    std::list<mon_nolin> monomials;
+    std::map<Term, Domain> domains;
+};
+
+RandomChoiceProblem randomChoiceProblem(Store& s, std::mt19937& rng, int variables, int monomials, int largest,
+                                        bool powers) {
+    RandomChoiceProblem p;
+    std::vector<Term> vars;
+    for (int i = 0; i < variables; ++i) vars.push_back(s.var("i" + std::to_string(i)));
+    Term real = s.var("r");
+    for (Term x : vars) {
+        switch (rng() % 5) {
+            case 0: p.domains[x] = range(0, 1 + static_cast<long>(rng() % 6)); break;
+            case 1: p.domains[x].hasLowerBound = true; break;
+            case 2: p.domains[x] = range(-2, 2); break;
+            default: break;
+        }
+    }
+    std::set<std::vector<Term>> seen;
+    for (int k = 0; k < monomials; ++k) {
+        int n = 2 + static_cast<int>(rng() % static_cast<unsigned>(largest - 1));
+        std::vector<Term> f;
+        std::set<Term> distinct;
+        for (int i = 0; i < n; ++i) {
+            Term x = vars[rng() % vars.size()];
+            if (!powers && distinct.count(x)) continue;
+            distinct.insert(x);
+            f.push_back(x);
+        }
+        bool hasReal = rng() % 6 == 0;
+        if (hasReal) f.push_back(real);
+        std::sort(f.begin(), f.end());
+        if (f.size() < 2 || !seen.insert(f).second) continue;
+        p.monomials.push_back({s.var("m" + std::to_string(k), hasReal ? sort::Real : sort::Int), f});
+    }
+    return p;
+}
+
+// The indexed solving gives exactly what scans of the lists give: the same split variables, the
+// same monomials on each in the same order, the same co-factors (the sub-monomials' variables made
+// in the same order, so of the same names), on random problems of every shape: without and with
+// powers, few and many variables, small and large monomials, both modes of the decision.
+TEST(NLProblemChoice, IndexedSolvingAgreesWithScans) {
+    struct Shape { const char* name; int variables, monomials, largest; bool powers; int rounds; };
+    const Shape shapes[] = {
+        {"products, few variables", 4, 12, 4, false, 300},
+        {"products, many monomials", 6, 80, 5, false, 60},
+        {"products, large", 10, 60, 7, false, 40},
+        {"powers, few variables", 3, 10, 5, true, 300},
+        {"powers, many monomials", 5, 70, 6, true, 60},
+        {"powers, large", 8, 50, 8, true, 40},
+    };
+    std::mt19937 rng(7);
+    for (const Shape& shape : shapes)
+        for (int round = 0; round < shape.rounds; ++round) {
+            int mode = round % 4 == 3 ? 1 : 0;
+            std::uint32_t seed = static_cast<std::uint32_t>(rng());
+            std::string indexed, scanned;
+            {
+                Store s;
+                std::mt19937 r(seed);
+                RandomChoiceProblem p = randomChoiceProblem(s, r, shape.variables, shape.monomials, shape.largest, shape.powers);
+                CaseSplitMap result;
+                NLProblem problem(p.domains, p.monomials, &s.db, mode, result);
+                indexed = s.render(result);
+            }
+            {
+                Store s;
+                std::mt19937 r(seed);
+                RandomChoiceProblem p = randomChoiceProblem(s, r, shape.variables, shape.monomials, shape.largest, shape.powers);
+                CaseSplitMap result;
+                test::ScanChoice problem(p.domains, p.monomials, &s.db, mode, result);
+                scanned = s.render(result);
+            }
+            ASSERT_EQ(indexed, scanned) << shape.name << ", round " << round;
+        }
+}
+
+// The greedy decision of the split variables decides what a count of every set in every round
+// decides, in both modes, on random sets of variables some of which have one declared bound.
+TEST(NLProblemChoice, DecisionAgreesWithCountsOfEveryRound) {
+    Store s;
+    std::mt19937 rng(13);
+    std::vector<Term> vars;
+    for (int i = 0; i < 12; ++i) vars.push_back(s.var("d" + std::to_string(i)));
+    CaseSplitMap unused;
+    NLProblem problem({}, {}, &s.db, 0, unused);
+    test::ScanChoice scan({}, {}, &s.db, 0, unused);
+    for (int round = 0; round < 400; ++round) {
+        std::list<std::set<Term>> sets;
+        int count = 1 + static_cast<int>(rng() % 30);
+        for (int k = 0; k < count; ++k) {
+            std::set<Term> set;
+            int n = 2 + static_cast<int>(rng() % 4);
+            while (static_cast<int>(set.size()) < n) set.insert(vars[rng() % vars.size()]);
+            sets.push_back(set);
+        }
+        std::set<Term> halfBounded;
+        for (Term x : vars)
+            if (rng() % 4 == 0) halfBounded.insert(x);
+        for (int mode : {0, 1}) {
+            std::list<std::set<Term>> a = sets, b = sets;
+            std::set<Term> decidedA{vars[0]}, decidedB{vars[0]};
+            problem.decideVars(a, decidedA, halfBounded, mode);
+            scan.decideVars(b, decidedB, halfBounded, mode);
+            EXPECT_EQ(decidedA, decidedB) << "round " << round << ", mode " << mode;
+            EXPECT_EQ(a, b) << "round " << round << ", mode " << mode;
+        }
+    }
+}
+
+// The keys find every monomial a comparison may solve through, and no other: on random pairs of
+// monomials over three variables (one of them forbidden now and then), compare_difM(d) holds
+// exactly when d's key is one of m's keys without one variable, and compare_eqM(d) exactly when it
+// is one of m's keys with one lower power.
+TEST(MonomialIndex, KeysAgreeWithTheComparisons) {
+    Store s;
+    std::mt19937 rng(3);
+    Term x = s.var("x"), y = s.var("y"), z = s.var("z");
+    auto random = [&] {
+        std::set<Term> e1, all;
+        std::map<Term, int> exps;
+        Term forbidden;
+        for (Term v : {x, y, z}) {
+            int e = static_cast<int>(rng() % 4);
+            if (e == 0) continue;
+            all.insert(v);
+            if (e == 1) e1.insert(v);
+            else exps[v] = e;
+        }
+        if (!e1.empty() && rng() % 3 == 0) {
+            forbidden = *e1.begin();
+            e1.erase(forbidden);
+        }
+        return Monomial(s.var("m"), e1, exps, all, forbidden != NOTERM, forbidden, false);
+    };
+    int solvedDif = 0, solvedEq = 0;
+    for (int round = 0; round < 20000; ++round) {
+        Monomial m = random(), d = random();
+        if (m.allVars.empty() || d.allVars.empty()) continue;
+        auto among = [&](const std::vector<MonomialKey>& keys) {
+            return std::find(keys.begin(), keys.end(), keyOf(d)) != keys.end();
+        };
+        Monomial m1 = m, m2 = m;
+        bool dif = m1.compare_difM(&d, true), eq = m2.compare_eqM(&d);
+        EXPECT_EQ(dif, among(keysWithoutOneVariable(m))) << "round " << round;
+        EXPECT_EQ(eq, among(keysWithOneLowerPower(m))) << "round " << round;
+        solvedDif += dif;
+        solvedEq += eq;
+    }
+    EXPECT_GT(solvedDif, 100);
+    EXPECT_GT(solvedEq, 100);
+}
+
+// A pending list answers each lookup with what a scan of its members in order finds, and keeps
+// the occurrences of every variable, through random pushes at both ends and erasures.
+TEST(MonomialIndex, PendingListLookupsAgreeWithScans) {
+    Store s;
+    std::mt19937 rng(5);
+    std::vector<Term> vars{s.var("x"), s.var("y"), s.var("z"), s.var("w")};
+    std::vector<std::unique_ptr<Monomial>> made;
+    for (int k = 0; k < 60; ++k) {
+        std::set<Term> e1, all;
+        std::map<Term, int> exps;
+        for (Term v : vars) {
+            int e = static_cast<int>(rng() % 4);
+            if (e == 0) continue;
+            all.insert(v);
+            if (e == 1) e1.insert(v);
+            else exps[v] = e;
+        }
+        Term forbidden;
+        if (e1.size() > 1 && rng() % 3 == 0) {
+            forbidden = *e1.rbegin();
+            e1.erase(forbidden);
+        }
+        made.push_back(std::make_unique<Monomial>(s.var("m" + std::to_string(k)), e1, exps, all, forbidden != NOTERM,
+                                                  forbidden, false));
+    }
+    PendingMonomials pending(true);
+    std::list<Monomial*> scan;
+    std::set<Term> told;
+    pending.changed = [&](Term v) { told.insert(v); };
+    for (int step = 0; step < 400; ++step) {
+        Monomial* m = made[rng() % made.size()].get();
+        bool member = std::find(scan.begin(), scan.end(), m) != scan.end();
+        told.clear();
+        if (member) {
+            pending.erase(m);
+            scan.remove(m);
+        } else if (rng() % 2 == 0) {
+            pending.push_front(m);
+            scan.push_front(m);
+        } else {
+            pending.push_back(m);
+            scan.push_back(m);
+        }
+        EXPECT_EQ(told, m->allVars);
+        ASSERT_EQ(pending.list(), scan) << "step " << step;
+        if (!scan.empty()) {
+            EXPECT_EQ(pending.front(), scan.front());
+        }
+        auto scanned = [&](auto&& holds) {
+            std::vector<Monomial*> out;
+            for (Monomial* p : scan)
+                if (holds(p)) out.push_back(p);
+            return out;
+        };
+        const Monomial& d = *made[rng() % made.size()];
+        EXPECT_EQ(pending.withKeyWithoutOneVariable(keyOf(d)), scanned([&](Monomial* p) {
+                      Monomial copy = *p;
+                      return copy.compare_difM(&d, true);
+                  })) << "step " << step;
+        EXPECT_EQ(pending.withKeyWithOneLowerPower(keyOf(d)), scanned([&](Monomial* p) {
+                      Monomial copy = *p;
+                      return copy.compare_eqM(&d);
+                  })) << "step " << step;
+        EXPECT_EQ(pending.withVariablesKey(variablesKeyOf(d)), scanned([&](Monomial* p) {
+                      return p->forbiddenVar == d.forbiddenVar && p->allVars == d.allVars;
+                  })) << "step " << step;
+        for (Term v : vars) {
+            std::vector<Monomial*> powers = scanned([&](Monomial* p) { return p->varExps.count(v) > 0; });
+            std::vector<Monomial*> linear = scanned([&](Monomial* p) { return p->varsE1.count(v) > 0; });
+            EXPECT_EQ(pending.firstWithPower(v), powers.empty() ? nullptr : powers.front());
+            EXPECT_EQ(pending.firstWithLinear(v), linear.empty() ? nullptr : linear.front());
+            EXPECT_EQ(pending.occurrences(v), static_cast<int>(scanned([&](Monomial* p) { return p->allVars.count(v) > 0; }).size()));
+            EXPECT_EQ(pending.splittable(v), static_cast<int>(scanned([&](Monomial* p) {
+                          return p->allVars.count(v) > 0 && !(p->hasForbidden && p->forbiddenVar == v);
+                      }).size()));
+        }
+    }
+}
+
+// The monomials of one size: the first of the list, newest first, under the given keys for which
+// the comparison holds, as a scan of the list finds it (duplicates of one key among them).
+TEST(MonomialIndex, MonomialsOfSizeFindTheFirstAsAScan) {
+    Store s;
+    std::mt19937 rng(11);
+    Term x = s.var("x"), y = s.var("y"), z = s.var("z");
+    std::vector<std::unique_ptr<Monomial>> made;
+    MonomialsOfSize size;
+    for (int k = 0; k < 80; ++k) {
+        std::set<Term> e1, all;
+        std::map<Term, int> exps;
+        for (Term v : {x, y, z}) {
+            int e = static_cast<int>(rng() % 3);
+            if (e == 0) continue;
+            all.insert(v);
+            if (e == 1) e1.insert(v);
+            else exps[v] = e;
+        }
+        made.push_back(std::make_unique<Monomial>(s.var("d" + std::to_string(k)), e1, exps, all, false, NOTERM, false));
+        size.push_front(made.back().get());
+    }
+    for (int round = 0; round < 500; ++round) {
+        std::set<Term> e1, all;
+        std::map<Term, int> exps;
+        for (Term v : {x, y, z}) {
+            int e = static_cast<int>(rng() % 5);
+            if (e == 0) continue;
+            all.insert(v);
+            if (e == 1) e1.insert(v);
+            else exps[v] = e;
+        }
+        Monomial m(s.var("m"), e1, exps, all, false, NOTERM, false);
+        for (bool eq : {false, true}) {
+            Monomial scanned = m, indexed = m;
+            const Monomial* first = nullptr;
+            for (const Monomial* d : size.list())
+                if (eq ? scanned.compare_eqM(d) : scanned.compare_difM(d, true)) {
+                    first = d;
+                    break;
+                }
+            const Monomial* found = size.solveThroughFirst(eq ? keysWithOneLowerPower(m) : keysWithoutOneVariable(m),
+                                                           [&](const Monomial* d) {
+                                                               return eq ? indexed.compare_eqM(d) : indexed.compare_difM(d, true);
+                                                           });
+            EXPECT_EQ(found, first) << "round " << round << (eq ? " compare_eqM" : " compare_difM");
+            EXPECT_EQ(indexed.nameSubE, scanned.nameSubE);
+            EXPECT_EQ(indexed.varName, scanned.varName);
+            EXPECT_EQ(indexed.exp, scanned.exp);
         }
     }
 }

@@ -138,6 +138,38 @@ TEST(NonlinearState, CaseAnalysisOfAPowerAndAProduct) {
                          "(or (< x 2) (> x 2) (<= w (* 8 y)))", "(or (< x 2) (> x 2) (>= w (* 8 y)))"}));
 }
 
+// The time check of a linearisation is asked in every phase; once it says the time is up, at
+// whichever question, the linearisation ends with OutOfTime. Products of three of twelve
+// unknowns, some with declared ranges, take every phase: naming, declared bounds, the choice of
+// the split variables, first windows and the clauses outside them.
+TEST(NonlinearState, TimeCheckEndsTheLinearisationAtEveryQuestion) {
+    Store s(logic::QF_NIA);
+    std::vector<std::string> names;
+    for (int i = 0; i < 12; ++i) s.var(names.emplace_back("x" + std::to_string(i)));
+    std::vector<WeightedFormula> in;
+    for (int i = 0; i < 4; ++i) in.emplace_back(test::parsePrefix(s.db, "(<= " + names[i] + " 3)"), 0);
+    for (int i = 0; i < 12; ++i)
+        for (int j = i + 1; j < 12; j += 3) {
+            const std::string product = "(* " + names[i] + " (* " + names[j] + " " + names[(i + j + 1) % 12] + "))";
+            in.emplace_back(test::parsePrefix(s.db, "(>= " + product + " " + std::to_string(i) + ")"), 0);
+        }
+    auto linearise = [&](const std::function<bool()>& outOfTime) {
+        SolverNIA n(s.db, 0, 0, SolverNIA::maxSIZEDefault);
+        std::vector<WeightedFormula> out;
+        std::vector<Term> caseClauses, additional;
+        nia::BoundLiterals up, low;
+        return n.transFormula(in, out, caseClauses, up, low, additional, outOfTime);
+    };
+    int questions = 0;
+    ASSERT_EQ(linearise([&] { return ++questions < 0; }), SolverNIA::Outcome::Nonlinear);
+    ASSERT_GT(questions, 3) << "asked in more than one phase";
+    for (int k = 1; k <= questions + 1; ++k) {
+        int asked = 0;
+        auto outcome = linearise([&] { return ++asked >= k; });
+        EXPECT_EQ(outcome, k <= questions ? SolverNIA::Outcome::OutOfTime : SolverNIA::Outcome::Nonlinear) << "time up at question " << k;
+    }
+}
+
 // The debug printers of the linearisation's state, after the first windows of x*y with x in
 // [-5, 5] and y open.
 TEST(NonlinearState, DebugPrinters) {

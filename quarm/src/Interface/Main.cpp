@@ -2,7 +2,11 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <ctime>
+#include <functional>
 #include <iostream>
 #include <new>
 #include <string>
@@ -93,7 +97,14 @@ int run(int argc, char** argv) {
     if (auto* e = std::get_if<support::parse::ParseError>(&read)) support::fatal("Main", e->show());
     const auto& record = std::get<CCodeGenConstraint>(read);
 
-    auto result = constraint::solveSMTLIB(constraint::CCodeSolving<constraint::Poly>{}, opt.optBound, seconds, *solver, 2, getConstraint(record));
+    // The limit holds for the whole run: the solver gets what is left of it once the constraints
+    // and the script are made (they are made on demand, inside the solving), counted in processor
+    // time as the solver counts its own.
+    std::function<std::int64_t()> left = [seconds] {
+        return solverSeconds(seconds, static_cast<double>(std::clock()) / CLOCKS_PER_SEC);
+    };
+    auto result = constraint::solveSMTLIB(constraint::CCodeSolving<constraint::Poly>{}, opt.optBound, left, *solver, 2,
+                                          getConstraint(record));
     // A solver that failed, was killed or answered what cannot be read leaves the question open:
     // that is an error of the run, never a report that no model exists.
     if (!result.model && result.answer == constraint::Answer::Unknown && !result.trouble.empty())
@@ -129,6 +140,11 @@ int run(int argc, char** argv) {
 }
 
 }  // namespace
+
+std::int64_t solverSeconds(std::int64_t seconds, double spent) {
+    double left = std::ceil(static_cast<double>(seconds) - spent);
+    return left >= 1 ? static_cast<std::int64_t>(left) : 1;
+}
 
 int runQuarm(int argc, char** argv) {
     capHeap();

@@ -28,8 +28,9 @@ class NonlinearRequest {
 public:
     NonlinearRequest(ArithmeticSolver::Impl& s, TermsDB& db, double seconds) : s(s), db(db), seconds(seconds) {}
 
-    // Linearises; false when the formulas hold a product of two real factors.
-    bool linearise(const std::vector<WeightedFormula>& formulas, int initialRadius = 0);
+    // Linearises: RealProduct when the formulas hold a product of two real factors, OutOfTime when
+    // the time ran out first.
+    nia::SolverNIA::Outcome linearise(const std::vector<WeightedFormula>& formulas, int initialRadius = 0);
     // A later call of an open request gets a time limit of its own.
     void setSeconds(double limit) { seconds = limit; }
     // What the engine is given: the linearised formulas, the case analyses and the bound literals.
@@ -87,18 +88,19 @@ std::vector<Term> NonlinearRequest::sentToLinearSolver() const {
     return out;
 }
 
-bool NonlinearRequest::linearise(const std::vector<WeightedFormula>& formulas, int initialRadius) {
+nia::SolverNIA::Outcome NonlinearRequest::linearise(const std::vector<WeightedFormula>& formulas, int initialRadius) {
     s.nia = std::make_unique<nia::SolverNIA>(db, initialRadius, 0, nia::Integer(nia::SolverNIA::maxSIZEDefault));
     std::vector<WeightedFormula> out;
-    auto outcome = s.nia->transFormula(formulas, out, caseAnalysis, upper, lower, additional);
-    if (outcome == nia::SolverNIA::Outcome::RealProduct) return false;
+    auto outcome = s.nia->transFormula(formulas, out, caseAnalysis, upper, lower, additional, s.outOfTime(seconds));
+    if (outcome == nia::SolverNIA::Outcome::RealProduct || outcome == nia::SolverNIA::Outcome::OutOfTime)
+        return outcome;
     std::vector<Term> hard;
     for (const auto& [t, w] : out) {
         if (w != 0) linearised.emplace_back(t, w);
         else hard.push_back(t);
     }
     linearised.emplace_back(hard.empty() ? db.addTrue() : hard.size() == 1 ? hard[0] : db.addAnd(hard), 0);
-    return true;
+    return outcome;
 }
 
 Term NonlinearRequest::distanceConstant(std::map<std::string, Term>& table, const std::string& prefix, Term x) {
@@ -519,7 +521,9 @@ Answer ArithmeticSolver::Impl::solveNonLinear(TermsDB& db, const std::vector<Wei
     if (timeLimit < 0) return finish(Answer::NoSolutionFound, true);
 
     NonlinearRequest request(*this, db, timeLimit);
-    if (!request.linearise(formulas)) endAsUnknownReal();
+    auto linearised = request.linearise(formulas);
+    if (linearised == nia::SolverNIA::Outcome::RealProduct) endAsUnknownReal();
+    if (linearised == nia::SolverNIA::Outcome::OutOfTime) return finish(Answer::NoSolutionFound, true);
     auto [status, cost] = request.firstSolution();
     if (status == Refuted) return finish(Answer::Unsat, false);
     if (status == Undecidable) return finish(Answer::NoSolutionFound, false);
@@ -627,7 +631,13 @@ Answer ArithmeticSolver::Impl::solveNonLinearGetFirstSolution(TermsDB& db, const
         return answer;
     }
     NonlinearRequest& request = interactive->request;
-    if (!request.linearise(formulas, initialRadius)) endAsUnknownReal();
+    auto linearised = request.linearise(formulas, initialRadius);
+    if (linearised == nia::SolverNIA::Outcome::RealProduct) endAsUnknownReal();
+    if (linearised == nia::SolverNIA::Outcome::OutOfTime) {
+        answer.seconds = elapsed();
+        answer.timeLimitReached = true;
+        return answer;
+    }
     auto [status, cost] = request.firstSolution();
     answer.seconds = elapsed();
     if (status == Refuted) answer.status = Answer::Unsat;

@@ -116,10 +116,11 @@ void recordGreaterOrEqual(const std::map<Term, mpq_class>& coefficients, const m
     tables.upperRel[x2].push_back({b, a1, x1, constant});
 }
 
-void getLinInequations(const TermsDB& db, Term f, BoundTables& tables) {
+void getLinInequations(const TermsDB& db, Term f, BoundTables& tables, TimeCheck& time) {
+    time.step();
     int code = db.codeTopSymbol(f);
     if (code == sym::And) {
-        for (int i = 0; i < db.arity(f); ++i) getLinInequations(db, db.ithChild(f, i), tables);
+        for (int i = 0; i < db.arity(f); ++i) getLinInequations(db, db.ithChild(f, i), tables, time);
         return;
     }
     if (!(code == sym::Le || code == sym::Lt || code == sym::Ge || code == sym::Gt || code == sym::Eq) || db.arity(f) != 2)
@@ -156,11 +157,12 @@ void getLinInequations(const TermsDB& db, Term f, BoundTables& tables) {
 
 // Propagation to a fixpoint, or until the pass limit: cyclic relations (x >= y + 1, y >= x + 1)
 // raise each other without end, and every bound reached before stopping is sound.
-void expandBounds(BoundTables& tables, int maxPasses) {
+void expandBounds(BoundTables& tables, int maxPasses, TimeCheck& time) {
     for (int pass = 0; pass < maxPasses; ++pass) {
         bool changed = false;
         for (const auto& [x, relations] : tables.lowerRel)
             for (const Relation& r : relations) {
+                time.step();
                 auto y = tables.lower.find(r.y);
                 if (y == tables.lower.end()) continue;
                 Integer q = ceilOf((r.c * mpq_class(y->second) + r.k) / r.a);
@@ -172,6 +174,7 @@ void expandBounds(BoundTables& tables, int maxPasses) {
             }
         for (const auto& [x, relations] : tables.upperRel)
             for (const Relation& r : relations) {
+                time.step();
                 auto y = tables.upper.find(r.y);
                 if (y == tables.upper.end()) continue;
                 Integer q = floorOf((r.c * mpq_class(y->second) + r.k) / r.a);
@@ -219,8 +222,8 @@ void SolverNIA::getAllEqualsToNum(const std::vector<Term>& formulas, std::map<Te
 
 void SolverNIA::getBounds(const std::vector<Term>& formulas) {
     BoundTables tables;
-    for (Term f : formulas) getLinInequations(db, f, tables);
-    expandBounds(tables, MAXBOUNDPROPAGATIONPASSES);
+    for (Term f : formulas) getLinInequations(db, f, tables, timeCheck_);
+    expandBounds(tables, MAXBOUNDPROPAGATIONPASSES, timeCheck_);
     for (const auto& [x, l] : tables.lower) {
         Domain& d = domains_[x];
         d.hasLowerBound = true;

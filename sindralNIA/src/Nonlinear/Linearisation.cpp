@@ -721,6 +721,7 @@ Term SolverNIA::genLinFormula(Term t) {
 }
 
 Term SolverNIA::genLinFormulaOnce(Term t) {
+    timeCheck_.step();
     int n = db.arity(t);
     int code = db.codeTopSymbol(t);
     if (code == sym::Times) {
@@ -753,6 +754,7 @@ Term SolverNIA::transFormula1(Term t) {
 }
 
 Term SolverNIA::transFormula1Once(Term t) {
+    timeCheck_.step();
     int code = db.codeTopSymbol(t);
     int n = db.arity(t);
     bool booleanEq = code == sym::Eq && db.sortOfTerm(db.ithChild(t, 0)) == sort::Bool;
@@ -767,11 +769,13 @@ Term SolverNIA::transFormula1Once(Term t) {
 
 SolverNIA::Outcome SolverNIA::transFormula(const std::vector<WeightedFormula>& in, std::vector<WeightedFormula>& out,
                                            std::vector<Term>& caseClauses, BoundLiterals& up, BoundLiterals& low,
-                                           std::vector<Term>& additional) {
-    // The memos serve this linearisation only: they go at its end, whichever way it ends.
+                                           std::vector<Term>& additional, const std::function<bool()>& outOfTime) {
+    // The memos and the time check serve this linearisation only: they go at its end, whichever
+    // way it ends.
     struct Forget {
         SolverNIA& s;
         ~Forget() {
+            s.timeCheck_ = {};
             s.linearised_ = {};
             s.translated_ = {};
             s.polynomials_ = {};
@@ -781,6 +785,17 @@ SolverNIA::Outcome SolverNIA::transFormula(const std::vector<WeightedFormula>& i
             s.uses_ = {};
         }
     } forget{*this};
+    timeCheck_ = TimeCheck(outOfTime);
+    try {
+        return linearise(in, out, caseClauses, up, low, additional);
+    } catch (const LinearisationOutOfTime&) {
+        return Outcome::OutOfTime;
+    }
+}
+
+SolverNIA::Outcome SolverNIA::linearise(const std::vector<WeightedFormula>& in, std::vector<WeightedFormula>& out,
+                                        std::vector<Term>& caseClauses, BoundLiterals& up, BoundLiterals& low,
+                                        std::vector<Term>& additional) {
     // Every product of two or more non-numeric factors is named first; the declared bounds are
     // read from the hard formulas so named (a bound on a product is a bound on its name), before
     // the defining equations are linearised: the bounds decide which products are multiplied out.
@@ -801,8 +816,10 @@ SolverNIA::Outcome SolverNIA::transFormula(const std::vector<WeightedFormula>& i
     for (Term f : hard) out.emplace_back(transFormula1(f), 0);
     for (const auto& [v, p] : initialAbstractions_) out.emplace_back(transFormula1(db.addEq(v, p)), 0);
     // Naming may name further terms: the map grows while it is walked in creation order.
-    for (auto it = linearAbstractions_.begin(); it != linearAbstractions_.end(); ++it)
+    for (auto it = linearAbstractions_.begin(); it != linearAbstractions_.end(); ++it) {
+        timeCheck_.step();
         out.emplace_back(db.addEq(it->first, it->second), 0);
+    }
     tieComparedQuotients(out);
     for (Term c : sideConditions_) out.emplace_back(c, 0);
     if (realProduct_) return Outcome::RealProduct;
@@ -810,7 +827,7 @@ SolverNIA::Outcome SolverNIA::transFormula(const std::vector<WeightedFormula>& i
 
     std::list<mon_nolin> monomials;
     for (const auto& [m, v] : nonLinearAbstractions_) monomials.push_back({v, m});
-    NLProblem choice(domains_, monomials, &db, selectMode_, caseAnalyses_);
+    NLProblem choice(domains_, monomials, &db, selectMode_, caseAnalyses_, &timeCheck_);
     if (realProduct_) return Outcome::RealProduct;
     for (const auto& [x, entries] : caseAnalyses_) domains_.try_emplace(x);
 

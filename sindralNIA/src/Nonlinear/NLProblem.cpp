@@ -3,6 +3,7 @@
 #include "sindral/Nonlinear/NLProblem.hpp"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace sindral::nia {
 
@@ -53,8 +54,8 @@ void add_varOccurr_ifExist(std::map<Term, int>& counts, const std::set<Term>& va
 // ---- Construction and the decision of the split variables --------------------------------------
 
 NLProblem::NLProblem(const std::map<Term, Domain>& domains, const std::list<mon_nolin>& monomials, TermsDB* store,
-                     int selectMode, CaseSplitMap& result)
-    : db(store) {
+                     int selectMode, CaseSplitMap& result, TimeCheck* timeCheck)
+    : db(store), timeCheck_(timeCheck) {
     std::set<Term> bounded, halfBounded;
     classifyVarBounds(domains, bounded, halfBounded);
     std::set<Term> decided = bounded;
@@ -75,6 +76,7 @@ Monomial* NLProblem::make(Term name, const std::set<Term>& varsE1, const std::ma
 MonomialList NLProblem::createMonomials(const std::list<mon_nolin>& in, std::set<Term>& decided) {
     MonomialList out;
     for (const mon_nolin& mon : in) {
+        step();
         std::map<Term, int> varExps;
         std::set<Term> varsE1, allVars;
         if (getAllVariables(mon, varExps, varsE1, allVars)) hasExp = true;
@@ -99,6 +101,7 @@ MonomialList NLProblem::createMonomials(const std::list<mon_nolin>& in, std::set
 std::list<std::set<Term>> NLProblem::getVarsNotDecidedYet(const MonomialList& monomials, const std::set<Term>& decided) {
     std::list<std::set<Term>> sets;
     for (const Monomial* m : monomials) {
+        step();
         if (m->hasForbidden) continue;
         std::set<Term> open;
         for (Term x : m->varsE1)
@@ -108,25 +111,67 @@ std::list<std::set<Term>> NLProblem::getVarsNotDecidedYet(const MonomialList& mo
     return sets;
 }
 
-// Greedy hitting of the sets: afterwards each holds at most one undecided variable.
+// Greedy hitting of the sets: afterwards each holds at most one undecided variable. Each round
+// decides the variable select_var_maxoccurr would choose (in most sets, those with one declared
+// bound alone when selectMode asks and there are any, ties to the first by id); the counts are
+// kept up to date as the sets lose variables instead of being counted anew every round.
 void NLProblem::decideVars(std::list<std::set<Term>>& sets, std::set<Term>& decided, const std::set<Term>& halfBounded,
                            int selectMode) {
-    while (!sets.empty()) {
-        Term v = select_var_maxoccurr(sets, halfBounded, selectMode);
-        if (v == NOTERM) break;
+    std::vector<std::set<Term>> open(sets.begin(), sets.end());
+    std::vector<bool> alive(open.size(), true);
+    size_t left = open.size();
+    std::unordered_map<Term, std::vector<size_t>> setsOf;
+    std::unordered_map<Term, int> count;
+    using Ranked = std::set<std::pair<int, Term>>;         // (-count, x): most sets first, then by id.
+    Ranked all, bounded;
+    for (size_t i = 0; i < open.size(); ++i)
+        for (Term x : open[i]) {
+            step();
+            setsOf[x].push_back(i);
+            ++count[x];
+        }
+    for (const auto& [x, c] : count) {
+        all.insert({-c, x});
+        if (halfBounded.count(x)) bounded.insert({-c, x});
+    }
+    auto lessOften = [&](Term x) {
+        int& c = count[x];
+        all.erase({-c, x});
+        bool isBounded = halfBounded.count(x) > 0;
+        if (isBounded) bounded.erase({-c, x});
+        if (--c == 0) return;
+        all.insert({-c, x});
+        if (isBounded) bounded.insert({-c, x});
+    };
+    while (left > 0) {
+        step();
+        const Ranked& candidates = selectMode != 0 && !bounded.empty() ? bounded : all;
+        if (candidates.empty()) break;
+        Term v = candidates.begin()->second;
         decided.insert(v);
-        for (auto it = sets.begin(); it != sets.end();) {
-            it->erase(v);
-            it = it->size() < 2 ? sets.erase(it) : std::next(it);
+        for (size_t i : setsOf[v]) {
+            step();
+            if (!alive[i]) continue;
+            open[i].erase(v);
+            lessOften(v);
+            if (open[i].size() >= 2) continue;
+            alive[i] = false;
+            --left;
+            for (Term x : open[i]) lessOften(x);
         }
     }
+    sets.clear();
+    for (size_t i = 0; i < open.size(); ++i)
+        if (alive[i]) sets.push_back(std::move(open[i]));
 }
 
 Term NLProblem::select_var_maxoccurr(const std::list<std::set<Term>>& sets, const std::set<Term>& halfBounded,
                                      int selectMode) {
     std::vector<Term> withBound, without;
-    for (const auto& set : sets)
+    for (const auto& set : sets) {
+        step();
         for (Term x : set) (halfBounded.count(x) ? withBound : without).push_back(x);
+    }
     std::vector<Term> candidates = withBound;
     if (selectMode == 0 || withBound.empty()) candidates.insert(candidates.end(), without.begin(), without.end());
     std::map<Term, int> count;
@@ -156,17 +201,23 @@ CaseSplitMap NLProblem::show_solution(const std::map<Term, MonomialList>& soluti
 
 void NLProblem::linearize(const MonomialList& monomials, const std::map<Term, Domain>& domains) {
     for (Monomial* m : monomials) {
+        step();
         if (m->treatMonomial()) update_varslin(m);
         insert_into_l_size(m->allVars.size(), m);
     }
     if (lMonSize.size() < 3) return;
-    lPending.resize(lMonSize.size());
-    for (Monomial* m : lMonSize[2]) {
+    lPending.assign(lMonSize.size(), PendingMonomials(hasExp));
+    for (Monomial* m : lMonSize[2].list()) {
+        step();
         if (m->solved) continue;
         if (m->type == VV) pendingVV.push_front(m);
         else lPending[2].push_back(m);
     }
-    for (size_t j = 3; j < lMonSize.size(); ++j) lPending[j] = lMonSize[j];
+    for (size_t j = 3; j < lMonSize.size(); ++j)
+        for (Monomial* m : lMonSize[j].list()) {
+            step();
+            lPending[j].push_back(m);
+        }
     if (lMonSize.size() == 3 && lPending[2].empty()) {
         maxSize = 1;
     } else {
@@ -177,11 +228,23 @@ void NLProblem::linearize(const MonomialList& monomials, const std::map<Term, Do
     solve_VV(domains);
 }
 
+std::vector<MonomialList> NLProblem::monomialsBySize() const {
+    std::vector<MonomialList> out;
+    for (const MonomialsOfSize& size : lMonSize) out.push_back(size.list());
+    return out;
+}
+
 // Monomials that are a variable power times another one are solved through it first.
 void NLProblem::remove_OK() {
     if (maxSize < 2) return;
     for (size_t s = maxSize; s >= 2; --s)
-        if (!lPending[s].empty()) remove_OK_M(lPending[s], lMonSize[s], lMonSize[s - 1]);
+        for (Monomial* m : lPending[s].list()) {
+            step();
+            if (solveThroughSmaller(m, s)) {
+                update_varslin(m);
+                lPending[s].erase(m);
+            }
+        }
     while (maxSize > 1 && lPending[maxSize].empty()) --maxSize;
 }
 
@@ -191,81 +254,93 @@ void NLProblem::treat_pending(const std::map<Term, Domain>& domains) {
         if (hasExp) {
             if (!lPending[s].empty()) treat_pending_M(s, lPending[s], domains);
         } else {
-            while (!lPending[s].empty()) treat_pending_heuristics(s, lPending[s], domains);
+            heuristicsLoop(s, lPending[s], domains);
         }
     }
 }
 
 void NLProblem::solve_VV(const std::map<Term, Domain>& domains) {
-    while (!pendingVV.empty()) solveVV_using_var(choose_var_VV(domains));
-}
-
-void NLProblem::remove_OK_M(MonomialList& P, const MonomialList& same, const MonomialList& smaller) {
-    for (auto it = P.begin(); it != P.end();) {
-        Monomial* m = *it;
-        bool done = false;
-        if (hasExp)
-            for (const Monomial* d : same)
-                if (d != m && m->compare_eqM(d)) {
-                    done = true;
-                    break;
-                }
-        if (!done)
-            for (const Monomial* d : smaller)
-                if (d != m && m->compare_difM(d, hasExp)) {
-                    done = true;
-                    break;
-                }
-        if (done) {
-            update_varslin(m);
-            it = P.erase(it);
-        } else {
-            ++it;
+    if (pendingVV.empty()) return;
+    ProductSplitChoice choice(pendingVV, varslin, domains);
+    struct Watch {
+        NLProblem& p;
+        ~Watch() {
+            p.productChoice_ = nullptr;
+            p.pendingVV.changed = nullptr;
         }
+    } watch{*this};
+    productChoice_ = &choice;
+    pendingVV.changed = [&choice](Term x) { choice.refresh(x); };
+    while (!pendingVV.empty()) {
+        step();
+        Term v = choice.best();
+        if (v == NOTERM) break;
+        solveVV_using_var(v);
     }
 }
 
-void NLProblem::update_varslin(Monomial* m) { varslin[m->varName].push_back(m); }
+// The first monomial of size s that m is a higher power of (with powers only), else the first of
+// size s - 1 that m is a variable power times, in the order of their lists.
+bool NLProblem::solveThroughSmaller(Monomial* m, size_t s) {
+    if (hasExp && lMonSize[s].solveThroughFirst(keysWithOneLowerPower(*m),
+                                                [&](const Monomial* d) { return d != m && m->compare_eqM(d); }))
+        return true;
+    return lMonSize[s - 1].solveThroughFirst(keysWithoutOneVariable(*m), [&](const Monomial* d) {
+        return d != m && m->compare_difM(d, hasExp);
+    }) != nullptr;
+}
+
+void NLProblem::update_varslin(Monomial* m) {
+    varslin[m->varName].push_back(m);
+    if (choice_) choice_->refresh(m->varName);
+    if (productChoice_) productChoice_->refresh(m->varName);
+}
 
 void NLProblem::insert_into_l_size(size_t s, Monomial* m) {
     if (lMonSize.size() < s + 1) lMonSize.resize(s + 1);
     lMonSize[s].push_front(m);
 }
 
-void NLProblem::treat_newE(size_t s, Monomial* n, MonomialList& L) {
+void NLProblem::treat_newE(size_t s, Monomial* n, PendingMonomials& L) {
     if (n->solved) {
         update_varslin(n);
     } else if (n->type == VV) {
         pendingVV.push_front(n);
     } else {
-        MonomialList one{n};
         if (lMonSize.size() < s + 1) lMonSize.resize(s + 1);
-        remove_OK_M(one, lMonSize[s], lMonSize[s - 1]);
+        if (solveThroughSmaller(n, s)) update_varslin(n);
         if (!n->solved) L.push_front(n);
     }
     insert_into_l_size(s, n);
 }
 
-void NLProblem::treat_pending_M(size_t s, MonomialList& L, const std::map<Term, Domain>& domains) {
-    MonomialList T;
+void NLProblem::treat_pending_M(size_t s, PendingMonomials& L, const std::map<Term, Domain>& domains) {
+    PendingMonomials T(hasExp);
     while (!L.empty()) {
+        step();
         Monomial* m = L.front();
         if (treat_pending_vareq(s, m, L)) continue;
-        L.pop_front();
+        L.erase(m);
         T.push_back(m);
     }
-    while (!T.empty()) treat_pending_heuristics(s, T, domains);
+    heuristicsLoop(s, T, domains);
 }
 
-bool NLProblem::treat_pending_vareq(size_t s, Monomial* m, MonomialList& L) {
-    for (auto it = std::next(L.begin()); it != L.end(); ++it) {
-        Monomial* other = *it;
-        if (other->forbiddenVar != m->forbiddenVar || other->allVars != m->allVars) continue;
+// m is the first of L.
+bool NLProblem::treat_pending_vareq(size_t s, Monomial* m, PendingMonomials& L) {
+    for (Monomial* other : L.withVariablesKey(variablesKeyOf(*m))) {
+        step();
+        if (other == m) continue;
         // Two monomials of equal exponents give nothing to reduce by: look further.
         Monomial* n = treat_case_eqvars(m, other);
         if (!n) continue;
-        MonomialList one{n};
-        remove_OK_M(L, one, {});
+        for (Monomial* p : L.withKeyWithOneLowerPower(keyOf(*n))) {
+            step();
+            if (p != n && p->compare_eqM(n)) {
+                update_varslin(p);
+                L.erase(p);
+            }
+        }
         treat_newE(s, n, L);
         return true;
     }
@@ -305,61 +380,69 @@ Monomial* NLProblem::treat_case_eqvars(Monomial* m1, Monomial* m2) {
     return nullptr;
 }
 
-void NLProblem::treat_pending_heuristics(size_t s, MonomialList& L, const std::map<Term, Domain>& domains) {
-    Term v = choose_var_heuristics(L, lPending[s - 1], domains);
+// Splits while L has monomials; the variable to split off is kept up to date as L, the pending
+// monomials one size smaller and the splits change.
+void NLProblem::heuristicsLoop(size_t s, PendingMonomials& L, const std::map<Term, Domain>& domains) {
+    if (L.empty()) return;
+    PendingMonomials& smaller = lPending[s - 1];
+    SplitChoice choice(L, smaller, varslin, domains);
+    struct Watch {
+        NLProblem& p;
+        PendingMonomials &L, &smaller;
+        ~Watch() {
+            p.choice_ = nullptr;
+            L.changed = smaller.changed = nullptr;
+        }
+    } watch{*this, L, smaller};
+    choice_ = &choice;
+    L.changed = smaller.changed = [&choice](Term x) { choice.refresh(x); };
+    while (!L.empty()) {
+        step();
+        treat_pending_heuristics(s, L, domains);
+    }
+}
+
+void NLProblem::treat_pending_heuristics(size_t s, PendingMonomials& L, const std::map<Term, Domain>&) {
+    Term v = choice_->best();
     Monomial* n = v == NOTERM ? nullptr : lin_wrt_varlin(L, v);
     if (!n) {
         // Cannot happen: a pending monomial has two variables that may be split. Dropping it
         // leaves its variable unconstrained, which can cost a model but never makes one wrong.
-        L.pop_front();
+        L.erase(L.front());
         return;
     }
-    MonomialList one{n};
-    remove_OK_M(L, {}, one);
-    remove_OK_M(lPending[s - 1], one, {});
-    treat_newE(s - 1, n, lPending[s - 1]);
-}
-
-// The variable occurring least among the pending monomials of this size and the next smaller
-// one; ties to the one split most often already, then to the smallest declared range.
-Term NLProblem::choose_var_heuristics(const MonomialList& L, const MonomialList& Lsmaller,
-                                      const std::map<Term, Domain>& domains) {
-    std::map<Term, int> count;
-    for (const Monomial* m : L) {
-        std::set<Term> vars = m->allVars;
-        if (m->hasForbidden) vars.erase(m->forbiddenVar);
-        add_vars(count, vars);
+    // What is now a variable power times n, in list order.
+    MonomialKey key = keyOf(*n);
+    for (Monomial* m : L.withKeyWithoutOneVariable(key)) {
+        step();
+        if (m != n && m->compare_difM(n, hasExp)) {
+            update_varslin(m);
+            L.erase(m);
+        }
     }
-    for (const Monomial* m : Lsmaller) add_varOccurr_ifExist(count, m->allVars);
-    int least = 0;
-    bool first = true;
-    for (const auto& [x, c] : count)
-        if (first || c < least) {
-            least = c;
-            first = false;
+    PendingMonomials& smaller = lPending[s - 1];
+    if (hasExp)
+        for (Monomial* m : smaller.withKeyWithOneLowerPower(key)) {
+            step();
+            if (m != n && m->compare_eqM(n)) {
+                update_varslin(m);
+                smaller.erase(m);
+            }
         }
-    std::map<Term, int> score;
-    for (const auto& [x, c] : count)
-        if (c == least) {
-            auto it = varslin.find(x);
-            score[x] = it == varslin.end() ? 0 : static_cast<int>(it->second.size());
-        }
-    if (score.size() == 1) return score.begin()->first;
-    std::set<Term> best = getAllMaximal(score);
-    if (best.size() == 1) return *best.begin();
-    return sel_minDom(best, domains);
+    treat_newE(s - 1, n, smaller);
 }
 
-Monomial* NLProblem::lin_wrt_varlin(MonomialList& L, Term v) {
-    auto it = L.end();
+// The first monomial of L with v as a power (with powers only), else the first with v: v is split
+// off it, and the rest becomes a new monomial one size smaller.
+Monomial* NLProblem::lin_wrt_varlin(PendingMonomials& L, Term v) {
+    Monomial* m = nullptr;
     bool power = false;
     if (hasExp) {
-        it = std::find_if(L.begin(), L.end(), [&](const Monomial* m) { return m->varExps.count(v) > 0; });
-        power = it != L.end();
+        m = L.firstWithPower(v);
+        power = m != nullptr;
     }
-    if (!power) it = std::find_if(L.begin(), L.end(), [&](const Monomial* m) { return m->varsE1.count(v) > 0; });
-    if (it == L.end()) return nullptr;
-    Monomial* m = *it;
+    if (!power) m = L.firstWithLinear(v);
+    if (!m) return nullptr;
     std::set<Term> varsE1 = m->varsE1, allVars = m->allVars;
     std::map<Term, int> varExps = m->varExps;
     int k = power ? varExps[v] : 1;
@@ -372,46 +455,19 @@ Monomial* NLProblem::lin_wrt_varlin(MonomialList& L, Term v) {
     m->exp = k;
     m->nameSubE = y;
     m->solved = true;
-    L.erase(it);
+    L.erase(m);
     update_varslin(m);
     return n;
 }
 
-Term NLProblem::choose_var_VV(const std::map<Term, Domain>& domains) {
-    std::map<Term, int> count;
-    for (const Monomial* m : pendingVV) add_vars(count, m->varsE1);
-    for (auto& [x, c] : count)
-        if (auto it = varslin.find(x); it != varslin.end()) c += static_cast<int>(it->second.size());
-    std::set<Term> best = getAllMaximal(count);
-    if (best.size() == 1) return *best.begin();
-    return sel_minDom(best, domains);
-}
-
 void NLProblem::solveVV_using_var(Term v) {
-    for (auto it = pendingVV.begin(); it != pendingVV.end();) {
-        if ((*it)->linVV(v)) {
-            update_varslin(*it);
-            it = pendingVV.erase(it);
-        } else {
-            ++it;
+    for (Monomial* m : pendingVV.withLinear(v)) {
+        step();
+        if (m->linVV(v)) {
+            update_varslin(m);
+            pendingVV.erase(m);
         }
     }
-}
-
-Term NLProblem::sel_minDom(const std::set<Term>& S, const std::map<Term, Domain>& domains) const {
-    Term result = S.empty() ? Term() : *S.begin();
-    bool known = false;
-    Integer smallest;
-    for (Term x : S) {
-        auto it = domains.find(x);
-        if (it == domains.end() || it->second.boundSize < 0) continue;
-        if (!known || it->second.boundSize < smallest) {
-            result = x;
-            smallest = it->second.boundSize;
-            known = true;
-        }
-    }
-    return result;
 }
 
 }  // namespace sindral::nia

@@ -49,6 +49,7 @@ void SolverNIA::setCaseAnalysis(std::vector<Term>& clauses, Term x, const Intege
 }
 
 void SolverNIA::writeSingleCaseAnalysis(std::vector<Term>& clauses, Term x, const CaseSplit& e, const Integer& k) {
+    timeCheck_.step();
     Integer p = power(k, e.exponent);
     Term value = e.cofactor == NOTERM ? db.addNum(mpq_class(p)) : db.addTimes(db.addNum(mpq_class(p)), e.cofactor);
     Term kt = db.addNum(mpq_class(k));
@@ -123,6 +124,7 @@ void SolverNIA::computeAdditionalInfo(std::vector<Term>& out) {
     // Signs of every product with a co-factor.
     for (const auto& [x, entries] : caseAnalyses_)
         for (const CaseSplit& e : entries) {
+            timeCheck_.step();
             if (e.cofactor == NOTERM) continue;
             Term y = e.cofactor, z = e.productVar;
             bool odd = e.exponent % 2 == 1;
@@ -144,6 +146,7 @@ void SolverNIA::computeAdditionalInfo(std::vector<Term>& out) {
         Integer u = r.bound + 1;
         Term ut = db.addNum(mpq_class(u));
         for (const CaseSplit& e : it->second) {
+            timeCheck_.step();
             bool odd = e.exponent % 2 == 1;
             if (!odd && u < 0) continue;
             if (manyCofactors && e.cofactor != NOTERM) continue;
@@ -167,6 +170,7 @@ void SolverNIA::computeAdditionalInfo(std::vector<Term>& out) {
         Integer u = r.bound - 1;
         Term ut = db.addNum(mpq_class(u));
         for (const CaseSplit& e : it->second) {
+            timeCheck_.step();
             bool odd = e.exponent % 2 == 1;
             if (!odd && u > 0) continue;
             if (manyCofactors && e.cofactor != NOTERM) continue;

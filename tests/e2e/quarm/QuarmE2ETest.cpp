@@ -414,4 +414,20 @@ TEST(QuarmReports, DigramStatisticsComeFirst) {
               "\n\nTRSTerms: [_++_(0,Y), Y, _++_(s(X),Y), s(_++_(X,Y))]\n\nExpansion: ([_++_(0,Y), Y, _++_(s(X),Y), s(_++_(X,Y))], [])\n\n");
 }
 
+// -t holds on a run whose script is large: lists.maude at --ns=2 --Nf=2 makes 2.8 MB of
+// constraints, whose linearisation in sindralNIA never looked at the clock; the run went on until
+// the solver was killed 10 s past its limit, and took 14 s at -t 2. The solver now answers
+// "unknown" within what quarm left of the limit: the report says no model was found (a model,
+// on a far faster machine, would do too), well inside the 12 s of processor time the shell grants.
+TEST(QuarmReports, TimeLimitHoldsOnALargeScript) {
+    const std::vector<std::string> args = {"-c", "ulimit -t 12 && exec \"$0\" -i \"$1\" -p \"$2\" --ns=2 --Nf=2 -t 2", exe,
+                                           examples + "/lists.maude", examples + "/lists.prop"};
+    Outcome r = quarm(args, "/bin/sh");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string noModel = "\n\nResults:\n\n\nUnable to find a model.\n";
+    bool none = r.out.size() >= noModel.size() && r.out.compare(r.out.size() - noModel.size(), noModel.size(), noModel) == 0;
+    EXPECT_TRUE(none || r.out.find("\nDomains:\n") != std::string::npos) << r.out.substr(r.out.size() > 200 ? r.out.size() - 200 : 0);
+}
+
 }  // namespace

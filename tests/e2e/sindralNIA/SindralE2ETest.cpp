@@ -358,6 +358,29 @@ TEST(SindralNonlinear, ProductOfTwoRealsEndsTheRunWithUnknownReal) {
     }
 }
 
+// A script quarm writes for examples/quarm/lists.maude at --ns=2 --Nf=2 (28,000 products of three
+// unknowns) was linearised for more than 20 s of processor time, with the clock never read, before
+// "unknown" at -tlimit 2. Its linearisation takes longer than the limit of 1 s here: the answer is
+// "unknown", given well inside the 12 s of processor time the shell grants the run.
+TEST(SindralTimeLimit, LongLinearisationEndsWithUnknown) {
+    const std::string packed = std::string(SUITE_SOURCE_DIR) + "/tests/e2e/sindralNIA/fixtures/nia-linearise-past-tlimit.smt2.gz";
+    support::TempFile script("sindral-e2e-linearise", ".smt2");
+    script.close();
+    support::RunOptions unpack;
+    unpack.output = support::Sink::toFile(script.path());
+    const std::vector<std::string> gunzip = {"-dc", packed};
+    ASSERT_EQ(support::runProcess("gzip", gunzip, unpack).exitCode, 0) << packed;
+    support::RunOptions options;
+    options.timeLimit = std::chrono::seconds(120);
+    options.errorOutput = support::Sink::capture();
+    const std::vector<std::string> args = {"-c", "ulimit -t 12 && exec \"$0\" -success false -tlimit 1 -file \"$1\"",
+                                           exe, script.path()};
+    support::ProcessResult r = support::runProcess("/bin/sh", args, options);
+    ASSERT_TRUE(r.exited()) << "signal " << r.signal;
+    EXPECT_EQ(r.output, "unknown\n") << r.errorOutput;
+    EXPECT_EQ(r.exitCode, 1) << r.errorOutput;
+}
+
 // A model file that cannot be written is an error naming it, in both roads: the answer stands, the
 // error stream says why nothing was written, and the run ends with the error exit code.
 TEST(SindralCommandLine, UnwritableModelFileIsAnError) {

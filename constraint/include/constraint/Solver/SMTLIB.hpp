@@ -4,6 +4,7 @@
 // back as entries of the constraint's own variables.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,10 +47,14 @@ struct SolveResult {
 };
 
 // The script is written in SMT-LIB `version` (1 or 2) for the solver's row; tarvik reads no
-// SMT-LIB script (fatal).
+// SMT-LIB script (fatal). The second form asks for the solver's time limit once the script is
+// written, for a caller whose limit covers the writing too.
 template <class Ops, class C>
 SolveResult<Ops> solveSMTLIB(const Ops& ops, std::optional<std::int64_t> bound, std::int64_t seconds, Solver solver,
                              int version, const C& c);
+template <class Ops, class C>
+SolveResult<Ops> solveSMTLIB(const Ops& ops, std::optional<std::int64_t> bound,
+                             const std::function<std::int64_t()>& seconds, Solver solver, int version, const C& c);
 
 // ---------------------------------------------------------------------------------------------
 
@@ -97,12 +102,18 @@ SolveResult<Ops> finish(const SolverAnswer& a, const std::vector<VarOf<Ops>>& va
 template <class Ops, class C>
 SolveResult<Ops> solveSMTLIB(const Ops& ops, std::optional<std::int64_t> bound, std::int64_t seconds, Solver solver,
                              int version, const C& c) {
+    return solveSMTLIB(ops, bound, std::function<std::int64_t()>([seconds] { return seconds; }), solver, version, c);
+}
+
+template <class Ops, class C>
+SolveResult<Ops> solveSMTLIB(const Ops& ops, std::optional<std::int64_t> bound,
+                             const std::function<std::int64_t()>& seconds, Solver solver, int version, const C& c) {
     const SolverRow& row = solverRow(solver);
     if (!row.script) support::fatal("SolverSMTExt solveSMTLIB2", "the tarvik route reads no SMT-LIB 2 script");
     std::vector<VarOf<Ops>> vars = ops.vars(c);
     C asserted = boundedConstraint(ops, bound, vars, c);
     ByteText script = row.script(version, vars.size(), detail::validFormulaText(ops.smt(asserted, vars)));
-    SolverRun r = run(solver, {script, version, nullptr}, seconds);
+    SolverRun r = run(solver, {script, version, nullptr}, seconds());
     // A benchmark's model is named by the program that read it, a script's by the solver's name.
     return detail::finish<Ops>(r.answer, vars, version == 1 ? row.program : row.name);
 }

@@ -3,10 +3,19 @@
 // request, the property read into the constraints, one solver run, and the report written piece
 // by piece on standard output (each piece followed by a line feed), so what was written before a
 // failure stays written. Exit code 0 after the report, whatever the solver answered; 1 after a
-// failure (its message on the error stream); the heap is capped at 1000 MB.
+// failure (its message on the error stream); the heap is capped at 1000 MB. The time limit holds
+// for the whole run: the solver gets what quarm's own phases left of it.
+
+#include <cstdint>
 
 namespace quarm {
 
 int runQuarm(int argc, char** argv);
+
+// The solver's limit when quarm's phases took `spent` seconds of the run's `seconds`: what is
+// left, rounded up to whole seconds as the solvers' command lines take them (a part of a second
+// left is a second: a run past its limit by less than one rather than a solver cut short), and at
+// least 1, since they read 0 as no limit at all and the solver runs whatever is left.
+std::int64_t solverSeconds(std::int64_t seconds, double spent);
 
 }  // namespace quarm

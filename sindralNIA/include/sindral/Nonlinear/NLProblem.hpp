@@ -6,12 +6,19 @@
 // variable power times another monomial reuses it as co-factor; otherwise the variable occurring
 // least is split off and the rest becomes a sub-monomial with a fresh "yNIA" variable, solved with
 // the monomials one size smaller. Products of two splittable variables come last: the variable in
-// most of them is split first.
+// most of them (its splits so far counted too) is split first.
 //
 // The whole computation runs in the constructor; the result maps each case-split variable to the
-// monomials split on it, and every sub-monomial used as a co-factor is itself an entry.
+// monomials split on it, and every sub-monomial used as a co-factor is itself an entry. A time
+// check, when given, is stepped through every loop: it ends the computation with
+// LinearisationOutOfTime.
+//
+// The lists are those of a scan, monomial by monomial, and give its result exactly; what a scan
+// would look for in them is found through indexes (MonomialIndex.hpp), so that the solving takes
+// time about linear in the number of monomials.
 
 #include "sindral/Nonlinear/Monomial.hpp"
+#include "sindral/Nonlinear/MonomialIndex.hpp"
 #include "sindral/Nonlinear/SolverNIA.hpp"
 
 #include <list>
@@ -19,13 +26,12 @@
 
 namespace sindral::nia {
 
-using MonomialList = std::list<Monomial*>;
 using CaseSplitMap = std::map<Term, std::vector<CaseSplit>>;
 
 class NLProblem {
 public:
     NLProblem(const std::map<Term, Domain>& domains, const std::list<mon_nolin>& monomials, TermsDB* db,
-              int selectMode, CaseSplitMap& result);
+              int selectMode, CaseSplitMap& result, TimeCheck* timeCheck = nullptr);
 
     // Steps of the constructor:
     MonomialList         createMonomials(const std::list<mon_nolin>& in, std::set<Term>& decided);
@@ -41,19 +47,17 @@ public:
     void remove_OK();
     void treat_pending(const std::map<Term, Domain>& domains);
     void solve_VV(const std::map<Term, Domain>& domains);
-    void remove_OK_M(MonomialList& P, const MonomialList& same, const MonomialList& smaller);
+    bool solveThroughSmaller(Monomial* m, size_t s);      // Through a monomial of size s or s - 1.
     void update_varslin(Monomial* m);
     void insert_into_l_size(size_t s, Monomial* m);
-    void treat_newE(size_t s, Monomial* n, MonomialList& L);
-    void treat_pending_M(size_t s, MonomialList& L, const std::map<Term, Domain>& domains);
-    bool treat_pending_vareq(size_t s, Monomial* m, MonomialList& L);
+    void treat_newE(size_t s, Monomial* n, PendingMonomials& L);
+    void treat_pending_M(size_t s, PendingMonomials& L, const std::map<Term, Domain>& domains);
+    bool treat_pending_vareq(size_t s, Monomial* m, PendingMonomials& L);
     Monomial* treat_case_eqvars(Monomial* m1, Monomial* m2);
-    void treat_pending_heuristics(size_t s, MonomialList& L, const std::map<Term, Domain>& domains);
-    Term choose_var_heuristics(const MonomialList& L, const MonomialList& Lsmaller, const std::map<Term, Domain>& domains);
-    Monomial* lin_wrt_varlin(MonomialList& L, Term v);
-    Term choose_var_VV(const std::map<Term, Domain>& domains);
+    void treat_pending_heuristics(size_t s, PendingMonomials& L, const std::map<Term, Domain>& domains);
+    void heuristicsLoop(size_t s, PendingMonomials& L, const std::map<Term, Domain>& domains);  // Until L is empty.
+    Monomial* lin_wrt_varlin(PendingMonomials& L, Term v);
     void solveVV_using_var(Term v);
-    Term sel_minDom(const std::set<Term>& S, const std::map<Term, Domain>& domains) const;
 
     // The first Real variable of vars (in id order) into forbidden; false when there is none.
     bool getForbidden(const std::set<Term>& vars, Term& forbidden) const;
@@ -64,7 +68,7 @@ public:
     void showSolution(std::ostream& out = std::cout) const;   // The monomials of each case-split variable.
     void showSet(const std::string& label, const std::set<Term>& vars, std::ostream& out = std::cout) const;
     void showFinalSolution(const CaseSplitMap& result, std::ostream& out = std::cout) const;
-    const std::vector<MonomialList>& monomialsBySize() const { return lMonSize; }
+    std::vector<MonomialList> monomialsBySize() const;
 
     // State, read by tests:
     bool hasExp = false;
@@ -72,10 +76,14 @@ public:
 
 private:
     TermsDB*                  db;
-    std::vector<MonomialList> lMonSize;                    // Every monomial by size, newest first.
-    std::vector<MonomialList> lPending;                    // The unsolved ones by size.
+    TimeCheck*                timeCheck_;
+    void step() { if (timeCheck_) timeCheck_->step(); }
+    std::vector<MonomialsOfSize>  lMonSize;                // Every monomial by size, newest first.
+    std::vector<PendingMonomials> lPending;                // The unsolved ones by size.
+    SplitChoice*              choice_ = nullptr;           // Of the heuristics loop under way.
     size_t                    maxSize = 0;
-    MonomialList              pendingVV;                   // Unsolved x*y, newest first.
+    PendingMonomials          pendingVV;                   // Unsolved x*y, newest first.
+    ProductSplitChoice*       productChoice_ = nullptr;    // Of the solving of the products under way.
     std::map<Term, MonomialList> varslin;                  // Case-split variable -> monomials, in solving order.
     std::vector<std::unique_ptr<Monomial>> owned;
 

@@ -42,6 +42,27 @@ struct Domain {
     bool getBestInterval(Integer& lo, Integer& hi) const;  // Densest run of model values; false below 2 values.
 };
 
+// Thrown by the linearisation once its time check says that the request's time is up.
+struct LinearisationOutOfTime {};
+
+// The time check of a linearisation, asked once every 64 steps: a step is short, and a large
+// script has millions of them. Without a check nothing is ever stopped.
+class TimeCheck {
+public:
+    TimeCheck() = default;
+    explicit TimeCheck(std::function<bool()> outOfTime) : outOfTime_(std::move(outOfTime)) {}
+    void step(std::size_t count = 1) {                     // Throws LinearisationOutOfTime when the time is up.
+        steps_ += count;
+        if (!outOfTime_ || steps_ < nextLook_) return;
+        nextLook_ = steps_ + 64;
+        if (outOfTime_()) throw LinearisationOutOfTime{};
+    }
+
+private:
+    std::function<bool()> outOfTime_;
+    std::size_t           steps_ = 0, nextLook_ = 0;
+};
+
 // productVar = x^exponent * cofactor, cofactor NOTERM for a pure power of x.
 struct CaseSplit {
     Term productVar;
@@ -95,11 +116,12 @@ public:
 
     SolverNIA(TermsDB& db, int radius, int selectMode, const Integer& sizeLimit);
 
-    // Linearisation, once per request:
-    enum class Outcome { Linear, Nonlinear, RealProduct };
+    // Linearisation, once per request. outOfTime, when given, is asked now and then; once it says
+    // true the linearisation stops with OutOfTime, the outputs half filled.
+    enum class Outcome { Linear, Nonlinear, RealProduct, OutOfTime };
     Outcome transFormula(const std::vector<WeightedFormula>& in, std::vector<WeightedFormula>& out,
                          std::vector<Term>& caseClauses, BoundLiterals& up, BoundLiterals& low,
-                         std::vector<Term>& additional);
+                         std::vector<Term>& additional, const std::function<bool()>& outOfTime = {});
     Term    linearisedAtom(Term atom);                     // Products replaced by monomial variables.
 
     // Growth between searches. model: values of the last model (empty: grow from the core); up,
@@ -164,6 +186,7 @@ private:
     int      selectMode_;
     int      iterationCounter_ = 0, bigDomainCounter_ = 0, jumpIterationCounter_ = 0;
     bool     resizePending_ = false;
+    TimeCheck timeCheck_;                                   // Of the linearisation under way; none outside it.
     std::map<Term, Term>                   abstractionOf_;          // Product or compound factor -> its variable.
     std::map<Term, Term>                   initialAbstractions_;    // Variable -> the product it names.
     std::map<Term, Term>                   linearAbstractions_;     // Variable -> linear term it names.
@@ -201,6 +224,9 @@ private:
     bool readSum(Term t, const mpq_class& k, Polynomial& into);
 
     // Linearisation steps, each with its memo by term (one linearisation per object):
+    Outcome linearise(const std::vector<WeightedFormula>& in, std::vector<WeightedFormula>& out,
+                      std::vector<Term>& caseClauses, BoundLiterals& up, BoundLiterals& low,
+                      std::vector<Term>& additional);   // The whole of transFormula under its time check.
     Term genLinFormula(Term t);
     Term genLinFormulaOnce(Term t);
     Term transFormula1(Term t);
