@@ -47,13 +47,14 @@ namespace {
 
 // The shapes a release must free in linear time and constant stack. The sizes are far past what
 // recursion on a 256 KiB stack survives.
-enum class Shape { LeftChain, RightChain, Zigzag, Balanced, SharedHalves, HeldOutside };
+enum class Shape { LeftChain, RightChain, Zigzag, Caterpillar, Balanced, SharedHalves, HeldOutside };
 
 std::string shapeName(Shape s) {
     switch (s) {
     case Shape::LeftChain: return "LeftChain";
     case Shape::RightChain: return "RightChain";
     case Shape::Zigzag: return "Zigzag";
+    case Shape::Caterpillar: return "Caterpillar";
     case Shape::Balanced: return "Balanced";
     case Shape::SharedHalves: return "SharedHalves";
     case Shape::HeldOutside: return "HeldOutside";
@@ -61,7 +62,7 @@ std::string shapeName(Shape s) {
     return "?";
 }
 
-constexpr Shape shapes[] = {Shape::LeftChain, Shape::RightChain, Shape::Zigzag,
+constexpr Shape shapes[] = {Shape::LeftChain, Shape::RightChain, Shape::Zigzag, Shape::Caterpillar,
                             Shape::Balanced, Shape::SharedHalves, Shape::HeldOutside};
 
 // One tree of the shape over leaves leaf(i) joined by join; kept is a small subtree that the
@@ -79,6 +80,9 @@ T build(Shape shape, const std::function<T(int)>& leaf, const std::function<T(T,
         break;
     case Shape::Zigzag:
         for (int i = 1; i < chain; ++i) t = i % 2 ? join(leaf(i), std::move(t)) : join(std::move(t), leaf(i));
+        break;
+    case Shape::Caterpillar:  // Pairs pile up beside the chain: more than a short work list holds.
+        for (int i = 1; i < chain; ++i) t = join(join(leaf(i), leaf(i + 1)), std::move(t));
         break;
     case Shape::Balanced: {
         std::function<T(int, int)> level = [&](int depth, int first) -> T {

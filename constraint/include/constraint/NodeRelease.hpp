@@ -2,9 +2,10 @@
 // Freeing the formula and polynomial trees of this library (nodes with two operands held through
 // shared handles) without recursion and without allocating. A run that exhausts its memory frees
 // its largest trees while it unwinds, and a destructor cannot pass on an allocation failure; so
-// the release keeps no work list of its own: it rotates the nodes it alone holds into a chain
-// down their second operands and frees that chain from the top. Each node is rotated at most
-// once, so a tree of n nodes is freed in O(n) steps and constant stack space.
+// the release keeps its work list in a small array of its own. Where that is full, the subtree
+// that does not fit is freed by rotating the nodes it alone holds into a chain down their second
+// operands and freeing that chain from the top; each node is rotated at most once. A tree of n
+// nodes is freed in O(n) steps and constant stack space either way.
 
 #include <memory>
 #include <utility>
@@ -56,10 +57,40 @@ void releaseTree(std::shared_ptr<const Node> root, std::shared_ptr<const Node> H
 
 }  // namespace detail
 
+namespace detail {
+
+// The work list of one release: the nodes held here alone whose operands are still to free. A
+// leaf is freed at once, and a node that finds the list full is freed with its subtree by
+// releaseTree, so the list holds no more than it has room for.
+template <class Node, class Handle>
+void releaseFrom(std::shared_ptr<const Node> first, std::shared_ptr<const Node> second,
+                 std::shared_ptr<const Node> Handle::*link) noexcept {
+    constexpr int room = 32;
+    std::shared_ptr<const Node> pending[room];
+    int size = 0;
+    auto add = [&](std::shared_ptr<const Node> n) {
+        if (!n || (!(n->a.*link) && !(n->b.*link))) return;
+        if (size < room) pending[size++] = std::move(n);
+        else releaseTree<Node, Handle>(std::move(n), link);
+    };
+    add(std::move(first));
+    add(std::move(second));
+    while (size > 0) {
+        std::shared_ptr<const Node> n = std::move(pending[--size]);
+        Node& m = const_cast<Node&>(*n);  // Ours alone and about to die: emptying it is invisible.
+        add(takeIfSole(m.a.*link));
+        add(takeIfSole(m.b.*link));
+    }
+}
+
+}  // namespace detail
+
 template <class Node, class Handle>
 void releaseOperandsInPlace(Handle& a, Handle& b, std::shared_ptr<const Node> Handle::*link) noexcept {
-    detail::releaseTree<Node, Handle>(detail::takeIfSole(a.*link), link);
-    detail::releaseTree<Node, Handle>(detail::takeIfSole(b.*link), link);
+    std::shared_ptr<const Node> first = detail::takeIfSole(a.*link);
+    std::shared_ptr<const Node> second = detail::takeIfSole(b.*link);
+    // Most nodes die with their operands gone already or held elsewhere.
+    if (first || second) detail::releaseFrom<Node, Handle>(std::move(first), std::move(second), link);
 }
 
 }  // namespace constraint
