@@ -1,5 +1,5 @@
 #include "constraint/Formula/PCodePolynomials.hpp"
-#include "support/Release.hpp"
+#include "constraint/NodeRelease.hpp"
 
 #include <string_view>
 #include <variant>
@@ -11,9 +11,9 @@ namespace {
 }  // namespace
 
 PCode::Node::~Node() {
-    // A long chain of sums must not be freed by recursion: detach the operands this node alone
-    // holds and free them from a list.
-    support::releaseOperands(a, b, &PCode::node_);
+    // A long chain of sums must not be freed by recursion, nor need memory: this runs while a
+    // run that ran out of it unwinds.
+    releaseOperandsInPlace(a, b, &PCode::node_);
 }
 
 PCode PCode::PVar(UV x) {

@@ -1,5 +1,5 @@
 #include "constraint/ReductionPair/RPConstraints.hpp"
-#include "support/Release.hpp"
+#include "constraint/NodeRelease.hpp"
 
 #include <string_view>
 #include <variant>
@@ -7,7 +7,7 @@
 namespace constraint::rp {
 
 Constraint::Node::~Node() {
-    support::releaseOperands(a, b, &Constraint::node_);
+    releaseOperandsInPlace(a, b, &Constraint::node_);
 }
 
 namespace {

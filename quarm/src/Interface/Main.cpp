@@ -3,8 +3,10 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <iostream>
@@ -36,6 +38,25 @@ void capHeap() {
         setrlimit(RLIMIT_DATA, &limit);
     }
 #endif
+}
+
+// A run that reaches the cap unwinds with the cap reached: the solver's folder is removed and
+// the formulas are freed then, and both may need a little memory. A reserve taken at the start
+// is given back at the first allocation that fails, which still fails, so that the unwinding
+// finds room. The reserve is never touched, so it costs no resident memory.
+constexpr std::size_t reserveSize = std::size_t{4} << 20;
+std::atomic<void*> reserve{nullptr};
+
+void giveBackReserve() {
+    std::free(reserve.exchange(nullptr));
+    std::set_new_handler(nullptr);
+    throw std::bad_alloc();
+}
+
+void keepReserve() {
+    if (reserve.load()) return;
+    reserve.store(std::malloc(reserveSize));
+    if (reserve.load()) std::set_new_handler(giveBackReserve);
 }
 
 // One piece of the report: its text and a line feed, written at once.
@@ -148,6 +169,7 @@ std::int64_t solverSeconds(std::int64_t seconds, double spent) {
 
 int runQuarm(int argc, char** argv) {
     capHeap();
+    keepReserve();
     // A run ended by a signal still ends its solver and removes the solver's files.
     support::installTerminationCleanup();
     try {

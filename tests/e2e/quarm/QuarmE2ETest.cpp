@@ -2,12 +2,16 @@
 // force over a box of integer points: every domain is non-empty, every symbol maps its argument
 // domains into its result domain, subsorts lie inside their supersorts, every rule is a step of
 // the printed "->" relation and the property holds. A property without a model gives the
-// "Unable to find a model." form; option and input errors give their exact texts.
+// "Unable to find a model." form; option and input errors give their exact texts. A run that
+// reaches the heap cap ends with its one line, leaving no process and no temporary behind.
 
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -17,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "suite/Children.hpp"
 #include "support/Process.hpp"
 #include "support/TempFile.hpp"
 
@@ -24,6 +29,7 @@ namespace {
 
 const std::string exe = QUARM_EXE;
 const std::string examples = EXAMPLES_DIR;
+const std::string work = QUARM_WORK_DIR;
 
 struct Outcome {
     int code = -1;
@@ -429,5 +435,64 @@ TEST(QuarmReports, TimeLimitHoldsOnALargeScript) {
     bool none = r.out.size() >= noModel.size() && r.out.compare(r.out.size() - noModel.size(), noModel.size(), noModel) == 0;
     EXPECT_TRUE(none || r.out.find("\nDomains:\n") != std::string::npos) << r.out.substr(r.out.size() > 200 ? r.out.size() - 200 : 0);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Runs that reach the heap cap
+
+// The lists example with settings whose constraint outgrows the cap quarm sets itself (1000 MB),
+// first as the program sets it, then under lower caps set from outside (quarm keeps a lower one),
+// which the run reaches in other places. Every run ends with the one line and exit code 1, and
+// leaves no process and no file in its TMPDIR.
+struct MemoryCase {
+    std::string name;
+    std::vector<std::string> settings;
+    int capMB = 0;  // 0: the cap quarm sets itself.
+};
+
+void PrintTo(const MemoryCase& c, std::ostream* out) { *out << c.name; }
+
+class QuarmOutOfMemory : public testing::TestWithParam<MemoryCase> {};
+
+TEST_P(QuarmOutOfMemory, EndsWithOneLineAndLeavesNothing) {
+    const MemoryCase& c = GetParam();
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);  // Orphans of the run come to this process.
+    const std::filesystem::path tmp = work + "/" + c.name + "-" + std::to_string(::getpid());
+    std::filesystem::remove_all(tmp);
+    std::filesystem::create_directories(tmp);
+
+    std::vector<std::string> args = {"-c", c.capMB ? "ulimit -d \"$1\" && shift && exec \"$@\"" : "shift && exec \"$@\"", "sh",
+                                     std::to_string(c.capMB * 1024), exe, "-i", examples + "/lists.maude", "-p",
+                                     examples + "/lists.prop"};
+    args.insert(args.end(), c.settings.begin(), c.settings.end());
+    support::RunOptions options;
+    options.errorOutput = support::Sink::capture();
+    options.tempPrefix = "quarm-e2e";
+    options.temporaryFolder = tmp.string();
+    const support::ProcessResult r = support::runProcess("/bin/sh", args, options);
+
+    EXPECT_TRUE(r.exited()) << "signal " << r.signal;
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.errorOutput, "quarm: out of memory (the heap is capped at 1000 MB)\n");
+    EXPECT_EQ(r.output, "\n\n");  // The preset echo and the preset line come before the constraint.
+    EXPECT_EQ(suite::livingChildren(), std::vector<pid_t>{}) << "a process of the run outlived it";
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(tmp)) left.push_back(e.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{}) << "a temporary of the run outlived it";
+    std::filesystem::remove_all(tmp);
+}
+
+const std::vector<std::string> ns4nf3 = {"--ns=4", "--Nf=3", "-b", "50", "-t", "5"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, QuarmOutOfMemory,
+    testing::Values(MemoryCase{"Ns4Nf3", ns4nf3},
+                    MemoryCase{"Ns4Nf3Z3", {"--ns=4", "--Nf=3", "-b", "50", "-t", "5", "-s", "Z3"}},
+                    MemoryCase{"Ns5Nf3", {"--ns=5", "--Nf=3", "-b", "50", "-t", "5"}},
+                    MemoryCase{"Ns4Nf4", {"--ns=4", "--Nf=4", "-b", "50", "-t", "5"}},
+                    MemoryCase{"Ns4Nf3Cap100MB", ns4nf3, 100},
+                    MemoryCase{"Ns4Nf3Z3Cap120MB", {"--ns=4", "--Nf=3", "-b", "50", "-t", "5", "-s", "Z3"}, 120},
+                    MemoryCase{"Ns5Nf3Cap250MB", {"--ns=5", "--Nf=3", "-b", "50", "-t", "5"}, 250},
+                    MemoryCase{"Ns3Nf3YicesCap300MB", {"--ns=3", "--Nf=3", "-b", "50", "-t", "5", "-s", "Yices"}, 300}),
+    [](const testing::TestParamInfo<MemoryCase>& info) { return info.param.name; });
 
 }  // namespace

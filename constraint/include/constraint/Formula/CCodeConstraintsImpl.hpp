@@ -4,7 +4,7 @@
 #include <string_view>
 #include <variant>
 
-#include "support/Release.hpp"
+#include "constraint/NodeRelease.hpp"
 #include "support/Fatal.hpp"
 
 namespace constraint {
@@ -22,8 +22,8 @@ struct CCode<P>::Node {
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
     ~Node() {
-        // Chains of any length are freed from a list, not by recursion.
-        support::releaseOperands(a, b, &CCode::node_);
+        // Chains of any length are freed without recursion and without allocating.
+        releaseOperandsInPlace(a, b, &CCode::node_);
     }
 };
 

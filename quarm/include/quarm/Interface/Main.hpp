@@ -3,8 +3,9 @@
 // request, the property read into the constraints, one solver run, and the report written piece
 // by piece on standard output (each piece followed by a line feed), so what was written before a
 // failure stays written. Exit code 0 after the report, whatever the solver answered; 1 after a
-// failure (its message on the error stream); the heap is capped at 1000 MB. The time limit holds
-// for the whole run: the solver gets what quarm's own phases left of it.
+// failure (its message on the error stream); the heap is capped at 1000 MB, and a run that reaches
+// the cap ends with "quarm: out of memory (the heap is capped at 1000 MB)" and exit code 1. The
+// time limit holds for the whole run: the solver gets what quarm's own phases left of it.
 
 #include <cstdint>
 
