@@ -176,8 +176,16 @@ void defineSubformulas(TermsDB& db, Term t, Emit& emit, TimeCheck& check) {
     std::string n = freshConstant(db, "cnf", db.booleanSort());
     std::vector<Term> c = childrenOf(db, t);
     Term nt = negateTerm(db, t);
-    auto neg = [&db](Term x) { return negateTerm(db, x); };
-    auto clause = [&emit](std::initializer_list<Term> literals) { emit(std::span<const Term>(literals)); };
+    // A negation and a clause are steps too: a conjunction of millions of clauses is one node
+    // with a definition of millions of clauses.
+    auto neg = [&db, &check](Term x) {
+        check.step();
+        return negateTerm(db, x);
+    };
+    auto clause = [&emit, &check](std::initializer_list<Term> literals) {
+        check.step();
+        emit(std::span<const Term>(literals));
+    };
     switch (db.codeTopSymbol(t)) {
         case sym::And: {
             std::vector<Term> first;
