@@ -101,7 +101,8 @@ TEST(SATPreprocessing, AbstractionOfConstantsAndSoftFormulas) {
 // One formula of 20,000 clauses of the shape tarvik writes for a product over a domain. Every pass
 // of the conversion asks the request's clock now and then: a clock that says the time is up from
 // its k-th question on stops the conversion at that question, and one that asks early enough
-// stops it before a single subformula is named. A clock that never runs out changes no clause.
+// stops it before a single subformula is named; the naming itself asks too. A clock that never
+// runs out changes no clause.
 TEST(SATPreprocessing, TheClockIsAskedInsideOneLargeFormula) {
     Store s;
     TermsDB& db = s.db;
@@ -125,6 +126,10 @@ TEST(SATPreprocessing, TheClockIsAskedInsideOneLargeFormula) {
         EXPECT_EQ(questions, k);
         EXPECT_EQ(db.isCodified("cnf1"), 0) << "out of time at question " << k << ", and yet subformulas were named";
     }
+    // Out of time once the naming has begun: it ends long before the 60,000 subformulas are named.
+    std::vector<FormulaEntry> stopped;
+    EXPECT_THROW(convert([&] { return db.isCodified("cnf1") != 0; }, stopped), PreprocessingOutOfTime);
+    EXPECT_EQ(db.isCodified("cnf1000"), 0);
     std::vector<FormulaEntry> unlimited, clocked;
     ASSERT_TRUE(convert({}, unlimited));
     ASSERT_TRUE(convert([] { return false; }, clocked));
