@@ -68,7 +68,7 @@ std::vector<Equation> equations(const std::vector<std::string>& lines) {
     return out;
 }
 
-// The first n lines of the reproducer input: 200 equations of three products over 49 unknowns.
+// The first n lines of the fixture: 200 equations of three products each, over 49 unknowns.
 std::vector<std::string> inputLines(std::size_t n) {
     std::istringstream all(readFile(std::string(FIXTURES_DIR) + "/tarvik-nl-eq-past-tlimit.txt"));
     std::vector<std::string> lines;
