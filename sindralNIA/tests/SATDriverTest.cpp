@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <sstream>
 
 using namespace sindral;
@@ -94,6 +96,46 @@ TEST(SATPreprocessing, AbstractionOfConstantsAndSoftFormulas) {
     ASSERT_TRUE(constructCNFAbstraction(db, sat, {}, largest, atomOfVar, litOfTerm, varOfName, none));
     EXPECT_TRUE(none.empty());
     EXPECT_EQ(largest, 0u);
+}
+
+// One formula of 20,000 clauses of the shape tarvik writes for a product over a domain. Every pass
+// of the conversion asks the request's clock now and then: a clock that says the time is up from
+// its k-th question on stops the conversion at that question, and one that asks early enough
+// stops it before a single subformula is named; the naming itself asks too. A clock that never
+// runs out changes no clause.
+TEST(SATPreprocessing, TheClockIsAskedInsideOneLargeFormula) {
+    Store s;
+    TermsDB& db = s.db;
+    Term x = s.var("x", sort::Int), y = s.var("y", sort::Int), z = s.var("z", sort::Int);
+    std::vector<Term> clauses;
+    for (int v = -10000; v < 10000; ++v)
+        clauses.push_back(db.addOr(db.addNot(db.addEq(x, db.addNum(v))), db.addEq(y, db.addTimes(db.addNum(v), z))));
+    const std::vector<WeightedFormula> formulas{{db.addAnd(clauses), 0}};
+    auto convert = [&](const std::function<bool()>& clock, std::vector<FormulaEntry>& entries) {
+        SATSolver sat(1 << 20);
+        unsigned largest = 0;
+        std::vector<Term> atomOfVar;
+        std::vector<Lit> litOfTerm;
+        std::map<std::string, int> varOfName;
+        return constructCNFAbstraction(db, sat, formulas, largest, atomOfVar, litOfTerm, varOfName, entries, clock);
+    };
+    for (int k : {1, 2, 10}) {
+        int questions = 0;
+        std::vector<FormulaEntry> entries;
+        EXPECT_THROW(convert([&] { return ++questions >= k; }, entries), PreprocessingOutOfTime) << k;
+        EXPECT_EQ(questions, k);
+        EXPECT_EQ(db.isCodified("cnf1"), 0) << "out of time at question " << k << ", and yet subformulas were named";
+    }
+    // Out of time once the naming has begun: it ends long before the 60,000 subformulas are named.
+    std::vector<FormulaEntry> stopped;
+    EXPECT_THROW(convert([&] { return db.isCodified("cnf1") != 0; }, stopped), PreprocessingOutOfTime);
+    EXPECT_EQ(db.isCodified("cnf1000"), 0);
+    std::vector<FormulaEntry> unlimited, clocked;
+    ASSERT_TRUE(convert({}, unlimited));
+    ASSERT_TRUE(convert([] { return false; }, clocked));
+    ASSERT_EQ(unlimited.size(), 1u);
+    EXPECT_GT(unlimited[0].second.size(), 100000u);
+    EXPECT_EQ(clocked, unlimited);
 }
 
 // Linear atoms are decided by the simplex solver; an atom it cannot take (a product of two

@@ -210,12 +210,20 @@ bool NonlinearRequest::search(int64_t maxFormulaCost) {
     std::vector<Term> outputTerms = kept->outputTerms;
 
     // Windows far out make atoms of numbers with many digits, each slow to read: the time limit is
-    // tested between two atoms, and a search whose problem was not built in time has not finished.
+    // tested between two atoms, and while the atoms are collected and the clauses converted; a
+    // search whose problem was not built in time has not finished.
     bool outOfTime = false;
+    TimeCheck check([this] { return !timeLeft(); });
     auto addClauses = [&](const std::vector<Term>& formulas) {
         if (outOfTime) return;
         std::vector<Term> atoms;
-        collectTheoryAtoms(db, formulas, atoms);
+        try {
+            VisitedSet visited(db, &check);
+            for (Term f : formulas) collectTheoryAtoms(db, f, atoms, visited);
+        } catch (const PreprocessingOutOfTime&) {
+            outOfTime = true;
+            return;
+        }
         for (Term a : atoms) {
             if (!timeLeft()) {
                 outOfTime = true;
@@ -224,16 +232,27 @@ bool NonlinearRequest::search(int64_t maxFormulaCost) {
             decidable = abstractTheoryAtoms(db, sat, {a}, s.atomOfVar, s.litOfTerm, false, "") && decidable;
         }
         for (Term f : formulas) {
+            if (!timeLeft()) {
+                outOfTime = true;
+                return;
+            }
             s.formulaEntries.emplace_back(0, convertToPropositional(db, f, 0, s.numVars, s.atomOfVar, s.litOfTerm,
                                                                     s.varOfName));
             outputTerms.push_back(f);
         }
     };
     if (s.incremental()) {
-        // Only the case analyses made since the last search are new; they join the kept part.
+        // Only the case analyses made since the last search are new; they join the kept part,
+        // unless the time ran out before all of them were converted: then nothing is kept, and
+        // the next search builds its problem anew.
         size_t atomsBefore = s.atomOfVar.size();
         addClauses(std::vector<Term>(caseAnalysis.begin() + static_cast<std::ptrdiff_t>(kept->caseAnalyses),
                                      caseAnalysis.end()));
+        if (outOfTime) {
+            kept.reset();
+            sat.reset(1);
+            return false;
+        }
         kept->caseAnalyses = caseAnalysis.size();
         keep(atomsBefore, std::vector<Term>(outputTerms));
     } else {
@@ -301,6 +320,12 @@ bool NonlinearRequest::search(int64_t maxFormulaCost) {
     boundEnd = s.formulaEntries.size();
     addClauses(additional);
 
+    // Handing a large problem to the engine takes long and cannot be cut short: not begun when
+    // the time is up already.
+    if (outOfTime || !timeLeft()) {
+        sat.reset(1);
+        return false;
+    }
     s.prepareEngine(db, outputTerms);
     if (maxFormulaCost >= 0) sat.setMaxFormulaCost(maxFormulaCost);
     if (s.cores() || !s.incremental()) sat.setProofModeOn("trace");

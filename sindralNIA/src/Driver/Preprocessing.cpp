@@ -6,8 +6,20 @@
 #include "sindral/Theories/TheorySolvers.hpp"
 
 #include <algorithm>
+#include <initializer_list>
+#include <limits>
+#include <span>
 
 namespace sindral {
+
+void TimeCheck::look() {
+    if (!outOfTime_) {
+        nextLook_ = std::numeric_limits<std::size_t>::max();
+        return;
+    }
+    nextLook_ = steps_ + stepsBetweenLooks;
+    if (outOfTime_()) throw PreprocessingOutOfTime{};
+}
 
 namespace {
 bool is(const TermsDB& db, Term t, int code) { return db.codeTopSymbol(t) == code; }
@@ -130,8 +142,13 @@ void removeItes(TermsDB& db, Term t, std::vector<IteRecord>& records, VisitedSet
 }
 
 Term removeItes(TermsDB& db, Term t) {
+    TimeCheck never;
+    return removeItes(db, t, never);
+}
+
+Term removeItes(TermsDB& db, Term t, TimeCheck& check) {
     std::vector<IteRecord> records;
-    VisitedSet visited(db);
+    VisitedSet visited(db, &check);
     removeItes(db, t, records, visited);
     std::vector<Term> parts{t};
     for (const IteRecord& r : records) {
@@ -146,59 +163,75 @@ Term removeItes(TermsDB& db, Term t) {
 
 Term negateTerm(TermsDB& db, Term t) { return is(db, t, sym::Not) ? db.ithChild(t, 0) : db.addNot(t); }
 
-void addCNFDefinitions(TermsDB& db, Term t, std::vector<Term>& D) {
+namespace {
+// Names every compound subformula of t below and at its top by a fresh Boolean constant and hands
+// each defining clause, as its literals, to emit. The nodes are renamed in place, so a shared
+// subformula is defined once: at its next occurrence it is a literal already.
+template <class Emit>
+void defineSubformulas(TermsDB& db, Term t, Emit& emit, TimeCheck& check) {
+    check.step();
     if (db.isLiteral(t)) return;
-    for (int i = 0; i < db.arity(t); ++i) addCNFDefinitions(db, db.ithChild(t, i), D);
+    for (int i = 0; i < db.arity(t); ++i) defineSubformulas(db, db.ithChild(t, i), emit, check);
     if (is(db, t, sym::Not)) return;
     std::string n = freshConstant(db, "cnf", db.booleanSort());
     std::vector<Term> c = childrenOf(db, t);
     Term nt = negateTerm(db, t);
-    auto neg = [&db](Term x) { return negateTerm(db, x); };
+    // A negation and a clause are steps too: a conjunction of millions of clauses is one node
+    // with a definition of millions of clauses.
+    auto neg = [&db, &check](Term x) {
+        check.step();
+        return negateTerm(db, x);
+    };
+    auto clause = [&emit, &check](std::initializer_list<Term> literals) {
+        check.step();
+        emit(std::span<const Term>(literals));
+    };
     switch (db.codeTopSymbol(t)) {
         case sym::And: {
             std::vector<Term> first;
+            first.reserve(c.size() + 1);
             for (Term x : c) first.push_back(neg(x));
             first.push_back(t);
-            D.push_back(db.addOr(first));
-            for (Term x : c) D.push_back(db.addOr(nt, x));
+            emit(std::span<const Term>(first));
+            for (Term x : c) clause({nt, x});
             break;
         }
         case sym::Or: {
             std::vector<Term> first = c;
             first.push_back(nt);
-            D.push_back(db.addOr(first));
-            for (Term x : c) D.push_back(db.addOr(t, neg(x)));
+            emit(std::span<const Term>(first));
+            for (Term x : c) clause({t, neg(x)});
             break;
         }
         case sym::Implies: {
             Term a = c[0], b = c[1];
-            D.push_back(db.addOr(nt, neg(a), b));
-            D.push_back(db.addOr(t, a));
-            D.push_back(db.addOr(t, neg(b)));
+            clause({nt, neg(a), b});
+            clause({t, a});
+            clause({t, neg(b)});
             break;
         }
         case sym::Iff: {
             Term a = c[0], b = c[1];
-            D.push_back(db.addOr(nt, neg(a), b));
-            D.push_back(db.addOr(nt, a, neg(b)));
-            D.push_back(db.addOr(t, a, b));
-            D.push_back(db.addOr(t, neg(a), neg(b)));
+            clause({nt, neg(a), b});
+            clause({nt, a, neg(b)});
+            clause({t, a, b});
+            clause({t, neg(a), neg(b)});
             break;
         }
         case sym::Xor: {
             Term a = c[0], b = c[1];
-            D.push_back(db.addOr(nt, a, b));
-            D.push_back(db.addOr(nt, neg(a), neg(b)));
-            D.push_back(db.addOr(t, a, neg(b)));
-            D.push_back(db.addOr(t, neg(a), b));
+            clause({nt, a, b});
+            clause({nt, neg(a), neg(b)});
+            clause({t, a, neg(b)});
+            clause({t, neg(a), b});
             break;
         }
         case sym::IfThenElse: {
             Term cond = c[0], x = c[1], y = c[2];
-            D.push_back(db.addOr(nt, neg(cond), x));
-            D.push_back(db.addOr(nt, cond, y));
-            D.push_back(db.addOr(t, cond, neg(y)));
-            D.push_back(db.addOr(t, neg(cond), neg(x)));
+            clause({nt, neg(cond), x});
+            clause({nt, cond, y});
+            clause({t, cond, neg(y)});
+            clause({t, neg(cond), neg(x)});
             break;
         }
         default:
@@ -206,6 +239,39 @@ void addCNFDefinitions(TermsDB& db, Term t, std::vector<Term>& D) {
     }
     db.replaceTopSymbol(t, n);
     db.removeChildren(t);
+}
+}  // namespace
+
+void addCNFDefinitions(TermsDB& db, Term t, std::vector<Term>& D) {
+    TimeCheck never;
+    auto asTerm = [&](std::span<const Term> literals) {
+        D.push_back(db.addOr(std::vector<Term>(literals.begin(), literals.end())));
+    };
+    defineSubformulas(db, t, asTerm, never);
+}
+
+void addCNFDefinitions(TermsDB& db, Term t, ClauseList& D, TimeCheck& check) {
+    auto listed = [&](std::span<const Term> literals) {
+        D.insert(D.end(), literals.begin(), literals.end());
+        D.push_back(NOTERM);
+    };
+    defineSubformulas(db, t, listed, check);
+}
+
+void appendClauses(const TermsDB& db, Term cnf, ClauseList& clauses) {
+    // Read as convertToPropositional reads a CNF formula: an "or" is its literals, anything else
+    // one literal.
+    auto clause = [&](Term c) {
+        if (is(db, c, sym::Or))
+            for (int i = 0; i < db.arity(c); ++i) clauses.push_back(db.ithChild(c, i));
+        else
+            clauses.push_back(c);
+        clauses.push_back(NOTERM);
+    };
+    if (is(db, cnf, sym::And))
+        for (int i = 0; i < db.arity(cnf); ++i) clause(db.ithChild(cnf, i));
+    else
+        clause(cnf);
 }
 
 Term toCNF(TermsDB& db, Term t) {
@@ -280,7 +346,16 @@ void collectTheoryAtoms(TermsDB& db, const std::vector<Term>& formulas, std::vec
     for (Term f : formulas) collectTheoryAtoms(db, f, atoms, visited);
 }
 
+void collectTheoryAtoms(TermsDB& db, const ClauseList& clauses, std::vector<Term>& atoms, VisitedSet& visited) {
+    for (Term l : clauses)
+        if (!l.isNull()) collectTheoryAtoms(db, l, atoms, visited);
+}
+
 namespace {
+// Steps of the time check: a term visited or a literal converted is one.
+constexpr std::size_t stepsOfACopyCall = 4096;   // A copy calls back every few thousand nodes.
+constexpr std::size_t stepsOfAnAtom = 16;        // The theory solver reads and indexes an atom.
+
 void setLit(std::vector<Lit>& litOfTerm, Term t, Lit l) {
     if (t.id() >= litOfTerm.size()) litOfTerm.resize(t.id() + 1, 0);
     litOfTerm[t.id()] = l;
@@ -360,6 +435,26 @@ std::vector<Lit> convertToPropositional(TermsDB& db, Term q, Lit extra, unsigned
     return out;
 }
 
+std::vector<Lit> convertToPropositional(TermsDB& db, const ClauseList& clauses, Lit extra, unsigned& largestVar,
+                                        std::vector<Term>& atomOfVar, std::vector<Lit>& litOfTerm,
+                                        std::map<std::string, int>& varOfName, TimeCheck& check) {
+    largestVar = std::max(largestVar, litVar(extra));
+    std::vector<Lit> out;
+    out.reserve(clauses.size() + (extra != 0 ? clauses.size() / 2 : 0));
+    for (Term x : clauses) {
+        check.step();
+        if (x.isNull()) {
+            if (extra != 0) out.push_back(extra);
+            out.push_back(0);
+            continue;
+        }
+        Lit l = convertLitToProp(db, x, atomOfVar, litOfTerm, varOfName);
+        largestVar = std::max(largestVar, litVar(l));
+        out.push_back(l);
+    }
+    return out;
+}
+
 void selectTheorySolver(const TermsDB& db, SATSolver& sat) {
     if (!sat.hasTheoryFactory()) sat.setTheoryFactory(makeTheorySolver);
     sat.selectSolver(logic::of(db.getLogic()).theory);
@@ -369,63 +464,68 @@ bool constructCNFAbstraction(TermsDB& db, SATSolver& sat, const std::vector<Weig
                              unsigned& largestVar, std::vector<Term>& atomOfVar, std::vector<Lit>& litOfTerm,
                              std::map<std::string, int>& varOfName, std::vector<FormulaEntry>& entries,
                              const std::function<bool()>& outOfTime) {
-    // The clock is read once every 64 steps (formulas or atoms): a step is short, and a script
-    // may have millions of them.
-    std::size_t steps = 0, nextLook = 0;
-    auto checkTime = [&](std::size_t count) {
-        steps += count;
-        if (!outOfTime || steps < nextLook) return;
-        nextLook = steps + 64;
-        if (outOfTime()) throw PreprocessingOutOfTime{};
-    };
+    // Every pass counts its steps on one time check: a single formula may have millions of terms.
+    TimeCheck check(outOfTime);
+    const std::function<void()> copying = [&check] { check.step(stepsOfACopyCall); };
     largestVar = 0;
-    std::vector<Term> forms;
+    // Each formula in clause form. The clauses are kept as lists of literals, not as terms: the
+    // store would keep a term for every defining clause until the request ends.
+    std::vector<ClauseList> forms;
+    forms.reserve(formulas.size());
     for (const WeightedFormula& wf : formulas) {
-        checkTime(1);
-        Term p = removeItes(db, db.buildCopyWithoutHash(wf.first));
+        check.step();
+        Term p = removeItes(db, db.buildCopyWithoutHash(wf.first, copying), check);
         {
-            VisitedSet visited(db);
+            VisitedSet visited(db, &check);
             removeEqualities(db, p, visited);
         }
         {
-            VisitedSet visited(db);
+            VisitedSet visited(db, &check);
             flatten(db, p, visited);
         }
+        ClauseList& clauses = forms.emplace_back();
         if (isCNF(db, p)) {
-            forms.push_back(p);
+            appendClauses(db, p, clauses);
         } else {
-            Term copy = db.buildCopyWithoutHash(p);
-            std::vector<Term> D;
-            addCNFDefinitions(db, copy, D);
-            D.push_back(copy);
-            forms.push_back(db.addAnd(D));
+            // Definitions rename nodes in place: the copy takes the converted formula out of the
+            // hash-consed store, so no other term changes with it.
+            Term copy = db.buildCopyWithoutHash(p, copying);
+            addCNFDefinitions(db, copy, clauses, check);
+            clauses.push_back(copy);
+            clauses.push_back(NOTERM);
         }
     }
     std::vector<Term> atoms;
-    collectTheoryAtoms(db, forms, atoms);
+    {
+        VisitedSet visited(db, &check);
+        for (const ClauseList& clauses : forms) collectTheoryAtoms(db, clauses, atoms, visited);
+    }
     selectTheorySolver(db, sat);
     bool all = true;
     if (!outOfTime) {
         all = abstractTheoryAtoms(db, sat, atoms, atomOfVar, litOfTerm, false, "");
     } else {
-        // In the same order, a few at a time between two looks at the clock.
+        // In the same order, a few at a time between two steps: an atom is read by the theory
+        // solver, which takes far longer than a term visited.
         constexpr std::size_t chunk = 64;
         for (std::size_t i = 0; i < atoms.size() || i == 0; i += chunk) {
-            checkTime(chunk);
+            check.step(chunk * stepsOfAnAtom);
             std::vector<Term> part(atoms.begin() + std::ptrdiff_t(std::min(i, atoms.size())),
                                    atoms.begin() + std::ptrdiff_t(std::min(i + chunk, atoms.size())));
             all = abstractTheoryAtoms(db, sat, part, atomOfVar, litOfTerm, false, "") && all;
         }
     }
     for (size_t j = 0; j < forms.size(); ++j) {
-        checkTime(1);
+        check.step();
         Lit L = 0;
         if (formulas[j].second != 0) {
             std::string name = freshConstant(db, "formulaWeight", db.booleanSort());
             L = convertAtomToProp(db, db.addTerm(name), atomOfVar, litOfTerm, varOfName);
             sat.setFormulaWeight(static_cast<int>(litVar(L)), formulas[j].second);
         }
-        entries.emplace_back(litVar(L), convertToPropositional(db, forms[j], L, largestVar, atomOfVar, litOfTerm, varOfName));
+        entries.emplace_back(litVar(L),
+                             convertToPropositional(db, forms[j], L, largestVar, atomOfVar, litOfTerm, varOfName, check));
+        ClauseList().swap(forms[j]);   // Converted: its memory goes back before the engine fills.
     }
     return all;
 }

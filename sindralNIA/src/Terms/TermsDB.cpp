@@ -453,7 +453,7 @@ int TermsDB::numberAttributes(Term t) const {
 
 // ---- copies ----
 
-Term TermsDB::rebuild(Term t, const std::function<Term(Term)>& leaf) {
+Term TermsDB::rebuild(Term t, const std::function<Term(Term)>& leaf, const std::function<void()>* everyFewNodes) {
     // Post-order with explicit stacks; each subterm present at the start is rebuilt once. The
     // rebuilt children of the open nodes wait on one shared stack.
     // The memo is kept between calls and told apart by a stamp, so a rebuild costs its own size
@@ -469,7 +469,13 @@ Term TermsDB::rebuild(Term t, const std::function<Term(Term)>& leaf) {
     struct Frame { Term t; int next; };
     std::vector<Frame> stack{{t, 0}};
     std::vector<Term> built;
+    constexpr std::size_t nodesBetweenCalls = 4096;
+    std::size_t untilCall = nodesBetweenCalls;
     while (!stack.empty()) {
+        if (everyFewNodes && --untilCall == 0) {
+            untilCall = nodesBetweenCalls;
+            (*everyFewNodes)();
+        }
         Frame& f = stack.back();
         TermNode* n = f.t.node();
         if (f.next < n->arity) {
@@ -500,12 +506,17 @@ Term TermsDB::rebuild(Term t, const std::function<Term(Term)>& leaf) {
 
 Term TermsDB::buildCopyOfTerm(Term t) { return rebuild(t, nullptr); }
 
-Term TermsDB::buildCopyWithoutHash(Term t) {
-    bool saved = useSecondary_;
+Term TermsDB::buildCopyWithoutHash(Term t) { return buildCopyWithoutHash(t, {}); }
+
+Term TermsDB::buildCopyWithoutHash(Term t, const std::function<void()>& everyFewNodes) {
+    // The table in use is restored also when everyFewNodes abandons the copy.
+    struct Restore {
+        bool& flag;
+        bool saved;
+        ~Restore() { flag = saved; }
+    } restore{useSecondary_, useSecondary_};
     useSecondary_ = true;
-    Term r = rebuild(t, nullptr);
-    useSecondary_ = saved;
-    return r;
+    return rebuild(t, nullptr, everyFewNodes ? &everyFewNodes : nullptr);
 }
 
 Term TermsDB::applyTermSubstitution(Term t, const std::map<Term, Term>& map) {

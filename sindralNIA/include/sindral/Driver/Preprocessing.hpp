@@ -20,12 +20,38 @@ namespace sindral {
 
 // ---- Clause conversion -------------------------------------------------------------------------
 
+// Thrown by a time check (and so by constructCNFAbstraction) once the request's time is up.
+struct PreprocessingOutOfTime {};
+
+// The time check of a long conversion: the passes count their work in steps (a term visited, a
+// literal converted), and every so many steps outOfTime is asked; once it says true, step throws
+// PreprocessingOutOfTime. Without outOfTime it never throws. The clock is read rarely enough to
+// cost nothing next to the steps, and often enough that a pass over millions of terms stops
+// within a few milliseconds of the limit.
+class TimeCheck {
+public:
+    TimeCheck() = default;
+    explicit TimeCheck(std::function<bool()> outOfTime) : outOfTime_(std::move(outOfTime)) {}
+    void step(std::size_t count = 1) {
+        steps_ += count;
+        if (steps_ >= nextLook_) look();
+    }
+
+private:
+    static constexpr std::size_t stepsBetweenLooks = 1024;
+    std::function<bool()> outOfTime_;
+    std::size_t steps_ = 0, nextLook_ = 0;
+    void look();
+};
+
 // The terms a pass has visited, by id. Its size follows the terms visited, not the store: a pass
-// over each of many small formulas must not cost the whole store each time.
+// over each of many small formulas must not cost the whole store each time. Given a time check,
+// every term visited is a step of it.
 class VisitedSet {
 public:
-    explicit VisitedSet(const TermsDB&) : slots(16, 0) {}
+    explicit VisitedSet(const TermsDB&, TimeCheck* check = nullptr) : slots(16, 0), check(check) {}
     bool testAndSet(Term t) {
+        if (check) check->step();
         std::size_t i = find(t.id());
         if (slots[i] != 0) return true;
         slots[i] = t.id();
@@ -37,6 +63,7 @@ public:
 private:
     std::vector<std::uint32_t> slots;                  // Ids; 0 (the null term's) marks a free slot.
     std::size_t count = 0;
+    TimeCheck*  check;
     // The slot of id, or the free one where it would go (linear probing; never full).
     std::size_t find(std::uint32_t id) const {
         std::size_t mask = slots.size() - 1, i = (std::size_t(id) * 0x9e3779b97f4a7c15ull >> 20) & mask;
@@ -54,6 +81,10 @@ private:
 // An if-then-else lifted out of an atom: condition, fresh constant, then-branch, else-branch.
 using IteRecord = std::vector<Term>;
 
+// Clauses as one list of their literals, each clause ended by the null term: the clause form of a
+// large formula without a term for every clause.
+using ClauseList = std::vector<Term>;
+
 void flatten       (TermsDB& db, Term t);
 void flatten       (TermsDB& db, Term t, VisitedSet& visited);
 void flattenNot    (TermsDB& db, Term t, VisitedSet& visited);
@@ -63,7 +94,10 @@ void removeEqualities(TermsDB& db, Term t);
 void removeEqualities(TermsDB& db, Term t, VisitedSet& visited);
 void removeItes    (TermsDB& db, Term t, std::vector<IteRecord>& records, VisitedSet& visited);
 Term removeItes    (TermsDB& db, Term t);          // t and the side conditions of its if-then-elses.
-void addCNFDefinitions(TermsDB& db, Term t, std::vector<Term>& definitions);
+Term removeItes    (TermsDB& db, Term t, TimeCheck& check);
+void addCNFDefinitions(TermsDB& db, Term t, std::vector<Term>& definitions);       // Each clause an Or term.
+void addCNFDefinitions(TermsDB& db, Term t, ClauseList& definitions, TimeCheck& check);  // The same clauses.
+void appendClauses (const TermsDB& db, Term cnf, ClauseList& clauses);             // Those of a CNF formula.
 Term toCNF         (TermsDB& db, Term t);          // Equisatisfiable clause form.
 Term negateTerm    (TermsDB& db, Term t);
 bool isClause      (const TermsDB& db, Term t);
@@ -98,13 +132,10 @@ bool hasSomeIntVariable (const TermsDB& db, const std::vector<Term>& ts);
 // literal list, each clause ended by 0.
 using FormulaEntry = std::pair<unsigned, std::vector<Lit>>;
 
-// Thrown by constructCNFAbstraction when its time check says that the request's time is up.
-struct PreprocessingOutOfTime {};
-
 // Builds the whole propositional problem of the weighted formulas. Returns false when an atom has
 // no literal (no theory solver takes it): the problem cannot be decided. outOfTime, when given, is
-// asked now and then between formulas and between atoms; once it says true the conversion stops
-// with PreprocessingOutOfTime, leaving the engine and the tables half filled.
+// asked now and then in every pass (see TimeCheck); once it says true the conversion stops with
+// PreprocessingOutOfTime, leaving the engine and the tables half filled.
 bool constructCNFAbstraction(TermsDB& db, SATSolver& sat, const std::vector<WeightedFormula>& formulas,
                              unsigned& largestVar, std::vector<Term>& atomOfVar, std::vector<Lit>& litOfTerm,
                              std::map<std::string, int>& varOfName, std::vector<FormulaEntry>& entries,
@@ -113,6 +144,7 @@ void selectTheorySolver (const TermsDB& db, SATSolver& sat);               // Th
 void collectTheoryAtoms (TermsDB& db, const std::vector<Term>& formulas, std::vector<Term>& atoms);
 void collectTheoryAtoms (TermsDB& db, Term formula, std::vector<Term>& atoms);
 void collectTheoryAtoms (TermsDB& db, Term formula, std::vector<Term>& atoms, VisitedSet& visited);
+void collectTheoryAtoms (TermsDB& db, const ClauseList& clauses, std::vector<Term>& atoms, VisitedSet& visited);  // Nulls skipped.
 // False when some atom got no literal.
 bool abstractTheoryAtoms(TermsDB& db, SATSolver& sat, const std::vector<Term>& atoms, std::vector<Term>& atomOfVar,
                          std::vector<Lit>& litOfTerm, bool canonise, const std::string& zeroName);
@@ -123,5 +155,9 @@ Lit  convertLitToProp   (TermsDB& db, Term lit, std::vector<Term>& atomOfVar, st
 std::vector<Lit> convertToPropositional(TermsDB& db, Term formula, Lit extra, unsigned& largestVar,
                                         std::vector<Term>& atomOfVar, std::vector<Lit>& litOfTerm,
                                         std::map<std::string, int>& varOfName);
+// The same for clauses in a list; every literal is a step of check.
+std::vector<Lit> convertToPropositional(TermsDB& db, const ClauseList& clauses, Lit extra, unsigned& largestVar,
+                                        std::vector<Term>& atomOfVar, std::vector<Lit>& litOfTerm,
+                                        std::map<std::string, int>& varOfName, TimeCheck& check);
 
 }  // namespace sindral

@@ -167,6 +167,9 @@ public:
     Term buildCopyOfTerm(Term t);                                       // Through addTerm; definitions expanded.
     Term constructDAG(Term t) { return buildCopyOfTerm(t); }
     Term buildCopyWithoutHash(Term t);                                  // New nodes from the secondary table.
+    // The same; everyFewNodes is called after every few thousand nodes and may throw, which
+    // abandons the copy (its nodes stay in the store until the store backtracks).
+    Term buildCopyWithoutHash(Term t, const std::function<void()>& everyFewNodes);
     Term applyTermSubstitution(Term t, const std::map<Term, Term>& map); // Replaces constants only.
 
     // In-place edits (for the copies of buildCopyWithoutHash; id and sort are kept):
@@ -267,7 +270,7 @@ private:
     [[noreturn]] void sortError(int code, const Term* children, int n) const;
     // Rebuilds t bottom-up through addTerm, each distinct subterm once; leaf(t) may replace a
     // constant (null: keep it).
-    Term rebuild(Term t, const std::function<Term(Term)>& leaf);
+    Term rebuild(Term t, const std::function<Term(Term)>& leaf, const std::function<void()>* everyFewNodes = nullptr);
 };
 
 }  // namespace sindral
