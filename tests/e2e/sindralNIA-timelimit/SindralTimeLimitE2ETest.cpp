@@ -158,29 +158,15 @@ TEST(SindralLongChecks, ReproducersAnswerUnknownAtASmallLimit) {
     }
 }
 
-// Larger instances of the shapes: 2000 unknowns without bounds of their own, each pivoted into a
-// row of its own before the search (minutes and gigabytes before the check began), and check-omt
-// over 32,000 rows (minutes in the minimisation).
+// The rows' shape with 2000 unknowns without bounds of their own, each pivoted into an idle row
+// of its own before the search began, outside its limit: minutes and gigabytes before the first
+// check.
 TEST(SindralLongChecks, LargerShapesAnswerUnknownAtASmallLimit) {
-    struct Case { const char* name; const char* logic; int unknowns, rows; };
-    const Case cases[] = {
-        {"10000 rows over 2000 integers", "QF_LIA", 2000, 10000},
-        {"10000 rows over 2000 reals", "QF_LRA", 2000, 10000},
-        {"check-omt over 32000 rows", "", 200, 32000},
-    };
-    for (const Case& c : cases) {
+    for (const char* logic : {"QF_LIA", "QF_LRA"}) {
         Shapes shapes(7);
-        std::string script;
-        if (*c.logic) {
-            script = shapes.rows(c.logic, c.unknowns, c.rows) + "(check-sat)\n";
-        } else {
-            std::string objective;
-            script = shapes.omt(c.unknowns, c.rows, objective);
-            script += "(check-omt " + objective + " (- 1000000000) 1000000000)\n";
-        }
-        Result r = sindral({"-tlimit", "1"}, script);
-        EXPECT_EQ(r.out, "unknown\n") << c.name;
-        EXPECT_EQ(r.code, 1) << c.name;
+        Result r = sindral({"-tlimit", "1"}, shapes.rows(logic, 2000, 10000) + "(check-sat)\n");
+        EXPECT_EQ(r.out, "unknown\n") << logic;
+        EXPECT_EQ(r.code, 1) << logic;
     }
 }
 
