@@ -49,7 +49,7 @@ set(SUITE_SLOW_GTESTS
   SatE2E.AnswersAgreeWithZ3AndModelsSatisfyTheAssertions Examples.QuarmTakesTheDocumentedSolverNames
   Examples.LoopsAndWeakRulesAsDocumented
   CutSolverCall.TimeLimitDuringTheRouteLeavesNothing Mace4StandIn.GroundingsTooLargeAreRefused
-  Mace4StandIn.CapturedTheoriesOfTheProverReadAsBefore SindralLongChecks.LargerShapesAnswerUnknownAtASmallLimit)
+  Mace4StandIn.CapturedTheoriesOfTheProverReadAsBefore)
 set(SUITE_SLOW_TEST_REGEX "^SindralDifferential[.](Boolean|Arithmetic|BigNumbers|SparseTableau|Optimisation|Nonlinear)|^Labels[.]UnitCasesRunNoProgram$")
 
 # suite_discover_tests(<target> [gtest_discover_tests options...] [E2E <patterns...>])
