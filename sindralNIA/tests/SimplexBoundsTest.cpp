@@ -67,9 +67,12 @@ struct Fixture {
     }
     Fixture(LA::Sort s) : Fixture(std::vector<LA::Sort>(VARS, s)) {}
     void insert(const Constraint& c, int lit) { bm.insert(c, lit, lit ^ 1, tableau, basis); }
+    // The lists sorted, then every variable without bound literals made idle, as the solver does.
     bool initialize() {
         while (touched.range() < tableau.rows()) touched.add_to_range();
-        return bm.initialize(tableau, basis, touched);
+        if (!bm.initialize(tableau)) return false;
+        for (int k = 1; k < VARS; ++k) bm.make_idle(k, tableau, basis, touched);
+        return true;
     }
     std::vector<int> idle_rows() const {
         std::vector<int> rows;

@@ -138,7 +138,7 @@ void sort_bounds(Vec<Bound_manager::Literal>& list) {
 template void sort_bounds<LOWER>(Vec<Bound_manager::Literal>&);
 template void sort_bounds<UPPER>(Vec<Bound_manager::Literal>&);
 
-bool Bound_manager::initialize(Tableau& tableau, Basis& basis, Int_set& touched) {
+bool Bound_manager::initialize(const Tableau& tableau) {
     for (Term_data& t : term_db) {
         sort_bounds<LOWER>(t.bounds[LOWER]);
         sort_bounds<UPPER>(t.bounds[UPPER]);
@@ -148,39 +148,41 @@ bool Bound_manager::initialize(Tableau& tableau, Basis& basis, Int_set& touched)
             const Vec<Literal>& list = term_db[v].bounds[k];
             for (int p = 0; p < list.size(); ++p) references[list[p].id] = make_ref(v, k, p);
         }
-    // A problem variable without bound literals is made basic in the shortest row that can take it
-    // (for an integer variable: coefficient ±1 and integer variables only, so its value stays
-    // integral), and that row goes idle. Variable 0 is the placeholder.
-    for (int k = 1; k < n_vars; ++k) {
-        if (has_literals(k)) continue;
-        bool integer = sorts[std::size_t(k)] == INT;
-        // The smallest row wins; on equal sizes the one met first.
-        int best = -1;
-        int best_size = tableau.columns() + 1;
-        for (Col_iterator it = tableau.col_iterator(k); !tableau.at_end(it); tableau.next(it)) {
-            int r = tableau.row(it);
-            int size = tableau.row_size(r);
-            if (size >= best_size) continue;
-            if (integer) {
-                const Integer& a = tableau.value(it);
-                if (!(a.is_one() || (-a).is_one())) continue;
-                bool all_integer = true;
-                for (Row_iterator e = tableau.row_iterator(r); all_integer && !tableau.at_end(e); tableau.next(e))
-                    all_integer = sorts[std::size_t(tableau.column(e))] == INT;
-                if (!all_integer) continue;
-            }
-            best = r;
-            best_size = size;
-        }
-        if (best < 0) continue;
-        int leaving = basis.basic(best);
-        tableau.pivot(best, k, touched);
-        basis.pivot(leaving, k);
-        basis.set_idle(k);
-        tableau.set_idle(best);
-    }
     while (rows_to_propagate.range() < 2 * tableau.rows()) rows_to_propagate.add_to_range();
     initialized = true;
+    return true;
+}
+
+// A problem variable without bound literals is made basic in the shortest row that can take it
+// (for an integer variable: coefficient ±1 and integer variables only, so its value stays
+// integral), and that row goes idle. Variable 0 is the placeholder.
+bool Bound_manager::make_idle(int k, Tableau& tableau, Basis& basis, Int_set& touched) {
+    if (k < 1 || k >= n_vars || has_literals(k)) return false;
+    bool integer = sorts[std::size_t(k)] == INT;
+    // The smallest row wins; on equal sizes the one met first.
+    int best = -1;
+    int best_size = tableau.columns() + 1;
+    for (Col_iterator it = tableau.col_iterator(k); !tableau.at_end(it); tableau.next(it)) {
+        int r = tableau.row(it);
+        int size = tableau.row_size(r);
+        if (size >= best_size) continue;
+        if (integer) {
+            const Integer& a = tableau.value(it);
+            if (!(a.is_one() || (-a).is_one())) continue;
+            bool all_integer = true;
+            for (Row_iterator e = tableau.row_iterator(r); all_integer && !tableau.at_end(e); tableau.next(e))
+                all_integer = sorts[std::size_t(tableau.column(e))] == INT;
+            if (!all_integer) continue;
+        }
+        best = r;
+        best_size = size;
+    }
+    if (best < 0) return false;
+    int leaving = basis.basic(best);
+    tableau.pivot(best, k, touched);
+    basis.pivot(leaving, k);
+    basis.set_idle(k);
+    tableau.set_idle(best);
     return true;
 }
 

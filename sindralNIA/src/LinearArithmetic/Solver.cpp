@@ -65,13 +65,28 @@ void Solver::initializeAfterParsing() {
     sol.resize(std::size_t(N));
     split_direction.resize(std::size_t(N), -1);
     split_count.resize(std::size_t(N), 0);
-    bnd_mng->initialize(tableau, basis, touched);
+    bnd_mng->initialize(tableau);
+    initialised = true;
+    free_variables_pending = true;
+}
+
+// Problem variables without bound literals go basic into idle rows of their own. Each pivot may
+// rewrite every row, and with many such variables the rows fill up: this waits for the first
+// check, which runs inside the search and its time limit.
+void Solver::make_free_variables_idle() {
+    for (int k = 1; k < num_problem_vars; ++k) {
+        check_time_limit();
+        if (!bnd_mng->make_idle(k, tableau, basis, touched)) continue;
+        long rewritten = 0;
+        for (int i = 0; i < touched.size(); ++i) rewritten += tableau.row_size(touched.members[i]);
+        touched.clear();
+        note_work(rewritten);
+    }
+    free_variables_pending = false;
     // The first propagation looks at every row.
-    touched.clear();
     for (int r = 1; r < tableau.rows(); ++r)
         if (!basis.is_idle_row(r)) changed_rows.push_back(r);
     row_changed.assign(std::size_t(tableau.rows()), 1);
-    initialised = true;
 }
 
 // Idle basic variables get their values from their rows; a row made idle later may occur in an
@@ -135,8 +150,10 @@ void Solver::pivot(int r, int entering) {
     pivot_rows(r, entering);
     if (row_changed.size() < std::size_t(tableau.rows())) row_changed.resize(std::size_t(tableau.rows()), 0);
     touched.insert(r);
+    long rewritten = 0;
     for (int k = 0; k < touched.size(); ++k) {
         int t = touched.members[k];
+        rewritten += tableau.row_size(t);
         if (!row_changed[std::size_t(t)]) {
             row_changed[std::size_t(t)] = 1;
             changed_rows.push_back(t);
@@ -144,6 +161,7 @@ void Solver::pivot(int r, int entering) {
     }
     touched.clear();
     note_candidate(r);
+    note_work(rewritten);
 }
 
 bool Solver::violates(int x) const {
@@ -167,13 +185,27 @@ bool Solver::assert_literal(Lit l, bool& changed) {
 
 // ---- Values and pivots -------------------------------------------------------------------------
 
+namespace {
+// Entries walked between two readings of the clock: a few milliseconds of work with small
+// numbers, a few tens with large ones, and a reading per pivot where pivots are larger still.
+constexpr long work_between_clock_reads = 20000;
+}  // namespace
+
+void Solver::check_time_limit() {
+    if (work_since_clock < work_between_clock_reads) return;
+    work_since_clock = 0;
+    if (sat_solver.timeLimitPassed()) throw sindral::TimeLimitReached{};
+}
+
 void Solver::update(int x, const XRational& v) {
     XRational delta = v - sol[std::size_t(x)];
     if (delta == XRational()) return;
     sol[std::size_t(x)] = v;
+    long walked = 0;
     for (Col_iterator it = tableau.col_iterator(x); !tableau.at_end(it); tableau.next(it)) {
         int r = tableau.row(it);
         int b = basis.basic(r);
+        walked += tableau.row_size(r);                      // The coefficient of b is looked up in the row.
         if (b == x) continue;
         // a_b·x_b + a·x + ... = 0: x_b moves by −a·Δ / a_b.
         Rational factor(tableau.value(it), tableau.value(r, b));
@@ -183,6 +215,7 @@ void Solver::update(int x, const XRational& v) {
         sol[std::size_t(b)] += change;
         note_candidate(r);
     }
+    note_work(walked);
     sol_outdated = true;
 }
 
@@ -250,8 +283,9 @@ int Solver::check_consistency_in_reals() {
     std::vector<int> violated;
     for (;;) {
         ++selections;
-        // Rows of big numbers can make one check outlast the search's time limit.
-        if ((selections & 63) == 0 && sat_solver.timeLimitPassed()) throw sindral::TimeLimitReached{};
+        // One check can outlast the search's time limit: rows of big numbers, or many long rows.
+        note_work(1 + long(violated_candidates.size()));
+        check_time_limit();
         // The candidates still violated, in the order they were noted.
         violated.clear();
         std::size_t kept = 0;
@@ -323,6 +357,7 @@ int Solver::check_consistency_in_reals() {
 
 int Solver::check_consistency(int internal) {
     if (!initialised) initializeAfterParsing();
+    if (free_variables_pending) make_free_variables_idle();
     last_request_internal = internal != 0;
     if (!internal) another_min_solution = false;
     if (omt && OBJ < N) {
@@ -391,6 +426,8 @@ int Solver::check_consistency(int internal) {
 int Solver::theoryPropagate(int) {
     first_propagation = last_propagation = 0;
     if (status != SAT) return 0;
+    // The rows rewritten since the last propagation are walked again, as long as the pivots took.
+    check_time_limit();
     bnd_mng->theory_propagate(tableau, basis, changed_rows, row_changed, first_propagation, last_propagation);
     return last_propagation - first_propagation;
 }
@@ -429,6 +466,8 @@ void Solver::compute_solution_and_epsilon(bool force) {
 void Solver::set_non_basic_variables_to_zero() {
     const XRational zero;
     for (int v = 1; v < N; ++v) {
+        note_work(1);
+        check_time_limit();
         if (basis.is_basic(v) || sol[std::size_t(v)] == zero) continue;
         // The optimum of the objective stays where the optimiser put it.
         if (omt && v == OBJ) continue;

@@ -33,6 +33,7 @@ bool Solver::can_move(int y, const XRational& t) {
     for (Col_iterator it = tableau.col_iterator(y); !tableau.at_end(it); tableau.next(it)) {
         int r = tableau.row(it);
         int b = basis.basic(r);
+        note_work(tableau.row_size(r));                     // The coefficient of b is looked up in the row.
         if (b == y) continue;
         Rational factor(tableau.value(it), tableau.value(r, b));
         factor.negate();
@@ -67,6 +68,8 @@ bool Solver::repair_non_integral_values(const std::vector<int>& rows) {
         XRational targets[2] = {f, f + XRational(1)};
         bool done = false;
         for (Row_iterator e = tableau.row_iterator(r); !done && !tableau.at_end(e); tableau.next(e)) {
+            // Every entry may walk its column twice: many long rows take long.
+            check_time_limit();
             int y = tableau.column(e);
             if (y == x) continue;
             // update() below moves the values, never the row.

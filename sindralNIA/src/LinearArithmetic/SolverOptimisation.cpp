@@ -27,9 +27,11 @@ bool Solver::ratio_test(int y, bool up, XRational& step, int& leaving) {
         step = up ? bound(y, own) - sol[std::size_t(y)] : sol[std::size_t(y)] - bound(y, own);
         limited = true;
     }
+    long walked = 0;
     for (Col_iterator it = tableau.col_iterator(y); !tableau.at_end(it); tableau.next(it)) {
         int r = tableau.row(it);
         int b = basis.basic(r);
+        walked += tableau.row_size(r);                      // The coefficient of b is looked up in the row.
         if (b == y) continue;
         // b moves by −a/a_b per unit of y.
         Rational rate(tableau.value(it), tableau.value(r, b));
@@ -48,6 +50,7 @@ bool Solver::ratio_test(int y, bool up, XRational& step, int& leaving) {
             limited = true;
         }
     }
+    note_work(walked);
     return limited;
 }
 
@@ -63,8 +66,8 @@ bool Solver::optimize(int x, XRational& opt) {
 }
 
 bool Solver::minimise(int x, XRational& opt) {
-    for (int steps = 1;; ++steps) {
-        if ((steps & 63) == 0 && sat_solver.timeLimitPassed()) throw sindral::TimeLimitReached{};
+    for (;;) {
+        check_time_limit();
         if (!basis.is_basic(x)) {
             XRational step;
             int leaving;
@@ -79,6 +82,7 @@ bool Solver::minimise(int x, XRational& opt) {
         }
         int r = basis.row_of(x);
         const Integer ax = tableau.value(r, x);
+        note_work(tableau.row_size(r));
         // x = −Σ (a_y / a_x)·y: the smallest y that can move to lower x enters.
         int entering = -1;
         bool up = false;

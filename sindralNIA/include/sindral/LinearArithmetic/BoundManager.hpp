@@ -83,9 +83,11 @@ public:
     // Registers a branching bound after `initialize`: lit stands for var ≤ b, neg_lit for
     // var ≥ b + 1. Both land in place, behind equal bounds.
     void insert(int var, const XRational& b, int lit, int neg_lit);
-    // Sorts the lists, fills the references and makes every problem variable without bound
-    // literals basic in a row of its own that goes idle (the rows the pivots change go to touched).
-    bool initialize(Tableau& tableau, Basis& basis, Int_set& touched);
+    // Sorts the lists and fills the references.
+    bool initialize(const Tableau& tableau);
+    // Makes problem variable k, when it has no bound literals, basic in a row of its own that goes
+    // idle (the rows the pivot changes go to touched); false when k keeps its place.
+    bool make_idle(int k, Tableau& tableau, Basis& basis, Int_set& touched);
 
     // Assertion of a literal, in the search: ASSERTED when its bound is the new best of its kind,
     // WEAKER when it adds nothing (or it is no bound here), CONFLICT when it crosses the other

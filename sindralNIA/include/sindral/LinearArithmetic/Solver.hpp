@@ -23,8 +23,9 @@
 // every entry. Rows are looked at when a pivot rewrote them, or when a bound of one of their
 // variables changed and they have at most 12 entries.
 //
-// Problem variables without any bound literal are pivoted once, at the start, into rows of their
-// own that are then idle: never repaired, out of every column, their values computed for models.
+// Problem variables without any bound literal are pivoted once, at the first check, into rows of
+// their own that are then idle: never repaired, out of every column, their values computed for
+// models.
 //
 // A cut is a row Σ c_j·y_j − s = 0 with a new variable s whose only bound is an upper one. It
 // holds while the bounds it was derived from hold, so it remembers them (as variable and kind,
@@ -155,6 +156,7 @@ private:
     int                 N = 0;                              // Variables with bound literals; cuts follow.
     Status              status = UNDECIDED;
     bool                initialised = false;
+    bool                free_variables_pending = false;     // Made idle at the first check.
     bool                last_request_internal = false;
 
     std::unique_ptr<Bound_manager>      bnd_mng;            // Made by initializeAfterParsing.
@@ -188,6 +190,14 @@ private:
     unsigned              explanation_stamp = 0;
     long                  cuts_made_ = 0;
 
+    // The search's time limit is read by work done, not by steps: one pivot of a large tableau
+    // rewrites thousands of rows, while reading the processor clock is a system call. Pivots,
+    // value updates and scans note the entries they walk; the long loops look at the clock once
+    // enough work has gathered, at a point where the tableau is whole.
+    long work_since_clock = 0;                            // Entries walked since the clock was read.
+    void note_work(long entries) { work_since_clock += entries; }
+    void check_time_limit();                              // Throws TimeLimitReached past the limit.
+
     // The best asserted bound of a kind: of the bound manager, or for a cut variable its upper
     // bound.
     bool has_bound(int x, Kind k) const { return x < N ? bnd_mng->has_bound(x, k) : k == UPPER; }
@@ -204,6 +214,7 @@ private:
     void pivot(int r, int entering);                        // Tableau pivot; notes the rewritten rows.
     void note_candidate(int r);
     void refresh_idle_values();
+    void make_free_variables_idle();
     void pivot_and_update(int row, int leaving, int entering, const XRational& target);
     int  row_conflict(int row, bool below);                 // Fills the explanation; -k.
     // Adds the literal of x's best bound of kind k, or for a cut variable the literals behind
