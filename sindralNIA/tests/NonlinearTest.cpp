@@ -256,6 +256,20 @@ TEST(NonlinearState, DeclaredBounds) {
     }
 }
 
+// The formulas (over the integers x, y and z) linearised by n; text gets the formulas out, "; "
+// between them.
+static SolverNIA::Outcome linearise(Store& s, SolverNIA& n, const std::vector<const char*>& formulas, std::string& text) {
+    for (const char* v : {"x", "y", "z"}) s.var(v);
+    std::vector<WeightedFormula> in;
+    for (const char* f : formulas) in.emplace_back(test::parsePrefix(s.db, f), 0);
+    std::vector<WeightedFormula> out;
+    std::vector<Term> caseClauses, additional;
+    nia::BoundLiterals up, low;
+    SolverNIA::Outcome outcome = n.transFormula(in, out, caseClauses, up, low, additional);
+    for (const auto& [f, w] : out) text += (text.empty() ? "" : "; ") + s.compact(f);
+    return outcome;
+}
+
 // The linearised formulas: products named first (a bound on a product is a bound on its name),
 // defining equations read as polynomials, one variable per monomial.
 TEST(NonlinearState, LinearisedFormulas) {
@@ -279,19 +293,12 @@ TEST(NonlinearState, LinearisedFormulas) {
     };
     for (const Case& c : cases) {
         Store s(logic::QF_NIA);
-        for (const char* v : {"x", "y", "z"}) s.var(v);
-        std::vector<WeightedFormula> in;
-        for (const char* f : c.formulas) in.emplace_back(test::parsePrefix(s.db, f), 0);
         SolverNIA n(s.db, 0, 0, SolverNIA::maxSIZEDefault);
-        std::vector<WeightedFormula> out;
-        std::vector<Term> caseClauses, additional;
-        nia::BoundLiterals up, low;
-        auto outcome = n.transFormula(in, out, caseClauses, up, low, additional);
+        std::string text;
+        auto outcome = linearise(s, n, c.formulas, text);
         EXPECT_EQ(outcome, c.monomials ? SolverNIA::Outcome::Nonlinear : SolverNIA::Outcome::Linear) << c.name;
         EXPECT_EQ(n.nonLinearAbstractions().size(), c.monomials) << c.name;
         if (!c.monomials) continue;
-        std::string text;
-        for (const auto& [f, w] : out) text += (text.empty() ? "" : "; ") + s.compact(f);
         EXPECT_EQ(text, c.expected) << c.name;
         const nia::Domain& d = n.domains()[s.db.addTerm("niavar1")];
         EXPECT_EQ(d.hasLowerBound && d.hasUpperBound, c.declared.has_value()) << c.name;
@@ -327,16 +334,9 @@ TEST(NonlinearState, NestedProductsAndSums) {
     };
     for (const Case& c : cases) {
         Store s(logic::QF_NIA);
-        for (const char* v : {"x", "y", "z"}) s.var(v);
-        std::vector<WeightedFormula> in;
-        for (const char* f : c.formulas) in.emplace_back(test::parsePrefix(s.db, f), 0);
         SolverNIA n(s.db, 0, 0, SolverNIA::maxSIZEDefault);
-        std::vector<WeightedFormula> out;
-        std::vector<Term> caseClauses, additional;
-        nia::BoundLiterals up, low;
-        n.transFormula(in, out, caseClauses, up, low, additional);
         std::string text;
-        for (const auto& [f, w] : out) text += (text.empty() ? "" : "; ") + s.compact(f);
+        linearise(s, n, c.formulas, text);
         EXPECT_EQ(text, c.expected) << c.name;
     }
 }

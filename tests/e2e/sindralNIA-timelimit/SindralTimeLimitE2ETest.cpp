@@ -17,6 +17,7 @@
 
 #include "support/Process.hpp"
 #include "support/TempFile.hpp"
+#include "suite/Z3.hpp"
 
 namespace {
 
@@ -41,20 +42,7 @@ Result sindral(std::vector<std::string> args, const std::string& script) {
     return {r.exitCode, r.output, r.errorOutput};
 }
 
-// z3's output for a script in logic ALL; empty when z3 is not installed.
-std::string z3(const std::string& script) {
-    if (!support::findProgram("z3")) return "";
-    std::string all = script;
-    std::size_t at = all.find("(set-logic ");
-    if (at != std::string::npos) all.replace(at, all.find(')', at) - at + 1, "(set-logic ALL)");
-    support::TempFile f("sindral-tlimit-z3", ".smt2");
-    f.write(all);
-    f.close();
-    support::RunOptions o;
-    o.timeLimit = std::chrono::seconds(60);
-    std::vector<std::string> args{"-smt2", f.path()};
-    return support::runProcess("z3", args, o).output;
-}
+std::string z3(const std::string& script) { return suite::z3Output(script); }
 
 std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 

@@ -15,6 +15,7 @@
 #include "support/Process.hpp"
 #include "support/TempFile.hpp"
 #include "suite/Collection.hpp"
+#include "suite/Z3.hpp"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -107,20 +108,9 @@ void checkFourAtATime(const std::vector<Entry>& entries, Check check) {
     for (const auto& f : failures) ADD_FAILURE() << f;
 }
 
-// z3's first answer word to a script, read in logic ALL (z3 refuses quotients by 0 and by unknowns
-// in the linear logics); empty when z3 is not installed.
+// z3's first answer word to a script; empty when z3 is not installed.
 std::string z3Answer(const std::string& script) {
-    if (!support::findProgram("z3")) return "";
-    std::string all = script;
-    std::size_t at = all.find("(set-logic ");
-    if (at != std::string::npos) all.replace(at, all.find(')', at) - at + 1, "(set-logic ALL)");
-    support::TempFile f("sindral-e2e-z3", ".smt2");
-    f.write(all);
-    f.close();
-    support::RunOptions o;
-    o.timeLimit = std::chrono::seconds(60);
-    std::vector<std::string> args{"-smt2", f.path()};
-    std::string out = support::runProcess("z3", args, o).output;
+    std::string out = suite::z3Output(script);
     return out.substr(0, out.find('\n'));
 }
 
