@@ -12,15 +12,6 @@
 
 namespace sindral {
 
-void TimeCheck::look() {
-    if (!outOfTime_) {
-        nextLook_ = std::numeric_limits<std::size_t>::max();
-        return;
-    }
-    nextLook_ = steps_ + stepsBetweenLooks;
-    if (outOfTime_()) throw PreprocessingOutOfTime{};
-}
-
 namespace {
 bool is(const TermsDB& db, Term t, int code) { return db.codeTopSymbol(t) == code; }
 

@@ -9,6 +9,7 @@
 
 #include "sindral/SATEngine/SATSolver.hpp"
 #include "sindral/Terms/TermsDB.hpp"
+#include "support/TimeCheck.hpp"
 
 #include <functional>
 #include <map>
@@ -24,25 +25,9 @@ namespace sindral {
 struct PreprocessingOutOfTime {};
 
 // The time check of a long conversion: the passes count their work in steps (a term visited, a
-// literal converted), and every so many steps outOfTime is asked; once it says true, step throws
-// PreprocessingOutOfTime. Without outOfTime it never throws. The clock is read rarely enough to
-// cost nothing next to the steps, and often enough that a pass over millions of terms stops
-// within a few milliseconds of the limit.
-class TimeCheck {
-public:
-    TimeCheck() = default;
-    explicit TimeCheck(std::function<bool()> outOfTime) : outOfTime_(std::move(outOfTime)) {}
-    void step(std::size_t count = 1) {
-        steps_ += count;
-        if (steps_ >= nextLook_) look();
-    }
-
-private:
-    static constexpr std::size_t stepsBetweenLooks = 1024;
-    std::function<bool()> outOfTime_;
-    std::size_t steps_ = 0, nextLook_ = 0;
-    void look();
-};
+// literal converted), and the clock is asked every 1024 of them; once the time is up, a step
+// throws PreprocessingOutOfTime.
+using TimeCheck = support::TimeCheck<PreprocessingOutOfTime, 1024>;
 
 // The terms a pass has visited, by id. Its size follows the terms visited, not the store: a pass
 // over each of many small formulas must not cost the whole store each time. Given a time check,

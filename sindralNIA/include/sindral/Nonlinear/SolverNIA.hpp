@@ -12,6 +12,7 @@
 
 #include "sindral/Terms/TermsDB.hpp"
 #include "sindral/Nonlinear/Polynomial.hpp"
+#include "support/TimeCheck.hpp"
 
 #include <array>
 #include <functional>
@@ -47,21 +48,7 @@ struct LinearisationOutOfTime {};
 
 // The time check of a linearisation, asked once every 64 steps: a step is short, and a large
 // script has millions of them. Without a check nothing is ever stopped.
-class TimeCheck {
-public:
-    TimeCheck() = default;
-    explicit TimeCheck(std::function<bool()> outOfTime) : outOfTime_(std::move(outOfTime)) {}
-    void step(std::size_t count = 1) {                     // Throws LinearisationOutOfTime when the time is up.
-        steps_ += count;
-        if (!outOfTime_ || steps_ < nextLook_) return;
-        nextLook_ = steps_ + 64;
-        if (outOfTime_()) throw LinearisationOutOfTime{};
-    }
-
-private:
-    std::function<bool()> outOfTime_;
-    std::size_t           steps_ = 0, nextLook_ = 0;
-};
+using TimeCheck = support::TimeCheck<LinearisationOutOfTime, 64>;
 
 // productVar = x^exponent * cofactor, cofactor NOTERM for a pure power of x.
 struct CaseSplit {
