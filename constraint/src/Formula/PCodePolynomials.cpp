@@ -1,5 +1,5 @@
 #include "constraint/Formula/PCodePolynomials.hpp"
-#include "constraint/NodeRelease.hpp"
+#include "support/Release.hpp"
 
 #include <string_view>
 #include <variant>
@@ -13,7 +13,7 @@ namespace {
 PCode::Node::~Node() {
     // A long chain of sums must not be freed by recursion, nor need memory: this runs while a
     // run that ran out of it unwinds.
-    releaseOperandsInPlace(a, b, &PCode::node_);
+    support::releaseOperands(a, b, &PCode::node_);
 }
 
 PCode PCode::PVar(UV x) {

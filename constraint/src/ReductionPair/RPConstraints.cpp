@@ -1,5 +1,5 @@
 #include "constraint/ReductionPair/RPConstraints.hpp"
-#include "constraint/NodeRelease.hpp"
+#include "support/Release.hpp"
 
 #include <string_view>
 #include <variant>
@@ -7,7 +7,7 @@
 namespace constraint::rp {
 
 Constraint::Node::~Node() {
-    releaseOperandsInPlace(a, b, &Constraint::node_);
+    support::releaseOperands(a, b, &Constraint::node_);
 }
 
 namespace {

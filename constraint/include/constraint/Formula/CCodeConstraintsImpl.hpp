@@ -4,8 +4,8 @@
 #include <string_view>
 #include <variant>
 
-#include "constraint/NodeRelease.hpp"
 #include "support/Fatal.hpp"
+#include "support/Release.hpp"
 
 namespace constraint {
 
@@ -23,7 +23,7 @@ struct CCode<P>::Node {
     Node& operator=(const Node&) = delete;
     ~Node() {
         // Chains of any length are freed without recursion and without allocating.
-        releaseOperandsInPlace(a, b, &CCode::node_);
+        support::releaseOperands(a, b, &CCode::node_);
     }
 };
 
