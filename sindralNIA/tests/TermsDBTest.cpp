@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "TermStore.hpp"
+#include "sindral/Terms/HashTerms.hpp"
 #include "sindral/Terms/TermsDB.hpp"
 #include "support/Fatal.hpp"
 #include "support/TempFile.hpp"
@@ -37,6 +38,54 @@ TEST(String2IntCodifier, CodesInOrderAndStableAcrossBacktrack) {
     EXPECT_EQ(c.codify(""), 6);
     EXPECT_EQ(String2IntCodifier::bucketOf(""), 5381);
     EXPECT_GE(String2IntCodifier::bucketOf("\xc2\xbf\xc2\xbf\xff"), 0);
+}
+
+// The shapes of a linearised benchmark: a few hundred constants, each compared with every number
+// of a range, the comparisons negated and paired in clauses. Requests that differ only in a few
+// low bits of their child ids must spread over the whole table: every term has a hash of its
+// own, and looking up a term already there walks a chain about as long as the table's load.
+TEST(HashTerms, SimilarRequestsSpreadOverTheTable) {
+    struct Case { const char* shape; int constants, numbers; };
+    constexpr Case cases[] = {
+        {"equality of a constant and a number", 200, 200},
+        {"equality of a number and a constant", 200, 200},
+        {"clause of two equalities", 60, 60},
+        {"sum of three", 40, 40},
+    };
+    enum { Eq = 10, Not = 11, Or = 12, Plus = 13 };
+    for (const Case& c : cases) {
+        HashTerms table;
+        table.setBTPoint();
+        std::uint32_t nextId = 1;
+        std::vector<Term> all;
+        auto get = [&](int code, std::vector<Term> children) {
+            Term t = table.codify(code, children.data(), int(children.size()), nextId);
+            if (t.id() == nextId) { ++nextId; all.push_back(t); }
+            return t;
+        };
+        std::vector<Term> constants, numbers;
+        for (int i = 0; i < c.constants; ++i) constants.push_back(get(100 + i, {}));
+        for (int j = 0; j < c.numbers; ++j) numbers.push_back(get(100000 + j, {}));
+        std::string_view shape = c.shape;
+        for (int i = 0; i < c.constants; ++i)
+            for (int j = 0; j < c.numbers; ++j) {
+                Term a = constants[i], n = numbers[j];
+                if (shape == "equality of a constant and a number") get(Eq, {a, n});
+                else if (shape == "equality of a number and a constant") get(Eq, {n, a});
+                else if (shape == "sum of three") get(Plus, {a, n, constants[(i + j) % c.constants]});
+                else get(Or, {get(Not, {get(Eq, {a, n})}), get(Eq, {constants[j % c.constants], numbers[i]})});
+            }
+        std::set<std::uint64_t> hashes;
+        for (Term t : all) hashes.insert(HashTerms::hashOf(t.node()->code, t.node()->children, t.node()->arity));
+        EXPECT_EQ(hashes.size(), all.size()) << c.shape;
+        std::uint64_t before = table.nodesCompared();
+        for (Term t : all)
+            ASSERT_EQ(table.codify(t.node()->code, t.node()->children, t.node()->arity, nextId), t) << c.shape;
+        double perLookup = double(table.nodesCompared() - before) / double(all.size());
+        double load = double(all.size()) / double(table.bucketCount());
+        EXPECT_LE(perLookup, 1.0 + load) << c.shape << ": " << all.size() << " terms";
+        table.backtrack();
+    }
 }
 
 TEST(TermsDB, ShortcutsAndHashConsing) {

@@ -25,6 +25,10 @@ public:
     void setBTPoint() { created_.push_back(nullptr); }
     void backtrack ();
 
+    // Nodes looked at by codify so far, matching or not: the length of the chains it walked.
+    std::uint64_t nodesCompared() const { return nodesCompared_; }
+    std::size_t   bucketCount  () const { return buckets_.size(); }
+
     static std::uint64_t hashOf(int code, const Term* children, int arity);
     static void freeNode(TermNode* n);
     static void setChildren(TermNode* n, const Term* children, int arity);  // In place; grows when needed.
@@ -33,6 +37,7 @@ private:
     std::vector<TermNode*> buckets_;                   // Chain heads.
     std::vector<TermNode*> created_;                    // Every node in creation order; null = point.
     std::size_t size_ = 0;
+    std::uint64_t nodesCompared_ = 0;
 
     std::size_t bucketOf(std::uint64_t h) const { return std::size_t(h & (buckets_.size() - 1)); }
     void grow();
