@@ -88,6 +88,50 @@ TEST(HashTerms, SimilarRequestsSpreadOverTheTable) {
     }
 }
 
+// A constant asked for again is found without a walk, and edits in place are seen as the walk
+// would see them: a node no longer of the asked shape is passed over, the newest one that is
+// wins, and a backtrack past the newest leaves the older ones to the walk.
+TEST(HashTerms, ConstantsAskedAgainAndEditedInPlace) {
+    enum { X = 100, Y = 101, F = 102 };
+    struct Case { const char* edit; bool sameAfterEdit, sameAfterBacktrack; };
+    constexpr Case cases[] = {
+        {"none", true, true},
+        {"renamed", false, false},
+        {"given a child", false, false},
+        {"renamed and renamed back", false, true},
+    };
+    for (const Case& c : cases) {
+        HashTerms table;
+        table.setBTPoint();
+        std::uint32_t nextId = 1;
+        auto get = [&](int code, std::vector<Term> children) {
+            Term t = table.codify(code, children.data(), int(children.size()), nextId);
+            if (t.id() == nextId) ++nextId;
+            return t;
+        };
+        Term x = get(X, {}), y = get(Y, {});
+        std::uint64_t before = table.nodesCompared();
+        EXPECT_EQ(get(X, {}), x) << c.edit;
+        EXPECT_EQ(get(Y, {}), y) << c.edit;
+        EXPECT_EQ(table.nodesCompared(), before) << c.edit;
+        std::string_view edit = c.edit;
+        if (edit != "none" && edit != "given a child") x.node()->code = Y;
+        if (edit == "given a child") HashTerms::setChildren(x.node(), &y, 1);
+        EXPECT_EQ(get(Y, {}), y) << c.edit;                     // Never the edited node.
+        table.setBTPoint();
+        Term again = get(X, {});
+        EXPECT_EQ(again == x, c.sameAfterEdit) << c.edit;
+        if (edit == "renamed and renamed back") x.node()->code = X;
+        EXPECT_EQ(get(X, {}), again) << c.edit;                  // The newest one of the shape.
+        EXPECT_EQ(get(F, {again}).node()->children[0], again) << c.edit;
+        table.backtrack();
+        Term last = get(X, {});
+        EXPECT_EQ(last == x, c.sameAfterBacktrack) << c.edit;
+        if (!c.sameAfterBacktrack) EXPECT_EQ(get(X, {}), last) << c.edit;
+        table.backtrack();
+    }
+}
+
 TEST(TermsDB, ShortcutsAndHashConsing) {
     Store s(logic::QF_LIA);
     TermsDB& db = s.db;

@@ -33,6 +33,12 @@ std::uint64_t HashTerms::hashOf(int code, const Term* children, int arity) {
 }
 
 Term HashTerms::codify(int code, const Term* children, int arity, std::uint32_t id) {
+    // A leaf made for this code is the newest node that the walk below could find, unless it was
+    // edited in place since: then the walk decides, as for every other request.
+    if (arity == 0 && code >= 0 && std::size_t(code) < leaves_.size()) {
+        TermNode* n = leaves_[std::size_t(code)];
+        if (n && n->code == code && n->arity == 0) return Term(n);
+    }
     std::uint64_t h = hashOf(code, children, arity);
     TermNode*& head = buckets_[bucketOf(h)];
     for (TermNode* n = head; n; n = n->next) {
@@ -50,6 +56,11 @@ Term HashTerms::codify(int code, const Term* children, int arity, std::uint32_t 
     }
     head = n;
     created_.push_back(n);
+    if (arity == 0 && code >= 0) {
+        if (std::size_t(code) >= leaves_.size()) leaves_.resize(std::size_t(code) + 1, nullptr);
+        leafUndo_.push_back({n, code, leaves_[std::size_t(code)]});
+        leaves_[std::size_t(code)] = n;
+    }
     if (++size_ > 2 * buckets_.size()) grow();
     return Term(n);
 }
@@ -89,6 +100,11 @@ void HashTerms::backtrack() {
         created_.pop_back();
         if (!n) return;
         buckets_[bucketOf(n->hash)] = n->next;             // The newest node heads its chain.
+        if (!leafUndo_.empty() && leafUndo_.back().node == n) {
+            const LeafUndo& u = leafUndo_.back();
+            leaves_[std::size_t(u.code)] = u.previous;
+            leafUndo_.pop_back();
+        }
         --size_;
         freeNode(n);
     }

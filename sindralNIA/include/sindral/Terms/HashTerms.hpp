@@ -37,6 +37,11 @@ private:
     std::vector<TermNode*> buckets_;                   // Chain heads.
     std::vector<TermNode*> created_;                    // Every node in creation order; null = point.
     std::size_t size_ = 0;
+    // The newest node made for each code without children: constants and numbers are asked for
+    // again and again, and a walk of a chain costs a cache miss per node.
+    struct LeafUndo { TermNode* node; int code; TermNode* previous; };
+    std::vector<TermNode*> leaves_;                     // By code; null = none made.
+    std::vector<LeafUndo> leafUndo_;                    // In creation order, for backtrack.
     std::uint64_t nodesCompared_ = 0;
 
     std::size_t bucketOf(std::uint64_t h) const { return std::size_t(h & (buckets_.size() - 1)); }
