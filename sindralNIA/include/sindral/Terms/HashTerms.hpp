@@ -4,6 +4,7 @@
 // The table doubles its buckets as it fills, so building a large formula stays linear; every node
 // keeps the hash it was created with, so nodes edited in place later are still found for removal.
 // A bucket is a chain through the nodes, newest first; a node and its children are one block.
+// The newest constant of each code is also kept by code, so that asking for it again walks nothing.
 
 #include <cstdint>
 #include <vector>
