@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "TermStore.hpp"
+#include "sindral/Terms/HashTerms.hpp"
 #include "sindral/Terms/TermsDB.hpp"
 #include "support/Fatal.hpp"
 #include "support/TempFile.hpp"
@@ -37,6 +38,98 @@ TEST(String2IntCodifier, CodesInOrderAndStableAcrossBacktrack) {
     EXPECT_EQ(c.codify(""), 6);
     EXPECT_EQ(String2IntCodifier::bucketOf(""), 5381);
     EXPECT_GE(String2IntCodifier::bucketOf("\xc2\xbf\xc2\xbf\xff"), 0);
+}
+
+// The shapes of a linearised benchmark: a few hundred constants, each compared with every number
+// of a range, the comparisons negated and paired in clauses. Requests that differ only in a few
+// low bits of their child ids must spread over the whole table: every term has a hash of its
+// own, and looking up a term already there walks a chain about as long as the table's load.
+TEST(HashTerms, SimilarRequestsSpreadOverTheTable) {
+    struct Case { const char* shape; int constants, numbers; };
+    constexpr Case cases[] = {
+        {"equality of a constant and a number", 200, 200},
+        {"equality of a number and a constant", 200, 200},
+        {"clause of two equalities", 60, 60},
+        {"sum of three", 40, 40},
+    };
+    enum { Eq = 10, Not = 11, Or = 12, Plus = 13 };
+    for (const Case& c : cases) {
+        HashTerms table;
+        table.setBTPoint();
+        std::uint32_t nextId = 1;
+        std::vector<Term> all;
+        auto get = [&](int code, std::vector<Term> children) {
+            Term t = table.codify(code, children.data(), int(children.size()), nextId);
+            if (t.id() == nextId) { ++nextId; all.push_back(t); }
+            return t;
+        };
+        std::vector<Term> constants, numbers;
+        for (int i = 0; i < c.constants; ++i) constants.push_back(get(100 + i, {}));
+        for (int j = 0; j < c.numbers; ++j) numbers.push_back(get(100000 + j, {}));
+        std::string_view shape = c.shape;
+        for (int i = 0; i < c.constants; ++i)
+            for (int j = 0; j < c.numbers; ++j) {
+                Term a = constants[i], n = numbers[j];
+                if (shape == "equality of a constant and a number") get(Eq, {a, n});
+                else if (shape == "equality of a number and a constant") get(Eq, {n, a});
+                else if (shape == "sum of three") get(Plus, {a, n, constants[(i + j) % c.constants]});
+                else get(Or, {get(Not, {get(Eq, {a, n})}), get(Eq, {constants[j % c.constants], numbers[i]})});
+            }
+        std::set<std::uint64_t> hashes;
+        for (Term t : all) hashes.insert(HashTerms::hashOf(t.node()->code, t.node()->children, t.node()->arity));
+        EXPECT_EQ(hashes.size(), all.size()) << c.shape;
+        std::uint64_t before = table.nodesCompared();
+        for (Term t : all)
+            ASSERT_EQ(table.codify(t.node()->code, t.node()->children, t.node()->arity, nextId), t) << c.shape;
+        double perLookup = double(table.nodesCompared() - before) / double(all.size());
+        double load = double(all.size()) / double(table.bucketCount());
+        EXPECT_LE(perLookup, 1.0 + load) << c.shape << ": " << all.size() << " terms";
+        table.backtrack();
+    }
+}
+
+// A constant asked for again is found without a walk, and edits in place are seen as the walk
+// would see them: a node no longer of the asked shape is passed over, the newest one that is
+// wins, and a backtrack past the newest leaves the older ones to the walk.
+TEST(HashTerms, ConstantsAskedAgainAndEditedInPlace) {
+    enum { X = 100, Y = 101, F = 102 };
+    struct Case { const char* edit; bool sameAfterEdit, sameAfterBacktrack; };
+    constexpr Case cases[] = {
+        {"none", true, true},
+        {"renamed", false, false},
+        {"given a child", false, false},
+        {"renamed and renamed back", false, true},
+    };
+    for (const Case& c : cases) {
+        HashTerms table;
+        table.setBTPoint();
+        std::uint32_t nextId = 1;
+        auto get = [&](int code, std::vector<Term> children) {
+            Term t = table.codify(code, children.data(), int(children.size()), nextId);
+            if (t.id() == nextId) ++nextId;
+            return t;
+        };
+        Term x = get(X, {}), y = get(Y, {});
+        std::uint64_t before = table.nodesCompared();
+        EXPECT_EQ(get(X, {}), x) << c.edit;
+        EXPECT_EQ(get(Y, {}), y) << c.edit;
+        EXPECT_EQ(table.nodesCompared(), before) << c.edit;
+        std::string_view edit = c.edit;
+        if (edit != "none" && edit != "given a child") x.node()->code = Y;
+        if (edit == "given a child") HashTerms::setChildren(x.node(), &y, 1);
+        EXPECT_EQ(get(Y, {}), y) << c.edit;                     // Never the edited node.
+        table.setBTPoint();
+        Term again = get(X, {});
+        EXPECT_EQ(again == x, c.sameAfterEdit) << c.edit;
+        if (edit == "renamed and renamed back") x.node()->code = X;
+        EXPECT_EQ(get(X, {}), again) << c.edit;                  // The newest one of the shape.
+        EXPECT_EQ(get(F, {again}).node()->children[0], again) << c.edit;
+        table.backtrack();
+        Term last = get(X, {});
+        EXPECT_EQ(last == x, c.sameAfterBacktrack) << c.edit;
+        if (!c.sameAfterBacktrack) EXPECT_EQ(get(X, {}), last) << c.edit;
+        table.backtrack();
+    }
 }
 
 TEST(TermsDB, ShortcutsAndHashConsing) {

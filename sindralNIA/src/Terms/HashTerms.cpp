@@ -6,22 +6,43 @@ namespace sindral {
 
 HashTerms::HashTerms() : buckets_(initialBuckets, nullptr) {}
 
-std::uint64_t HashTerms::hashOf(int code, const Term* children, int arity) {
-    // Child ids are dense, so they spread better than addresses.
-    std::uint64_t h = std::uint64_t(std::uint32_t(code)) * 0x9e3779b97f4a7c15ull + std::uint64_t(arity);
-    for (int i = 0; i < arity; ++i) {
-        h ^= std::uint64_t(children[i].id()) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-    }
-    h ^= h >> 29;
+namespace {
+
+// The finaliser of splitmix64: every input bit reaches every output bit.
+std::uint64_t mix(std::uint64_t h) {
+    h ^= h >> 30;
     h *= 0xbf58476d1ce4e5b9ull;
-    h ^= h >> 32;
+    h ^= h >> 27;
+    h *= 0x94d049bb133111ebull;
+    h ^= h >> 31;
     return h;
 }
 
+}  // namespace
+
+std::uint64_t HashTerms::hashOf(int code, const Term* children, int arity) {
+    // Each child id is multiplied into the hash so far, so that requests alike in all but a few low
+    // bits of their child ids (one variable equal to many numbers, say) get hashes that differ in
+    // every bit, not a narrow band of values in which many requests share one hash.
+    std::uint64_t h = mix((std::uint64_t(std::uint32_t(code)) << 32) | std::uint32_t(arity));
+    for (int i = 0; i < arity; ++i) {
+        h = (h ^ children[i].id()) * 0x9e3779b97f4a7c15ull;
+        h ^= h >> 32;
+    }
+    return mix(h);
+}
+
 Term HashTerms::codify(int code, const Term* children, int arity, std::uint32_t id) {
+    // A leaf made for this code is the newest node that the walk below could find, unless it was
+    // edited in place since: then the walk decides, as for every other request.
+    if (arity == 0 && code >= 0 && std::size_t(code) < leaves_.size()) {
+        TermNode* n = leaves_[std::size_t(code)];
+        if (n && n->code == code && n->arity == 0) return Term(n);
+    }
     std::uint64_t h = hashOf(code, children, arity);
     TermNode*& head = buckets_[bucketOf(h)];
     for (TermNode* n = head; n; n = n->next) {
+        ++nodesCompared_;
         if (n->hash != h || n->code != code || n->arity != arity) continue;
         bool same = true;
         for (int i = 0; i < arity && same; ++i) same = n->children[i] == children[i];
@@ -35,6 +56,11 @@ Term HashTerms::codify(int code, const Term* children, int arity, std::uint32_t 
     }
     head = n;
     created_.push_back(n);
+    if (arity == 0 && code >= 0) {
+        if (std::size_t(code) >= leaves_.size()) leaves_.resize(std::size_t(code) + 1, nullptr);
+        leafUndo_.push_back({n, code, leaves_[std::size_t(code)]});
+        leaves_[std::size_t(code)] = n;
+    }
     if (++size_ > 2 * buckets_.size()) grow();
     return Term(n);
 }
@@ -74,6 +100,11 @@ void HashTerms::backtrack() {
         created_.pop_back();
         if (!n) return;
         buckets_[bucketOf(n->hash)] = n->next;             // The newest node heads its chain.
+        if (!leafUndo_.empty() && leafUndo_.back().node == n) {
+            const LeafUndo& u = leafUndo_.back();
+            leaves_[std::size_t(u.code)] = u.previous;
+            leafUndo_.pop_back();
+        }
         --size_;
         freeNode(n);
     }
