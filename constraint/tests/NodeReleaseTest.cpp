@@ -16,31 +16,12 @@
 #include "constraint/Formula/PCodePolynomials.hpp"
 #include "constraint/ReductionPair/RPInterpretations.hpp"
 #include "support/Show.hpp"
+#include "suite/CountedAllocations.hpp"
 #include "support/Stack.hpp"
 
-namespace {
-
-std::atomic<long> liveAllocations{0};           // Blocks handed out and not yet returned.
-thread_local bool counting = false;             // Set around a release on the releasing thread.
-thread_local long allocationsWhileCounting = 0;
-
-}  // namespace
-
-void* operator new(std::size_t n) {
-    if (counting) ++allocationsWhileCounting;
-    void* p = std::malloc(n == 0 ? 1 : n);
-    if (!p) throw std::bad_alloc();
-    liveAllocations.fetch_add(1, std::memory_order_relaxed);
-    return p;
-}
-
-void operator delete(void* p) noexcept {
-    if (!p) return;
-    liveAllocations.fetch_sub(1, std::memory_order_relaxed);
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
+using suite::allocationsWhileCounting;
+using suite::counting;
+using suite::liveAllocations;
 
 namespace constraint {
 namespace {
