@@ -19,8 +19,6 @@
 #include "suite/CountedAllocations.hpp"
 #include "support/Stack.hpp"
 
-using suite::allocationsWhileCounting;
-using suite::counting;
 using suite::liveAllocations;
 
 namespace constraint {
@@ -98,11 +96,7 @@ Outcome releaseOnSmallStack(Shape shape, const std::function<T(int)>& leaf, cons
         for (int i = 0; i < 6; ++i) leaf(i);  // The shared constants are made once and stay.
         const long before = liveAllocations.load();
         std::optional<T> tree(build<T>(shape, leaf, join, kept));
-        counting = true;
-        tree.reset();
-        counting = false;
-        o.allocations = allocationsWhileCounting;
-        allocationsWhileCounting = 0;
+        o.allocations = suite::allocationsDuring([&] { tree.reset(); });
         o.leftOver = liveAllocations.load() - before;
         o.kept = print(kept);
     });

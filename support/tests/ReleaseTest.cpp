@@ -20,8 +20,6 @@
 #include "suite/CountedAllocations.hpp"
 #include "support/Stack.hpp"
 
-using suite::allocationsWhileCounting;
-using suite::counting;
 using suite::liveAllocations;
 
 namespace {
@@ -166,11 +164,7 @@ Outcome releaseOnSmallStack(Shape shape) {
         const typename F::Tree kept = F::join(F::leaf(7), F::join(F::leaf(8), F::leaf(9)));
         const long before = liveAllocations.load(), nodesBefore = liveNodes.load();
         std::optional<typename F::Tree> tree(build<F>(shape, kept));
-        counting = true;
-        tree.reset();
-        counting = false;
-        o.allocations = allocationsWhileCounting;
-        allocationsWhileCounting = 0;
+        o.allocations = suite::allocationsDuring([&] { tree.reset(); });
         o.leftOver = liveAllocations.load() - before;
         o.nodesLeft = liveNodes.load() - nodesBefore;
         o.kept = print<F>(kept);
@@ -261,11 +255,7 @@ void randomTreesKeepExactlyWhatIsHeld(unsigned seed) {
         nodesInTree = static_cast<long>(all.size());
     }
     support::runOnThreadWithStack(256 << 10, [&] {
-        counting = true;
-        forest.clear();
-        counting = false;
-        EXPECT_EQ(allocationsWhileCounting, 0);
-        allocationsWhileCounting = 0;
+        EXPECT_EQ(suite::allocationsDuring([&] { forest.clear(); }), 0);
     });
     EXPECT_EQ(nodesBefore - liveNodes.load(), nodesInTree - reachable);
     for (const auto& [n, first, second] : seen) {

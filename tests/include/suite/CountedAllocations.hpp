@@ -7,6 +7,7 @@
 //   suite::liveAllocations            blocks handed out and not yet returned
 //   suite::counting                   set around the work whose allocations are counted
 //   suite::allocationsWhileCounting   the blocks asked for on this thread while counting
+//   suite::allocationsDuring          the blocks work asks for on this thread
 
 #include <atomic>
 #include <cstddef>
@@ -18,6 +19,16 @@ namespace suite {
 inline std::atomic<long> liveAllocations{0};
 inline thread_local bool counting = false;
 inline thread_local long allocationsWhileCounting = 0;
+
+template <class Work>
+long allocationsDuring(Work&& work) {
+    counting = true;
+    work();
+    counting = false;
+    long n = allocationsWhileCounting;
+    allocationsWhileCounting = 0;
+    return n;
+}
 
 }  // namespace suite
 
