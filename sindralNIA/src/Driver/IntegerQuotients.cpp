@@ -18,6 +18,9 @@ namespace {
 // Ties between quotients by the same number other than 0, at most: they only tell the search what
 // the definitions imply, which it cannot find out by branching when the divisor is large.
 constexpr std::size_t maxTiesByNumber = 1024;
+// The pairs of them looked at for a tie, at most: most pairs of many quotients are compared by
+// nothing, and looking at all of them would be quadratic work.
+constexpr std::size_t maxPairsByNumber = 65536;
 
 // A dividend read as a sum: coefficient per term that is no sum, difference or product by a
 // number (sorted by term id), and a constant.
@@ -241,11 +244,11 @@ public:
             for (int i = 0; i + 1 < db_.arity(t); ++i)
                 compared.insert(normalisedDifference(reader_.read(db_.ithChild(t, i)), reader_.read(db_.ithChild(t, i + 1))));
         }
-        std::size_t made = 0;
+        std::size_t made = 0, looked = 0;
         for (const auto& [d, members] : byNumber_)
             for (std::size_t a = 0; a < members.size(); ++a)
                 for (std::size_t b = a + 1; b < members.size(); ++b) {
-                    if (made == maxTiesByNumber) return;
+                    if (made == maxTiesByNumber || ++looked > maxPairsByNumber) return;
                     tick();
                     const Dividend& x = members[a];
                     const Dividend& y = members[b];

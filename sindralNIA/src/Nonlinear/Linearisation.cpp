@@ -642,11 +642,14 @@ void SolverNIA::tieComparedQuotients(const std::vector<WeightedFormula>& formula
                 compared.insert(normalisedLinearPart(std::move(difference)));
         }
     }
-    size_t ties = 0;
+    // Most pairs of many quotients are compared by nothing: the pairs looked at are bounded as the
+    // ties are, so that thousands of quotients cost no quadratic work.
+    size_t ties = 0, looked = 0;
     for (const auto& [d, entries] : byNumber_)
         for (size_t a = 0; a < entries.size(); ++a)
             for (size_t b = a + 1; b < entries.size(); ++b) {
-                if (ties >= MAXQUOTIENTTIESBYNUMBER) return;
+                if (ties >= MAXQUOTIENTTIESBYNUMBER || ++looked > MAXQUOTIENTPAIRSBYNUMBER) return;
+                timeCheck_.step();
                 Polynomial difference = entries[a].dividend;
                 addTo(difference, entries[b].dividend, -1);
                 difference = normalisedLinearPart(std::move(difference));

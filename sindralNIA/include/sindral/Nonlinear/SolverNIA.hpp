@@ -99,6 +99,7 @@ public:
     static constexpr int MAXEXPANDEDMONOMIALS = 64;        // A product multiplied out beyond this is abstracted.
     static constexpr size_t MAXQUOTIENTTIES = 4096;        // Ties between quotients that may divide by 0.
     static constexpr size_t MAXQUOTIENTTIESBYNUMBER = 1024; // Ties between quotients by the same number.
+    static constexpr size_t MAXQUOTIENTPAIRSBYNUMBER = 65536; // Pairs of them looked at for a tie.
     static constexpr size_t MAXCOFACTORSBEYONDWINDOW = 50; // Beyond: no product clauses outside the windows.
 
     SolverNIA(TermsDB& db, int radius, int selectMode, const Integer& sizeLimit);
