@@ -192,9 +192,13 @@ constexpr long work_between_clock_reads = 20000;
 }  // namespace
 
 void Solver::check_time_limit() {
-    if (work_since_clock < work_between_clock_reads) return;
+    if (time_limit_passed()) throw sindral::TimeLimitReached{};
+}
+
+bool Solver::time_limit_passed() {
+    if (work_since_clock < work_between_clock_reads) return false;
     work_since_clock = 0;
-    if (sat_solver.timeLimitPassed()) throw sindral::TimeLimitReached{};
+    return sat_solver.timeLimitPassed();
 }
 
 void Solver::update(int x, const XRational& v) {
@@ -462,12 +466,13 @@ void Solver::compute_solution_and_epsilon(bool force) {
 }
 
 // Non-basic variables move to 0 where that keeps every bound and changes no integer basic
-// variable, so models show fewer arbitrary numbers.
+// variable, so models show fewer arbitrary numbers. The model is complete before and after each
+// move: past the time limit the pass stops, and the model stands as it is.
 void Solver::set_non_basic_variables_to_zero() {
     const XRational zero;
     for (int v = 1; v < N; ++v) {
         note_work(1);
-        check_time_limit();
+        if (time_limit_passed()) return;
         if (basis.is_basic(v) || sol[std::size_t(v)] == zero) continue;
         // The optimum of the objective stays where the optimiser put it.
         if (omt && v == OBJ) continue;

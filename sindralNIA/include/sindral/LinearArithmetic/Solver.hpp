@@ -197,6 +197,7 @@ private:
     long work_since_clock = 0;                            // Entries walked since the clock was read.
     void note_work(long entries) { work_since_clock += entries; }
     void check_time_limit();                              // Throws TimeLimitReached past the limit.
+    bool time_limit_passed();                             // The same reading, answered instead of thrown.
 
     // The best asserted bound of a kind: of the bound manager, or for a cut variable its upper
     // bound.
