@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <random>
 #include <set>
 #include <sstream>
+
+#include <gmpxx.h>
 
 #include "TermStore.hpp"
 #include "sindral/SATEngine/SATSolver.hpp"
@@ -272,6 +275,52 @@ TEST(SimplexSolver, AnswersOnSmallProblems) {
             EXPECT_TRUE(p.simplex->ok_by_outside_solver()) << c.name;
         }
     }
+}
+
+// Definitions chained one on the next, x(i+1) = 2·x(i) + 1 with x0 >= 1: every x(i) but x0 is
+// free and goes basic into an idle row of a definition. Taken in variable order, each pivot copied
+// the grown row into the next one, so that the rows held n·n/2 entries of up to n bits; taken from
+// the end of the chain, each pivot rewrites no other row and every row keeps its three entries.
+// Either way the values are exact: x(i) = 2^(i+1) - 1.
+TEST(SimplexSolver, ChainedDefinitionsKeepTheirRowsShort) {
+    for (const char* form : {"dense", "sparse"})
+        for (int n : {4, 40, 300}) {
+            SCOPED_TRACE(std::string(form) + " " + std::to_string(n));
+            TableauForm forced(form);
+            Problem p(logic::QF_LIA);
+            TermsDB& db = p.store.db;
+            std::vector<Term> x;
+            for (int i = 0; i < n; ++i) x.push_back(p.store.var("x" + std::to_string(i), sort::Int));
+            p.atoms = {db.addGe(x[0], p.store.num(1))};
+            for (int i = 0; i + 1 < n; ++i) {
+                Term definition = db.addPlus(x[size_t(i) + 1], db.addTimes(p.store.num(-2), x[size_t(i)]));
+                p.atoms.push_back(db.addLe(definition, p.store.num(1)));
+                p.atoms.push_back(db.addGe(definition, p.store.num(1)));
+            }
+            std::vector<std::vector<int>> units;
+            for (size_t i = 1; i <= p.atoms.size(); ++i) units.push_back({int(i)});
+            ASSERT_EQ(p.solve(units, true), 1);
+            std::ostringstream tableau;
+            p.simplex->print_tableau(tableau);
+            std::istringstream lines(tableau.str());
+            std::string line;
+            int rows = 0;
+            while (std::getline(lines, line)) {
+                if (line.rfind("Row ", 0) != 0 || line.rfind("Row 0\t", 0) == 0) continue;
+                ++rows;
+                std::istringstream words(line.substr(line.find('\t') + 1));
+                int entries = 0;
+                for (std::string w; words >> w;) entries += std::isalpha(static_cast<unsigned char>(w[0])) ? 1 : 0;
+                EXPECT_EQ(entries, 3) << line;
+            }
+            EXPECT_EQ(rows, n - 1);
+            mpz_class expected = 1;
+            for (int i = 0; i < n; ++i) {
+                expected = 2 * expected + 1;                       // 2^(i+1) - 1 after step i + 1.
+                mpz_class value = (expected - 1) / 2;
+                ASSERT_EQ(p.simplex->value("x" + std::to_string(i)), value.get_str()) << i;
+            }
+        }
 }
 
 // Bound propagation after a consistent check: the literals implied by the asserted atoms, each with

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <vector>
 
 #include "sindral/SATEngine/SATSolver.hpp"
 
@@ -73,7 +74,31 @@ void Solver::initializeAfterParsing() {
 // Problem variables without bound literals go basic into idle rows of their own. Each pivot may
 // rewrite every row, and with many such variables the rows fill up: this waits for the first
 // check, which runs inside the search and its time limit.
+//
+// A free variable that occurs in one active row only is taken first: its pivot rewrites no other
+// row, and the row it idles may leave further variables in one row only. A chain of definitions
+// x1 = 2·x0 + 1, x2 = 2·x1 + 1, ... is taken from its end so: in variable order each pivot copies
+// the grown row into the next, n rows of up to n entries of up to n bits. The rest follow in
+// variable order, as before.
 void Solver::make_free_variables_idle() {
+    std::vector<int> single;
+    for (int k = num_problem_vars - 1; k >= 1; --k)
+        if (tableau.col_size(k) == 1) single.push_back(k);
+    while (!single.empty()) {
+        check_time_limit();
+        const int k = single.back();
+        single.pop_back();
+        if (tableau.col_size(k) != 1) continue;
+        const int r = tableau.row(tableau.col_iterator(k));
+        if (!bnd_mng->make_idle(k, tableau, basis, touched)) continue;
+        touched.clear();
+        // The idle row left every column list: its other variables may be in one row now.
+        for (Row_iterator it = tableau.row_iterator(r); !tableau.at_end(it); tableau.next(it)) {
+            const int x = tableau.column(it);
+            if (x != k && x < num_problem_vars && tableau.col_size(x) == 1) single.push_back(x);
+        }
+        note_work(tableau.row_size(r));
+    }
     for (int k = 1; k < num_problem_vars; ++k) {
         check_time_limit();
         if (!bnd_mng->make_idle(k, tableau, basis, touched)) continue;

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <iterator>
 #include <random>
@@ -1385,4 +1386,116 @@ TEST(SindralDeepTerms, SumNestedDeepInAProductIsDecided) {
     EXPECT_EQ(assigned, depth + 1);
     std::string z3 = z3Answer(fixed + "(check-sat)");
     if (!z3.empty()) { EXPECT_EQ(z3, "sat"); }
+}
+
+namespace {
+
+// Declarations x0 ... x(n-1) of a sort and, for each i, the assertion link(i); no check.
+std::string definitionChain(const std::string& logic, const std::string& sort, int n,
+                            const std::function<std::string(int)>& link) {
+    std::string script = "(set-logic " + logic + ")";
+    for (int i = 0; i < n; ++i) script += "(declare-fun x" + std::to_string(i) + " () " + sort + ")";
+    for (int i = 0; i < n; ++i) script += link(i);
+    return script;
+}
+
+std::string x(int i) { return "x" + std::to_string(i); }
+
+// 2^k as a decimal text.
+std::string powerOfTwo(int k) {
+    std::string digits = "1";                                // Least significant digit first.
+    for (int i = 0; i < k; ++i) {
+        int carry = 0;
+        for (char& d : digits) {
+            int v = (d - '0') * 2 + carry;
+            d = char('0' + v % 10);
+            carry = v / 10;
+        }
+        if (carry) digits += char('0' + carry);
+    }
+    return {digits.rbegin(), digits.rend()};
+}
+
+}  // namespace
+
+// Chains of definitions, each variable but one defined by an equation over the one before it: the
+// defined variables have no bounds and go into idle rows, taken from the end of the chain. Every
+// answer is z3's and the values printed, put back as equations, hold for z3.
+TEST(SindralGrowth, DefinitionChainsAgreeWithZ3) {
+    const int n = 200;
+    auto doubling = [](int i) {
+        return i == 0 ? std::string("(assert (>= x0 1))") : "(assert (= " + x(i) + " (+ (* 2 " + x(i - 1) + ") 1)))";
+    };
+    struct Case { const char* name; std::string problem, values, expected; };
+    const Case cases[] = {
+        {"x(i+1) = 2·x(i) + 1 from x0 >= 1 (the reproducer's shape)", definitionChain("QF_LIA", "Int", n, doubling),
+         "x0 x100 x199", "sat"},
+        {"numbered from its end: x(i) = 2·x(i+1) + 1 from x199 >= 1",
+         definitionChain("QF_LIA", "Int", n, [&](int i) {
+             return i == n - 1 ? "(assert (>= " + x(i) + " 1))" : "(assert (= " + x(i) + " (+ (* 2 " + x(i + 1) + ") 1)))";
+         }),
+         "x0 x199", "sat"},
+        {"x(i+1) = -3·x(i) + 2, written the other way round",
+         definitionChain("QF_LIA", "Int", n, [](int i) {
+             return i == 0 ? std::string("(assert (>= x0 1))") : "(assert (= (+ (* (- 3) " + x(i - 1) + ") 2) " + x(i) + "))";
+         }),
+         "x0 x1 x199", "sat"},
+        {"2·x(i+1) = x(i) + 4: the defined variable's coefficient is 2",
+         definitionChain("QF_LIA", "Int", n, [](int i) {
+             return i == 0 ? std::string("(assert (>= x0 1))") : "(assert (= (* 2 " + x(i) + ") (+ " + x(i - 1) + " 4)))";
+         }),
+         "x0 x199", "sat"},
+        {"the last link bounded by 2^200 - 1: x0 = 1 is forced",
+         definitionChain("QF_LIA", "Int", n, doubling) + "(assert (<= x199 (- " + powerOfTwo(n) + " 1)))", "x0 x199", "sat"},
+        {"the last link bounded by 2^200 - 2: no solution",
+         definitionChain("QF_LIA", "Int", n, doubling) + "(assert (<= x199 (- " + powerOfTwo(n) + " 2)))", "", "unsat"},
+        {"a tree: x(2i+1) = x(i) + 1, x(2i+2) = 2·x(i) - 1 from x0 >= 3",
+         definitionChain("QF_LIA", "Int", 255, [](int i) {
+             if (i == 0) return std::string("(assert (>= x0 3))");
+             const int parent = (i - 1) / 2;
+             return i % 2 ? "(assert (= " + x(i) + " (+ " + x(parent) + " 1)))"
+                          : "(assert (= " + x(i) + " (- (* 2 " + x(parent) + ") 1)))";
+         }),
+         "x0 x127 x200 x254", "sat"},
+        {"reals: 2·x(i+1) = x(i) + 2 from x0 >= 1/3",
+         definitionChain("QF_LRA", "Real", n, [](int i) {
+             return i == 0 ? std::string("(assert (>= x0 (/ 1 3)))") : "(assert (= (* 2 " + x(i) + ") (+ " + x(i - 1) + " 2)))";
+         }),
+         "x0 x199", "sat"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(answerAgreesWithZ3(c.problem, c.values, c.expected).substr(0, 400), "") << c.name;
+}
+
+// A chain x(i+1) = 2·x(i) + 1 from x0 >= 1 has numbers of up to n bits in its model. Its free
+// variables once went into their idle rows in variable order, and each pivot copied the grown row
+// into the next: n·n/2 numbers of up to n bits, 0.87 GB for the 3,000 links of the reproducer and
+// past 10 GB for 10,000, where GMP gave up. Both are answered under a data cap of 3 GB now (they
+// need some tens of MB); the values of the first and the last link are compared.
+TEST(SindralGrowth, DefinitionChainsAreAnsweredUnderADataCap) {
+    auto capped = [](const std::string& script) {
+        support::TempFile in = file(script);
+        support::RunOptions options;
+        options.timeLimit = std::chrono::seconds(120);
+        options.errorOutput = support::Sink::capture();
+        const std::vector<std::string> args = {"-c", "ulimit -d 3000000 && exec \"$0\" -file \"$1\"", exe, in.path()};
+        return support::runProcess("/bin/sh", args, options);
+    };
+    const std::string reproducer = gunzippedFixture("lia-eqchain-3000-memory.smt2.gz");
+    ASSERT_NE(reproducer.find("(check-sat)"), std::string::npos);
+    support::ProcessResult r = capped(reproducer);
+    EXPECT_EQ(r.exitCode, 1) << r.errorOutput;
+    EXPECT_EQ(r.output, "sat\n(\n( x0 1 )\n)\n") << r.errorOutput.substr(0, 300);
+    EXPECT_EQ(r.errorOutput, "");
+
+    const int n = 10000;
+    const std::string problem = definitionChain("QF_LIA", "Int", n, [](int i) {
+        return i == 0 ? std::string("(assert (>= x0 1))") : "(assert (= " + x(i) + " (+ (* 2 " + x(i - 1) + ") 1)))";
+    });
+    r = capped("(set-option :print-success false)" + problem + "(check-sat)(get-value (x0 x9999))");
+    // x0 = 1 makes x(i) = 2^(i+1) - 1; the last digit of a power of two is never 0.
+    std::string last = powerOfTwo(n);
+    --last.back();
+    EXPECT_TRUE(r.output == "sat\n(\n( x0 1 )\n( x9999 " + last + " )\n)\n") << r.output.substr(0, 300);
+    EXPECT_EQ(r.exitCode, 1) << r.errorOutput.substr(0, 300);
+    EXPECT_EQ(r.errorOutput, "");
 }
