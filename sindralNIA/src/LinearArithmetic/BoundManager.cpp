@@ -121,18 +121,12 @@ void Bound_manager::insert(int var, const XRational& b, int lit, int neg_lit) {
 
 template <Kind K>
 void sort_bounds(Vec<Bound_manager::Literal>& list) {
-    // Insertion sort from the back: each element moves towards the end past every element that
-    // comes before it in the order.
-    static Bound_manager::Literal x;
-    for (int i = list.size() - 2; i >= 0; --i) {
-        x = list[i];
-        int j = i;
-        while (j + 1 < list.size() && (K == LOWER ? list[j + 1].bound < x.bound : list[j + 1].bound > x.bound)) {
-            list[j] = list[j + 1];
-            ++j;
-        }
-        list[j] = x;
-    }
+    // A stable merge sort: equal bounds keep their registration order, and tens of thousands of
+    // bounds on one term cost n log n comparisons and moves whatever their order. Moving a
+    // literal moves its numbers' words; nothing is copied.
+    std::stable_sort(list.begin(), list.end(), [](const Bound_manager::Literal& a, const Bound_manager::Literal& b) {
+        return K == LOWER ? a.bound < b.bound : a.bound > b.bound;
+    });
 }
 
 template void sort_bounds<LOWER>(Vec<Bound_manager::Literal>&);

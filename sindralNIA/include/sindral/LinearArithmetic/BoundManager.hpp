@@ -9,7 +9,9 @@
 // beyond it (one unit further for an integer variable, an infinitesimal further for a real one).
 // After `initialize` the lower literals of a variable are sorted by increasing bound and the upper
 // ones by decreasing bound: in both lists the weaker bounds come first, and each literal implies
-// every literal before it, so the best asserted bound of a kind is a position in its list.
+// every literal before it, so the best asserted bound of a kind is a position in its list. The
+// sort is a stable merge sort, so that tens of thousands of bounds on one term, in any order, cost
+// n log n; equal bounds keep the order in which they were registered.
 //
 // The search asserts literals (a stronger bound moves the position forward; one beyond the other
 // kind's best bound is a conflict of two literals), records propagated literals with their
