@@ -5,6 +5,7 @@
 
 #include "sindral/LinearArithmetic/Basis.hpp"
 #include "sindral/LinearArithmetic/Tableau.hpp"
+#include "sindral/SATEngine/SATSolver.hpp"
 
 namespace LA {
 
@@ -132,14 +133,16 @@ void sort_bounds(Vec<Bound_manager::Literal>& list) {
 template void sort_bounds<LOWER>(Vec<Bound_manager::Literal>&);
 template void sort_bounds<UPPER>(Vec<Bound_manager::Literal>&);
 
-bool Bound_manager::initialize(const Tableau& tableau) {
+bool Bound_manager::initialize(const Tableau& tableau, Time_check* check) {
     for (Term_data& t : term_db) {
+        if (check) check->step(std::size_t(t.bounds[LOWER].size() + t.bounds[UPPER].size()));
         sort_bounds<LOWER>(t.bounds[LOWER]);
         sort_bounds<UPPER>(t.bounds[UPPER]);
     }
     for (int v = 0; v < term_db.size(); ++v)
         for (int k : {0, 1}) {
             const Vec<Literal>& list = term_db[v].bounds[k];
+            if (check) check->step(std::size_t(list.size()));
             for (int p = 0; p < list.size(); ++p) references[list[p].id] = make_ref(v, k, p);
         }
     while (rows_to_propagate.range() < 2 * tableau.rows()) rows_to_propagate.add_to_range();

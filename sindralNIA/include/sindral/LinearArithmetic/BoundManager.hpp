@@ -33,10 +33,17 @@
 #include "sindral/LinearArithmetic/HashTable.hpp"
 #include "sindral/LinearArithmetic/Tableau.hpp"
 #include "sindral/Numbers/XRational.hpp"
+#include "support/TimeCheck.hpp"
+
+namespace sindral { struct TimeLimitReached; }
 
 namespace LA {
 
 class Basis;
+
+// The time limit of building the bounds: one step per registered constraint and per literal
+// sorted. A step past the limit throws the search's TimeLimitReached.
+using Time_check = support::TimeCheck<sindral::TimeLimitReached, 1024>;
 
 enum Kind : int { LOWER = 0, UPPER = 1 };      // Printed ">=" and "<=".
 enum Sense : int { PLNU = 0, PUNL = 1 };       // Which side of a row's sum its bounds limit.
@@ -85,8 +92,9 @@ public:
     // Registers a branching bound after `initialize`: lit stands for var ≤ b, neg_lit for
     // var ≥ b + 1. Both land in place, behind equal bounds.
     void insert(int var, const XRational& b, int lit, int neg_lit);
-    // Sorts the lists and fills the references.
-    bool initialize(const Tableau& tableau);
+    // Sorts the lists and fills the references, stepping check (when given) by the literals of
+    // each list.
+    bool initialize(const Tableau& tableau, Time_check* check = nullptr);
     // Makes problem variable k, when it has no bound literals, basic in a row of its own that goes
     // idle (the rows the pivot changes go to touched); false when k keeps its place.
     bool make_idle(int k, Tableau& tableau, Basis& basis, Int_set& touched);

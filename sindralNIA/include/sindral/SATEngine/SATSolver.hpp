@@ -151,7 +151,11 @@ public:
     void setTheoryFactory    (TheoryFactory f);   // Builds the theory solver at once.
     bool hasTheoryFactory    () const { return static_cast<bool>(theoryFactory); }
     void tSolverReset        ();
-    void initializeTSolverAfterParsing(int n);
+    // The theory solver builds its tables for the atoms and variables up to n. With timeLimit > 0
+    // it does so against that many seconds from now, read through timeLimitPassed as in a search:
+    // past them it throws TimeLimitReached, the theory solver half built, and the caller takes it
+    // as its time-out (the engine is reset before its next search).
+    void initializeTSolverAfterParsing(int n, double timeLimit = 0);
     int  newSplitVariable    (TypeSolver t);
     void setPhase            (unsigned v, bool p) { model.varInfo[static_cast<int32_t>(v)].phase = p ? 1 : 0; }  // Its next decision's polarity.
     void setVarTheoryType    (unsigned v, int32_t t);     // Records the theory of a new atom variable.
