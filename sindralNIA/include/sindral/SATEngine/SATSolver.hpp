@@ -263,8 +263,8 @@ private:
     bool                         modelFound = false;
     Cost                         modelCost;
     bool                         omtOn = false, omtOptimumFound = false;
-    long                         searchClock0 = 0, searchTime0 = 0;   // The running search's start
-    double                       searchLimit = 0;                     // and limit (0: none).
+    long                         searchClock0 = 0, searchTime0 = 0;   // The running search's (or the
+    double                       searchLimit = 0;                     // theory's preparation's) start and limit (0: none).
     int64_t                      omtOptimum = 0;
     bool                         omtOptimumFits = true;
     std::string                  omtOptimumText;
