@@ -432,16 +432,27 @@ std::function<bool()> ArithmeticSolver::Impl::outOfTime(double timeLimit) const 
 
 // Hands the engine the store, the variables and the terms whose values its models keep, and
 // readies its costs; proof mode and search settings are left to the caller.
-void ArithmeticSolver::Impl::prepareEngine(TermsDB& db, const std::vector<Term>& outputTerms) {
+bool ArithmeticSolver::Impl::prepareEngine(TermsDB& db, const std::vector<Term>& outputTerms, double timeLimit) {
     std::vector<unsigned> codes;
     std::vector<Term> numericTerms;
     collectSymbolCodesToOutputInModel(outputTerms, codes, numericTerms);
 
     satSolver.notifyTermsDataBase(&db);
-    satSolver.initializeTSolverAfterParsing(static_cast<int>(numVars));
+    // Registering and sorting the bounds of many atoms takes long: it runs against the time left.
+    double left = 0;
+    if (timeLimit > 0) {
+        left = timeLimit - elapsed();
+        if (left <= 0) return false;
+    }
+    try {
+        satSolver.initializeTSolverAfterParsing(static_cast<int>(numVars), left);
+    } catch (const TimeLimitReached&) {
+        return false;
+    }
     satSolver.setStoreIntermediateModelsOn(codes, numericTerms);
     satSolver.setInitialMaxLexiCost();
     satSolver.setMaxFormulaCost(satSolver.sumOfAllFormulaCosts());
+    return true;
 }
 
 Answer ArithmeticSolver::Impl::solveLinear(TermsDB& db, const std::vector<WeightedFormula>& formulas, double timeLimit,
@@ -460,7 +471,12 @@ Answer ArithmeticSolver::Impl::solveLinear(TermsDB& db, const std::vector<Weight
     for (const WeightedFormula& f : formulas) outputTerms.push_back(f.first);
     for (const FormulaEntry& e : formulaEntries)
         if (e.first != 0) outputTerms.push_back(atomOfVar[e.first]);
-    prepareEngine(db, outputTerms);
+    if (!prepareEngine(db, outputTerms, timeLimit)) {
+        answer = timeOut(elapsed());
+        answer.timeLimitReached = decidable;
+        db.backtrack();
+        return answer;
+    }
     satSolver.setProofModeOff();
     satSolver.addNewVars(static_cast<int>(numVars) - 1);
     satSolver.setStopLess(stopLess);
@@ -564,7 +580,12 @@ Answer ArithmeticSolver::Impl::solveLinearWithCoresOnce(TermsDB& db, const std::
     // The model keeps the constants of the given formulas and those that name quotients.
     std::vector<Term> outputTerms = given;
     outputTerms.insert(outputTerms.end(), quotients.constants.begin(), quotients.constants.end());
-    prepareEngine(db, outputTerms);
+    if (!prepareEngine(db, outputTerms, timeLimit)) {
+        answer = timeOut(elapsed());
+        answer.timeLimitReached = decidable;
+        db.backtrack();
+        return answer;
+    }
     satSolver.setProofModeOn("trace");
     satSolver.addNewVars(static_cast<int>(numVars) - 1);
     satSolver.setAllSATOff();
@@ -809,7 +830,12 @@ Answer ArithmeticSolver::Impl::solveLinearOMTOnce(TermsDB& db, const std::vector
     outputTerms.insert(outputTerms.end(), quotients.constants.begin(), quotients.constants.end());
     for (const FormulaEntry& e : formulaEntries)
         if (e.first != 0) outputTerms.push_back(atomOfVar[e.first]);
-    prepareEngine(db, outputTerms);
+    if (!prepareEngine(db, outputTerms, timeLimit)) {
+        answer = timeOut(elapsed());
+        answer.timeLimitReached = decidable;
+        db.backtrack();
+        return answer;
+    }
     satSolver.setProofModeOff();
     satSolver.addNewVars(static_cast<int>(numVars) - 1);
     satSolver.setAllSATOff();

@@ -80,7 +80,9 @@ struct ArithmeticSolver::Impl {
     int addFormulaToEngine(const std::vector<FormulaEntry>& entries, int& count);
     void collectSymbolCodes(Term t, std::vector<unsigned>& codes, std::vector<Term>& terms,
                             std::vector<bool>& visited, std::vector<bool>& varSeen, std::vector<bool>& termSeen);
-    void prepareEngine(TermsDB& db, const std::vector<Term>& outputTerms);
+    // False when the time limit (seconds since the request began; 0: none) ran out before or
+    // while the theory solver built its bounds: the engine is half fed and the request times out.
+    bool prepareEngine(TermsDB& db, const std::vector<Term>& outputTerms, double timeLimit = 0);
     void collectSymbolCodesToOutputInModel(const std::vector<Term>& ts, std::vector<unsigned>& codes,
                                            std::vector<Term>& terms);
     void storeBestModelAsVector();

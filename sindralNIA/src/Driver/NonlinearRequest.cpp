@@ -320,13 +320,12 @@ bool NonlinearRequest::search(int64_t maxFormulaCost) {
     boundEnd = s.formulaEntries.size();
     addClauses(additional);
 
-    // Handing a large problem to the engine takes long and cannot be cut short: not begun when
-    // the time is up already.
-    if (outOfTime || !timeLeft()) {
+    // Handing a large problem to the engine takes long: not begun when the time is up already,
+    // and given up when the time runs out while the theory solver builds its bounds.
+    if (outOfTime || !timeLeft() || !s.prepareEngine(db, outputTerms, seconds)) {
         sat.reset(1);
         return false;
     }
-    s.prepareEngine(db, outputTerms);
     if (maxFormulaCost >= 0) sat.setMaxFormulaCost(maxFormulaCost);
     if (s.cores() || !s.incremental()) sat.setProofModeOn("trace");
     else sat.setProofModeOff();

@@ -5,6 +5,7 @@
 
 #include "sindral/LinearArithmetic/Basis.hpp"
 #include "sindral/LinearArithmetic/Tableau.hpp"
+#include "sindral/SATEngine/SATSolver.hpp"
 
 namespace LA {
 
@@ -121,31 +122,27 @@ void Bound_manager::insert(int var, const XRational& b, int lit, int neg_lit) {
 
 template <Kind K>
 void sort_bounds(Vec<Bound_manager::Literal>& list) {
-    // Insertion sort from the back: each element moves towards the end past every element that
-    // comes before it in the order.
-    static Bound_manager::Literal x;
-    for (int i = list.size() - 2; i >= 0; --i) {
-        x = list[i];
-        int j = i;
-        while (j + 1 < list.size() && (K == LOWER ? list[j + 1].bound < x.bound : list[j + 1].bound > x.bound)) {
-            list[j] = list[j + 1];
-            ++j;
-        }
-        list[j] = x;
-    }
+    // A stable merge sort: equal bounds keep their registration order, and tens of thousands of
+    // bounds on one term cost n log n comparisons and moves whatever their order. Moving a
+    // literal moves its numbers' words; nothing is copied.
+    std::stable_sort(list.begin(), list.end(), [](const Bound_manager::Literal& a, const Bound_manager::Literal& b) {
+        return K == LOWER ? a.bound < b.bound : a.bound > b.bound;
+    });
 }
 
 template void sort_bounds<LOWER>(Vec<Bound_manager::Literal>&);
 template void sort_bounds<UPPER>(Vec<Bound_manager::Literal>&);
 
-bool Bound_manager::initialize(const Tableau& tableau) {
+bool Bound_manager::initialize(const Tableau& tableau, Time_check* check) {
     for (Term_data& t : term_db) {
+        if (check) check->step(std::size_t(t.bounds[LOWER].size() + t.bounds[UPPER].size()));
         sort_bounds<LOWER>(t.bounds[LOWER]);
         sort_bounds<UPPER>(t.bounds[UPPER]);
     }
     for (int v = 0; v < term_db.size(); ++v)
         for (int k : {0, 1}) {
             const Vec<Literal>& list = term_db[v].bounds[k];
+            if (check) check->step(std::size_t(list.size()));
             for (int p = 0; p < list.size(); ++p) references[list[p].id] = make_ref(v, k, p);
         }
     while (rows_to_propagate.range() < 2 * tableau.rows()) rows_to_propagate.add_to_range();

@@ -39,8 +39,12 @@ void Solver::add_row(int s, const Vector<Rational>& form) {
     for (int i = form.size() - 1; i >= 0; --i) tableau.insert_to_last_row(form[i].value.numerator(), form[i].index);
 }
 
+// Tens of thousands of bounds are registered and sorted here, before the search: the engine's
+// limit for this preparation is read every 1024 constraints and sorted literals. A time-out leaves
+// the solver half built; the engine is reset before it searches again.
 void Solver::initializeAfterParsing() {
     if (initialised) return;
+    Time_check check([this] { return sat_solver.timeLimitPassed(); });
     num_problem_vars = database.num_variables();
     int with_row = 0;                                       // Constraints that may need a slack row.
     for (const Constraint& c : database.constraints) with_row += c.coefficients.size() >= 2 ? 1 : 0;
@@ -58,6 +62,7 @@ void Solver::initializeAfterParsing() {
     for (std::size_t level = 1; level < assig_btrck.size(); ++level) bnd_mng->set_bt_point();
     // From the last constraint to the first: the order numbers the slack variables.
     for (int k = database.constraints.size() - 1; k >= 0; --k) {
+        check.step();
         Lit l = database.literals[k];
         bnd_mng->insert(database.constraints[k], int(l), int(l ^ 1), tableau, basis);
     }
@@ -66,7 +71,7 @@ void Solver::initializeAfterParsing() {
     sol.resize(std::size_t(N));
     split_direction.resize(std::size_t(N), -1);
     split_count.resize(std::size_t(N), 0);
-    bnd_mng->initialize(tableau);
+    bnd_mng->initialize(tableau, &check);
     initialised = true;
     free_variables_pending = true;
 }

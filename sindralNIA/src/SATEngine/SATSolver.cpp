@@ -288,7 +288,7 @@ void SATSolver::setVarTheoryType(unsigned v, int32_t t) {
     if (static_cast<int32_t>(v) > numTheoryVars) numTheoryVars = static_cast<int32_t>(v);
 }
 
-void SATSolver::initializeTSolverAfterParsing(int n) {
+void SATSolver::initializeTSolverAfterParsing(int n, double timeLimit) {
     if (n > numTheoryVars) numTheoryVars = n;
     if (varTheoryType.size < numTheoryVars + 1) varTheoryType.growTo(numTheoryVars + 1, 0);
     if (varWeight.size < numTheoryVars + 1) varWeight.growTo(numTheoryVars + 1, 0);
@@ -296,6 +296,14 @@ void SATSolver::initializeTSolverAfterParsing(int n) {
     weightValue.growTo(n + 1, 255);
     weightTrail.clear();
     costConflict.clear();
+    // The limit holds for this preparation only, as the search's for its search.
+    searchClock0 = static_cast<long>(std::clock());
+    searchTime0 = static_cast<long>(std::time(nullptr));
+    searchLimit = timeLimit;
+    struct ClearLimit {
+        double& limit;
+        ~ClearLimit() { limit = 0; }
+    } clearLimit{searchLimit};
     if (TheorySolver* t = activeTheory()) t->initializeAfterParsing();
 }
 

@@ -9,7 +9,9 @@
 // beyond it (one unit further for an integer variable, an infinitesimal further for a real one).
 // After `initialize` the lower literals of a variable are sorted by increasing bound and the upper
 // ones by decreasing bound: in both lists the weaker bounds come first, and each literal implies
-// every literal before it, so the best asserted bound of a kind is a position in its list.
+// every literal before it, so the best asserted bound of a kind is a position in its list. The
+// sort is a stable merge sort, so that tens of thousands of bounds on one term, in any order, cost
+// n log n; equal bounds keep the order in which they were registered.
 //
 // The search asserts literals (a stronger bound moves the position forward; one beyond the other
 // kind's best bound is a conflict of two literals), records propagated literals with their
@@ -31,10 +33,17 @@
 #include "sindral/LinearArithmetic/HashTable.hpp"
 #include "sindral/LinearArithmetic/Tableau.hpp"
 #include "sindral/Numbers/XRational.hpp"
+#include "support/TimeCheck.hpp"
+
+namespace sindral { struct TimeLimitReached; }
 
 namespace LA {
 
 class Basis;
+
+// The time limit of building the bounds: one step per registered constraint and per literal
+// sorted. A step past the limit throws the search's TimeLimitReached.
+using Time_check = support::TimeCheck<sindral::TimeLimitReached, 1024>;
 
 enum Kind : int { LOWER = 0, UPPER = 1 };      // Printed ">=" and "<=".
 enum Sense : int { PLNU = 0, PUNL = 1 };       // Which side of a row's sum its bounds limit.
@@ -83,8 +92,9 @@ public:
     // Registers a branching bound after `initialize`: lit stands for var ≤ b, neg_lit for
     // var ≥ b + 1. Both land in place, behind equal bounds.
     void insert(int var, const XRational& b, int lit, int neg_lit);
-    // Sorts the lists and fills the references.
-    bool initialize(const Tableau& tableau);
+    // Sorts the lists and fills the references, stepping check (when given) by the literals of
+    // each list.
+    bool initialize(const Tableau& tableau, Time_check* check = nullptr);
     // Makes problem variable k, when it has no bound literals, basic in a row of its own that goes
     // idle (the rows the pivot changes go to touched); false when k keeps its place.
     bool make_idle(int k, Tableau& tableau, Basis& basis, Int_set& touched);

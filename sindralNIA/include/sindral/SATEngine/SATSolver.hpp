@@ -151,7 +151,11 @@ public:
     void setTheoryFactory    (TheoryFactory f);   // Builds the theory solver at once.
     bool hasTheoryFactory    () const { return static_cast<bool>(theoryFactory); }
     void tSolverReset        ();
-    void initializeTSolverAfterParsing(int n);
+    // The theory solver builds its tables for the atoms and variables up to n. With timeLimit > 0
+    // it does so against that many seconds from now, read through timeLimitPassed as in a search:
+    // past them it throws TimeLimitReached, the theory solver half built, and the caller takes it
+    // as its time-out (the engine is reset before its next search).
+    void initializeTSolverAfterParsing(int n, double timeLimit = 0);
     int  newSplitVariable    (TypeSolver t);
     void setPhase            (unsigned v, bool p) { model.varInfo[static_cast<int32_t>(v)].phase = p ? 1 : 0; }  // Its next decision's polarity.
     void setVarTheoryType    (unsigned v, int32_t t);     // Records the theory of a new atom variable.
@@ -259,8 +263,8 @@ private:
     bool                         modelFound = false;
     Cost                         modelCost;
     bool                         omtOn = false, omtOptimumFound = false;
-    long                         searchClock0 = 0, searchTime0 = 0;   // The running search's start
-    double                       searchLimit = 0;                     // and limit (0: none).
+    long                         searchClock0 = 0, searchTime0 = 0;   // The running search's (or the
+    double                       searchLimit = 0;                     // theory's preparation's) start and limit (0: none).
     int64_t                      omtOptimum = 0;
     bool                         omtOptimumFits = true;
     std::string                  omtOptimumText;
