@@ -37,6 +37,7 @@ out=$(readlink /proc/$$/fd/1)
 { printf 'args:'; for a in "$@"; do printf ' %s' "$a"; done; printf '\n'
   printf 'stdout: %s\n' "$out"
   printf 'input:\n'; cat "$input"; printf '\n'; } >> "$log"
+[ -f "$d/$me.early" ] && cat "$d/$me.answer" && sleep 30
 [ -f "$d/$me.sleep" ] && sleep 30
 [ -n "$model" ] && [ -f "$d/$me.model" ] && cat "$d/$me.model" > "$model"
 [ -f "$d/$me.answer" ] && cat "$d/$me.answer"
@@ -196,6 +197,42 @@ TEST_F(FakeSolvers, SolverKilledByItsLimitIsATimeout) {
     SolverAnswer a = run(Solver::Z3, {"(check-sat)\n", 2}, 1).answer;
     EXPECT_EQ(summary(a), "Timeout | Error (SolverSMTExt callToZ3NIA'): z3 ran out of time");
     shapeOf("z3");
+}
+
+// A caller whose limit covers its whole run gives the run a deadline on the wall clock: a solver
+// still running then is stopped there, however long its own limit (60 s here, which sindralNIA
+// keeps only in its checks, not in its reading of the script), and the run is a Timeout. A
+// sindralNIA stopped after its answer line and before its model file is no model either: the
+// file may be cut short at any entry (empty here).
+TEST_F(FakeSolvers, ADeadlineStopsTheSolverWhateverItsOwnLimit) {
+    struct Case {
+        std::string_view name;
+        Solver solver;
+        std::string program, answer, hold, expected;
+    };
+    const Case cases[] = {
+        {"sindralNIA reading", Solver::Sindrals, "sindralNIA", "sat\n", "sleep",
+         "Timeout | Error (SolverSMTExt callToSindralNIA'): sindralNIA overran its time limit and was stopped"},
+        {"sindralNIA between answer and model", Solver::Sindrals, "sindralNIA", "sat\n", "early",
+         "Timeout | Error (SolverSMTExt callToSindralNIA'): sindralNIA overran its time limit and was stopped"},
+        {"z3", Solver::Z3, "z3", "sat\n", "sleep", "Timeout | Error (SolverSMTExt callToZ3NIA'): z3 ran out of time"},
+    };
+    for (const Case& c : cases) {
+        put(c.program + ".answer", c.answer);
+        put(c.program + ".model", "( v0 3 )\n");
+        put(c.program + "." + c.hold, "");
+        forgetRememberedRuns();
+        SolverInput in{"(check-sat)\n", 2, nullptr, std::chrono::steady_clock::now() + std::chrono::seconds(1)};
+        EXPECT_EQ(summary(run(c.solver, in, 60).answer), c.expected) << c.name;
+        std::filesystem::remove(dir.file(c.program + "." + c.hold));
+        shapeOf(c.program);
+    }
+    // A deadline already past stops the solver at once.
+    put("sindralNIA.sleep", "");
+    EXPECT_EQ(run(Solver::Sindrals, {"(check-sat)\n", 2, nullptr, std::chrono::steady_clock::now()}, 60).answer.answer,
+              Answer::Timeout);
+    for (const auto& e : std::filesystem::directory_iterator(tmp.path())) ADD_FAILURE() << e.path() << " left behind";
+    forgetRememberedRuns();
 }
 
 TEST_F(FakeSolvers, MissingSolverIsNoAnswerAndLeavesNothing) {

@@ -203,6 +203,12 @@ SolverRun run(Solver s, const SolverInput& in, std::int64_t seconds) {
     support::RunOptions options;
     if (row.limit == Stopped) options.timeLimit = limitOf(seconds);
     else if (seconds > 0) options.timeLimit = limitOf(seconds) + std::chrono::seconds(10);
+    if (in.deadline) {
+        // What is left of the caller's limit now; a deadline already past stops the run at once.
+        auto left = std::max(std::chrono::ceil<std::chrono::milliseconds>(*in.deadline - std::chrono::steady_clock::now()),
+                             std::chrono::milliseconds(0));
+        options.timeLimit = options.timeLimit ? std::min(*options.timeLimit, left) : left;
+    }
     options.output = support::Sink::toFile(folder.file("answer.out"));
     // What the solver and the programs it starts make in TMPDIR goes with the folder, also when
     // they are killed before they could remove it.
@@ -223,6 +229,10 @@ SolverRun run(Solver s, const SolverInput& in, std::int64_t seconds) {
         answer = readOutput(row, output);
     }
     if (row.decided && row.decided(process, output)) rememberOutput(std::move(key), output);
+    // A solver that prints its answer line before it writes its model file and was stopped in
+    // between leaves a model that may be cut short at any entry: it is no model.
+    if (row.modelFile && process.timedOut && answer.answer == Answer::Sat)
+        answer = noAnswer(prefix(row.call) + std::string(row.program) + " was stopped before its model was written");
     if (!answer.trouble.empty() && row.unread) answer = row.unread(row, process, std::move(answer));
     return {std::move(answer), std::move(output)};
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,11 @@ namespace quarm {
 namespace {
 
 constexpr rlim_t heapCap = rlim_t{1000} << 20;
+
+// A solver that keeps its share of the limit answers by itself at that share, which is rounded up
+// to whole seconds and counted in processor time; one still running this long after the run's
+// limit did not keep it and is stopped.
+constexpr std::chrono::seconds solverGrace{1};
 
 void capHeap() {
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
@@ -80,6 +86,7 @@ std::string presetLine(const std::vector<conf::Preset>& presets) {
 }
 
 int run(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     auto [opt, plain] = cli::parseOptions(support::invocationName(argc > 0 ? argv[0] : "quarm"), args);
     std::string moduleText = opt.optInput();
@@ -120,12 +127,14 @@ int run(int argc, char** argv) {
 
     // The limit holds for the whole run: the solver gets what is left of it once the constraints
     // and the script are made (they are made on demand, inside the solving), counted in processor
-    // time as the solver counts its own.
+    // time as the solver counts its own. That limit alone does not hold the run: sindralNIA does
+    // not count its reading of the script, which takes seconds for a large one. So the solver is
+    // also stopped on the wall clock, at the run's deadline.
     std::function<std::int64_t()> left = [seconds] {
         return solverSeconds(seconds, static_cast<double>(std::clock()) / CLOCKS_PER_SEC);
     };
-    auto result = constraint::solveSMTLIB(constraint::CCodeSolving<constraint::Poly>{}, opt.optBound, left, *solver, 2,
-                                          getConstraint(record));
+    auto result = constraint::solveSMTLIB(constraint::CCodeSolving<constraint::Poly>{}, opt.optBound, left,
+                                          started + std::chrono::seconds(seconds) + solverGrace, *solver, 2, getConstraint(record));
     // A solver that failed, was killed or answered what cannot be read leaves the question open:
     // that is an error of the run, never a report that no model exists.
     if (!result.model && result.answer == constraint::Answer::Unknown && !result.trouble.empty())

@@ -3,7 +3,8 @@
 // domains into its result domain, subsorts lie inside their supersorts, every rule is a step of
 // the printed "->" relation and the property holds. A property without a model gives the
 // "Unable to find a model." form; option and input errors give their exact texts. A run that
-// reaches the heap cap ends with its one line, leaving no process and no temporary behind.
+// reaches the heap cap ends with its one line, and one whose solver overruns -t with the time-out
+// report, leaving no process and no temporary behind.
 
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
@@ -420,20 +421,57 @@ TEST(QuarmReports, DigramStatisticsComeFirst) {
               "\n\nTRSTerms: [_++_(0,Y), Y, _++_(s(X),Y), s(_++_(X,Y))]\n\nExpansion: ([_++_(0,Y), Y, _++_(s(X),Y), s(_++_(X,Y))], [])\n\n");
 }
 
-// -t holds on a run whose script is large: lists.maude at --ns=2 --Nf=2 makes 2.8 MB of
-// constraints, whose linearisation in sindralNIA never looked at the clock; the run went on until
-// the solver was killed 10 s past its limit, and took 14 s at -t 2. The solver now answers
-// "unknown" within what quarm left of the limit: the report says no model was found (a model,
-// on a far faster machine, would do too), well inside the 12 s of processor time the shell grants.
+// -t holds on runs whose script is large, whatever the solver does with its own limit, and such
+// a run leaves no process and no file in its TMPDIR. lists.maude at --ns=2 --Nf=2 makes 2.8 MB
+// of constraints, whose linearisation in sindralNIA never looked at the clock (the run took 14 s
+// at -t 2): it ends with no model, for whatever reason, or on a far faster machine a model.
+// peano.maude at --ns=2 --Nf=2 -b 3000 makes a script of 177 MB (every bound is a sum of ones),
+// which sindralNIA reads for some 15 s of processor time without counting it against its limit:
+// quarm stops it on the wall clock a second past its own -t, so the run ends with the time-out
+// report. Each run is held by the processor time the shell grants quarm and, apart, its solver,
+// which a solver that ran past the limit exceeds (and is ended by a signal, an error of the run).
 TEST(QuarmReports, TimeLimitHoldsOnALargeScript) {
-    const std::vector<std::string> args = {"-c", "ulimit -t 12 && exec \"$0\" -i \"$1\" -p \"$2\" --ns=2 --Nf=2 -t 2", exe,
-                                           examples + "/lists.maude", examples + "/lists.prop"};
-    Outcome r = quarm(args, "/bin/sh");
-    EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.err, "");
-    const std::string noModel = "\n\nResults:\n\n\nUnable to find a model.\n";
-    bool none = r.out.size() >= noModel.size() && r.out.compare(r.out.size() - noModel.size(), noModel.size(), noModel) == 0;
-    EXPECT_TRUE(none || r.out.find("\nDomains:\n") != std::string::npos) << r.out.substr(r.out.size() > 200 ? r.out.size() - 200 : 0);
+    struct Case {
+        std::string name, module, property;
+        std::vector<std::string> settings;
+        int cpuSeconds;                         // ulimit -t of quarm and of its solver.
+        std::vector<std::string> endings;       // The report ends with one of them...
+        bool model;                             // ...or holds a model.
+    };
+    const std::string results = "\n\nResults:\n\n";
+    const std::string timeout = results + "\nUnable to find a model. Reason: timeout.\n";
+    const std::vector<Case> cases = {
+        {"lists", "lists.maude", "lists.prop", {"--ns=2", "--Nf=2", "-t", "2"}, 12,
+         {results + "\nUnable to find a model.\n", timeout}, true},
+        {"peano", "peano.maude", "right-zero.prop", {"--ns=2", "--Nf=2", "-b", "3000", "-t", "1"}, 5, {timeout}, false},
+    };
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);  // Orphans of the run come to this process.
+    for (const Case& c : cases) {
+        const std::filesystem::path tmp = work + "/large-" + c.name + "-" + std::to_string(::getpid());
+        std::filesystem::remove_all(tmp);
+        std::filesystem::create_directories(tmp);
+        std::vector<std::string> args = {"-c", "ulimit -t \"$1\" && shift && exec \"$@\"", "sh", std::to_string(c.cpuSeconds),
+                                         exe, "-i", examples + "/" + c.module, "-p", examples + "/" + c.property};
+        args.insert(args.end(), c.settings.begin(), c.settings.end());
+        support::RunOptions options;
+        options.timeLimit = std::chrono::seconds(240);
+        options.errorOutput = support::Sink::capture();
+        options.tempPrefix = "quarm-e2e";
+        options.temporaryFolder = tmp.string();
+        const support::ProcessResult r = support::runProcess("/bin/sh", args, options);
+
+        EXPECT_TRUE(r.exited()) << c.name << ": signal " << r.signal;
+        EXPECT_EQ(r.exitCode, 0) << c.name << ": " << r.errorOutput;
+        EXPECT_EQ(r.errorOutput, "") << c.name;
+        bool ends = std::any_of(c.endings.begin(), c.endings.end(), [&](const std::string& e) { return r.output.ends_with(e); });
+        EXPECT_TRUE(ends || (c.model && r.output.find("\nDomains:\n") != std::string::npos))
+            << c.name << ": " << r.output.substr(r.output.size() > 200 ? r.output.size() - 200 : 0);
+        EXPECT_EQ(suite::livingChildren(), std::vector<pid_t>{}) << c.name << ": a process of the run outlived it";
+        std::vector<std::string> left;
+        for (const auto& e : std::filesystem::directory_iterator(tmp)) left.push_back(e.path().filename());
+        EXPECT_EQ(left, std::vector<std::string>{}) << c.name << ": a temporary of the run outlived it";
+        std::filesystem::remove_all(tmp);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // to a solver of the table as an SMT-LIB script over v0 .. v(k-1), and the solver's model comes
 // back as entries of the constraint's own variables.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -47,14 +48,17 @@ struct SolveResult {
 };
 
 // The script is written in SMT-LIB `version` (1 or 2) for the solver's row; tarvik reads no
-// SMT-LIB script (fatal). The second form asks for the solver's time limit once the script is
-// written, for a caller whose limit covers the writing too.
+// SMT-LIB script (fatal). The second form is for a caller whose limit covers the writing too: it
+// asks for the solver's time limit once the script is written, and the solver is stopped at the
+// caller's deadline (SolverInput::deadline) whatever that limit.
 template <class Ops, class C>
 SolveResult<Ops> solveSMTLIB(const Ops& ops, std::optional<std::int64_t> bound, std::int64_t seconds, Solver solver,
                              int version, const C& c);
 template <class Ops, class C>
 SolveResult<Ops> solveSMTLIB(const Ops& ops, std::optional<std::int64_t> bound,
-                             const std::function<std::int64_t()>& seconds, Solver solver, int version, const C& c);
+                             const std::function<std::int64_t()>& seconds,
+                             std::optional<std::chrono::steady_clock::time_point> deadline, Solver solver, int version,
+                             const C& c);
 
 // ---------------------------------------------------------------------------------------------
 
@@ -102,18 +106,21 @@ SolveResult<Ops> finish(const SolverAnswer& a, const std::vector<VarOf<Ops>>& va
 template <class Ops, class C>
 SolveResult<Ops> solveSMTLIB(const Ops& ops, std::optional<std::int64_t> bound, std::int64_t seconds, Solver solver,
                              int version, const C& c) {
-    return solveSMTLIB(ops, bound, std::function<std::int64_t()>([seconds] { return seconds; }), solver, version, c);
+    return solveSMTLIB(ops, bound, std::function<std::int64_t()>([seconds] { return seconds; }), std::nullopt, solver,
+                       version, c);
 }
 
 template <class Ops, class C>
 SolveResult<Ops> solveSMTLIB(const Ops& ops, std::optional<std::int64_t> bound,
-                             const std::function<std::int64_t()>& seconds, Solver solver, int version, const C& c) {
+                             const std::function<std::int64_t()>& seconds,
+                             std::optional<std::chrono::steady_clock::time_point> deadline, Solver solver, int version,
+                             const C& c) {
     const SolverRow& row = solverRow(solver);
     if (!row.script) support::fatal("SolverSMTExt solveSMTLIB2", "the tarvik route reads no SMT-LIB 2 script");
     std::vector<VarOf<Ops>> vars = ops.vars(c);
     C asserted = boundedConstraint(ops, bound, vars, c);
     ByteText script = row.script(version, vars.size(), detail::validFormulaText(ops.smt(asserted, vars)));
-    SolverRun r = run(solver, {script, version, nullptr}, seconds());
+    SolverRun r = run(solver, {script, version, nullptr, deadline}, seconds());
     // A benchmark's model is named by the program that read it, a script's by the solver's name.
     return detail::finish<Ops>(r.answer, vars, version == 1 ? row.program : row.name);
 }

@@ -12,6 +12,7 @@
 // killed by its limit looks like that) is no answer, Unknown for the caller with the reason in
 // `trouble`, never a fatal error of the run.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -39,6 +40,11 @@ struct SolverInput {
     std::string_view text;                                 // The finished script or input.
     int              version = 2;                          // The SMT-LIB version of a script: 1 or 2.
     const TypeCoef*  domain  = nullptr;                    // tarvik: the values its unknowns may take.
+    // The end of a caller whose own limit covers the whole of its run, on the wall clock: the
+    // process is stopped there at the latest, whatever the row's limit. A solver that keeps its
+    // limit itself counts only its checks (sindralNIA reads a large script uncounted), so that
+    // limit alone does not bound the run. None: the row's limit alone.
+    std::optional<std::chrono::steady_clock::time_point> deadline;
 };
 
 // What one run gives back: the answer as the solver's reader read it, and the text it read.
@@ -87,7 +93,9 @@ void showsPrec(support::ShowWriter& w, int prec, Solver s);  // The same name, a
 std::optional<Solver> readSolverOption(std::string_view text);  // The name of a row chosen by option, exactly.
 
 // One run of the solver on the input under the time limit in whole seconds (a negative one
-// expires at once).
+// expires at once), and stopped at the input's deadline when it has one. A run stopped so, or by
+// its limit, is a Timeout when it left no answer; a solver whose model file is written after its
+// answer line may leave a "sat" with its model cut short, which is then no model but a Timeout.
 SolverRun run(Solver s, const SolverInput& input, std::int64_t seconds);
 void      forgetRememberedRuns();                          // For a caller that changes a solver between runs.
 

@@ -5,7 +5,8 @@
 // failure stays written. Exit code 0 after the report, whatever the solver answered; 1 after a
 // failure (its message on the error stream); the heap is capped at 1000 MB, and a run that reaches
 // the cap ends with "quarm: out of memory (the heap is capped at 1000 MB)" and exit code 1. The
-// time limit holds for the whole run: the solver gets what quarm's own phases left of it.
+// time limit holds for the whole run: the solver gets what quarm's own phases left of it, and is
+// stopped on the wall clock once the run's limit has passed (the report then says "timeout").
 
 #include <cstdint>
 
