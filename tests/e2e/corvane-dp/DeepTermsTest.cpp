@@ -1,10 +1,11 @@
 // corvane on systems with one very deep term on each side of a rule, s(s(...s(x)...)), under a
 // cap on its address space that leaves many times what the prover's own steps need on them.
 // The terms are deep enough that the model-generator step hands over no property (its terms
-// have more nodes than it takes), so the run is the dependency-pair steps, the graph and the
-// loop check alone: their memory and time grow with the size of the terms, and a step that
-// copied a term per position or per subterm would run out of the cap or of the time limit long
-// before the answer. The answers are checked by the tests' own loop hunter: the loop of a NO
+// have more nodes than it takes, or, 1,500 deep, their polynomials multiplied out more factors:
+// the generator would need gigabytes for them), so the run is the dependency-pair steps, the
+// graph and the loop check alone: their memory and time grow with the size of the terms, and a
+// step that copied a term per position or per subterm would run out of the cap or of the time
+// limit long before the answer. The answers are checked by the tests' own loop hunter: the loop of a NO
 // (the pair printed in the cycle) must loop when rewritten, the rules too; a YES must have no
 // loop the hunter finds.
 
@@ -59,6 +60,9 @@ std::vector<DeepCase> deepCases() {
     return {
         loop("Loop", "(VAR x)\n", kDepth),
         loop("ContextSensitiveLoop", "(VAR x)\n(STRATEGY CONTEXTSENSITIVE (f 1) (s 1))\n", kDepth),
+        // Few enough nodes for the model-generator step (some 3,000), but 1,500 deep: its polynomials
+        // multiplied out have some two million factors, beyond what the step hands over.
+        loop("LoopWithinTheGeneratorsNodes", "(VAR x)\n", 1500),
         {"DeepSidesTerminating", "YES", "(VAR x y)\n", "f(" + l + ",y) -> f(x," + tower(kDepth, "y") + ")", ""},
     };
 }
