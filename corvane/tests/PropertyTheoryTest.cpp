@@ -163,5 +163,33 @@ TEST(PropertyWriters, ReadBackThroughThePropertyReader) {
     EXPECT_TRUE(std::holds_alternative<support::parse::ParseError>(quarm::prop::propToFormula(theoryWith(withoutP), text)));
 }
 
+// The sizes the model-generator steps bound a property by: its nodes, and the factors of its
+// polynomials multiplied out, the sum of the depths of its nodes (a root at depth 1), which grows
+// with the square of a chain's length.
+TEST(PropertyWriters, SizesOfTheTerms) {
+    const PTerm x = var(1, "x", sortNat);
+    PTerm chain = call(a);
+    for (int i = 0; i < 10000; ++i) chain = call(f, {chain});
+    struct Case {
+        const char* name;
+        std::vector<PTerm> terms;
+        std::size_t nodes, pathLength;
+    };
+    const std::vector<Case> cases{
+        {"a variable", {x}, 1, 1},
+        {"a constant", {call(zero)}, 1, 1},
+        {"flat", {call(g, {x, call(zero)})}, 3, 5},
+        {"nested", {call(f, {call(f, {call(a)})})}, 3, 6},
+        {"two terms add up", {call(g, {x, call(zero)}), call(f, {call(f, {call(a)})})}, 6, 11},
+        {"a chain 10,001 long", {chain}, 10001, std::size_t{10001} * 10002 / 2},
+    };
+    for (const auto& c : cases) {
+        std::vector<const PTerm*> ts;
+        for (const auto& t : c.terms) ts.push_back(&t);
+        EXPECT_EQ(termNodes(ts), c.nodes) << c.name;
+        EXPECT_EQ(termPathLength(ts), c.pathLength) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace corvane

@@ -109,15 +109,16 @@ framework::Proof<CP> quarmCRPStep(const QuarmRPProcessor& tag, const CP& p) {
                 auto ss = rootSorts(*side);
                 if (ss.empty() || !std::includes(pairSortSet.begin(), pairSortSet.end(), ss.begin(), ss.end())) return dontKnow();
             }
-    std::size_t nodes = 0;
+    std::size_t nodes = 0, pathLength = 0;
     for (const std::vector<PCRule>* rs : std::initializer_list<const std::vector<PCRule>*>{&pairs, &qpairs, &neededT, &usableT})
         for (const auto& r : *rs) {
             if (!writable(r)) return dontKnow();
             std::vector<const PTerm*> terms{&r.rule.left, &r.rule.right};
             for (const auto& c : r.conds) terms.insert(terms.end(), {&c.left, &c.right});
             nodes += property::termNodes(terms);
+            pathLength += property::termPathLength(terms);
         }
-    if (nodes > quarmrp::maxPropertyNodes) return dontKnow();
+    if (nodes > quarmrp::maxPropertyNodes || pathLength > quarmrp::maxPropertyPathLength) return dontKnow();
 
     // The relation symbols; "->N" at every rule sort and every pair sort.
     std::vector<trs::FSort<>> neededDecls;

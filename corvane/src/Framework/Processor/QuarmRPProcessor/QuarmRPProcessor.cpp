@@ -122,14 +122,15 @@ framework::Proof<P> quarmRPStep(const QuarmRPProcessor& tag, const P& p) {
         }
 
     // Every name the property writes must read back as what it is.
-    std::size_t nodes = 0;
+    std::size_t nodes = 0, pathLength = 0;
     for (const std::vector<PRule>* rs : std::initializer_list<const std::vector<PRule>*>{&pairs, &theoryRules})
         for (const auto& r : *rs) {
             const std::vector<const PTerm*> sides{&r.left, &r.right};
             if (!property::readableTerms(sides)) return dontKnow();
             nodes += property::termNodes(sides);
+            pathLength += property::termPathLength(sides);
         }
-    if (nodes > quarmrp::maxPropertyNodes) return dontKnow();
+    if (nodes > quarmrp::maxPropertyNodes || pathLength > quarmrp::maxPropertyPathLength) return dontKnow();
     for (const auto& s : pairSorts)
         if (!property::readableName(s.tname)) return dontKnow();
 

@@ -30,6 +30,10 @@ namespace corvane::quarmrp {
 // generator: every line becomes a constraint whose unknowns grow with the terms, and a search
 // over a property beyond this never ends within its limit.
 inline constexpr std::size_t maxPropertyNodes = 4000;
+// The largest property in the factors of its polynomials multiplied out (termPathLength): a
+// chain of symbols n deep has n nodes but some n * n / 2 factors, and the generator's work and
+// memory follow the factors.
+inline constexpr std::size_t maxPropertyPathLength = 64000;
 
 struct TheoryParts {
     std::set<trs::Sort> sorts;

@@ -72,6 +72,11 @@ template <class T> bool readableTerms(const std::vector<const T*>& terms);
 // The number of symbol, variable and number nodes of the terms.
 template <class T> std::size_t termNodes(const std::vector<const T*>& terms);
 
+// The sum over the nodes of the terms of their depths (a root at depth 1): the number of factors
+// of the terms' polynomials multiplied out under linear interpretations, one coefficient per
+// symbol above a node, which is what the model generator builds and works through.
+template <class T> std::size_t termPathLength(const std::vector<const T*>& terms);
+
 // =============================================================================================
 // Implementation
 
@@ -165,6 +170,21 @@ std::size_t termNodes(const std::vector<const T*>& terms) {
         ++n;
         if (t->isF())
             for (const auto& a : t->args()) stack.push_back(&a);
+    }
+    return n;
+}
+
+template <class T>
+std::size_t termPathLength(const std::vector<const T*>& terms) {
+    std::size_t n = 0;
+    std::vector<std::pair<const T*, std::size_t>> stack;
+    for (const T* t : terms) stack.push_back({t, 1});
+    while (!stack.empty()) {
+        auto [t, depth] = stack.back();
+        stack.pop_back();
+        n += depth;
+        if (t->isF())
+            for (const auto& a : t->args()) stack.push_back({&a, depth + 1});
     }
     return n;
 }
