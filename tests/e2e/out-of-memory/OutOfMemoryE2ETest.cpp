@@ -130,6 +130,12 @@ INSTANTIATE_TEST_SUITE_P(
              "cp \"$EXAMPLES/products.txt\" products.txt && ulimit -v 300000 && exec \"$BIN/tarvik\" products.txt 0 0 30000", {}, 1,
              "callyices.sh: sindralNIA did not decide the benchmark (out of dynamic memory while checking satisfiability)\n",
              ""},
+        // A benchmark of 9 MB: the solver script holds it in some 40 MB, well inside the cap, and
+        // hands it to its solver, which reads it and runs out in the check.
+        Case{"TarvikWideDomainSolverCheck",
+             "cp \"$EXAMPLES/products.txt\" products.txt && ulimit -v 250000 && exec \"$BIN/tarvik\" products.txt 0 0 100000", {}, 1,
+             "callyices.sh: sindralNIA did not decide the benchmark (out of dynamic memory while checking satisfiability)\n",
+             ""},
         Case{"CorvaneReading", "ulimit -v 300000 && exec \"$BIN/corvane\" -i rules.trs", {{"rules.trs", manyRules}}, 1,
              "corvane: out of memory\n", ""},
         Case{"QuarmUnderAddressSpaceCap",
