@@ -50,7 +50,8 @@ set(SUITE_SLOW_GTESTS
   Examples.LoopsAndWeakRulesAsDocumented
   CutSolverCall.TimeLimitDuringTheRouteLeavesNothing Mace4StandIn.GroundingsTooLargeAreRefused
   Mace4StandIn.CapturedTheoriesOfTheProverReadAsBefore QuarmReports.TimeLimitHoldsOnALargeScript
-  ProductDomains.MidSizeBenchmarkAnswersUnknownAtASmallLimitUnderAMemoryCap
+  ProductDomains.MidSizeBenchmarkAnswersUnknownAtASmallLimit
+  ProductDomains.MidSizeBenchmarkRunsOutOfMemoryInTheCheckUnderAMemoryCap
   SindralManyBounds.LargeShapesAnswerFarInsideTheirLimit SindralManyBounds.LargeShapesAnswerOrSayUnknownAtASmallLimit)
 set(SUITE_SLOW_TEST_REGEX "^SindralDifferential[.](Boolean|Arithmetic|BigNumbers|SparseTableau|Optimisation|Nonlinear)|^Labels[.]UnitCasesRunNoProgram$")
 

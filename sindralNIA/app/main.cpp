@@ -10,7 +10,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "sindral/SMTLIB/MemoryPhase.hpp"
 #include "sindral/SMTLIB/Roads.hpp"
+#include "support/GmpMemory.hpp"
 #include "support/GetOpt.hpp"
 #include "support/Process.hpp"
 #include "support/StandardOutput.hpp"
@@ -113,6 +115,9 @@ int run(int argc, char** argv) {
 int main(int argc, char** argv) {
     support::guardStandardDescriptors();
     support::installTerminationCleanup();    // A run ended by a signal still removes its proof-trace folder.
+    // Memory that runs out, in GMP too, ends the run with the line of the phase it ran out in.
+    support::setOutOfMemoryEnd(readingOutOfMemory, outOfMemoryExitCode);
+    support::installGmpAllocation();
     int code;
     try { code = run(argc, argv); } catch (...) { code = endOfRun(std::current_exception()); }
     std::cerr.flush();

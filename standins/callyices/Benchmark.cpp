@@ -1,5 +1,7 @@
 #include "Benchmark.hpp"
 
+#include <unordered_map>
+
 namespace callyices {
 namespace {
 
@@ -7,16 +9,16 @@ class Reader {
 public:
     explicit Reader(std::string_view text) : text_(text) {}
 
-    // The next word, "(" or ")"; fails at the end of the text.
-    std::string next() {
-        std::string t = peek();
+    // The next word, "(" or ")"; fails at the end of the text. The view is into the text.
+    std::string_view next() {
+        std::string_view t = peek();
         if (t.empty()) throw BenchmarkError("unexpected end of the benchmark");
         pos_ = after_;
         return t;
     }
 
     // The next word without taking it; empty at the end of the text.
-    std::string peek() {
+    std::string_view peek() {
         std::size_t p = pos_;
         for (;;) {
             while (p < text_.size() && isSpace(text_[p])) ++p;
@@ -28,43 +30,43 @@ public:
         }
         if (p >= text_.size()) {
             after_ = p;
-            return "";
+            return {};
         }
         std::size_t start = p;
         if (text_[p] == '(' || text_[p] == ')') ++p;
         else
             while (p < text_.size() && !isSpace(text_[p]) && text_[p] != '(' && text_[p] != ')' && text_[p] != ';') ++p;
         after_ = p;
-        return std::string(text_.substr(start, p - start));
+        return text_.substr(start, p - start);
     }
 
     void expect(std::string_view word, const char* what) {
         if (next() != word) throw BenchmarkError(what);
     }
 
-    // A term, iteratively: the formulas nest deeply.
-    Node term() {
-        std::vector<Node> open;
+    // A term, appended to b's entries, iteratively: the formulas nest deeply.
+    void term(Benchmark& b) {
+        open_.clear();
         for (;;) {
-            std::string t = next();
+            std::string_view t = next();
             if (t == ")") {
-                if (open.empty()) throw BenchmarkError("unexpected )");
-                Node done = std::move(open.back());
-                open.pop_back();
-                if (done.args.empty()) throw BenchmarkError("an empty list");
-                if (!done.args[0].isAtom() || done.args[0].text == "(") throw BenchmarkError("an operator expected");
-                if (open.empty()) return done;
-                open.back().args.push_back(std::move(done));
+                if (open_.empty()) throw BenchmarkError("unexpected )");
+                open_.pop_back();
+                if (open_.empty()) return;
                 continue;
             }
+            if (!open_.empty()) ++b.entries[open_.back()].arguments;
             if (t == "(") {
-                open.emplace_back();
-                if (peek() == "(") throw BenchmarkError("an operator expected");
+                std::string_view op = peek();
+                if (op == "(") throw BenchmarkError("an operator expected");
+                if (op == ")") throw BenchmarkError("an empty list");
+                next();
+                open_.push_back(b.entries.size());
+                b.entries.push_back({word(b, op), 0});
                 continue;
             }
-            Node word{t, {}};
-            if (open.empty()) return word;
-            open.back().args.push_back(std::move(word));
+            b.entries.push_back({word(b, t), Entry::atom});
+            if (open_.empty()) return;
         }
     }
 
@@ -72,12 +74,12 @@ public:
         expect("(", "declaration list expected");
         while (peek() == "(") {
             next();
-            Declaration d{next(), {}};
+            Declaration d{std::string(next()), {}};
             if (d.name == "(" || d.name == ")") throw BenchmarkError("a name expected in a declaration");
             while (peek() != ")") {
-                std::string s = next();
+                std::string_view s = next();
                 if (s == "(") throw BenchmarkError("a sort expected in the declaration of " + d.name);
-                d.sorts.push_back(s);
+                d.sorts.emplace_back(s);
             }
             next();
             if (predicates) d.sorts.push_back("Bool");
@@ -90,27 +92,58 @@ public:
 private:
     static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
+    // The index of word w in b's words, added when new. The index keys view the text, which
+    // outlives the reading.
+    std::uint32_t word(Benchmark& b, std::string_view w) {
+        auto [at, added] = index_.try_emplace(w, static_cast<std::uint32_t>(b.words.size()));
+        if (added) {
+            if (b.words.size() == Entry::atom) throw BenchmarkError("too many distinct words");
+            b.words.emplace_back(w);
+        }
+        return at->second;
+    }
+
     std::string_view text_;
     std::size_t      pos_ = 0;
     std::size_t      after_ = 0;
+    std::vector<std::size_t> open_;  // The entries of the lists open in the term being read.
+    std::unordered_map<std::string_view, std::uint32_t> index_;
 };
+
+// At least as many as the entries of the text's terms: its words and opening parentheses (those
+// of comments and declarations too). Room for them made at once spares the copies of a growing
+// array, which would need half as much again as the entries themselves.
+std::size_t entriesAtMost(std::string_view text) {
+    std::size_t count = 0;
+    bool inWord = false;
+    for (char c : text) {
+        bool delimiter = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v' || c == '(' ||
+                         c == ')' || c == ';';
+        if (c == '(' || (!delimiter && !inWord)) ++count;
+        inWord = !delimiter;
+    }
+    return count;
+}
 
 }  // namespace
 
 Benchmark readBenchmark(std::string_view text) {
     Reader r(text);
     Benchmark b;
+    b.entries.reserve(entriesAtMost(text));
     if (r.next() != "(" || r.next() != "benchmark") throw BenchmarkError("not a benchmark");
     r.next();
     for (;;) {
-        std::string a = r.next();
+        std::string_view a = r.next();
         if (a == ")") break;
         if (a == ":logic") b.logic = r.next();
         else if (a == ":status" || a == ":source" || a == ":notes") r.next();
         else if (a == ":extrafuns") r.declarations(b, false);
         else if (a == ":extrapreds") r.declarations(b, true);
-        else if (a == ":formula" || a == ":assumption") b.formulas.push_back(r.term());
-        else throw BenchmarkError("unsupported attribute " + a);
+        else if (a == ":formula" || a == ":assumption") {
+            b.formulas.push_back(b.entries.size());
+            r.term(b);
+        } else throw BenchmarkError("unsupported attribute " + std::string(a));
     }
     // A parenthesis too many inside the formula ends the benchmark early: what follows would be
     // constraints silently dropped.

@@ -2,10 +2,16 @@
 //     (benchmark NAME :logic L :extrafuns ((n S...)) :extrapreds ((p S...)) :formula F ...)
 // ";" starts a comment to the end of the line. The attributes :status, :source and :notes are
 // read and dropped; :assumption counts as a formula; any other attribute is refused. Terms are
-// kept as trees of words; what they mean is the solver's business.
+// kept as words and lists of words; what they mean is the solver's business.
+//
+// The formulas of a large benchmark are millions of words, so a term is no tree of objects: each
+// distinct word is kept once, and the terms are one array of small entries, a word or the head of
+// a list, in the order of the text (a list's head is followed by its arguments). Reading one
+// takes about twice the memory of its text.
 
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -18,13 +24,15 @@ struct BenchmarkError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// A term: a word (args empty, text set) or a parenthesised list whose first element is a word.
-struct Node {
-    std::string       text;
-    std::vector<Node> args;  // args[0] is the operator of a list.
+// One element of a term: a word alone (atom), or a list "(word t1 ... tn)" whose n arguments
+// follow it, each with its own elements.
+struct Entry {
+    static constexpr std::uint32_t atom = UINT32_MAX;
 
-    bool               isAtom() const { return args.empty(); }
-    const std::string& op    () const { return args[0].text; }
+    std::uint32_t word;       // Index into Benchmark::words: the word, or the operator of the list.
+    std::uint32_t arguments;  // atom for a word alone, else the count of the list's arguments.
+
+    bool isAtom() const { return arguments == atom; }
 };
 
 // A function (or, with a last sort Bool, a predicate): argument sorts, then the result sort.
@@ -34,9 +42,14 @@ struct Declaration {
 };
 
 struct Benchmark {
-    std::string              logic;
-    std::vector<Declaration> declarations;  // In the order of the text.
-    std::vector<Node>        formulas;      // Each one must hold.
+    std::string                logic;
+    std::vector<Declaration>   declarations;  // In the order of the text.
+    std::vector<std::string>   words;         // Each word of the formulas once.
+    std::vector<Entry>         entries;       // The formulas one after another.
+    std::vector<std::size_t>   formulas;      // Where each formula starts in entries; each one must hold.
+
+    // The entries of formula i.
+    std::size_t formulaEnd(std::size_t i) const { return i + 1 < formulas.size() ? formulas[i + 1] : entries.size(); }
 };
 
 Benchmark readBenchmark(std::string_view text);  // Throws BenchmarkError.

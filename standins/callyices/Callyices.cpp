@@ -19,7 +19,8 @@
 // printed. A benchmark that does not read, or that sindralNIA cannot take or decide, gets a
 // message on standard error and nothing that reads as a solution on standard output: exit status
 // 2 for a wrong command line or a benchmark that does not read, 1 for one that is not decided (and
-// for an answer the standard output cannot take, with a line that says so), 0 for an answer.
+// for an answer the standard output cannot take, with a line that says so, and where memory runs
+// out: "callyices.sh: out of memory"), 0 for an answer.
 //
 // The benchmark is read here and handed to sindralNIA (the one beside this program, else the
 // one on PATH) as one file, rewritten without comments and with an empty "(and)" or "(or)" as its
@@ -38,12 +39,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -53,6 +56,7 @@
 #include "Benchmark.hpp"
 #include "support/Fatal.hpp"
 #include "support/GetOpt.hpp"
+#include "support/GmpMemory.hpp"
 #include "support/Process.hpp"
 #include "support/StandardOutput.hpp"
 #include "support/TempFile.hpp"
@@ -132,62 +136,74 @@ const std::string& solverName(const Names& names, const std::string& name) {
     return own == names.end() ? name : own->second;
 }
 
-// Writes term n to out (iteratively: formulas nest deeply), each declared name as the solver
-// knows it; every name must be declared.
-void writeTerm(const Node& n, const std::set<std::string, std::less<>>& declared, const Names& names, std::string& out) {
-    std::vector<const Node*> work{&n};
-    while (!work.empty()) {
-        const Node* t = work.back();
-        work.pop_back();
-        if (t == nullptr) {
-            out += ')';
-            continue;
+// How the solver's benchmark writes each word of the formulas: its text (a declared name as the
+// solver knows it), or nothing for a word that is neither declared nor a number or truth value.
+std::vector<const std::string*> solverWords(const Benchmark& b, const std::set<std::string, std::less<>>& declared,
+                                            const Names& names) {
+    std::vector<const std::string*> shown(b.words.size(), nullptr);
+    for (std::size_t i = 0; i < b.words.size(); ++i) {
+        const std::string& w = b.words[i];
+        if (declared.contains(w) || isNumeral(w) || w == "true" || w == "false" || operators.contains(w))
+            shown[i] = &solverName(names, w);
+    }
+    return shown;
+}
+
+// Writes the entries [from, to) of one term to out, each declared name as the solver knows it;
+// every name must be declared. Iterative: formulas nest deeply.
+void writeTerm(const Benchmark& b, std::size_t from, std::size_t to, const std::set<std::string, std::less<>>& declared,
+               const std::vector<const std::string*>& shown, std::ostream& out) {
+    std::vector<std::uint32_t> left;  // The arguments still to write of each open list.
+    for (std::size_t i = from; i < to; ++i) {
+        const Entry& e = b.entries[i];
+        const std::string& word = b.words[e.word];
+        if (e.isAtom()) {
+            if (!isNumeral(word) && word != "true" && word != "false" && !declared.contains(word))
+                throw Undecided("unknown constant " + word);
+            out << *shown[e.word] << ' ';
+        } else if (e.arguments == 0 && (word == "and" || word == "or")) {
+            out << (word == "and" ? "true " : "false ");
+        } else {
+            if (!operators.contains(word) && !declared.contains(word)) throw Undecided("unknown function " + word);
+            out << '(' << *shown[e.word] << ' ';
+            if (e.arguments > 0) {
+                left.push_back(e.arguments);
+                continue;
+            }
+            out << ')';
         }
-        if (t->isAtom()) {
-            if (!isNumeral(t->text) && t->text != "true" && t->text != "false" && !declared.contains(t->text))
-                throw Undecided("unknown constant " + t->text);
-            out += solverName(names, t->text);
-            out += ' ';
-            continue;
+        // A term written: the lists it ends are closed.
+        while (!left.empty() && --left.back() == 0) {
+            left.pop_back();
+            out << ')';
         }
-        const std::string& op = t->op();
-        if (t->args.size() == 1 && (op == "and" || op == "or")) {
-            out += op == "and" ? "true " : "false ";
-            continue;
-        }
-        if (!operators.contains(op) && !declared.contains(op)) throw Undecided("unknown function " + op);
-        out += '(';
-        out += solverName(names, op);
-        out += ' ';
-        work.push_back(nullptr);
-        for (std::size_t i = t->args.size(); i-- > 1;) work.push_back(&t->args[i]);
     }
 }
 
-std::string solverText(const Benchmark& b, const Names& names) {
+// Writes the benchmark as the solver reads it.
+void writeSolverText(const Benchmark& b, const Names& names, std::ostream& out) {
     std::set<std::string, std::less<>> declared;
-    std::string out = "(benchmark fileSMT\n:logic " + (b.logic.empty() ? std::string("QF_LIA") : b.logic) + "\n";
+    out << "(benchmark fileSMT\n:logic " << (b.logic.empty() ? std::string("QF_LIA") : b.logic) << "\n";
     for (const Declaration& d : b.declarations) {
         declared.insert(d.name);
         bool predicate = d.sorts.back() == "Bool";
-        out += predicate ? ":extrapreds ((" : ":extrafuns ((";
-        out += solverName(names, d.name);
-        for (std::size_t i = 0; i + (predicate ? 1 : 0) < d.sorts.size(); ++i) out += " " + d.sorts[i];
-        out += "))\n";
+        out << (predicate ? ":extrapreds ((" : ":extrafuns ((") << solverName(names, d.name);
+        for (std::size_t i = 0; i + (predicate ? 1 : 0) < d.sorts.size(); ++i) out << " " << d.sorts[i];
+        out << "))\n";
     }
-    out += ":formula\n";
+    out << ":formula\n";
+    const std::vector<const std::string*> shown = solverWords(b, declared, names);
     if (b.formulas.size() == 1) {
-        writeTerm(b.formulas[0], declared, names, out);
+        writeTerm(b, b.formulas[0], b.formulaEnd(0), declared, shown, out);
     } else {
-        out += "(and ";
-        for (const Node& f : b.formulas) {
-            writeTerm(f, declared, names, out);
-            out += '\n';
+        out << "(and ";
+        for (std::size_t f = 0; f < b.formulas.size(); ++f) {
+            writeTerm(b, b.formulas[f], b.formulaEnd(f), declared, shown, out);
+            out << '\n';
         }
-        out += "true)";
+        out << "true)";
     }
-    out += "\n)\n";
-    return out;
+    out << "\n)\n";
 }
 
 // ------------------------------------------------------------------ checking the model
@@ -211,7 +227,7 @@ mpq_class numeral(const std::string& text) {
 
 // Applies operator op to its evaluated arguments; nothing for a combination that has no value
 // (division by zero, a sort that does not fit).
-std::optional<Value> applyOperator(const std::string& op, const std::vector<Value>& a) {
+std::optional<Value> applyOperator(const std::string& op, std::span<const Value> a) {
     auto allBool = [&] {
         for (const Value& v : a)
             if (!v.isBool) return false;
@@ -297,37 +313,52 @@ std::optional<Values> checkedValues(const Benchmark& b, const std::map<std::stri
         }
         values[d.name] = v;
     }
-    for (const Node& formula : b.formulas) {
-        struct Frame {
-            const Node* node;
-            std::size_t firstArgument;  // Where its arguments start on the value stack.
-            bool        expanded;
-        };
-        std::vector<Frame> work{{&formula, 0, false}};
-        std::vector<Value> stack;
-        while (!work.empty()) {
-            Frame f = work.back();
-            work.pop_back();
-            const Node& t = *f.node;
-            if (t.isAtom()) {
-                if (t.text == "true" || t.text == "false") stack.push_back(Value{true, t.text == "true", 0});
-                else if (isNumeral(t.text)) stack.push_back(Value{false, false, numeral(t.text)});
-                else if (auto v = values.find(t.text); v != values.end()) stack.push_back(v->second);
-                else return std::nullopt;
-                continue;
+    // The value of each word that stands alone in a formula, made at its first use.
+    std::vector<std::optional<Value>> wordValues(b.words.size());
+    std::vector<bool> valued(b.words.size(), false);
+    auto wordValue = [&](std::uint32_t w) -> const std::optional<Value>& {
+        if (!valued[w]) {
+            valued[w] = true;
+            const std::string& t = b.words[w];
+            if (t == "true" || t == "false") wordValues[w] = Value{true, t == "true", 0};
+            else if (isNumeral(t)) wordValues[w] = Value{false, false, numeral(t)};
+            else if (auto v = values.find(t); v != values.end()) wordValues[w] = v->second;
+        }
+        return wordValues[w];
+    };
+    struct Open {
+        std::uint32_t op;
+        std::uint32_t left;           // Its arguments still to evaluate.
+        std::size_t   firstArgument;  // Where its arguments start on the value stack.
+    };
+    std::vector<Open> open;
+    std::vector<Value> stack;
+    for (std::size_t f = 0; f < b.formulas.size(); ++f) {
+        open.clear();
+        stack.clear();
+        for (std::size_t i = b.formulas[f]; i < b.formulaEnd(f); ++i) {
+            const Entry& e = b.entries[i];
+            if (e.isAtom()) {
+                const std::optional<Value>& v = wordValue(e.word);
+                if (!v) return std::nullopt;
+                stack.push_back(*v);
+            } else {
+                open.push_back({e.word, e.arguments, stack.size()});
+                if (e.arguments > 0) continue;
             }
-            if (!f.expanded) {
-                work.push_back({&t, stack.size(), true});
-                for (std::size_t i = t.args.size(); i-- > 1;) work.push_back({&t.args[i], 0, false});
-                continue;
+            // A value made: the lists it completes are applied.
+            while (!open.empty() && (open.back().left == 0 || --open.back().left == 0)) {
+                const Open done = open.back();
+                open.pop_back();
+                const std::string& op = b.words[done.op];
+                std::span<const Value> args(stack.data() + done.firstArgument, stack.size() - done.firstArgument);
+                std::optional<Value> v = args.empty() && (op == "and" || op == "or")
+                                             ? std::optional(Value{true, op == "and", 0})
+                                             : applyOperator(op, args);
+                if (!v) return std::nullopt;
+                stack.resize(done.firstArgument);
+                stack.push_back(std::move(*v));
             }
-            std::vector<Value> args(stack.begin() + static_cast<std::ptrdiff_t>(f.firstArgument), stack.end());
-            stack.resize(f.firstArgument);
-            std::optional<Value> v = args.empty() && (t.op() == "and" || t.op() == "or")
-                                         ? std::optional(Value{true, t.op() == "and", 0})
-                                         : applyOperator(t.op(), args);
-            if (!v) return std::nullopt;
-            stack.push_back(*v);
         }
         if (stack.size() != 1 || !stack[0].isBool || !stack[0].truth) return std::nullopt;
     }
@@ -367,8 +398,10 @@ std::map<std::string, std::string> readModel(const std::string& text, const Name
 void solve(const Benchmark& b, const mpz_class& den, const std::string& solver, std::string& out) {
     support::TempDir folder("callyices");
     const Names names = solverNames(b);
-    std::string text = solverText(b, names);
-    std::ofstream(folder.file("benchmark.smt"), std::ios::binary) << text;
+    {
+        std::ofstream file(folder.file("benchmark.smt"), std::ios::binary);
+        writeSolverText(b, names, file);
+    }
     const std::vector<std::string> args = {"-file", folder.file("benchmark.smt"), "-smtlib", "1",
                                            "-model", folder.file("model")};
     support::RunOptions options;
@@ -403,10 +436,15 @@ void solve(const Benchmark& b, const mpz_class& den, const std::string& solver, 
     out += "-\n";
 }
 
+// Appends the file's text to text, in room made at once for a file of known size: a text grown
+// by doubling would need half as much again while it is copied.
 bool readFile(const std::string& path, std::string& text) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::error_code failed;
+    const auto size = std::filesystem::file_size(path, failed);
+    if (!failed && std::filesystem::is_regular_file(path, failed)) text.reserve(text.size() + size + 1);
+    text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
 }
 
@@ -434,13 +472,12 @@ int run(const std::string& name, int argc, char** argv) {
         den = mpz_class(d, 10);
         args.erase(args.begin());
     }
-    std::string text, part;
+    std::string text;
     for (const std::string& file : args) {
-        if (!readFile(file, part)) {
+        if (!readFile(file, text)) {
             std::cerr << name << ": cannot read " << file << "\n";
             return 2;
         }
-        text += part;
         text += '\n';
     }
     Benchmark benchmark;
@@ -450,6 +487,8 @@ int run(const std::string& name, int argc, char** argv) {
         std::cerr << name << ": " << e.what() << "\n";
         return 2;
     }
+    // The benchmark keeps its own words: the text goes before the solver's copy is written.
+    std::string().swap(text);
     std::optional<std::string> solver = findSolver();
     if (!solver) {
         std::cerr << name << ": sindralNIA is neither next to " << name << " nor on PATH\n";
@@ -477,5 +516,16 @@ int main(int argc, char** argv) {
     // A termination signal (tarvik's group ended) still removes the temporary files.
     support::installTerminationCleanup();
     const std::string name = callyices::invokedName(argc, argv);
-    return support::finishOutput(name.c_str(), callyices::run(name, argc, argv), 1);
+    // Memory that runs out, in GMP too, leaves the benchmark undecided: the line, and exit code 1.
+    support::setOutOfMemoryEnd(name == "callyicesDen.sh" ? "callyicesDen.sh: out of memory\n" : "callyices.sh: out of memory\n", 1);
+    support::installGmpAllocation();
+    int code;
+    try {
+        code = callyices::run(name, argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::cout << std::flush;
+        std::cerr << support::outOfMemoryLine() << std::flush;
+        code = support::outOfMemoryExitCode();
+    }
+    return support::finishOutput(name.c_str(), code, 1);
 }

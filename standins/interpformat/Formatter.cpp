@@ -7,7 +7,8 @@
 // The input is bytes, from the file and from standard input alike, and the model's lines are
 // printed as the bytes they are, whatever their encoding; line ends are "\n", "\r\n" or a lone
 // "\r". Exit status 0 when a model was printed, 1 when the output holds none, the command line
-// is wrong, the input cannot be read or the model cannot be written.
+// is wrong, the input cannot be read, the model cannot be written or memory runs out
+// ("interpformat: out of memory").
 
 #include <cerrno>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -93,5 +95,13 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     support::guardStandardDescriptors();
-    return support::finishOutput("interpformat", run(argc, argv), 1);
+    int code;
+    try {
+        code = run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // The model is written whole at the end, so none of it is out.
+        std::cerr << "interpformat: out of memory\n";
+        code = 1;
+    }
+    return support::finishOutput("interpformat", code, 1);
 }

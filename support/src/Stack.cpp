@@ -5,11 +5,13 @@
 #include <ucontext.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <system_error>
 #include <utility>
 
+#include "support/Memory.hpp"
 #include "support/Stop.hpp"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -55,8 +57,10 @@ public:
     bool reserve() {
         if (base_) return true;
         std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-        constexpr std::size_t sizes[] = {std::size_t{1} << 30, std::size_t{256} << 20, std::size_t{64} << 20};
-        for (std::size_t size : sizes) {
+        // Under a cap on address space or data the reservation counts against it from the start
+        // (a writable mapping is data, touched or not), so it takes only a share of the cap.
+        for (std::size_t size : largeStackSizes(memoryLimits().tighter())) {
+            if (size == 0) break;
             void* p =
                 mmap(nullptr, size + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
             if (p == MAP_FAILED) continue;
@@ -136,6 +140,19 @@ const StackBounds& currentBounds() {
 }
 
 }  // namespace
+
+std::array<std::size_t, 3> largeStackSizes(std::size_t cap) {
+    // Sizes below the smallest are not worth a switch: the thread's own stack serves then.
+    constexpr std::size_t smallest = std::size_t{16} << 20;
+    std::array<std::size_t, 3> sizes{};
+    std::size_t size = reservationSize(std::size_t{1} << 30, cap);
+    for (std::size_t& s : sizes) {
+        if (size < smallest) break;
+        s = size;
+        size = size / 4 / 4096 * 4096;
+    }
+    return sizes;
+}
 
 void runOnLargeStack(std::function<void()> work) {
 #ifdef SUPPORT_TELL_SANITIZER

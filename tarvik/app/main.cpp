@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ int main(int argc, char** argv) {
     int code;
     try {
         code = tarvik::run(args, std::cout, std::cerr);
+    } catch (const std::bad_alloc&) {
+        // The script's answer is written whole at the end, so none has been given.
+        std::cerr << "tarvik: out of memory\n";
+        code = 255;
     } catch (const std::exception& e) {
         std::cerr << "tarvik: " << e.what() << "\n";
         code = 255;

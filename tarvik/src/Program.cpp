@@ -181,23 +181,30 @@ Outcome writeBenchmark(std::istream& in, const Domain& domain, std::ostream& dec
     Problema problema;
     const LineContext context{domain.scaling, domain.den, domain.boolean, domain.boolean ? 0 : domain.low};
     std::string line;
-    for (long number = 1; std::getline(in, line); ++number) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.find_first_not_of(" \t") == std::string::npos) continue;
-        try {
-            Polinomi p(copia_nBc(line), context, problema);
-            if (p.relacio == "false") return Outcome::NoSolution;
-            // A constraint that holds everywhere leaves no trace: a variable that only such
-            // constraints name is not declared, and every value of the domain serves for it.
-            if (!p.trivial) {
-                p.escriuPolinomi(form);
-                problema.afegir_vars_ocurr(p.ocurr);
+    // A line that does not fit in memory is no unreadable input: with badbit among the stream's
+    // exceptions, the reading rethrows what it met (std::bad_alloc, for main to report), and only
+    // a failure of the reading itself is reported as one.
+    try {
+        in.exceptions(in.exceptions() | std::ios::badbit);
+        for (long number = 1; std::getline(in, line); ++number) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.find_first_not_of(" \t") == std::string::npos) continue;
+            try {
+                Polinomi p(copia_nBc(line), context, problema);
+                if (p.relacio == "false") return Outcome::NoSolution;
+                // A constraint that holds everywhere leaves no trace: a variable that only such
+                // constraints name is not declared, and every value of the domain serves for it.
+                if (!p.trivial) {
+                    p.escriuPolinomi(form);
+                    problema.afegir_vars_ocurr(p.ocurr);
+                }
+            } catch (const support::FatalError& e) {
+                support::fatal("tarvik", "line " + std::to_string(number) + ": " + e.what());
             }
-        } catch (const support::FatalError& e) {
-            support::fatal("tarvik", "line " + std::to_string(number) + ": " + e.what());
         }
+    } catch (const std::ios_base::failure&) {
+        support::fatal("tarvik", "cannot read the input");
     }
-    if (in.bad()) support::fatal("tarvik", "cannot read the input");
 
     if (!domain.boolean) {
         problema.linealitza();

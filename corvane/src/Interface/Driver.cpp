@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <set>
 #include <type_traits>
 
@@ -204,6 +205,10 @@ int run(int argc, const char* const* argv) {
                 code = 1;
             }
         });
+    } catch (const std::bad_alloc&) {
+        claimOutput();
+        errorText = name + ": out of memory\n";
+        code = 1;
     } catch (const std::exception& e) {
         claimOutput();
         errorText = name + ": internal error: " + e.what() + "\n";

@@ -8,6 +8,7 @@
 #include "sindral/SATEngine/SATSolver.hpp"
 #include "sindral/Nonlinear/SolverNIA.hpp"
 #include "sindral/Driver/ReplayLog.hpp"
+#include "support/Memory.hpp"
 #include "support/TempFile.hpp"
 
 #include <algorithm>
@@ -22,7 +23,9 @@
 namespace sindral {
 
 struct ArithmeticSolver::Impl {
-    SATSolver                            satSolver{536870912};
+    // The clause space is reserved without access until the clauses reach it, so a cap on data
+    // does not count it, but one on address space does: there it takes a share of the cap.
+    SATSolver                            satSolver{support::reservationSize(536870912, support::memoryLimits().addressSpace)};
     bool                                 firstSolve = true;
     TermsDB*                             termsDB = nullptr;
     std::vector<Term>                    atomOfVar;

@@ -9,6 +9,7 @@
 
 #include "sindral/Driver/ArithmeticSolver.hpp"
 #include "sindral/Driver/Check.hpp"
+#include "sindral/SMTLIB/MemoryPhase.hpp"
 #include "sindral/SMTLIB/Parser.hpp"
 #include "sindral/SMTLIB/SMTLIBSolver.hpp"
 #include "support/Fatal.hpp"
@@ -32,6 +33,7 @@ int weightOf(const TermsDB& db, Term t) {
 // error stream, when the file cannot be opened or written.
 template <typename Write>
 bool writeModelFile(const std::string& path, Write write) {
+    MemoryPhase phase(writingOutOfMemory);
     errno = 0;
     std::ofstream file(path, std::ios::trunc);
     if (file) {
@@ -75,7 +77,10 @@ int answerBenchmark(std::istream& in, const Settings& settings) {
         std::cout << "Logic not supported" << std::endl;
         return 1;
     }
-    Answer a = solveByRoute(solver, db, route, weighted, timeLimit, 0);
+    Answer a = [&] {
+        MemoryPhase phase(checkingOutOfMemory);
+        return solveByRoute(solver, db, route, weighted, timeLimit, 0);
+    }();
     // A benchmark that was not read whole is never answered "sat": what was read may be
     // satisfiable while the benchmark is not.
     bool sat = a.isSat() && !info.incomplete;
@@ -116,9 +121,10 @@ int endOfRun(const std::exception_ptr& end) {
         std::cerr << "input in flex scanner failed" << std::endl;
         return 2;
     } catch (const std::bad_alloc&) {
+        // The line names the phase the memory ran out in; what the phases before answered is out.
         std::cout.flush();
-        std::cerr << "out of dynamic memory while reading the input" << std::endl;
-        return 2;
+        std::cerr << support::outOfMemoryLine() << std::flush;
+        return support::outOfMemoryExitCode();
     }
 }
 

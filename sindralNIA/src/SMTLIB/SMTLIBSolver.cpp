@@ -2,6 +2,7 @@
 
 #include "sindral/Driver/Check.hpp"
 #include "sindral/ExistsForall/ExistsForallCheck.hpp"
+#include "sindral/SMTLIB/MemoryPhase.hpp"
 #include "support/Fatal.hpp"
 
 #include <algorithm>
@@ -334,6 +335,7 @@ void SMTLIBSolver::answerIncomplete() {
 }
 
 void SMTLIBSolver::checkSat() {
+    MemoryPhase phase(checkingOutOfMemory);
     if (lostAssertions_ > 0) return answerIncomplete();
     CheckRoute route = checkRoute(terms_, assertions_);
     Answer a;                                                            // No status: "unknown".
@@ -358,6 +360,7 @@ void SMTLIBSolver::checkSat() {
 }
 
 void SMTLIBSolver::checkSatAssuming(const std::vector<Term>& literals) {
+    MemoryPhase phase(checkingOutOfMemory);
     if (lostAssertions_ > 0) return answerIncomplete();
     for (Term t : literals) {
         bool propositional = terms_.sortOfTerm(t) == sort::Bool &&
@@ -385,6 +388,7 @@ void SMTLIBSolver::checkSatAssuming(const std::vector<Term>& literals) {
 }
 
 void SMTLIBSolver::solveOMT(Term objective, Term lower, Term upper) {
+    MemoryPhase phase(checkingOutOfMemory);
     if (lostAssertions_ > 0) return answerIncomplete();
     std::vector<Term> formulas;
     for (const auto& a : assertions_) formulas.push_back(a.first);
@@ -402,6 +406,7 @@ std::string SMTLIBSolver::valueText(Term t) {
 }
 
 void SMTLIBSolver::getValue(const std::vector<Term>& ts) {
+    MemoryPhase phase(writingOutOfMemory);
     if (mode_ != SatMode) error("get-value only available in sat mode");
     std::string text = "(\n";
     for (Term t : ts) text += "( " + terms_.term2SMTLIB2string(t) + " " + valueText(t) + " )\n";
@@ -410,6 +415,7 @@ void SMTLIBSolver::getValue(const std::vector<Term>& ts) {
 }
 
 void SMTLIBSolver::getModel() {
+    MemoryPhase phase(writingOutOfMemory);
     if (mode_ != SatMode) error("get-model only available in sat mode");
     std::string text = "(\n";
     for (const std::string& name : declaredNames_) {
@@ -434,6 +440,7 @@ void SMTLIBSolver::getModel() {
 }
 
 void SMTLIBSolver::getAssignment() {
+    MemoryPhase phase(writingOutOfMemory);
     if (mode_ != SatMode) error("get-assignment only available in sat mode");
     std::string text = "(\n";
     for (const auto& [name, t] : namedTerms_)

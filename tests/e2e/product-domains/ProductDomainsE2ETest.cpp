@@ -169,32 +169,48 @@ TEST(ProductDomains, AnswersAgreeWithZ3) {
     }
 }
 
-// The benchmark tarvik writes for all 200 equations in -100..100 (about 190,000 clauses) takes
-// sindralNIA seconds to convert and a gigabyte without a limit. At a limit of 1 second the check
-// answers unknown; the cap on the data size keeps it honest without a clock: a conversion that
-// went on past its limit would need more memory than the cap allows.
-TEST(ProductDomains, MidSizeBenchmarkAnswersUnknownAtASmallLimitUnderAMemoryCap) {
+// The benchmark tarvik writes for all 200 equations in -100..100 (about 190,000 clauses), 9.6 MB:
+// sindralNIA needs seconds to convert it and a gigabyte and more to check it.
+std::string midSizeBenchmark(const support::TempDir& dir) {
     // tarvik with a solver script that answers nothing only writes the benchmark.
     support::TempDir bin("productdomains-bin");
     writeFile(bin.file("tarvik"), readFile(TARVIK_EXE));
-    ASSERT_EQ(chmod(bin.file("tarvik").c_str(), 0700), 0);
+    EXPECT_EQ(chmod(bin.file("tarvik").c_str(), 0700), 0);
     writeFile(bin.file("callyices.sh"), "#!/bin/sh\nexit 0\n");
-    ASSERT_EQ(chmod(bin.file("callyices.sh").c_str(), 0700), 0);
-    support::TempDir dir("productdomains");
+    EXPECT_EQ(chmod(bin.file("callyices.sh").c_str(), 0700), 0);
     std::string input;
     for (const std::string& l : inputLines(200)) input += l + "\n";
     writeFile(dir.file("in"), input);
     Outcome written = runIn(dir.path(), bin.file("tarvik"), {"in", "0", "-100", "100"});
-    ASSERT_EQ(written.code, 1) << written.err;
+    EXPECT_EQ(written.code, 1) << written.err;
     std::string benchmark = readFile(dir.file("in.dec")) + readFile(dir.file("in.form"));
-    ASSERT_GT(benchmark.size(), 5'000'000u);
+    EXPECT_GT(benchmark.size(), 5'000'000u);
     writeFile(dir.file("in.smt"), benchmark);
+    return "in.smt";
+}
 
+// At a limit of 1 second the check answers unknown: the limit holds in the conversion, and the run
+// ends by its answer long before the guard on processor time that would kill a run past its limit.
+TEST(ProductDomains, MidSizeBenchmarkAnswersUnknownAtASmallLimit) {
+    support::TempDir dir("productdomains");
+    const std::string benchmark = midSizeBenchmark(dir);
     Outcome r = runIn(dir.path(), "/bin/sh",
-                      {"-c", "ulimit -d 409600 && exec \"$0\" -file in.smt -smtlib 1 -tlimit 1", SINDRAL_EXE});
+                      {"-c", "ulimit -t 60 && exec \"$0\" -file \"$1\" -smtlib 1 -tlimit 1", SINDRAL_EXE, benchmark});
     EXPECT_EQ(r.out, "unknown\n") << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.code, 1);
+}
+
+// Under a cap on data of 150 MB, which its reading fits in (it takes some 60 MB) and its check
+// needs many times over, the run ends with the line of a check that ran out of memory and exit
+// code 2. No time limit is set: nothing races the cap.
+TEST(ProductDomains, MidSizeBenchmarkRunsOutOfMemoryInTheCheckUnderAMemoryCap) {
+    support::TempDir dir("productdomains");
+    const std::string benchmark = midSizeBenchmark(dir);
+    Outcome r = runIn(dir.path(), "/bin/sh", {"-c", "ulimit -d 153600 && exec \"$0\" -file \"$1\" -smtlib 1", SINDRAL_EXE, benchmark});
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "out of dynamic memory while checking satisfiability\n");
+    EXPECT_EQ(r.code, 2);
 }
 
 }  // namespace

@@ -1,0 +1,151 @@
+// Every program of the suite run under a cap on its memory (ulimit -v, address space, or ulimit -d,
+// data) on an input that needs far more than the cap, in the phase the case names: the run ends
+// with the program's one line on the error stream and its documented exit code, never by a signal
+// or with "terminate called". No time limit is set, so nothing races the memory: each input runs
+// out of it within seconds whatever the machine's speed.
+
+#include <gtest/gtest.h>
+
+#include <gmpxx.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/Process.hpp"
+#include "support/TempFile.hpp"
+
+namespace {
+
+const std::string bin = BIN_DIR;
+const std::string examples = EXAMPLES_DIR;
+
+// x0 >= 1 and x{i+1} = K·x{i} with K = 2^4000, for 1,000 unknowns: any model holds numbers of up
+// to 4,000,000 bits, half a gigabyte of them together; the text is 1.2 MB. As an SMT-LIB 2 script,
+// or as the SMT-LIB 1 benchmark tarvik would write, in its declarations and its formula.
+std::string chainScript() {
+    const std::string k = mpz_class(mpz_class(1) << 4000).get_str();
+    std::string s = "(set-option :print-success false)\n(set-logic QF_LIA)\n";
+    for (int i = 0; i < 1000; ++i) s += "(declare-fun x" + std::to_string(i) + " () Int)\n";
+    s += "(assert (>= x0 1))\n";
+    for (int i = 0; i + 1 < 1000; ++i)
+        s += "(assert (= x" + std::to_string(i + 1) + " (* " + k + " x" + std::to_string(i) + ")))\n";
+    return s + "(check-sat)\n(get-value (x0))\n";
+}
+
+std::string chainDeclarations() {
+    std::string s = "(benchmark chain\n:logic QF_LIA\n";
+    for (int i = 0; i < 1000; ++i) s += ":extrafuns ((x" + std::to_string(i) + " Int))\n";
+    return s;
+}
+
+std::string chainFormula() {
+    const std::string k = mpz_class(mpz_class(1) << 4000).get_str();
+    std::string s = ":formula\n(and\n(>= x0 1)\n";
+    for (int i = 0; i + 1 < 1000; ++i) s += "(= x" + std::to_string(i + 1) + " (* " + k + " x" + std::to_string(i) + "))\n";
+    return s + ")\n)\n";
+}
+
+// A rewrite system of 300,000 rules, 10 MB: the prover's reading needs some 700 MB for it.
+std::string manyRules() {
+    std::string s = "(VAR x y)\n(RULES\n";
+    for (int i = 0; i < 300000; ++i)
+        s += "f" + std::to_string(i) + "(s(x),y) -> f" + std::to_string(i + 1) + "(x,s(y))\n";
+    return s + ")\n";
+}
+
+// 400 MB of the letter a, from a pipe: one word that no reader can hold under the caps below.
+const std::string endlessWord = "head -c 400000000 /dev/zero | tr '\\0' a";
+
+struct Case {
+    std::string name;
+    std::string line;                // Run by sh in the case's folder: $BIN is the programs' folder,
+                                     // $EXAMPLES the examples'.
+    std::vector<std::pair<std::string, std::string (*)()>> files;  // Put in the folder first.
+    int code;
+    std::string error;               // The whole error stream.
+    std::string output;              // The whole standard output.
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+class OutOfMemory : public testing::TestWithParam<Case> {};
+
+TEST_P(OutOfMemory, EndsWithTheProgramsLineAndExitCode) {
+    const Case& c = GetParam();
+    support::TempDir folder("out-of-memory-e2e-");
+    for (const auto& [name, make] : c.files) {
+        std::ofstream(folder.file(name), std::ios::binary) << make();
+    }
+    support::RunOptions options;
+    options.timeLimit = std::chrono::seconds(240);  // A guard only: each run ends within seconds.
+    options.errorOutput = support::Sink::capture();
+    options.temporaryFolder = folder.path();
+    const std::vector<std::string> args = {"-c", "cd \"$1\" && BIN=\"$2\" && EXAMPLES=\"$3\" && " + c.line, "sh",
+                                           folder.path(), bin, examples};
+    const support::ProcessResult r = support::runProcess("/bin/sh", args, options);
+    ASSERT_TRUE(r.exited()) << "signal " << r.signal << "\n" << r.errorOutput;
+    EXPECT_EQ(r.errorOutput, c.error);
+    EXPECT_EQ(r.exitCode, c.code);
+    EXPECT_EQ(r.output, c.output);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, OutOfMemory,
+    testing::Values(
+        // sindralNIA: the numbers of the check run out in GMP's allocation, under either cap; the
+        // reading of a script or a benchmark runs out in a word of its own.
+        Case{"SindralScriptCheckUnderAddressSpaceCap", "ulimit -v 400000 && exec \"$BIN/sindralNIA\" -file chain.smt2",
+             {{"chain.smt2", chainScript}}, 2, "out of dynamic memory while checking satisfiability\n", ""},
+        Case{"SindralScriptCheckUnderDataCap", "ulimit -d 300000 && exec \"$BIN/sindralNIA\" -file chain.smt2",
+             {{"chain.smt2", chainScript}}, 2, "out of dynamic memory while checking satisfiability\n", ""},
+        Case{"SindralBenchmarkCheckUnderAddressSpaceCap",
+             "cat chain.dec chain.form > chain.smt && ulimit -v 400000 && exec \"$BIN/sindralNIA\" -smtlib 1 -file chain.smt",
+             {{"chain.dec", chainDeclarations}, {"chain.form", chainFormula}}, 2,
+             "out of dynamic memory while checking satisfiability\n", ""},
+        Case{"SindralScriptReading",
+             "{ printf '(declare-fun '; " + endlessWord + "; } | { ulimit -v 200000 && exec \"$BIN/sindralNIA\"; }", {}, 2,
+             "out of dynamic memory while reading the input\n", ""},
+        Case{"SindralBenchmarkReading",
+             "{ printf '(benchmark b :logic QF_LIA :extrafuns (('; " + endlessWord +
+                 "; } | { ulimit -v 200000 && exec \"$BIN/sindralNIA\" -smtlib 1; }",
+             {}, 2, "out of dynamic memory while reading the input\n", ""},
+        // The solver script tarvik runs: its own reading, and its solver running out.
+        Case{"SolverScriptReading",
+             "mkfifo form && { { printf ':formula (and '; " + endlessWord +
+                 "; } > form & } && ulimit -v 150000 && exec \"$BIN/callyices.sh\" chain.dec form",
+             {{"chain.dec", chainDeclarations}}, 1, "callyices.sh: out of memory\n", ""},
+        Case{"SolverScriptsSolverCheck", "ulimit -v 400000 && exec \"$BIN/callyices.sh\" chain.dec chain.form",
+             {{"chain.dec", chainDeclarations}, {"chain.form", chainFormula}}, 1,
+             "callyices.sh: sindralNIA did not decide the benchmark (out of dynamic memory while checking satisfiability)\n",
+             ""},
+        // tarvik: a line too long for memory, and its script's solver running out on a benchmark
+        // that needs over 700 MB.
+        Case{"TarvikReading",
+             "mkfifo in && { " + endlessWord + " > in & } && ulimit -v 200000 && exec \"$BIN/tarvik\" in 0 0 3", {}, 255,
+             "tarvik: out of memory\n", ""},
+        Case{"TarvikSolverCheck",
+             "cp \"$EXAMPLES/products.txt\" products.txt && ulimit -v 300000 && exec \"$BIN/tarvik\" products.txt 0 0 30000", {}, 1,
+             "callyices.sh: sindralNIA did not decide the benchmark (out of dynamic memory while checking satisfiability)\n",
+             ""},
+        // A benchmark of 9 MB: the solver script holds it in some 40 MB, well inside the cap, and
+        // hands it to its solver, which reads it and runs out in the check.
+        Case{"TarvikWideDomainSolverCheck",
+             "cp \"$EXAMPLES/products.txt\" products.txt && ulimit -v 250000 && exec \"$BIN/tarvik\" products.txt 0 0 100000", {}, 1,
+             "callyices.sh: sindralNIA did not decide the benchmark (out of dynamic memory while checking satisfiability)\n",
+             ""},
+        Case{"CorvaneReading", "ulimit -v 300000 && exec \"$BIN/corvane\" -i rules.trs", {{"rules.trs", manyRules}}, 1,
+             "corvane: out of memory\n", ""},
+        Case{"QuarmUnderAddressSpaceCap",
+             "ulimit -v 400000 && exec \"$BIN/quarm\" -i \"$EXAMPLES/quarm/lists.maude\" -p \"$EXAMPLES/quarm/lists.prop\" --ns=4 --Nf=3 -b 50 -t 5",
+             {}, 1, "quarm: out of memory (the heap is capped at 1000 MB)\n", "\n\n"},
+        // The stand-ins of the model finder's formatter and of the SMT solver in Yices's form.
+        Case{"ModelFormatterReading", endlessWord + " | { ulimit -v 100000 && exec \"$BIN/interpformat\"; }", {}, 1,
+             "interpformat: out of memory\n", ""},
+        Case{"YicesStandInReading", endlessWord + " | { ulimit -v 200000 && exec \"$BIN/yices-smt2\"; }", {}, 1,
+             "yices-smt2: out of memory\n", ""}),
+    [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+}  // namespace
