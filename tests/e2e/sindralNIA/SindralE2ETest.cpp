@@ -691,6 +691,67 @@ TEST(SindralIntegerQuotient, LinearLogicsAnswerWithTheIntegerQuotient) {
     EXPECT_EQ(v.out, "sat\n(\n( ( div x 2 ) 3 )\n( ( / x 2 ) ( / 7 2 ) )\n( ( div x ( - 2 ) ) ( - 3 ) )\n)\n");
 }
 
+// Small problems of quotients and remainders by 5 whose linear problem has an integer variable in
+// an idle row (coefficient 1, out of every column) beside a slack variable that a deleted cut had
+// left out of the basis at a fractional value: the other rows held that slack times 5 only, so
+// the integer phase saw no fractional value, the model gave the quotient 58/5, and the check of
+// the model against the formulas printed "Problem with ( = ( - ( * 2 x0 ) …" and answered
+// unknown. The reproducers (check-sat, and check-sat-assuming in QF_NIA), on every nonlinear
+// method, and their linear problem written out as QF_LIA without quotients, in both tableau
+// forms: each answers sat, prints no "Problem with" line, and its model holds for z3.
+TEST(SindralIntegerQuotient, ModelsOfSmallQuotientProblemsHold) {
+    const std::string fixtures = std::string(SUITE_SOURCE_DIR) + "/tests/e2e/sindralNIA/fixtures/";
+    struct Case { const char* file; const char* method; const char* form; };
+    const Case cases[] = {
+        {"lia-divmod-model-rejected.smt2", "-nia_maxsmt", ""},
+        {"lia-divmod-model-rejected.smt2", "-nia_maxsmt_jumping", ""},
+        {"lia-divmod-model-rejected.smt2", "-nia_cores", ""},
+        {"lia-divmod-model-rejected.smt2", "-nia_omt", ""},
+        {"nia-divmod-assuming-model-rejected.smt2", "-nia_maxsmt", ""},
+        {"nia-divmod-assuming-model-rejected.smt2", "-nia_maxsmt_jumping", ""},
+        {"nia-divmod-assuming-model-rejected.smt2", "-nia_cores", ""},
+        {"nia-divmod-assuming-model-rejected.smt2", "-nia_omt", ""},
+        {"lia-cut-deleted-fractional-slack.smt2", "-nia_maxsmt", "dense"},
+        {"lia-cut-deleted-fractional-slack.smt2", "-nia_maxsmt", "sparse"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.file) + " " + c.method + " " + c.form;
+        std::ifstream in(fixtures + c.file);
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string script = text.str();
+        support::TempFile input = file(script + "(get-model)");
+        support::RunOptions options;
+        options.timeLimit = std::chrono::seconds(60);
+        options.errorOutput = support::Sink::capture();
+        options.inputFile = input.path();
+        options.tempPrefix = "sindral-e2e";
+        std::vector<std::string> args{"-success", "false", "-tlimit", "20", c.method};
+        if (*c.form != '\0') args.insert(args.begin(), {std::string("SINDRAL_TABLEAU_FORM=") + c.form, exe});
+        support::ProcessResult r = support::runProcess(*c.form != '\0' ? "env" : exe, args, options);
+        EXPECT_EQ(r.output.find("Problem with"), std::string::npos) << name << ": " << r.output;
+        const std::string answer = r.output.substr(0, r.output.find('\n'));
+        EXPECT_EQ(answer, "sat") << name << ": " << r.output << r.errorOutput;
+        if (answer != "sat") continue;
+        // "( define-fun x ( ) Int v )" per constant: each becomes an equation before the check.
+        std::istringstream lines(r.output.substr(r.output.find('\n') + 1));
+        std::string line, fixed;
+        while (std::getline(lines, line))
+            if (std::size_t at = line.find("( define-fun "); at != std::string::npos) {
+                std::istringstream words(line.substr(at + 13));
+                std::string constant, open, close, sort;
+                words >> constant >> open >> close >> sort;
+                std::string value;
+                std::getline(words, value);
+                value = value.substr(0, value.rfind(')'));
+                fixed += "(assert (= " + constant + " " + value + "))";
+            }
+        const std::size_t check = script.find("(check-sat");
+        const std::string z3 = z3Answer(script.substr(0, check) + fixed + script.substr(check));
+        if (!z3.empty()) { EXPECT_EQ(z3, "sat") << name << ": " << fixed; }
+    }
+}
+
 // Quotients by 0 are tied to each other (equal dividends, equal values) on every route; the ties
 // once stopped after the first 64 quotients of a check, quotients by other numbers counted, so
 // that a check with more answered "unknown". Quotients by numbers other than 0 have a budget of
