@@ -50,7 +50,8 @@ set(SUITE_SLOW_GTESTS
   Examples.LoopsAndWeakRulesAsDocumented
   CutSolverCall.TimeLimitDuringTheRouteLeavesNothing Mace4StandIn.GroundingsTooLargeAreRefused
   Mace4StandIn.CapturedTheoriesOfTheProverReadAsBefore QuarmReports.TimeLimitHoldsOnALargeScript
-  ProductDomains.MidSizeBenchmarkAnswersUnknownAtASmallLimitUnderAMemoryCap)
+  ProductDomains.MidSizeBenchmarkAnswersUnknownAtASmallLimitUnderAMemoryCap
+  SindralIntegerQuotient.ChainOfManyQuotientsIsDecidedAtTheDefaultLimit)
 set(SUITE_SLOW_TEST_REGEX "^SindralDifferential[.](Boolean|Arithmetic|BigNumbers|SparseTableau|Optimisation|Nonlinear)|^Labels[.]UnitCasesRunNoProgram$")
 
 # suite_discover_tests(<target> [gtest_discover_tests options...] [E2E <patterns...>])

@@ -1447,3 +1447,46 @@ TEST(SindralDeepTerms, SumNestedDeepInAProductIsDecided) {
     std::string z3 = z3Answer(fixed + "(check-sat)");
     if (!z3.empty()) { EXPECT_EQ(z3, "sat"); }
 }
+
+// A chain of 3,000 equations x(i+1) = x(i) + c whose every other variable has a quotient by 7
+// (a tautology (= (div x 7) (div x 7)), or a bound on the quotient) answered "unknown" after
+// running out of the default limit of 20 s: each free variable made idle rewrote every remainder's
+// row that the chain had reached, reading the whole of each, and the rows were scanned for their
+// basic coefficient again and again. It takes a few seconds now, far inside the limit, and the
+// chain without quotients a tenth of one. The value of x0 printed is put back for z3.
+TEST(SindralIntegerQuotient, ChainOfManyQuotientsIsDecidedAtTheDefaultLimit) {
+    auto chain = [](const char* atom) {
+        std::string s = "(set-option :print-success false)(set-logic QF_LIA)";
+        for (int i = 0; i < 3000; ++i) s += "(declare-fun x" + std::to_string(i) + " () Int)";
+        for (int i = 0; i + 1 < 3000; ++i) {
+            const int c = 7 * ((5 * i) % 7 - 3);
+            s += "(assert (= x" + std::to_string(i + 1) + " (+ x" + std::to_string(i) + " " +
+                 (c < 0 ? "(- " + std::to_string(-c) + ")" : std::to_string(c)) + ")))";
+        }
+        s += "(assert (= (mod x0 7) 3))(assert (<= 0 x0 100))";
+        if (*atom != '\0')
+            for (int i = 0; i < 3000; i += 2) {
+                const std::string q = "(div x" + std::to_string(i) + " 7)";
+                s += std::string("(assert ") + (std::string(atom) == "=" ? "(= " + q + " " + q + ")" : "(>= " + q + " (- 1000000))") + ")";
+            }
+        s += "(assert (>= (mod x2999 7) 3))(check-sat)(get-value (x0 (mod x2999 7)))\n";
+        return s;
+    };
+    struct Case { const char* name; std::string script; };
+    const Case cases[] = {
+        {"the reproducer (1,500 tautologies)", gunzippedFixture("lia-quotient-chain-3000-unknown.smt2.gz")},
+        {"1,500 bounds on quotients", chain(">=")},
+        {"1,500 tautologies", chain("=")},
+        {"no quotient but the two remainders", chain("")},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.script.find("(check-sat)"), std::string::npos) << c.name;
+        Result r = sindral({}, c.script);
+        const std::string head = "sat\n(\n( x0 ";
+        ASSERT_TRUE(r.out.starts_with(head)) << c.name << ": " << r.out << r.err;
+        const std::string x0 = r.out.substr(head.size(), r.out.find(" )\n", head.size()) - head.size());
+        const std::size_t check = c.script.find("(check-sat)");
+        const std::string z3 = z3Answer(c.script.substr(0, check) + "(assert (= x0 " + x0 + "))(check-sat)");
+        if (!z3.empty()) { EXPECT_EQ(z3, "sat") << c.name << ": x0 = " << x0; }
+    }
+}
