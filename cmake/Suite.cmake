@@ -52,7 +52,8 @@ set(SUITE_SLOW_GTESTS
   Mace4StandIn.CapturedTheoriesOfTheProverReadAsBefore QuarmReports.TimeLimitHoldsOnALargeScript
   ProductDomains.MidSizeBenchmarkAnswersUnknownAtASmallLimit
   ProductDomains.MidSizeBenchmarkRunsOutOfMemoryInTheCheckUnderAMemoryCap
-  SindralManyBounds.LargeShapesAnswerFarInsideTheirLimit SindralManyBounds.LargeShapesAnswerOrSayUnknownAtASmallLimit)
+  SindralManyBounds.LargeShapesAnswerFarInsideTheirLimit SindralManyBounds.LargeShapesAnswerOrSayUnknownAtASmallLimit
+  SindralIntegerQuotient.ChainOfManyQuotientsIsDecidedAtTheDefaultLimit)
 set(SUITE_SLOW_TEST_REGEX "^SindralDifferential[.](Boolean|Arithmetic|BigNumbers|SparseTableau|Optimisation|Nonlinear)|^Labels[.]UnitCasesRunNoProgram$")
 
 # suite_discover_tests(<target> [gtest_discover_tests options...] [E2E <patterns...>])

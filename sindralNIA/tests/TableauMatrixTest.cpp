@@ -143,6 +143,63 @@ TEST(TableauMatrixSparse, CancelledEntryIsReplacedByTheRowsLastEntry) {
     EXPECT_TRUE(m.ok());
 }
 
+// A pivot row of three entries and a column of long rows: the pivot finds the entries to change
+// through the pivot row's columns instead of reading the long rows. The rows, entry for entry and
+// position for position, and the column lists, in their order, are those of the combination of
+// each row with the pivot row as add_mul makes it (the search reads rows and columns in order),
+// cancelled entries included; value() answers alike before and after.
+TEST(TableauMatrixSparse, EliminationByAShortRowChangesOnlyItsColumns) {
+    std::mt19937 rng(20261228);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int round = 0; round < 20; ++round) {
+        const int columns = 60, rows = 31;
+        C_matrix m = make<C_matrix>(columns, rows);
+        fill(m, 1, {{1, 1}, {pick(0, 1) == 0 ? -1 : 2, 2}, {3, 3}});
+        for (int r = 2; r <= rows; ++r) {
+            std::vector<std::pair<long long, int>> terms;
+            // Column 1 in every row; 2 and 3 in some, with coefficients that cancel now and then.
+            terms.push_back({pick(1, 3) * (pick(0, 1) == 0 ? -1 : 1), 1});
+            for (int x = 4; x < columns; ++x)
+                if (pick(0, 1) == 0) terms.push_back({pick(1, 5), x});
+            std::shuffle(terms.begin(), terms.end(), rng);
+            if (pick(0, 1) == 0) terms.insert(terms.begin() + pick(0, int(terms.size())), {pick(-4, 4) | 1, 2});
+            if (pick(0, 2) == 0) terms.insert(terms.begin() + pick(0, int(terms.size())), {pick(-6, 6) | 1, 3});
+            fill(m, r, terms);
+        }
+        for (int r = 2; r <= rows; ++r) EXPECT_EQ(m.value(r, 1).small_value() != 0, true);
+        // The reference: every other row of column 1, from the column's end, combined by add_mul.
+        C_matrix reference = m;
+        while (reference.col_size(1) >= 2) {
+            LA::Complex_iterator k = reference.in_col(1, reference.col_size(1) - 1);
+            if (k.row == 1) k = reference.in_col(1, reference.col_size(1) - 2);
+            Integer b = reference.entry(k.row, k.position).value;
+            b.negate();
+            reference.add_mul(reference.value(1, 1), k.row, b, 1);
+            reference.simplify(k.row);
+        }
+        Int_set touched = touched_set(rows + 1);
+        m.pivot(1, 1, touched);
+        ASSERT_TRUE(m.ok()) << "round " << round;
+        EXPECT_EQ(touched.size(), rows - 1);
+        for (int r = 1; r <= rows; ++r) {
+            ASSERT_EQ(m.row_size(r), reference.row_size(r)) << "round " << round << ": row " << r;
+            for (int p = 0; p < m.row_size(r); ++p) {
+                EXPECT_EQ(m.entry(r, p).column, reference.entry(r, p).column) << "round " << round << ": row " << r << " at " << p;
+                EXPECT_EQ(m.entry(r, p).value, reference.entry(r, p).value) << "round " << round << ": row " << r << " at " << p;
+                EXPECT_EQ(m.value(r, m.entry(r, p).column), reference.entry(r, p).value) << "round " << round << ": row " << r;
+            }
+        }
+        for (int c = 1; c < columns; ++c) {
+            ASSERT_EQ(m.col_size(c), reference.col_size(c)) << "round " << round << ": column " << c;
+            for (int k = 0; k < m.col_size(c); ++k) {
+                EXPECT_EQ(m.in_col(c, k).row, reference.in_col(c, k).row) << "round " << round << ": column " << c;
+                EXPECT_EQ(m.in_col(c, k).position, reference.in_col(c, k).position) << "round " << round << ": column " << c;
+            }
+        }
+        if (::testing::Test::HasFailure()) return;
+    }
+}
+
 TYPED_TEST(TableauMatrix, SimplifyDividesByTheGcd) {
     struct Case {
         const char* name;

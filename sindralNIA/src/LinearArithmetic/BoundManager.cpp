@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <iostream>
+#include <utility>
+#include <vector>
 
 #include "sindral/LinearArithmetic/Basis.hpp"
 #include "sindral/LinearArithmetic/Tableau.hpp"
@@ -156,23 +158,35 @@ bool Bound_manager::initialize(const Tableau& tableau, Time_check* check) {
 bool Bound_manager::make_idle(int k, Tableau& tableau, Basis& basis, Int_set& touched) {
     if (k < 1 || k >= n_vars || has_literals(k)) return false;
     bool integer = sorts[std::size_t(k)] == INT;
-    // The smallest row wins; on equal sizes the one met first.
+    // The smallest row wins; on equal sizes the one met first. The rows that may take an integer
+    // variable are read in that order, so that the first whose variables are all integers wins
+    // and no longer row is read: the column of a variable may hold many long rows.
     int best = -1;
     int best_size = tableau.columns() + 1;
+    std::vector<std::pair<int, int>> candidates;            // (size, row), in column order.
     for (Col_iterator it = tableau.col_iterator(k); !tableau.at_end(it); tableau.next(it)) {
         int r = tableau.row(it);
         int size = tableau.row_size(r);
-        if (size >= best_size) continue;
-        if (integer) {
-            const Integer& a = tableau.value(it);
-            if (!(a.is_one() || (-a).is_one())) continue;
-            bool all_integer = true;
-            for (Row_iterator e = tableau.row_iterator(r); all_integer && !tableau.at_end(e); tableau.next(e))
-                all_integer = sorts[std::size_t(tableau.column(e))] == INT;
-            if (!all_integer) continue;
+        if (!integer) {
+            if (size < best_size) {
+                best = r;
+                best_size = size;
+            }
+            continue;
         }
+        const Integer& a = tableau.value(it);
+        if (a.is_one() || (-a).is_one()) candidates.emplace_back(size, r);
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const std::pair<int, int>& x, const std::pair<int, int>& y) { return x.first < y.first; });
+    for (const auto& [size, r] : candidates) {
+        bool all_integer = true;
+        for (Row_iterator e = tableau.row_iterator(r); all_integer && !tableau.at_end(e); tableau.next(e))
+            all_integer = sorts[std::size_t(tableau.column(e))] == INT;
+        if (!all_integer) continue;
         best = r;
         best_size = size;
+        break;
     }
     if (best < 0) return false;
     int leaving = basis.basic(best);

@@ -1,6 +1,7 @@
 #include "sindral/LinearArithmetic/CMatrix.hpp"
 #include "sindral/LinearArithmetic/RowCombination.hpp"
 
+#include <algorithm>
 #include <iostream>
 
 
@@ -26,9 +27,22 @@ void C_matrix::remove_last_column() {
 
 const Integer& C_matrix::value(int row, int col) const {
     const Vec<Block>& r = rows[row];
+    if (std::size_t(row) < found.size()) {
+        const Complex_iterator& f = found[std::size_t(row)];
+        if (f.row == col && f.position < r.size() && r[f.position].column == col) return r[f.position].value;
+    } else {
+        found.resize(std::size_t(row) + 1, Complex_iterator{-1, -1});
+    }
     for (int p = r.size() - 1; p >= 0; --p)
-        if (r[p].column == col) return r[p].value;
+        if (r[p].column == col) {
+            found[std::size_t(row)] = Complex_iterator{col, p};
+            return r[p].value;
+        }
     return ZERO;
+}
+
+void C_matrix::forget_found(int row) const {
+    if (std::size_t(row) < found.size()) found[std::size_t(row)] = Complex_iterator{-1, -1};
 }
 
 void C_matrix::insert(const Integer& v, int row, int col) {
@@ -53,6 +67,12 @@ void C_matrix::unlink_from_column(const Block& e) {
 void C_matrix::remove(int k, int row) {
     Vec<Block>& r = rows[row];
     unlink_from_column(r[k]);
+    if (std::size_t(row) < found.size()) {
+        // found holds the column, so it names a removed entry no more, and a moved one anew.
+        Complex_iterator& f = found[std::size_t(row)];
+        if (f.position == r.size() - 1) f.position = k;
+        else if (f.position == k) f = Complex_iterator{-1, -1};
+    }
     if (k != r.size() - 1) {
         std::swap(r[k], r.last());
         const Block& moved = r[k];
@@ -104,9 +124,73 @@ void C_matrix::simplify(int row) {
     for (int p = r.size() - 1; p >= 0; --p) r[p].value.div_exact(divisor);
 }
 
+// row i := row i + b·row j, the entries of row j found at the positions at[] of row i: the same
+// as add_mul with a first multiplier of 1, which leaves row i's other entries as they are. New
+// entries go to the end in row j's order; entries that became 0 go from the highest position
+// down, each hole filled by the last entry, as add_mul removes them.
+void C_matrix::add_mul_sparse(int i, int j, const int* at) {
+    const int sense_b = multiplier_sense(mul_b);
+    Vec<Block>& ri = rows[i];
+    std::vector<int>& zeros = zero_positions;
+    zeros.clear();
+    const Vec<Block>& rj = rows[j];
+    for (int p = 0; p < rj.size(); ++p) {
+        const Block& e = rj[p];
+        term = e.value;
+        if (sense_b < 0) term.negate();
+        else if (sense_b == 0) term *= mul_b;
+        if (at[p] < 0) {
+            insert(term, i, e.column);
+            continue;
+        }
+        Integer& v = ri[at[p]].value;
+        v += term;
+        if (v.is_zero()) zeros.push_back(at[p]);
+    }
+    std::sort(zeros.begin(), zeros.end());
+    for (auto it = zeros.rbegin(); it != zeros.rend(); ++it) remove(*it, i);
+}
+
 void C_matrix::pivot(int r, int c, Int_set& touched) {
     pivot_a = value(r, c);
     Vec<Complex_iterator>& column = columns[c];
+    // Where the pivot row is short and the column's other rows are long, their entries in the
+    // pivot row's columns are found through those columns (pivot_a is then ±1, a first multiplier
+    // of 1: nothing else of those rows changes).
+    const Vec<Block>& pr = rows[r];
+    const int width = pr.size();
+    long through_columns = 0, through_rows = 0;
+    if (pivot_a.is_one() || pivot_a == minus_one_multiplier()) {
+        for (const Block& e : pr) through_columns += columns[e.column].size();
+        for (int k = 0; k < column.size(); ++k) through_rows += rows[column[k].row].size();
+    }
+    if (through_columns > 0 && 2 * through_columns < through_rows) {
+        if (slot_of_row.size() < std::size_t(rows.size())) slot_of_row.resize(std::size_t(rows.size()), -1);
+        std::vector<int> others;
+        for (int k = 0; k < column.size(); ++k)
+            if (column[k].row != r) {
+                slot_of_row[std::size_t(column[k].row)] = int(others.size());
+                others.push_back(column[k].row);
+            }
+        positions_in_row.assign(others.size() * std::size_t(width), -1);
+        for (int p = 0; p < width; ++p)
+            for (const Complex_iterator& k : columns[pr[p].column])
+                if (k.row != r && slot_of_row[std::size_t(k.row)] >= 0)
+                    positions_in_row[std::size_t(slot_of_row[std::size_t(k.row)]) * std::size_t(width) + std::size_t(p)] = k.position;
+        // The rows in the order add_mul takes them: the column's last other row first.
+        while (column.size() >= 2) {
+            Complex_iterator k = column.last();
+            if (k.row == r) k = column[column.size() - 2];
+            touched.insert(k.row);
+            pivot_b = rows[k.row][k.position].value;
+            pivot_b.negate();
+            combination_multipliers(pivot_a, pivot_b, mul_a, mul_b);
+            add_mul_sparse(k.row, r, &positions_in_row[std::size_t(slot_of_row[std::size_t(k.row)]) * std::size_t(width)]);
+            simplify(k.row);
+        }
+        for (int row : others) slot_of_row[std::size_t(row)] = -1;
+        return;
+    }
     while (column.size() >= 2) {
         Complex_iterator k = column.last();
         if (k.row == r) k = column[column.size() - 2];
@@ -120,12 +204,15 @@ void C_matrix::pivot(int r, int c, Int_set& touched) {
 
 void C_matrix::swap_rows(int i, int j) {
     if (i == j) return;
+    if (found.size() < std::size_t(std::max(i, j)) + 1) found.resize(std::size_t(std::max(i, j)) + 1, Complex_iterator{-1, -1});
+    std::swap(found[std::size_t(i)], found[std::size_t(j)]);
     for (const Block& e : rows[i]) columns[e.column][e.position].row = j;
     for (const Block& e : rows[j]) columns[e.column][e.position].row = i;
     std::swap(rows[i], rows[j]);
 }
 
 void C_matrix::clear_last_row() {
+    forget_found(rows.size() - 1);
     Vec<Block>& r = rows.last();
     for (const Block& e : r) unlink_from_column(e);
     r.clear();

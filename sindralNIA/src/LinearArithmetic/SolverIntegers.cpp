@@ -486,9 +486,15 @@ int Solver::enforce_integrality() {
         }
     }
     if (best < 0 && !rows.empty()) best = OBJ;
+    // Every row's basic variable is integral: a non-basic integer variable may still sit at a
+    // fractional value (a basic one leaves the basis where it stands when a cut is deleted), a
+    // slack variable as well as a problem variable. A row whose coefficient of it is a multiple
+    // of its denominator does not show it, but an idle row (±1, out of every column) reads it
+    // into its problem variable. Idle basic variables are left out: their rows hold integer
+    // variables alone, so they are integral once these are, and they take no bound literal.
     if (best < 0)
-        for (int x = 1; x < num_problem_vars && best < 0; ++x)
-            if (is_integer_var(x) && !isIntegral(sol[std::size_t(x)])) best = x;
+        for (int x = 1; x < N && best < 0; ++x)
+            if (!basis.is_basic(x) && is_integer_var(x) && !isIntegral(sol[std::size_t(x)])) best = x;
     if (best < 0) return 0;
     // While optimising, a variable branched on again and again (a row that stays fractional
     // whatever value an unbounded variable takes) gives way to the objective: every branching on

@@ -35,6 +35,16 @@ Kinds:
          some constants; run with the method of
          --method (an "unknown" is accepted: a satisfiable problem may lie beyond the windows
          reached in the time limit, an unsatisfiable one may need infinitely many)
+  divmod, niadivmod
+         small scripts of div and mod by 2, 3, 5, 7 and their negatives, over one to three Int
+         constants (QF_LIA, or QF_NIA for niadivmod): comparisons of quotients and remainders of
+         dividends that differ by numbers and multiples (x, -x, x - 6, 2x, x + x, x - y), bounds
+         on the constants, and atoms guarded by Booleans of their own (g => atom). Each script
+         checks once or twice (a push of further assertions in between), by check-sat or, in half
+         of them, by check-sat-assuming of guards and negated guards; the values come from
+         get-value or get-model. Every answer must be z3's (where z3 decides within its limit), no
+         check may end unknown (unless --arith-unknown-ok) or print a "Problem with" line, and
+         every model is evaluated exactly and asserted back into z3
   planted
          a fixed table of nonlinear problems with known answers (factorisations, powers, a real
          co-factor, declared bounds, sign arguments), each answered by every nonlinear method
@@ -433,6 +443,178 @@ def make_toint_script(seed):
     checks = [(len(lines), active)]
     lines.append("(check-sat)")
     return "QF_LIRA", lines, checks, g
+
+class DivModGen:
+    """Small scripts of quotients and remainders by small numbers, where the ties between the
+    quotients of dividends that differ by a number (or that formulas compare) carry the search:
+    see the divmod kinds above."""
+
+    DIVISORS = [2, 3, 5, 7, -2, -3, -5, -7]
+
+    def __init__(self, r):
+        self.r = r
+        self.nums = [("x%d" % i, "Int") for i in range(r.choice([1, 2, 3, 3]))]
+        # Most quotients of a script divide by one or two numbers, so that many can be tied.
+        self.divisors = r.sample(self.DIVISORS, r.choice([1, 1, 2]))
+        self.bools = []                                          # The guards.
+        self.defs = {}
+        self.by_zero = []
+
+    @staticmethod
+    def num(v):
+        return ("num", Fraction(v), str(v) if v >= 0 else "(- %d)" % -v)
+
+    def dividend(self):
+        r = self.r
+        x = ("const", r.choice(self.nums)[0])
+        y = ("const", r.choice(self.nums)[0])
+        k = self.num(r.randint(-9, 9))
+        c = r.random()
+        if c < 0.2:
+            return x
+        if c < 0.35:
+            return ("app", "-", [x])
+        if c < 0.55:
+            return ("app", "-", [x, k]) if r.random() < 0.5 else ("app", "+", [k, x])
+        if c < 0.7:
+            return ("app", "*", [self.num(r.choice([2, 3, -2])), x])
+        if c < 0.8:
+            return ("app", "+", [x, x])
+        if c < 0.9:
+            return ("app", "-", [x, y])
+        return ("app", "+", [x, y, k])
+
+    def quotient(self, d=None):
+        r = self.r
+        d = d if d is not None else r.choice(self.divisors if r.random() < 0.8 else self.DIVISORS)
+        q = ("app", r.choice(["div", "mod"]), [self.dividend(), self.num(d)])
+        if r.random() < 0.1:                                     # A quotient of a quotient.
+            q = ("app", r.choice(["div", "mod"]), [q, self.num(r.choice(self.DIVISORS))])
+        return q
+
+    def atom(self):
+        r = self.r
+        c = r.random()
+        if c < 0.15:
+            # A bound, often far enough from 0 that the first values do not hold.
+            x = ("const", r.choice(self.nums)[0])
+            return ("app", r.choice(["<=", ">=", "<", ">"]), [x, self.num(r.choice([-1, 1]) * r.randint(0, 20))])
+        # Both sides often divide by the same number, so that their dividends are compared.
+        d = r.choice(self.divisors if r.random() < 0.8 else self.DIVISORS)
+        a = self.quotient(d)
+        b = self.quotient(d if r.random() < 0.6 else None) if c < 0.8 else self.num(r.randint(-4, 4))
+        return ("app", r.choice(["=", "distinct", "<=", ">=", "<", ">", "="]), [a, b])
+
+    def assertion(self):
+        if self.r.random() < 0.4:
+            guard = "g%d" % len(self.bools)
+            self.bools.append(guard)
+            return ("app", "=>", [("const", guard), self.atom()])
+        return self.atom()
+
+    def assumptions(self):
+        """Guards and negated guards assumed by a check-sat-assuming, as formulas."""
+        r = self.r
+        chosen = [g for g in self.bools if r.random() < 0.7]
+        return [("const", g) if r.random() < 0.6 else ("app", "not", [("const", g)]) for g in chosen]
+
+
+def make_divmod_script(seed, kind):
+    r = random.Random(seed)
+    g = DivModGen(r)
+    logic = "QF_NIA" if kind == "niadivmod" else "QF_LIA"
+    lines = ["(set-option :print-success false)", "(set-logic %s)" % logic]
+    for x, _ in g.nums:
+        lines.append("(declare-fun %s () Int)" % x)
+    active = []
+
+    def assert_some(n):
+        for _ in range(n):
+            f = g.assertion()
+            for guard in g.bools:
+                if "(declare-fun %s () Bool)" % guard not in lines:
+                    lines.append("(declare-fun %s () Bool)" % guard)
+            active.append(f)
+            lines.append("(assert %s)" % text(f))
+
+    checks = []
+
+    def check():
+        assumed = g.assumptions() if r.random() < 0.5 else None
+        # The constants declared at the check, whose values get-value asks for; or get-model.
+        names = None if r.random() < 0.5 else [x for x, _ in g.nums] + g.bools
+        checks.append((len(lines), list(active) + (assumed or []), names))
+        if assumed is None:
+            lines.append("(check-sat)")
+        else:
+            lines.append("(check-sat-assuming (%s))" % " ".join(text(a) for a in assumed))
+
+    assert_some(r.randint(3, 9))
+    check()
+    if r.random() < 0.4:
+        lines.append("(push 1)")
+        before, guards = len(active), len(g.bools)
+        assert_some(r.randint(1, 3))
+        check()
+        # The pop takes the guards declared since the push away too.
+        lines.append("(pop 1)")
+        del active[before:]
+        del g.bools[guards:]
+        check()
+    return logic, lines, checks, g
+
+
+def check_divmod(args, seed, kind):
+    """The divmod kinds: answers against z3, no unknown and no "Problem with" line, every model
+    evaluated exactly and asserted back into z3."""
+    logic, lines, checks, g = make_divmod_script(seed, kind)
+    script = "\n".join(lines) + "\n"
+    # z3 itself runs for minutes on a few of these scripts: a check it leaves undecided within
+    # its limit takes sindralNIA's answer, whose model is still checked.
+    z3 = [w for w in run(["z3", "-smt2", "-t:%d" % (REFERENCE_LIMIT * 4000)], script).split()
+          if w in ("sat", "unsat", "unknown")]
+    solver = [args.sindral] + args.method + ["-tlimit", str(args.tlimit), "-file"]
+    out = run(solver, script)
+    if "Problem with" in out:
+        return "seed %d (%s): %s" % (seed, kind, out.strip().replace("\n", " | "))
+    answers = out.split()
+    if len(answers) != len(checks) or len(z3) != len(checks):
+        return "seed %d (%s): %d checks, sindralNIA printed %r, z3 %r" % (seed, kind, len(checks), answers, z3)
+    queried = list(lines)
+    for i, (at, _, names) in reversed(list(enumerate(checks))):
+        if answers[i] == "sat":
+            queried.insert(at + 1, "(get-model)" if names is None else "(get-value (%s))" % " ".join(names))
+    values_text = run(solver, "\n".join(queried) + "\n")
+    if "Problem with" in values_text:
+        return "seed %d (%s): %s" % (seed, kind, values_text.strip().replace("\n", " | "))
+    blocks = [e for e in sexprs(values_text) if isinstance(e, list)]
+    b = 0
+    for i, (at, active, names) in enumerate(checks):
+        a, ref = answers[i], z3[i]
+        if a == "unknown" and args.arith_unknown_ok:
+            continue
+        if a not in ("sat", "unsat") or (ref != "unknown" and a != ref):
+            return "seed %d (%s): check %d answered %s, z3 %s" % (seed, kind, i + 1, a, ref)
+        if a != "sat":
+            continue
+        if b >= len(blocks):
+            return "seed %d (%s): check %d: no values printed" % (seed, kind, i + 1)
+        # get-model: (define-fun name () sort value); get-value: (name value).
+        pairs = [[e[1], e[4]] if names is None else e for e in blocks[b]]
+        b += 1
+        env = {name: value_of(v) for name, v in pairs}
+        try:
+            for x, _ in g.nums:
+                if env[x].denominator != 1:
+                    return "seed %d (%s): check %d: Int %s = %s" % (seed, kind, i + 1, x, env[x])
+            for f in active:
+                if evaluate(f, env, {}) is not True:
+                    return "seed %d (%s): check %d: the model %s falsifies %s" % (seed, kind, i + 1, pairs, text(f))
+        except KeyError as e:
+            return "seed %d (%s): check %d: no value for %s" % (seed, kind, i + 1, e)
+        if not values_hold_for_z3(lines, active, pairs):
+            return "seed %d (%s): check %d: the values %s do not hold for z3" % (seed, kind, i + 1, pairs)
+    return ""
 
 
 def make_script(seed, kind):
@@ -877,7 +1059,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--sindral", required=True)
     ap.add_argument("--kind", choices=["bool", "lia", "liadiv", "liadivzero", "lra", "lira", "liradiv", "liraint", "nia",
-                                       "omt", "omtfree", "omtdivzero", "planted"],
+                                       "omt", "omtfree", "omtdivzero", "divmod", "niadivmod", "planted"],
                     action="append")
     ap.add_argument("--method", action="append", default=[], help="a nonlinear method option of sindralNIA")
     ap.add_argument("--tlimit", type=int, default=10, help="sindralNIA's time limit, seconds")
@@ -902,7 +1084,8 @@ def main():
     globals()["ASSUMPTIONS"] = args.assumptions
     kinds = args.kind or ["bool"]
     if args.show is not None:
-        print("\n".join(make_script(args.show, kinds[0])[1]))
+        make = make_divmod_script if kinds[0] in ("divmod", "niadivmod") else make_script
+        print("\n".join(make(args.show, kinds[0])[1]))
         return 0
     if kinds == ["planted"]:
         failures = check_planted(args)
@@ -917,6 +1100,8 @@ def main():
         try:
             if kind in ("omtfree", "omtdivzero"):
                 return check_omt_free(args, seed, kind)
+            if kind in ("divmod", "niadivmod"):
+                return check_divmod(args, seed, kind)
             return check_omt(args, seed) if kind == "omt" else check_one(args, seed, kind)
         except GuardExpired as e:
             return "seed %d (%s): %s" % (seed, kind, e)

@@ -692,6 +692,67 @@ TEST(SindralIntegerQuotient, LinearLogicsAnswerWithTheIntegerQuotient) {
     EXPECT_EQ(v.out, "sat\n(\n( ( div x 2 ) 3 )\n( ( / x 2 ) ( / 7 2 ) )\n( ( div x ( - 2 ) ) ( - 3 ) )\n)\n");
 }
 
+// Small problems of quotients and remainders by 5 whose linear problem has an integer variable in
+// an idle row (coefficient 1, out of every column) beside a slack variable that a deleted cut had
+// left out of the basis at a fractional value: the other rows held that slack times 5 only, so
+// the integer phase saw no fractional value, the model gave the quotient 58/5, and the check of
+// the model against the formulas printed "Problem with ( = ( - ( * 2 x0 ) …" and answered
+// unknown. The reproducers (check-sat, and check-sat-assuming in QF_NIA), on every nonlinear
+// method, and their linear problem written out as QF_LIA without quotients, in both tableau
+// forms: each answers sat, prints no "Problem with" line, and its model holds for z3.
+TEST(SindralIntegerQuotient, ModelsOfSmallQuotientProblemsHold) {
+    const std::string fixtures = std::string(SUITE_SOURCE_DIR) + "/tests/e2e/sindralNIA/fixtures/";
+    struct Case { const char* file; const char* method; const char* form; };
+    const Case cases[] = {
+        {"lia-divmod-model-rejected.smt2", "-nia_maxsmt", ""},
+        {"lia-divmod-model-rejected.smt2", "-nia_maxsmt_jumping", ""},
+        {"lia-divmod-model-rejected.smt2", "-nia_cores", ""},
+        {"lia-divmod-model-rejected.smt2", "-nia_omt", ""},
+        {"nia-divmod-assuming-model-rejected.smt2", "-nia_maxsmt", ""},
+        {"nia-divmod-assuming-model-rejected.smt2", "-nia_maxsmt_jumping", ""},
+        {"nia-divmod-assuming-model-rejected.smt2", "-nia_cores", ""},
+        {"nia-divmod-assuming-model-rejected.smt2", "-nia_omt", ""},
+        {"lia-cut-deleted-fractional-slack.smt2", "-nia_maxsmt", "dense"},
+        {"lia-cut-deleted-fractional-slack.smt2", "-nia_maxsmt", "sparse"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.file) + " " + c.method + " " + c.form;
+        std::ifstream in(fixtures + c.file);
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string script = text.str();
+        support::TempFile input = file(script + "(get-model)");
+        support::RunOptions options;
+        options.timeLimit = std::chrono::seconds(60);
+        options.errorOutput = support::Sink::capture();
+        options.inputFile = input.path();
+        options.tempPrefix = "sindral-e2e";
+        std::vector<std::string> args{"-success", "false", "-tlimit", "20", c.method};
+        if (*c.form != '\0') args.insert(args.begin(), {std::string("SINDRAL_TABLEAU_FORM=") + c.form, exe});
+        support::ProcessResult r = support::runProcess(*c.form != '\0' ? "env" : exe, args, options);
+        EXPECT_EQ(r.output.find("Problem with"), std::string::npos) << name << ": " << r.output;
+        const std::string answer = r.output.substr(0, r.output.find('\n'));
+        EXPECT_EQ(answer, "sat") << name << ": " << r.output << r.errorOutput;
+        if (answer != "sat") continue;
+        // "( define-fun x ( ) Int v )" per constant: each becomes an equation before the check.
+        std::istringstream lines(r.output.substr(r.output.find('\n') + 1));
+        std::string line, fixed;
+        while (std::getline(lines, line))
+            if (std::size_t at = line.find("( define-fun "); at != std::string::npos) {
+                std::istringstream words(line.substr(at + 13));
+                std::string constant, open, close, sort;
+                words >> constant >> open >> close >> sort;
+                std::string value;
+                std::getline(words, value);
+                value = value.substr(0, value.rfind(')'));
+                fixed += "(assert (= " + constant + " " + value + "))";
+            }
+        const std::size_t check = script.find("(check-sat");
+        const std::string z3 = z3Answer(script.substr(0, check) + fixed + script.substr(check));
+        if (!z3.empty()) { EXPECT_EQ(z3, "sat") << name << ": " << fixed; }
+    }
+}
+
 // Quotients by 0 are tied to each other (equal dividends, equal values) on every route; the ties
 // once stopped after the first 64 quotients of a check, quotients by other numbers counted, so
 // that a check with more answered "unknown". Quotients by numbers other than 0 have a budget of
@@ -1498,4 +1559,47 @@ TEST(SindralGrowth, DefinitionChainsAreAnsweredUnderADataCap) {
     EXPECT_TRUE(r.output == "sat\n(\n( x0 1 )\n( x9999 " + last + " )\n)\n") << r.output.substr(0, 300);
     EXPECT_EQ(r.exitCode, 1) << r.errorOutput.substr(0, 300);
     EXPECT_EQ(r.errorOutput, "");
+}
+
+// A chain of 3,000 equations x(i+1) = x(i) + c whose every other variable has a quotient by 7
+// (a tautology (= (div x 7) (div x 7)), or a bound on the quotient) answered "unknown" after
+// running out of the default limit of 20 s: each free variable made idle rewrote every remainder's
+// row that the chain had reached, reading the whole of each, and the rows were scanned for their
+// basic coefficient again and again. It takes a few seconds now, far inside the limit, and the
+// chain without quotients a tenth of one. The value of x0 printed is put back for z3.
+TEST(SindralIntegerQuotient, ChainOfManyQuotientsIsDecidedAtTheDefaultLimit) {
+    auto chain = [](const char* atom) {
+        std::string s = "(set-option :print-success false)(set-logic QF_LIA)";
+        for (int i = 0; i < 3000; ++i) s += "(declare-fun x" + std::to_string(i) + " () Int)";
+        for (int i = 0; i + 1 < 3000; ++i) {
+            const int c = 7 * ((5 * i) % 7 - 3);
+            s += "(assert (= x" + std::to_string(i + 1) + " (+ x" + std::to_string(i) + " " +
+                 (c < 0 ? "(- " + std::to_string(-c) + ")" : std::to_string(c)) + ")))";
+        }
+        s += "(assert (= (mod x0 7) 3))(assert (<= 0 x0 100))";
+        if (*atom != '\0')
+            for (int i = 0; i < 3000; i += 2) {
+                const std::string q = "(div x" + std::to_string(i) + " 7)";
+                s += std::string("(assert ") + (std::string(atom) == "=" ? "(= " + q + " " + q + ")" : "(>= " + q + " (- 1000000))") + ")";
+            }
+        s += "(assert (>= (mod x2999 7) 3))(check-sat)(get-value (x0 (mod x2999 7)))\n";
+        return s;
+    };
+    struct Case { const char* name; std::string script; };
+    const Case cases[] = {
+        {"the reproducer (1,500 tautologies)", gunzippedFixture("lia-quotient-chain-3000-unknown.smt2.gz")},
+        {"1,500 bounds on quotients", chain(">=")},
+        {"1,500 tautologies", chain("=")},
+        {"no quotient but the two remainders", chain("")},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.script.find("(check-sat)"), std::string::npos) << c.name;
+        Result r = sindral({}, c.script);
+        const std::string head = "sat\n(\n( x0 ";
+        ASSERT_TRUE(r.out.starts_with(head)) << c.name << ": " << r.out << r.err;
+        const std::string x0 = r.out.substr(head.size(), r.out.find(" )\n", head.size()) - head.size());
+        const std::size_t check = c.script.find("(check-sat)");
+        const std::string z3 = z3Answer(c.script.substr(0, check) + "(assert (= x0 " + x0 + "))(check-sat)");
+        if (!z3.empty()) { EXPECT_EQ(z3, "sat") << c.name << ": x0 = " << x0; }
+    }
 }

@@ -10,8 +10,15 @@
 // when an entry moves. Idle rows keep their entries but are in no column list (position -1), so
 // elimination never touches them. A dense working vector, zero between calls, lets a combination
 // of two rows visit each entry a constant number of times.
+//
+// A row remembers where the entry that value() found last stands (most lookups ask for the
+// coefficient of the row's basic variable, again and again), so that a long row is not scanned
+// each time. An elimination by a short pivot row of a long column changes the other rows only
+// in the pivot row's columns: it finds those entries through the pivot row's columns instead of
+// reading every entry of every row, with the same result, entry for entry and in the same order.
 
 #include <iosfwd>
+#include <vector>
 
 #include "sindral/LinearArithmetic/Collections.hpp"
 #include "sindral/Numbers/Integer.hpp"
@@ -70,8 +77,18 @@ private:
     Vec<Vec<Complex_iterator>> columns;
     Vec<Integer>               working;                        // By column; zero outside add_mul.
     Integer                    mul_a, mul_b, term, pivot_a, pivot_b, divisor;   // Scratch, storage reused.
+    // By row: the column value() found last and its position (-1: none), kept up to date by
+    // every move of an entry within the row.
+    mutable std::vector<Complex_iterator> found;
+    // An elimination by a short row: by row, its index in the rows to change (-1 outside); by
+    // such a row and the pivot row's entry, that column's position in the row (-1: none).
+    std::vector<int>           slot_of_row, positions_in_row, zero_positions;
 
     void unlink_from_column(const Block& e);                   // Moves the column's last entry into the hole.
+    void forget_found(int row) const;
+    // row i := a·row i + b·row j where a is 1 after combination_multipliers; at[p] is the position
+    // in row i of the column of row j's entry p, -1 where row i has none.
+    void add_mul_sparse(int i, int j, const int* at);
 };
 
 }  // namespace LA
