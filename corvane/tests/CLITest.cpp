@@ -274,8 +274,9 @@ TEST(CLITimeLimit, ExpiryKillsChildrenRemovesFilesWritesMaybeAndExitsTwo) {
         support::RunOptions options;
         options.output = support::Sink::capture();  // A capture file lives while the child runs.
         options.tempPrefix = prefix + "capture";
-        // The sleeper writes its pid, then sleeps far beyond the limit, which expires first.
-        support::runProcess("/bin/sh", std::vector<std::string>{"-c", "echo $$ > " + pidFile + "; exec sleep 30"}, options);
+        // The sleeper writes its pid (to a path quoted: TMPDIR may hold blanks), then sleeps far
+        // beyond the limit, which expires first.
+        support::runProcess("/bin/sh", std::vector<std::string>{"-c", "echo $$ > " + support::shellQuote(pidFile) + "; exec sleep 30"}, options);
     });
     auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_TRUE(WIFEXITED(run.status));

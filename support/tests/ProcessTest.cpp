@@ -112,10 +112,11 @@ TEST(Process, MissingProgramIsReportedNotSearchedInTheWorkingDirectory) {
 }
 
 // The child ignores SIGTERM and leaves a grandchild that does too: both must be gone when the
-// call returns, and the call must not wait for the grandchild's sleep.
+// call returns, and the call must not wait for the grandchild's sleep. The limit leaves the
+// shell far more than it needs to set its trap and print both pids, on a loaded machine too.
 TEST(Process, TimeLimitKillsTheWholeGroup) {
     RunOptions options;
-    options.timeLimit = 300ms;
+    options.timeLimit = 1s;
     options.killGrace = 200ms;
     auto start = std::chrono::steady_clock::now();
     auto result = support::runProcess("sh", Args{"-c", "trap '' TERM; echo $$; sleep 30 & echo $!; wait"}, options);
@@ -123,7 +124,7 @@ TEST(Process, TimeLimitKillsTheWholeGroup) {
     EXPECT_TRUE(result.timedOut);
     EXPECT_FALSE(result.succeeded());
     EXPECT_EQ(result.signal, SIGKILL);  // SIGTERM was ignored, so the grace period ran out.
-    EXPECT_GE(took, 500ms);
+    EXPECT_GE(took, 1200ms);
     EXPECT_LT(took, 10s);
     auto pids = pidsIn(result.output);
     ASSERT_EQ(pids.size(), 2u) << result.output;
@@ -138,7 +139,7 @@ TEST(Process, ChildInTheCallersGroup) {
     auto same = support::runProcess("sh", Args{"-c", "ps -o pgid= -p $$"}, options);
     ASSERT_TRUE(same.succeeded()) << same.errorOutput;
     EXPECT_EQ(std::stol(same.output), static_cast<long>(::getpgrp()));
-    options.timeLimit = 200ms;
+    options.timeLimit = 1s;  // Far beyond what the shell needs to print its pid.
     options.killGrace = 200ms;
     auto start = std::chrono::steady_clock::now();
     auto limited = support::runProcess("sh", Args{"-c", "echo $$; exec sleep 30"}, options);

@@ -181,6 +181,10 @@ std::string caseName(const testing::TestParamInfo<Case>& info) {
     return std::string(info.param.form) + shapeName(info.param.shape);
 }
 
+// Shown by its name: the bytes of the case hold a pointer, which differs from run to run and
+// would make the names CTest lists differ with it.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.form << shapeName(c.shape); }
+
 std::vector<Case> cases() {
     std::vector<Case> all;
     for (const char* form : {"Plain", "Handle"})

@@ -119,7 +119,9 @@ TEST_P(GoldenProof, MatchesExactly) {
 // problem is shifted to plain pairs; narrowing with R, and with the Q pairs, to a loop;
 // TRS_Conditional/COPS/391 a semantic removal triple from the model generator, or, where its
 // attempt runs out of time, narrowing of conditions, then semantic removal triples from finite
-// models; TRS_Conditional/COPS/378 unraveling; TRS_Conditional/Mixed_CTRS_2014/ohl211 semantic
+// models; TRS_Conditional/COPS/378 a semantic removal triple from the model generator, whose
+// solver needs some 3 s for it, or, where its attempt runs out of its second (most machines),
+// unraveling; TRS_Conditional/Mixed_CTRS_2014/ohl211 semantic
 // removal triples whose conditions no rule meets. TRS_Innermost/AG01_innermost/#4.12a: a
 // reduction pair from the model generator, or, where its solver's attempt runs out of its second
 // (a loaded machine), the next alternative, a reduction pair from a finite model on the innermost
@@ -147,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, GoldenProof,
                                          Golden{"cond-shift", "YES", "cond-shift-without-model"}, Golden{"cond-narrowing-rules", "NO"},
                                          Golden{"cond-narrowing-q", "NO"},
                                          Golden{"tpdb-cond-narrowing-cops-391", "YES", "tpdb-cond-narrowing-cops-391-without-model"},
-                                         Golden{"tpdb-cond-unraveling-cops-378", "YES"},
+                                         Golden{"tpdb-cond-unraveling-cops-378", "YES", "tpdb-cond-unraveling-cops-378-without-model"},
                                          Golden{"tpdb-cond-semantic-triple-ohl211", "YES"},
                                          Golden{"tpdb-finite-model-innermost-4-12a", "YES", "tpdb-finite-model-innermost-4-12a-without-model"},
                                          Golden{"tpdb-cs-instantiation-ex9-luc06", "YES"},

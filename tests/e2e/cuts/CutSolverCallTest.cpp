@@ -38,7 +38,8 @@ using namespace std::chrono_literals;
 
 // tarvik's long call: the solver searches a product over 0..1500 for minutes.
 const char* const longTarvikInput = "x.y.z = 1000003\nx + y + z <= 3000\n";
-// A collection problem on which corvane calls tarvik from its start to well past five seconds.
+// A collection problem on which corvane calls tarvik from its start (the stand-in's folder within
+// a few hundredths of a second) until its proof, some 18 s later.
 const std::string routeProblem = std::string(PROBLEM_DIR) + "/gen-28.trs";
 
 std::string readFile(const fs::path& p) {
@@ -236,11 +237,12 @@ INSTANTIATE_TEST_SUITE_P(Cuts, CutSolverCall, ::testing::ValuesIn(cuts),
                          [](const ::testing::TestParamInfo<Cut>& info) { return std::string(info.param.name); });
 
 // corvane's own time limit ends the run in the middle of a tarvik call, with no signal sent:
-// corvane kills tarvik outright, and tarvik's group goes after it.
+// corvane kills tarvik outright, and tarvik's group goes after it. The limit lies far from both
+// ends: far after the first call has started, far before the proof.
 TEST_F(CutSolverCall, TimeLimitDuringTheRouteLeavesNothing) {
     for (int run = 1; run <= 3; ++run) {
-        const std::string what = "corvane -t 5, run " + std::to_string(run);
-        start(CORVANE_EXE, {"-t", "5", "-i", routeProblem});
+        const std::string what = "corvane -t 2, run " + std::to_string(run);
+        start(CORVANE_EXE, {"-t", "2", "-i", routeProblem});
         bool sawStandIn = false;
         int status = 0;
         while (running(status)) {

@@ -32,6 +32,16 @@ void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 std::string programName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
+// A problem far beyond a second: 20000 rules whose dependency pairs all meet (corvane proves
+// nothing of it in a minute), so that a time limit of 1 s always comes first.
+std::string slowProblem() {
+    std::string text = "(VAR x y)\n(RULES\n";
+    const int n = 20000;
+    for (int i = 0; i < n; ++i)
+        text += "  f" + std::to_string(i) + "(s(x), y) -> f" + std::to_string((i * 7 + 1) % n) + "(x, s(y))\n";
+    return text + ")\n";
+}
+
 // tarvik writes its files beside its input, so every run works in a folder of its own, which
 // holds the inputs of all. With the domain 5..3, which has no values, tarvik answers by itself;
 // over 0..3 its solver script answers, and tarvik passes the answer on.
@@ -45,6 +55,7 @@ support::ProcessResult runInOwnFolder(const Case& c, support::Sink output) {
     folder.put("m.out", lost_output::finderModel);
     folder.put("s.smt2", lost_output::nonlinearScript);
     folder.put("e.smt2", lost_output::refusedScript);
+    folder.put("slow.trs", slowProblem());
     support::RunOptions options;
     options.timeLimit = std::chrono::seconds(120);
     options.output = std::move(output);
@@ -75,7 +86,7 @@ std::vector<Case> cases() {
     std::vector<Case> out = {
         {"corvane", CORVANE_EXE, {"-i", examples + "/booleans.trs"}, 0, 1},
         // The time limit's MAYBE is written by the alarm, which ends the run at once.
-        {"corvane_time_limit", CORVANE_EXE, {"-t", "1", "-i", examples + "/nonlooping.trs"}, 2, 1},
+        {"corvane_time_limit", CORVANE_EXE, {"-t", "1", "-i", "slow.trs"}, 2, 1},
         {"sindralNIA", SINDRAL_EXE, {"-file", examples + "/party.smt2"}, 1, 10},
         {"sindralNIA_help", SINDRAL_EXE, {"-h"}, 0, 10},
         {"tarvik", TARVIK_EXE, {"c.txt", "0", "5", "3"}, 0, 255},

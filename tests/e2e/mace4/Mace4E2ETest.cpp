@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -29,12 +30,13 @@ struct FinderRun {
 
 enum class Input { File, Stdin, None };   // The theory after the arguments, on standard input, or neither.
 
-FinderRun program(const char* exe, const std::string& theory, std::vector<std::string> args, Input input) {
+FinderRun program(const char* exe, const std::string& theory, std::vector<std::string> args, Input input,
+                  std::chrono::seconds guard = std::chrono::seconds(60)) {
     support::TempFile file("mace4-e2e-", ".in");
     file.write(theory);
     file.close();
     support::RunOptions options;
-    options.timeLimit = std::chrono::seconds(60);
+    options.timeLimit = guard;
     options.errorOutput = support::Sink::capture();
     options.tempPrefix = "mace4-e2e";
     if (input == Input::Stdin) options.inputFile = file.path();
@@ -44,8 +46,9 @@ FinderRun program(const char* exe, const std::string& theory, std::vector<std::s
     return {r.exitCode, r.output, r.errorOutput};
 }
 
-FinderRun finder(const std::string& theory, std::vector<std::string> args = {"-c", "-f"}, Input input = Input::File) {
-    return program(MACE4_EXE, theory, std::move(args), input);
+FinderRun finder(const std::string& theory, std::vector<std::string> args = {"-c", "-f"}, Input input = Input::File,
+                 std::chrono::seconds guard = std::chrono::seconds(60)) {
+    return program(MACE4_EXE, theory, std::move(args), input, guard);
 }
 
 FinderRun formatter(const std::string& output, std::vector<std::string> args = {"cooked", "-f"}, Input input = Input::File) {
@@ -321,6 +324,11 @@ TEST(Mace4StandIn, TheoryTextOutsideItsListsIsAnInputError) {
 // The theories the prover wrote on collection problems (bench/fmf/cases, every setting it
 // writes among them) read, and the finder reports on each exactly what it reported when they
 // were captured: fixtures/captured-theories.out holds each report after a line "### NAME".
+// Each was captured with the prover's limit of 20 seconds, which the reports never reached; the
+// search that z3 takes over when the finder's own search runs out of its share of the clock (a
+// loaded machine) needs up to 8 s of them, and far longer under load, where it reported "no
+// decision (timeout)". The finder reads them here with a limit far beyond any of them: the
+// reports are the same whichever search decides.
 TEST(Mace4StandIn, CapturedTheoriesOfTheProverReadAsBefore) {
     const std::string expected = fixture("captured-theories.out");
     std::map<std::string, std::string> reports;
@@ -346,7 +354,10 @@ TEST(Mace4StandIn, CapturedTheoriesOfTheProverReadAsBefore) {
             settings.insert(text.str().substr(a + 7, text.str().find(',', a) - a - 7));
         auto report = reports.find(name);
         ASSERT_NE(report, reports.end()) << name << " has no report";
-        FinderRun r = finder(text.str());
+        std::string theory = text.str();
+        for (std::size_t at; (at = theory.find("assign(max_seconds,20).")) != std::string::npos;)
+            theory.replace(at, 23, "assign(max_seconds,600).");
+        FinderRun r = finder(theory, {"-c", "-f"}, Input::File, std::chrono::seconds(240));
         EXPECT_EQ(r.out, report->second) << name;
         EXPECT_EQ(r.code, report->second.find(trailerFound) != std::string::npos ? 0 : 2) << name;
         EXPECT_EQ(r.err, "") << name;

@@ -37,6 +37,8 @@ struct Outcome {
     std::string out, err;
 };
 
+// The runs with z3 give it -t 200: its limit is wall-clock time, and on a loaded machine its
+// searches here took up to 16 s of the 60 they were once given. Far below the guard of 240 s.
 Outcome quarm(const std::vector<std::string>& args, const std::string& program = exe) {
     support::RunOptions options;
     options.timeLimit = std::chrono::seconds(240);
@@ -231,7 +233,7 @@ TEST(QuarmModels, PeanoAdditionHasRightZero) {
     const std::string peano = examples + "/peano.maude", prop = examples + "/right-zero.prop";
     {
         SCOPED_TRACE("z3");
-        expectPeanoRightZero(quarm({"-i", peano, "-p", prop, "-s", "Z3", "-t", "60", "--nCong", "-b", "8"}));
+        expectPeanoRightZero(quarm({"-i", peano, "-p", prop, "-s", "Z3", "-t", "200", "--nCong", "-b", "8"}));
     }
     {
         // sindralNIA's own nonlinear solving, congruence included.
@@ -258,7 +260,7 @@ TEST(QuarmModels, ASortNamedLikeAPredefinedOne) {
     moduleFile.close();
     propertyFile.write(property);
     propertyFile.close();
-    const std::vector<std::string> args = {"-i", moduleFile.path(), "-p", propertyFile.path(), "-s", "Z3", "-t", "60", "--nCong", "-b", "8"};
+    const std::vector<std::string> args = {"-i", moduleFile.path(), "-p", propertyFile.path(), "-s", "Z3", "-t", "200", "--nCong", "-b", "8"};
     Outcome clash = quarm(args);
     EXPECT_EQ(clash.code, 1);
     EXPECT_EQ(clash.out, "\n\n");
@@ -272,7 +274,7 @@ TEST(QuarmModels, ASortNamedLikeAPredefinedOne) {
 }
 
 TEST(QuarmModels, ReversedListsWithASubsort) {
-    Outcome r = quarm({"-i", examples + "/lists.maude", "-p", examples + "/lists.prop", "-s", "Z3", "-t", "60", "--nCong"});
+    Outcome r = quarm({"-i", examples + "/lists.maude", "-p", examples + "/lists.prop", "-s", "Z3", "-t", "200", "--nCong"});
     ASSERT_EQ(r.code, 0) << r.err;
     Model m = readModel(r.out);
     const Domain& elem = m.domains.at("Elem");
@@ -300,7 +302,7 @@ TEST(QuarmModels, ReversedListsWithASubsort) {
 }
 
 TEST(QuarmModels, ConditionalEquationsOfAnObjModule) {
-    Outcome r = quarm({"-i", examples + "/even.obj", "-p", examples + "/even.prop", "-s", "Z3", "-t", "60", "--nCong", "-b", "8",
+    Outcome r = quarm({"-i", examples + "/even.obj", "-p", examples + "/even.prop", "-s", "Z3", "-t", "200", "--nCong", "-b", "8",
                        "--remPredMods"});
     ASSERT_EQ(r.code, 0) << r.err;
     Model m = readModel(r.out);
@@ -329,7 +331,7 @@ TEST(QuarmModels, ConditionalEquationsOfAnObjModule) {
 }
 
 TEST(QuarmReports, NoModelAndGeneratedInterpretations) {
-    Outcome r = quarm({"-i", examples + "/peano.maude", "-p", examples + "/irreflexive-step.prop", "-s", "Z3", "-t", "60"});
+    Outcome r = quarm({"-i", examples + "/peano.maude", "-p", examples + "/irreflexive-step.prop", "-s", "Z3", "-t", "200"});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, header + readFile(examples + "/peano.maude") + "\n\nProperty:\n\n" + readFile(examples + "/irreflexive-step.prop") +
                          "\n\nResults:\n\n\nUnable to find a model. Reason: the problem is unsatisfiable in the domain of |N.\n");

@@ -73,7 +73,9 @@ std::string runWithStatistics(support::TempDir& dir, const std::string& name, st
     std::ofstream(path) << script;
     support::RunOptions o;
     o.timeLimit = std::chrono::milliseconds(120000);
-    std::vector<std::string> args{"-file", path, "-success", "false"};
+    // No limit of the program's own: the largest search takes seconds of its default 20, and a
+    // check cut short on a slow or loaded machine would answer "unknown" with other figures.
+    std::vector<std::string> args{"-file", path, "-success", "false", "-tlimit", "0"};
     return searchFigures(support::runProcess(SINDRAL_EXE, args, o).output);
 }
 

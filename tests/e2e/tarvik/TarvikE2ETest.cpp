@@ -431,12 +431,13 @@ TEST(TarvikScript, AnswersOnlyWhatZ3Decided) {
     }
 }
 
-// A time limit stops tarvik with a signal; the script and whatever it started stop with it.
+// A time limit stops tarvik with a signal; the script and whatever it started stop with it. The
+// limit leaves the script far more than it needs to write both pids, on a loaded machine too.
 TEST(TarvikScript, TimeLimitEndsTheScriptToo) {
     support::TempDir dir("tarvik-e2e");
     ScriptFolder slow("#!/bin/sh\necho $$ > \"$1.pid\"\nsleep 60 &\necho $! > \"$1.child\"\nwait\n");
     writeFile(dir.file("in"), "x>=1\n");
-    Outcome r = runIn(dir.path(), "timelimit", {"-q", "-t", "1", "-T", "1", slow.tarvikCopy, "in", "0", "0", "1"});
+    Outcome r = runIn(dir.path(), "timelimit", {"-q", "-t", "2", "-T", "1", slow.tarvikCopy, "in", "0", "0", "1"});
     for (const char* file : {"in.dec.pid", "in.dec.child"}) {
         pid_t pid = std::stoi(readFile(dir.file(file)));
         bool gone = false;
