@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <random>
 #include <set>
@@ -22,6 +20,7 @@
 
 #include "support/Process.hpp"
 #include "support/TempFile.hpp"
+#include "suite/Gzip.hpp"
 #include "suite/Z3.hpp"
 
 namespace {
@@ -58,13 +57,8 @@ Result sindral(const std::string& script, int tlimit, int guard = 0) {
 std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
 std::string gunzip(const std::string& path) {
-    gzFile in = gzopen(path.c_str(), "rb");
-    EXPECT_NE(in, nullptr) << path;
-    if (in == nullptr) return "";
-    std::string text;
-    char buffer[1 << 16];
-    for (int n; (n = gzread(in, buffer, sizeof buffer)) > 0;) text.append(buffer, std::size_t(n));
-    gzclose(in);
+    std::string text = suite::gunzipFile(path);
+    EXPECT_FALSE(text.empty()) << path;
     return text;
 }
 

@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <zlib.h>
-
 #include <random>
 #include <sstream>
 #include <string>
@@ -17,6 +15,7 @@
 
 #include "support/Process.hpp"
 #include "support/TempFile.hpp"
+#include "suite/Gzip.hpp"
 #include "suite/Z3.hpp"
 
 namespace {
@@ -47,13 +46,8 @@ std::string z3(const std::string& script) { return suite::z3Output(script); }
 std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
 std::string gunzip(const std::string& path) {
-    gzFile in = gzopen(path.c_str(), "rb");
-    EXPECT_NE(in, nullptr) << path;
-    if (in == nullptr) return "";
-    std::string text;
-    char buffer[1 << 16];
-    for (int n; (n = gzread(in, buffer, sizeof buffer)) > 0;) text.append(buffer, std::size_t(n));
-    gzclose(in);
+    std::string text = suite::gunzipFile(path);
+    EXPECT_FALSE(text.empty()) << path;
     return text;
 }
 

@@ -16,11 +16,11 @@
 #include "support/Process.hpp"
 #include "support/TempFile.hpp"
 #include "suite/Collection.hpp"
+#include "suite/Gzip.hpp"
 #include "suite/Z3.hpp"
 
 #include <sys/wait.h>
 #include <unistd.h>
-#include <zlib.h>
 
 namespace {
 
@@ -1368,13 +1368,7 @@ namespace {
 // The text of a gzipped fixture of this folder; empty when it cannot be read.
 std::string gunzippedFixture(const std::string& name) {
     const std::string path = std::string(SUITE_SOURCE_DIR) + "/tests/e2e/sindralNIA/fixtures/" + name;
-    std::string text;
-    gzFile f = gzopen(path.c_str(), "rb");
-    if (f == nullptr) return text;
-    char buffer[1 << 16];
-    for (int n; (n = gzread(f, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
-    gzclose(f);
-    return text;
+    return suite::gunzipFile(path);
 }
 
 }  // namespace
