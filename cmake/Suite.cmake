@@ -53,7 +53,8 @@ set(SUITE_SLOW_GTESTS
   ProductDomains.MidSizeBenchmarkAnswersUnknownAtASmallLimit
   ProductDomains.MidSizeBenchmarkRunsOutOfMemoryInTheCheckUnderAMemoryCap
   SindralManyBounds.LargeShapesAnswerFarInsideTheirLimit SindralManyBounds.LargeShapesAnswerOrSayUnknownAtASmallLimit
-  SindralIntegerQuotient.ChainOfManyQuotientsIsDecidedAtTheDefaultLimit)
+  SindralIntegerQuotient.ChainOfManyQuotientsIsDecidedAtTheDefaultLimit
+  SindralIntegerQuotient.BoundedRemaindersBesideUnboundedQuotientsAreDecided)
 set(SUITE_SLOW_TEST_REGEX "^SindralDifferential[.](Boolean|Arithmetic|BigNumbers|SparseTableau|Optimisation|Nonlinear)|^Labels[.]UnitCasesRunNoProgram$")
 
 # suite_discover_tests(<target> [gtest_discover_tests options...] [E2E <patterns...>])

@@ -149,13 +149,18 @@ bool Solver::repair_non_basic_variables_not_assigned_to_rational_bounds() {
 // multiple of g in that interval no integral solution keeps those bounds: they are the conflict.
 // Branching alone cannot find this when the integer variables are unbounded (x + y strictly
 // between two integers, with x and y free, is split forever).
-int Solver::gcd_test(int r) {
+// With bounded_apart the integer variables bounded on both sides join the rest: the multiples of
+// the others' gcd, often larger, must then meet the interval of a sum of bounded remainders.
+int Solver::gcd_test(int r, bool bounded_apart) {
     Integer g;
     XRational low, high;                       // The rest's sum lies in [low, high].
+    auto apart = [&](int y) {
+        return !is_integer_var(y) || is_fixed(y) || (bounded_apart && has_bound(y, LOWER) && has_bound(y, UPPER));
+    };
     for (Row_iterator it = tableau.row_iterator(r); !tableau.at_end(it); tableau.next(it)) {
         int y = tableau.column(it);
         const Integer& a = tableau.value(it);
-        if (is_integer_var(y) && !is_fixed(y)) {
+        if (!apart(y)) {
             g = gcd(g, a);
             continue;
         }
@@ -181,7 +186,7 @@ int Solver::gcd_test(int r) {
     start_explanation();
     for (Row_iterator it = tableau.row_iterator(r); !tableau.at_end(it); tableau.next(it)) {
         int y = tableau.column(it);
-        if (is_integer_var(y) && !is_fixed(y)) continue;
+        if (!apart(y)) continue;
         explain_bound(y, LOWER);
         explain_bound(y, UPPER);
     }
@@ -464,7 +469,8 @@ int Solver::enforce_integrality() {
         if (total > 20 || passes > 8) break;
     }
     for (auto it = rows.rbegin(); it != rows.rend(); ++it)
-        if (int k = gcd_test(*it); k < 0) return k;
+        for (bool bounded_apart : {false, true})
+            if (int k = gcd_test(*it, bounded_apart); k < 0) return k;
     // The basic variable farthest from an integer; among equals, the row with fewer free entries.
     // While optimising, the objective's own row is branched on only when it is the last one left.
     int best = -1;

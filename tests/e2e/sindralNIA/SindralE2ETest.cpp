@@ -753,6 +753,31 @@ TEST(SindralIntegerQuotient, ModelsOfSmallQuotientProblemsHold) {
     }
 }
 
+// Remainders bounded by their divisor beside quotients that nothing bounds: a row of the tableau
+// whose unbounded quotients have coefficients of a common factor leaves the bounded remainders a
+// sum that no multiple of it meets, while branching on the quotients only moves them along for
+// ever and the check ended "unknown". Answers are z3's, on the routes that read the quotients
+// alike.
+TEST(SindralIntegerQuotient, BoundedRemaindersBesideUnboundedQuotientsAreDecided) {
+    const std::string fixtures = std::string(SUITE_SOURCE_DIR) + "/tests/e2e/sindralNIA/fixtures/";
+    struct Case { const char* file; const char* method; const char* answer; };
+    const Case cases[] = {
+        {"lia-divmod-bounded-remainders-unbounded-quotients.smt2", "-nia_maxsmt", "unsat"},
+        {"lia-divmod-bounded-remainders-unbounded-quotients.smt2", "-nia_maxsmt_jumping", "unsat"},
+        {"lia-divmod-bounded-remainders-unbounded-quotients.smt2", "-nia_cores", "unsat"},
+        {"nia-divmod-bounded-remainders-unbounded-quotients.smt2", "-nia_maxsmt", "unsat"},
+        {"nia-divmod-bounded-remainders-unbounded-quotients.smt2", "-nia_maxsmt_jumping", "unsat"},
+        {"nia-divmod-bounded-remainders-unbounded-quotients.smt2", "-nia_cores", "unsat"},
+    };
+    for (const Case& c : cases) {
+        std::ifstream in(fixtures + c.file);
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string failure = answerAgreesWithZ3(text.str(), "x0 x1", c.answer, {"-tlimit", "20", c.method});
+        EXPECT_EQ(failure, "") << c.file << " " << c.method;
+    }
+}
+
 // Quotients by 0 are tied to each other (equal dividends, equal values) on every route; the ties
 // once stopped after the first 64 quotients of a check, quotients by other numbers counted, so
 // that a check with more answered "unknown". Quotients by numbers other than 0 have a budget of

@@ -233,7 +233,7 @@ private:
     bool is_fixed(int x) const;
     bool can_move(int y, const XRational& t);
     bool repair_non_integral_values(const std::vector<int>& rows);
-    int  gcd_test(int row);
+    int  gcd_test(int row, bool bounded_apart);
     int  projection_test();
     void split(int x);
     bool split_objective();
