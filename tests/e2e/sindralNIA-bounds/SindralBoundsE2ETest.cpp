@@ -62,15 +62,6 @@ std::string gunzip(const std::string& path) {
     return text;
 }
 
-// The values of "( term value )" lines, as assertions.
-std::string valuesAsAssertions(const std::string& out) {
-    std::istringstream lines(out);
-    std::string line, fixed;
-    while (std::getline(lines, line))
-        if (line.size() > 4 && line.compare(0, 2, "( ") == 0) fixed += "(assert (= " + line.substr(2, line.size() - 4) + "))\n";
-    return fixed;
-}
-
 // The names of a printed core: the lines between "(" and ")" after the answer.
 std::vector<std::string> coreNames(const std::string& out) {
     std::istringstream lines(out);
@@ -306,7 +297,7 @@ TEST(SindralManyBounds, ReproducerIsAnsweredWithAModel) {
     std::string oracle = suite::z3Output(script);
     if (oracle.empty()) GTEST_SKIP() << "z3 is not installed";
     EXPECT_EQ(firstLine(oracle), "sat");
-    EXPECT_EQ(firstLine(suite::z3Output(problem + valuesAsAssertions(r.out) + "(check-sat)\n")), "sat") << r.out;
+    EXPECT_EQ(firstLine(suite::z3Output(problem + suite::valuesAsAssertions(r.out) + "(check-sat)\n")), "sat") << r.out;
 }
 
 // Small sizes of every shape: the answer is z3's; a model satisfies the assertions for z3 and for
@@ -351,7 +342,7 @@ TEST(SindralManyBounds, SmallShapesAnswerAsZ3) {
         if (!z3) continue;
         EXPECT_EQ(firstLine(suite::z3Output(s.problem() + "(check-sat)\n")), s.expected()) << name;
         if (s.expected() == "sat") {
-            EXPECT_EQ(firstLine(suite::z3Output(s.problem() + valuesAsAssertions(r.out) + "(check-sat)\n")), "sat")
+            EXPECT_EQ(firstLine(suite::z3Output(s.problem() + suite::valuesAsAssertions(r.out) + "(check-sat)\n")), "sat")
                 << name << "\n" << r.out;
         } else if (c.cores) {
             EXPECT_EQ(firstLine(suite::z3Output(s.coreProblem(coreNames(r.out)) + "(check-sat)\n")), "unsat")

@@ -56,15 +56,6 @@ void replaceAll(std::string& s, std::string_view from, std::string_view to) {
         s.replace(at, from.size(), to);
 }
 
-// The values of "( term value )" lines, as assertions.
-std::string valuesAsAssertions(const std::string& out) {
-    std::istringstream lines(out);
-    std::string line, fixed;
-    while (std::getline(lines, line))
-        if (line.size() > 4 && line.compare(0, 2, "( ") == 0) fixed += "(assert (= " + line.substr(2, line.size() - 4) + "))\n";
-    return fixed;
-}
-
 // Scripts of the reproducers' two shapes, from a generator whose numbers are the same on every
 // system (std::mt19937's output is fixed by the standard; the distributions are not).
 struct Shapes {
@@ -172,7 +163,7 @@ TEST(SindralLongChecks, SmallRowsAnswerAsZ3) {
         if (oracle.empty()) continue;
         EXPECT_EQ(firstLine(oracle), c.answer) << name;
         if (std::string_view(c.answer) == "sat" && firstLine(r.out) == "sat") {
-            EXPECT_EQ(firstLine(z3(problem + valuesAsAssertions(r.out) + "(check-sat)\n")), "sat") << name << "\n" << r.out;
+            EXPECT_EQ(firstLine(z3(problem + suite::valuesAsAssertions(r.out) + "(check-sat)\n")), "sat") << name << "\n" << r.out;
         }
     }
 }
@@ -203,7 +194,7 @@ TEST(SindralLongChecks, SmallOptimisationsAnswerAsZ3) {
         std::string oracle = z3(problem + "(declare-fun o () Int)(assert (= o " + objective + "))(minimize o)(check-sat)(get-objectives)\n");
         if (oracle.empty()) continue;
         EXPECT_EQ(oracle, "sat\n(objectives\n (o " + Shapes::number(optimum) + ")\n)\n") << name;
-        EXPECT_EQ(firstLine(z3(problem + valuesAsAssertions(best.out) + "(assert (= " + objective + " " +
+        EXPECT_EQ(firstLine(z3(problem + suite::valuesAsAssertions(best.out) + "(assert (= " + objective + " " +
                                Shapes::number(optimum) + "))(check-sat)\n")),
                   "sat")
             << name << "\n" << best.out;
