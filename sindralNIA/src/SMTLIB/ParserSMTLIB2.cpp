@@ -708,7 +708,11 @@ bool Parser::getValue(Tok) {
     expect(Tok::LPar);
     s_.startValueTerms();
     std::vector<Term> ts{term()};
-    while (peek().kind != Tok::RPar) ts.push_back(term());
+    s_.endValueTerm();
+    while (peek().kind != Tok::RPar) {
+        ts.push_back(term());
+        s_.endValueTerm();
+    }
     take();
     expect(Tok::RPar);
     if (!poisoned_) s_.getValue(ts);

@@ -407,11 +407,18 @@ std::string SMTLIBSolver::valueText(Term t) {
 
 void SMTLIBSolver::startValueTerms() {
     written_.clear();
+    writtenByTerm_.clear();
     recordWritten_ = true;
+}
+
+void SMTLIBSolver::endValueTerm() {
+    writtenByTerm_.push_back(std::move(written_));
+    written_.clear();
 }
 
 void SMTLIBSolver::dropValueTerms() {
     written_.clear();
+    writtenByTerm_.clear();
     recordWritten_ = false;
 }
 
@@ -420,7 +427,11 @@ void SMTLIBSolver::getValue(const std::vector<Term>& ts) {
     recordWritten_ = false;
     if (mode_ != SatMode) error("get-value only available in sat mode");
     std::string text = "(\n";
-    for (Term t : ts) text += "( " + terms_.term2SMTLIB2string(t, written_) + " " + valueText(t) + " )\n";
+    const TermsDB::WrittenForms none;
+    for (std::size_t i = 0; i < ts.size(); ++i) {
+        const TermsDB::WrittenForms& written = i < writtenByTerm_.size() ? writtenByTerm_[i] : none;
+        text += "( " + terms_.term2SMTLIB2string(ts[i], written) + " " + valueText(ts[i]) + " )\n";
+    }
     text += ")";
     dropValueTerms();
     line(text);

@@ -1042,6 +1042,13 @@ TEST(SindralIntegerOperators, GetValueNamesThemAsWritten) {
             EXPECT_EQ(z3Answer(problem + suite::valuesAsAssertions(r.out) + "(check-sat)"), "sat") << c.term << "\n" << r.out;
         }
     }
+    // A remainder and its expansion are one term of the store; as two terms of one command each
+    // prints as it was written, in either order.
+    const std::string problem = "(set-logic QF_LIA)(declare-const x Int)(assert (= x 11))(check-sat)";
+    EXPECT_EQ(sindral({"-success", "false"}, problem + "(get-value ((- x (* 7 (div x 7))) (mod x 7)))").out,
+              "sat\n(\n( ( - x ( * 7 ( div x 7 ) ) ) 4 )\n( ( mod x 7 ) 4 )\n)\n");
+    EXPECT_EQ(sindral({"-success", "false"}, problem + "(get-value ((mod x 7) (- x (* 7 (div x 7)))))").out,
+              "sat\n(\n( ( mod x 7 ) 4 )\n( ( - x ( * 7 ( div x 7 ) ) ) 4 )\n)\n");
 }
 
 // A term held strictly between two integers by way of real variables (the floor of a real and

@@ -75,9 +75,12 @@ public:
 
     // Queries:
     // The terms of a get-value are read between startValueTerms and getValue (or dropValueTerms,
-    // where the command has no response): get-value prints them as written, remainders, absolute
-    // values and conversions by their own names.
+    // where the command has no response), each closed by endValueTerm: get-value prints them as
+    // written, remainders, absolute values and conversions by their own names. The forms are kept
+    // term by term, so that a remainder and its expansion written out as two terms of one command
+    // (one term of the store) print each as written.
     void startValueTerms();
+    void endValueTerm();
     void dropValueTerms();
     void getValue(const std::vector<Term>& terms);
     void getModel();
@@ -149,7 +152,8 @@ private:
     // While a get-value's terms are read: the terms built from applications of mod, abs, to_int,
     // to_real and is_int, as written.
     bool recordWritten_ = false;
-    TermsDB::WrittenForms written_;
+    TermsDB::WrittenForms written_;                      // Of the term being read.
+    std::vector<TermsDB::WrittenForms> writtenByTerm_;   // Of the terms read, in order.
     int stopLess_ = 0;
     bool equationsRoute_ = false;
 
