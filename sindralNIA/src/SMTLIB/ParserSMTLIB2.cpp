@@ -706,11 +706,17 @@ bool Parser::checkOmt(Tok) {
 
 bool Parser::getValue(Tok) {
     expect(Tok::LPar);
+    s_.startValueTerms();
     std::vector<Term> ts{term()};
-    while (peek().kind != Tok::RPar) ts.push_back(term());
+    s_.endValueTerm();
+    while (peek().kind != Tok::RPar) {
+        ts.push_back(term());
+        s_.endValueTerm();
+    }
     take();
     expect(Tok::RPar);
     if (!poisoned_) s_.getValue(ts);
+    else s_.dropValueTerms();
     return true;
 }
 

@@ -405,12 +405,35 @@ std::string SMTLIBSolver::valueText(Term t) {
     return has ? terms_.term2SMTLIB2string(value) : "unknown";
 }
 
+void SMTLIBSolver::startValueTerms() {
+    written_.clear();
+    writtenByTerm_.clear();
+    recordWritten_ = true;
+}
+
+void SMTLIBSolver::endValueTerm() {
+    writtenByTerm_.push_back(std::move(written_));
+    written_.clear();
+}
+
+void SMTLIBSolver::dropValueTerms() {
+    written_.clear();
+    writtenByTerm_.clear();
+    recordWritten_ = false;
+}
+
 void SMTLIBSolver::getValue(const std::vector<Term>& ts) {
     MemoryPhase phase(writingOutOfMemory);
+    recordWritten_ = false;
     if (mode_ != SatMode) error("get-value only available in sat mode");
     std::string text = "(\n";
-    for (Term t : ts) text += "( " + terms_.term2SMTLIB2string(t) + " " + valueText(t) + " )\n";
+    const TermsDB::WrittenForms none;
+    for (std::size_t i = 0; i < ts.size(); ++i) {
+        const TermsDB::WrittenForms& written = i < writtenByTerm_.size() ? writtenByTerm_[i] : none;
+        text += "( " + terms_.term2SMTLIB2string(ts[i], written) + " " + valueText(ts[i]) + " )\n";
+    }
     text += ")";
+    dropValueTerms();
     line(text);
 }
 
@@ -625,6 +648,15 @@ void SMTLIBSolver::getInfo(const std::string& k) {
 
 // ---- term construction ----
 
+// The form kept stands for the application as written while a get-value's terms are read; a
+// form that is one of the arguments or a constant (to_real of a Real, is_int of an Int) stands
+// for other terms too and prints as itself.
+Term SMTLIBSolver::asWritten(const std::string& name, const std::vector<Term>& args, Term kept) {
+    if (recordWritten_ && terms_.arity(kept) > 0 && std::find(args.begin(), args.end(), kept) == args.end())
+        written_[kept.id()] = TermsDB::WrittenApplication{name, args};
+    return kept;
+}
+
 Term SMTLIBSolver::addTerm(const std::string& name) { return terms_.addTerm(name); }
 
 Term SMTLIBSolver::addTerm(const std::string& name, const std::vector<Term>& a) {
@@ -685,19 +717,19 @@ Term SMTLIBSolver::addTerm(const std::string& name, const std::vector<Term>& a) 
     const bool integers = logic::isIntegerLogic(l) || logic::isMixedLogic(l);
     auto ofSort = [&](Term t, int s) { return db.sortOfTerm(t) == s; };
     if (integers && name == "abs" && n == 1)
-        return db.addIteTerm(db.addGe(a[0], db.addNum(0)), a[0], db.addMinus(a[0]));
+        return asWritten(name, a, db.addIteTerm(db.addGe(a[0], db.addNum(0)), a[0], db.addMinus(a[0])));
     if (integers && name == "mod" && n == 2 && ofSort(a[0], sort::Int) && ofSort(a[1], sort::Int)) {
         Term d = db.codeTopSymbol(a[1]) == sym::UMinus ? db.ithChild(a[1], 0) : a[1];
         Term byNonZero = db.addMinus(a[0], db.addTimes(a[1], db.addIntDiv(a[0], a[1])));
         if (db.arity(d) == 0 && TermsDB::isNumeral(db.topSymbol(d)))
-            return db.topSymbol(d) == "0" ? db.addIntModByZero(a[0]) : byNonZero;
-        return db.addIteTerm(db.addEq(a[1], db.addNum(0)), db.addIntModByZero(a[0]), byNonZero);
+            return asWritten(name, a, db.topSymbol(d) == "0" ? db.addIntModByZero(a[0]) : byNonZero);
+        return asWritten(name, a, db.addIteTerm(db.addEq(a[1], db.addNum(0)), db.addIntModByZero(a[0]), byNonZero));
     }
     if (logic::isMixedLogic(l) && n == 1 && (name == "to_real" || name == "to_int" || name == "is_int")) {
         bool real = ofSort(a[0], sort::Real);
-        if (name == "to_real") return real ? a[0] : db.addTimes(db.addNum("1.0"), a[0]);
-        if (name == "to_int") return real ? db.addIntDiv(a[0], db.addNum(1)) : a[0];
-        return real ? db.addEq(db.addIntDiv(a[0], db.addNum(1)), a[0]) : db.addTrue();
+        if (name == "to_real") return asWritten(name, a, real ? a[0] : db.addTimes(db.addNum("1.0"), a[0]));
+        if (name == "to_int") return asWritten(name, a, real ? db.addIntDiv(a[0], db.addNum(1)) : a[0]);
+        return asWritten(name, a, real ? db.addEq(db.addIntDiv(a[0], db.addNum(1)), a[0]) : db.addTrue());
     }
     // div over integers is the integer quotient, a symbol of its own: "/" stays rational division,
     // which is also how rational values are written; in the real logics div is "/".

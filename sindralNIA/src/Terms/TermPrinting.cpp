@@ -45,6 +45,14 @@ std::string TermsDB::term2string(Term t) const {
 }
 
 std::string TermsDB::term2string(Term t, const std::vector<std::string>& names) const {
+    return term2string(t, names, nullptr);
+}
+
+std::string TermsDB::term2SMTLIB2string(Term t, const WrittenForms& written) const {
+    return term2string(t, printNames_, &written);
+}
+
+std::string TermsDB::term2string(Term t, const std::vector<std::string>& names, const WrittenForms* written) const {
     auto symbolText = [&](int code) {
         if (std::size_t(code) < names.size() && !names[code].empty()) return names[code];
         if (code == sym::IntDiv) return std::string("div");             // Its own name is internal.
@@ -58,6 +66,21 @@ std::string TermsDB::term2string(Term t, const std::vector<std::string>& names) 
     while (!stack.empty()) {
         Frame& f = stack.back();
         TermNode* n = f.t.node();
+        if (written && n->arity > 0) {
+            auto w = written->find(f.t.id());
+            if (w != written->end()) {
+                const WrittenApplication& a = w->second;
+                out += f.next == 0 ? "( " + a.name + " " : " ";
+                if (std::size_t(f.next) < a.args.size()) {
+                    Term c = a.args[std::size_t(f.next++)];
+                    stack.push_back({c, 0});
+                    continue;
+                }
+                out += ")";
+                stack.pop_back();
+                continue;
+            }
+        }
         if (n->arity == 0) {
             out += symbolText(n->code);
             stack.pop_back();

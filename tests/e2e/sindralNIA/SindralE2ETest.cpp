@@ -1001,6 +1001,56 @@ TEST(SindralIntegerOperators, ReadWithTheirSMTLIBMeaning) {
     }
 }
 
+// get-value names each term as the script wrote it, definitions and lets expanded: the remainders,
+// absolute values and conversions that the solver keeps as other terms (a remainder as the
+// dividend minus the divisor times the quotient) print under their own names, inside other terms
+// too; the term the solver keeps, written out, prints as written, and so do the n-ary terms of the
+// term store. The response is exact and its values hold for z3.
+TEST(SindralIntegerOperators, GetValueNamesThemAsWritten) {
+    struct Case { const char* logic; const char* term; const char* printed; const char* value; };
+    const Case cases[] = {
+        {"QF_LIA", "(mod x 7)", "( mod x 7 )", "4"},
+        {"QF_LIA", "(mod x (- 3))", "( mod x ( - 3 ) )", "2"},
+        {"QF_LIA", "(mod y 0)", "( mod y 0 )", nullptr},
+        {"QF_LIA", "(mod x y)", "( mod x y )", "3"},
+        {"QF_LIA", "(abs y)", "( abs y )", "4"},
+        {"QF_LIA", "(+ (mod x 7) (abs (mod y 5)) 1)", "( + ( mod x 7 ) ( abs ( mod y 5 ) ) 1 )", "6"},
+        {"QF_LIA", "(let ((z (mod x 7))) (* 2 z))", "( * 2 ( mod x 7 ) )", "8"},
+        {"QF_LIA", "(g x)", "( mod x 3 )", "2"},
+        {"QF_LIA", "(> (mod x 7) (abs y))", "( > ( mod x 7 ) ( abs y ) )", "false"},
+        {"QF_LIA", "(- x (* 7 (div x 7)))", "( - x ( * 7 ( div x 7 ) ) )", "4"},
+        {"QF_LIA", "(div x 7)", "( div x 7 )", "1"},
+        {"QF_LIA", "(- x y 1)", "( + x ( * ( - 1 ) y ) ( * ( - 1 ) 1 ) )", "14"},
+        {"QF_NIA", "(mod (* x y) 5)", "( mod ( * x y ) 5 )", "1"},
+        {"QF_NIRA", "(abs (mod x 7))", "( abs ( mod x 7 ) )", "4"},
+        {"QF_LIRA", "(to_int r)", "( to_int r )", "2"},
+        {"QF_LIRA", "(to_real x)", "( to_real x )", "11"},
+        {"QF_LIRA", "(is_int r)", "( is_int r )", "false"},
+        {"QF_LIRA", "(+ (to_real (mod x 7)) r)", "( + ( to_real ( mod x 7 ) ) r )", "( / 13 2 )"},
+    };
+    for (const Case& c : cases) {
+        std::string problem = std::string("(set-logic ") + c.logic + ")(declare-const x Int)(declare-const y Int)";
+        if (std::string(c.logic).find("IRA") != std::string::npos) problem += "(declare-const r Real)(assert (= r 2.5))";
+        problem += "(define-fun g ((a Int)) Int (mod a 3))(assert (= x 11))(assert (= y (- 4)))";
+        Result r = sindral({"-success", "false"}, problem + "(check-sat)(get-value (" + c.term + "))");
+        const std::string head = "sat\n(\n( " + std::string(c.printed) + " ";
+        EXPECT_EQ(r.out.substr(0, head.size()), head) << c.term;
+        if (c.value) {
+            EXPECT_EQ(r.out, head + c.value + " )\n)\n") << c.term;
+        }
+        if (support::findProgram("z3")) {
+            EXPECT_EQ(z3Answer(problem + suite::valuesAsAssertions(r.out) + "(check-sat)"), "sat") << c.term << "\n" << r.out;
+        }
+    }
+    // A remainder and its expansion are one term of the store; as two terms of one command each
+    // prints as it was written, in either order.
+    const std::string problem = "(set-logic QF_LIA)(declare-const x Int)(assert (= x 11))(check-sat)";
+    EXPECT_EQ(sindral({"-success", "false"}, problem + "(get-value ((- x (* 7 (div x 7))) (mod x 7)))").out,
+              "sat\n(\n( ( - x ( * 7 ( div x 7 ) ) ) 4 )\n( ( mod x 7 ) 4 )\n)\n");
+    EXPECT_EQ(sindral({"-success", "false"}, problem + "(get-value ((mod x 7) (- x (* 7 (div x 7)))))").out,
+              "sat\n(\n( ( mod x 7 ) 4 )\n( ( - x ( * 7 ( div x 7 ) ) ) 4 )\n)\n");
+}
+
 // A term held strictly between two integers by way of real variables (the floor of a real and
 // its integrality test, disequalities split both ways) made the search branch for ever on
 // unbounded integers: "unknown" at every time limit, no end without one. No time limit here: the

@@ -74,6 +74,14 @@ public:
     void setStopLess(int bound) { stopLess_ = bound; }
 
     // Queries:
+    // The terms of a get-value are read between startValueTerms and getValue (or dropValueTerms,
+    // where the command has no response), each closed by endValueTerm: get-value prints them as
+    // written, remainders, absolute values and conversions by their own names. The forms are kept
+    // term by term, so that a remainder and its expansion written out as two terms of one command
+    // (one term of the store) print each as written.
+    void startValueTerms();
+    void endValueTerm();
+    void dropValueTerms();
     void getValue(const std::vector<Term>& terms);
     void getModel();
     void getAssignment();
@@ -141,6 +149,11 @@ private:
     bool produceUnsatAssumptions_ = false;
     bool lastCheckHadAssumptions_ = false;
     Answer answer_;
+    // While a get-value's terms are read: the terms built from applications of mod, abs, to_int,
+    // to_real and is_int, as written.
+    bool recordWritten_ = false;
+    TermsDB::WrittenForms written_;                      // Of the term being read.
+    std::vector<TermsDB::WrittenForms> writtenByTerm_;   // Of the terms read, in order.
     int stopLess_ = 0;
     bool equationsRoute_ = false;
 
@@ -151,6 +164,7 @@ private:
     void printCheckAnswer(bool withCost);
     std::vector<std::pair<Term, std::string>> obtainNamesForAssertions() const;
     std::string valueText(Term t);
+    Term asWritten(const std::string& name, const std::vector<Term>& args, Term kept);
     void setOutputChannel(const std::string& name);
     void setDiagnosisChannel(const std::string& name);
 };

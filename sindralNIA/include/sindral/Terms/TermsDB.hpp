@@ -208,6 +208,16 @@ public:
     std::string term2string(Term t) const;
     std::string term2string(Term t, const std::vector<std::string>& names) const;
     std::string term2SMTLIB2string(Term t) const { return term2string(t, printNames_); }
+    // A term that the script wrote as an application the store keeps in another form (a
+    // remainder is kept as the dividend minus the divisor times the quotient): the name and the
+    // arguments it was written with, by the id of the term kept.
+    struct WrittenApplication {
+        std::string name;
+        std::vector<Term> args;
+    };
+    using WrittenForms = std::unordered_map<std::uint32_t, WrittenApplication>;
+    // As term2SMTLIB2string, with every term of `written` printed as it was written.
+    std::string term2SMTLIB2string(Term t, const WrittenForms& written) const;
     const std::vector<std::string>& printNames() const { return printNames_; }
 
     // SMT-LIB 2 file writer:
@@ -238,6 +248,7 @@ private:
     std::vector<std::pair<int, Definition>> hiddenByLocalNames_;        // What each open binding hides.
     int expandingDefinitions_ = 0;                                      // Open expansions of bodies.
     bool mentionsSymbol(Term t, int code) const;
+    std::string term2string(Term t, const std::vector<std::string>& names, const WrittenForms* written) const;
     std::vector<int>  sortOfId_;                                        // By id; entry 0 is 0.
     std::vector<Term> termOfId_;                                        // By id; entry 0 is null.
     std::vector<std::vector<AttributeRef>> attributes_;                 // By id.
