@@ -109,7 +109,9 @@ endfunction()
 # One GoogleTest executable from every .cpp below tests/, each case registered with CTest.
 # Tests run from their tests/ folder so that fixtures are found by relative path. Cases that run
 # built programs are named by E2E (gtest filter patterns) and labelled "e2e"; the programs they
-# run are named by PROGRAMS and built before the executable.
+# run are named by PROGRAMS and built before the executable; such a suite's cases run with a
+# folder of its build as TMPDIR, so that the programs' temporaries (and the cases' own) stay out
+# of the shared /tmp.
 function(suite_tests)
   if(NOT SUITE_BUILD_TESTS)
     return()
@@ -128,10 +130,16 @@ function(suite_tests)
   if(ARG_E2E)
     set(e2e E2E ${ARG_E2E})
   endif()
+  set(environment "")
+  if(ARG_PROGRAMS)
+    set(scratch ${CMAKE_CURRENT_BINARY_DIR}/scratch)
+    file(MAKE_DIRECTORY ${scratch})
+    set(environment ENVIRONMENT TMPDIR=${scratch})
+  endif()
   suite_discover_tests(${ARG_NAME}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300
+    PROPERTIES TIMEOUT 300 ${environment}
     ${e2e})
 endfunction()
 

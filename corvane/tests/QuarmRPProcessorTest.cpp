@@ -26,8 +26,9 @@ namespace {
 
 using framework::ProofKind;
 
+// Read from the source tree, so the cases pass from whatever folder the test binary runs in.
 std::string golden(const std::string& name) {
-    std::ifstream in("data/quarm-rp/" + name);
+    std::ifstream in(std::string(SUITE_SOURCE_DIR) + "/corvane/tests/data/quarm-rp/" + name);
     if (!in) return "";
     std::stringstream s;
     s << in.rdbuf();

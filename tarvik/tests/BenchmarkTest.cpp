@@ -31,8 +31,10 @@ Bench bench(const std::string& input, const std::vector<std::string>& domainArgs
     return {o, dec.str(), form.str()};
 }
 
+// A golden file of this folder, read from the source tree, so the cases pass from whatever folder
+// the test binary runs in.
 std::string slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
+    std::ifstream f(std::string(SUITE_SOURCE_DIR) + "/tarvik/tests/" + path, std::ios::binary);
     std::ostringstream s;
     s << f.rdbuf();
     return s.str();
