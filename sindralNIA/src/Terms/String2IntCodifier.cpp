@@ -17,17 +17,17 @@ int String2IntCodifier::bucketOf(std::string_view name) {
 
 int String2IntCodifier::codify(std::string_view name) {
     auto& bucket = buckets_[bucketOf(name)];
-    for (const Entry& e : bucket)
-        if (e.name.size() == name.size() && e.name == name) return e.code;
+    for (int code : bucket)
+        if (names_[code] == name) return code;
     ++lastCode_;
-    bucket.push_back({std::string(name), lastCode_});
+    bucket.push_back(lastCode_);
     names_.emplace_back(name);
     return lastCode_;
 }
 
 int String2IntCodifier::isCodified(std::string_view name) const {
-    for (const Entry& e : buckets_[bucketOf(name)])
-        if (e.name.size() == name.size() && e.name == name) return e.code;
+    for (int code : buckets_[bucketOf(name)])
+        if (names_[code] == name) return code;
     return 0;
 }
 

@@ -25,8 +25,9 @@ public:
     static int bucketOf(std::string_view name);
 
 private:
-    struct Entry { std::string name; int code; };
-    std::vector<std::vector<Entry>> buckets_;
+    // A bucket holds codes; the name itself is kept once, in names_ (a model's numbers of
+    // thousands of digits are names too).
+    std::vector<std::vector<int>> buckets_;
     std::vector<std::string> names_;                   // By code; entry 0 is the empty name.
     int lastCode_ = 0;
     std::vector<std::int32_t> undo_;
