@@ -891,12 +891,16 @@ int Solver::enforce_integrality() {
     if (omt && best != OBJ && split_count[std::size_t(best)] >= objective_branching_after && split_objective()) return 2;
     // A variable branched on again and again may be one of an unbounded family that no branching
     // makes integral; the bounds are projected then, ever more rarely.
-    // The projection, and the exact decision for integer variables alone, find nothing while
-    // the integral point of an earlier decision holds; that point guides the branchings then.
+    // The exact decision for integer variables alone follows from the 64th branching on: its
+    // conflicts, of whole groups of bounds, cost searches that branching ends by itself. Neither
+    // finds anything while the integral point of an earlier decision holds; that point guides
+    // the branchings then.
     if (!guide.empty() && !guide_holds()) guide.clear();
     if (const int n = split_count[std::size_t(best)]; n >= 8 && (n & (n - 1)) == 0 && guide.empty()) {
         if (int k = projection_test(); k < 0) return k;
-        if (int k = integer_decision_test(); k < 0) return k;
+        constexpr int decision_after = 64;
+        if (n >= decision_after)
+            if (int k = integer_decision_test(); k < 0) return k;
     }
     if (!guide.empty() && split_towards_guide(best)) return 2;
     split(best);

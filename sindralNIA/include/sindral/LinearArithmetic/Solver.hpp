@@ -16,11 +16,12 @@
 // again (8 times, then at every power of two) has the bounds projected exactly: equations
 // eliminate variables, Fourier-Motzkin the other real ones and then the integer ones, rounded,
 // and a constraint without variables that fails is a conflict (small problems, bounded work).
-// When that finds nothing and every variable of the bounds is an integer one, the bounds are
-// decided exactly over the integers: equations by substitution, each variable by its exact or
-// dark shadow and the splinters beside it. A group of variables without an integral point is a
-// conflict of its bounds; an integral point guides the branchings while it keeps within them
-// (each branching puts its side first, so the search reaches the point or leaves it behind).
+// When that finds nothing, from the 64th branching on, and every variable of the bounds is an
+// integer one, the bounds are decided exactly over the integers: equations by substitution, each
+// variable by its exact or dark shadow and the splinters beside it. A group of variables without
+// an integral point is a conflict of its bounds; an integral point guides the branchings while
+// it keeps within them (each branching puts its side first, so the search reaches the point or
+// leaves it behind).
 //
 // Propagation: a new best bound implies the weaker bound literals of its variable (explained by
 // itself), and a row Σ a_j·x_j = 0 whose entries but one have the bound that limits the sum on one
