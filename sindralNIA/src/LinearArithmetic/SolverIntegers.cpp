@@ -435,6 +435,388 @@ int Solver::projection_test() {
     }
 }
 
+namespace {
+
+// ceil(q) and floor(q) of a rational, as rationals.
+Rational floor_of(const Rational& q) { return Rational(q.floor()); }
+Rational ceil_of(const Rational& q) {
+    Rational m = q;
+    m.negate();
+    Rational r(m.floor());
+    r.negate();
+    return r;
+}
+
+// The value of f's linear part plus its constant at a point; variables it lacks there count 0.
+Rational value_at(const Form& f, const std::map<int, Rational>& point) {
+    Rational v = f.k;
+    for (const auto& [x, a] : f.c)
+        if (auto it = point.find(x); it != point.end()) v += a * it->second;
+    return v;
+}
+
+// An exact decision of a small system over the integers alone: equations Σ a_x·x + k = 0 and
+// constraints Σ a_x·x + k >= 0 (> 0 when strict), every variable an integer. Equations go by
+// substitution (a variable of coefficient ±1, or a new integer variable that lowers the least
+// coefficient); a variable is then eliminated from the constraints exactly when every lower or
+// every upper coefficient is 1, and otherwise by its dark shadow, whose integral points always
+// extend, together with the splinters: the equations that a point outside the dark shadow meets
+// for some lower bound. An integral point comes back with every variable of the system; work is
+// counted in constraints made, and past the budget the answer is unknown.
+class Integer_decision {
+public:
+    enum Answer { FEASIBLE, INFEASIBLE, UNKNOWN };
+    Integer_decision(int fresh, std::size_t most_constraints, std::size_t most_made)
+        : fresh_(fresh), most_constraints_(most_constraints), most_made_(most_made) {}
+
+    Answer solve(std::vector<Form> equations, std::vector<Form> constraints, std::map<int, Rational>& point,
+                 int depth = 0) {
+        if (made_ > most_made_ || depth > 200) return UNKNOWN;
+        // Substitutions made here, in order; the point gets their variables back in reverse.
+        std::vector<std::pair<int, Form>> substituted;
+        auto substitute = [&](int y, const Form& e) {
+            for (Form& g : equations) replace(g, y, e);
+            for (Form& g : constraints) replace(g, y, e);
+            substituted.emplace_back(y, e);
+        };
+        auto complete = [&](Answer a) {
+            if (a != FEASIBLE) return a;
+            for (auto it = substituted.rbegin(); it != substituted.rend(); ++it) {
+                for (const auto& [x, c] : it->second.c) point.emplace(x, Rational(0));
+                point[it->first] = value_at(it->second, point);
+            }
+            return a;
+        };
+        for (;;) {
+            while (!equations.empty()) {
+                Form f = std::move(equations.back());
+                equations.pop_back();
+                for (;;) {
+                    if (f.c.empty()) {
+                        if (!f.k.is_zero()) return INFEASIBLE;
+                        break;
+                    }
+                    normalise(f);
+                    if (!f.k.is_integer()) return INFEASIBLE;
+                    int pivot = -1, y = -1;
+                    for (const auto& [x, a] : f.c) {
+                        if (a == 1 || a == -1) { pivot = x; break; }
+                        if (y < 0 || compare(a.sign() < 0 ? -a : a, f.c.at(y).sign() < 0 ? -f.c.at(y) : f.c.at(y)) < 0) y = x;
+                    }
+                    if (pivot >= 0) {
+                        // pivot = -(f - a·pivot) / a.
+                        Rational inverse(-1);
+                        inverse /= f.c.at(pivot);
+                        f.c.erase(pivot);
+                        Form e;
+                        add_multiple(e, inverse, f);
+                        substitute(pivot, e);
+                        break;
+                    }
+                    // y = t - Σ floor(a_x/m)·x - floor(k/m), m the least coefficient, made
+                    // positive: f becomes m·t plus coefficients below m.
+                    if (f.c.at(y).sign() < 0) {
+                        for (auto& [x, a] : f.c) a.negate();
+                        f.k.negate();
+                    }
+                    const Rational m = f.c.at(y);
+                    Form e;
+                    e.c[fresh_++] = Rational(1);
+                    for (const auto& [x, a] : f.c) {
+                        if (x == y) continue;
+                        Rational q = floor_of(a / m);
+                        q.negate();
+                        if (!q.is_zero()) e.c[x] = q;
+                    }
+                    e.k = floor_of(f.k / m);
+                    e.k.negate();
+                    replace(f, y, e);
+                    substitute(y, e);
+                }
+            }
+            // The constraints rounded to what integral points satisfy; a tight pair of opposite
+            // constraints is an equation.
+            std::vector<Form> kept;
+            std::map<std::vector<std::pair<int, Rational>>, std::size_t> by_form;
+            for (Form& f : constraints) {
+                if (f.c.empty()) {
+                    if (fails(f)) return INFEASIBLE;
+                    continue;
+                }
+                round_down(f);
+                std::vector<std::pair<int, Rational>> key(f.c.begin(), f.c.end());
+                auto [it, fresh] = by_form.emplace(std::move(key), kept.size());
+                if (fresh) kept.push_back(std::move(f));
+                else if (f.k < kept[it->second].k) kept[it->second].k = f.k;
+            }
+            for (const auto& [key, i] : by_form) {
+                std::vector<std::pair<int, Rational>> opposite(key);
+                for (auto& [x, a] : opposite) a.negate();
+                auto it = by_form.find(opposite);
+                if (it == by_form.end() || it->second < i) continue;
+                Rational sum = kept[i].k + kept[it->second].k;
+                if (sum.sign() < 0) return INFEASIBLE;
+                if (sum.is_zero()) equations.push_back(kept[i]);
+            }
+            constraints = std::move(kept);
+            if (equations.empty()) break;
+        }
+        if (constraints.empty()) return complete(FEASIBLE);
+        // The variable to eliminate: one eliminated exactly, then the fewest combinations.
+        struct Count { std::size_t up = 0, down = 0; bool unit_up = true, unit_down = true; };
+        std::map<int, Count> counts;
+        for (const Form& f : constraints)
+            for (const auto& [x, a] : f.c) {
+                Count& n = counts[x];
+                if (a.sign() > 0) { ++n.up; n.unit_up = n.unit_up && a == 1; }
+                else { ++n.down; n.unit_down = n.unit_down && a == -1; }
+            }
+        int z = -1;
+        std::pair<bool, std::size_t> best;
+        for (const auto& [x, n] : counts) {
+            std::pair<bool, std::size_t> cost{!(n.unit_up || n.unit_down || n.up == 0 || n.down == 0), n.up * n.down};
+            if (z < 0 || cost < best) { z = x; best = cost; }
+        }
+        std::vector<Form> rest, lower, upper;                 // a·z + P >= 0; -b·z + Q >= 0.
+        for (Form& f : constraints) {
+            auto it = f.c.find(z);
+            if (it == f.c.end()) rest.push_back(f);
+            else (it->second.sign() > 0 ? lower : upper).push_back(f);
+        }
+        // z between its bounds at a point of the others, when an integer lies between them.
+        auto place = [&](std::map<int, Rational>& at) {
+            for (const std::vector<Form>* side : {&lower, &upper})
+                for (const Form& f : *side)
+                    for (const auto& [x, a] : f.c) at.emplace(x, Rational(0));
+            bool has_low = false, has_high = false;
+            Rational low, high;
+            for (const Form& f : lower) {
+                Form p = f;
+                Rational a = p.c.at(z);
+                p.c.erase(z);
+                Rational v = value_at(p, at);
+                v.negate();
+                Rational b = ceil_of(v / a);
+                if (!has_low || b > low) low = b;
+                has_low = true;
+            }
+            for (const Form& f : upper) {
+                Form q = f;
+                Rational b = -q.c.at(z);
+                q.c.erase(z);
+                Rational v = floor_of(value_at(q, at) / b);
+                if (!has_high || v < high) high = v;
+                has_high = true;
+            }
+            if (has_low && has_high && low > high) return false;
+            at[z] = has_low ? low : has_high ? high : Rational(0);
+            return true;
+        };
+        auto shadow = [&](const Rational& slack) {
+            std::vector<Form> s = rest;
+            made_ += lower.size() * upper.size();
+            for (const Form& p : lower)
+                for (const Form& n : upper) {
+                    // a·z + P, -b·z + Q: b·P + a·Q >= slack.
+                    Rational a = p.c.at(z), b = -n.c.at(z);
+                    Form f;
+                    add_multiple(f, b, p);
+                    add_multiple(f, a, n);
+                    f.c.erase(z);
+                    if (!slack.is_zero()) {
+                        Rational t = (a - Rational(1)) * (b - Rational(1));
+                        t *= slack;
+                        f.k -= t;
+                    }
+                    s.push_back(std::move(f));
+                }
+            return s;
+        };
+        if (rest.size() + lower.size() * upper.size() > most_constraints_) return UNKNOWN;
+        const bool exact = lower.empty() || upper.empty() || counts[z].unit_up || counts[z].unit_down;
+        {
+            std::map<int, Rational> at = point;
+            Answer a = solve({}, shadow(Rational(0)), at, depth + 1);
+            if (a != FEASIBLE) return a;
+            if (place(at)) {
+                point = std::move(at);
+                return complete(FEASIBLE);
+            }
+            if (exact) return UNKNOWN;                        // Cannot happen: the shadow is exact.
+        }
+        {
+            std::map<int, Rational> at = point;
+            Answer a = solve({}, shadow(Rational(1)), at, depth + 1);
+            if (a == UNKNOWN) return a;
+            if (a == FEASIBLE) {
+                if (!place(at)) return UNKNOWN;               // Cannot happen in the dark shadow.
+                point = std::move(at);
+                return complete(FEASIBLE);
+            }
+        }
+        // No integral point in the dark shadow: one outside it has a·z + P = i for some lower
+        // bound and 0 <= i <= (a·m - a - m)/m, m the largest upper coefficient of z.
+        Rational m(0);
+        for (const Form& n : upper)
+            if (-n.c.at(z) > m) m = -n.c.at(z);
+        bool unknown = false;
+        for (const Form& p : lower) {
+            const Rational a = p.c.at(z);
+            const Rational last = floor_of((a * m - a - m) / m);
+            for (Rational i(0); i <= last; i += 1) {
+                Form e = p;
+                e.k -= i;
+                ++made_;
+                std::map<int, Rational> at = point;
+                Answer r = solve({e}, constraints, at, depth + 1);
+                if (r == FEASIBLE) {
+                    point = std::move(at);
+                    return complete(FEASIBLE);
+                }
+                if (r == UNKNOWN) unknown = true;
+                if (made_ > most_made_) return UNKNOWN;
+            }
+        }
+        return unknown ? UNKNOWN : INFEASIBLE;
+    }
+
+private:
+    int fresh_;
+    std::size_t most_constraints_, most_made_, made_ = 0;
+};
+
+}  // namespace
+
+// The exact decision of the bounds as they stand, over problems of integer variables alone, where
+// the projection above rounds and so proves only some infeasibility: quotients that nothing
+// bounds beside bounded remainders leave points of the rational relaxation on rays along which
+// branching walks for ever, whether an integral point exists or not. Unrelated groups of
+// variables are decided apart; a group without an integral point is a conflict of its bounds;
+// with one for every group, the point guides the branchings that follow (split_towards_guide).
+int Solver::integer_decision_test() {
+    constexpr int most_variables = 256;
+    constexpr std::size_t most_constraints = 2000, most_made = 20000;
+    guide.clear();
+    if (omt || N > most_variables) return 0;
+    auto form_of = [&](int v) {
+        Form f;
+        for (const auto& b : bnd_mng->term(v)) f.c[b.index] = b.value;
+        f.why.push_back(v);
+        return f;
+    };
+    // The bounds as equations and constraints, each with the variable it bounds, by group: the
+    // groups are those of a union-find over the variables of the forms.
+    std::vector<Form> equations, constraints;
+    for (int v = 1; v < N; ++v) {
+        if (!has_bound(v, LOWER) && !has_bound(v, UPPER)) continue;
+        Form f = form_of(v);
+        for (const auto& [x, a] : f.c)
+            if (x >= num_problem_vars || !is_integer_var(x)) return 0;
+        if (is_fixed(v) && bound(v, LOWER).delta().is_zero()) {
+            f.k = -bound(v, LOWER).standard();
+            equations.push_back(std::move(f));
+            continue;
+        }
+        // term >= c, > c for c + δ; c - δ says less than term >= c and is left out.
+        if (has_bound(v, LOWER) && bound(v, LOWER).delta().sign() >= 0) {
+            Form g = f;
+            g.k = -bound(v, LOWER).standard();
+            g.strict = bound(v, LOWER).delta().sign() > 0;
+            constraints.push_back(std::move(g));
+        }
+        if (has_bound(v, UPPER) && bound(v, UPPER).delta().sign() <= 0) {
+            Form g;
+            add_multiple(g, Rational(-1), f);
+            g.k = bound(v, UPPER).standard();
+            g.strict = bound(v, UPPER).delta().sign() < 0;
+            constraints.push_back(std::move(g));
+        }
+    }
+    std::vector<int> parent(static_cast<std::size_t>(num_problem_vars));
+    for (int x = 0; x < num_problem_vars; ++x) parent[std::size_t(x)] = x;
+    auto find = [&](int x) {
+        while (parent[std::size_t(x)] != x) x = parent[std::size_t(x)] = parent[std::size_t(parent[std::size_t(x)])];
+        return x;
+    };
+    for (const std::vector<Form>* side : {&equations, &constraints})
+        for (const Form& f : *side)
+            for (const auto& [x, a] : f.c) parent[std::size_t(find(x))] = find(f.c.begin()->first);
+    std::map<int, std::pair<std::vector<Form>, std::vector<Form>>> groups;
+    for (Form& f : equations) {
+        if (f.c.empty()) continue;                            // Bounds of constants have none.
+        groups[find(f.c.begin()->first)].first.push_back(std::move(f));
+    }
+    for (Form& f : constraints) {
+        if (f.c.empty()) continue;
+        groups[find(f.c.begin()->first)].second.push_back(std::move(f));
+    }
+    std::map<int, Rational> point;
+    for (auto& [root, group] : groups) {
+        std::vector<int> why;
+        for (const std::vector<Form>* side : {&group.first, &group.second})
+            for (const Form& f : *side) why.insert(why.end(), f.why.begin(), f.why.end());
+        Integer_decision decision(N, most_constraints, most_made);
+        std::map<int, Rational> at;
+        const auto answer = decision.solve(group.first, group.second, at);
+        if (answer == Integer_decision::UNKNOWN) return 0;
+        if (answer == Integer_decision::INFEASIBLE) {
+            start_explanation();
+            for (int v : why) {
+                if (has_bound(v, LOWER)) explain_bound(v, LOWER);
+                if (has_bound(v, UPPER)) explain_bound(v, UPPER);
+            }
+            return -int(inconsistency_explanation.size());
+        }
+        for (const auto& [x, value] : at)
+            if (x < num_problem_vars) point[x] = value;
+    }
+    guide.assign(std::size_t(num_problem_vars), Rational(0));
+    for (const auto& [x, value] : point) guide[std::size_t(x)] = value;
+    if (!guide_holds()) guide.clear();                         // Cannot happen: the point is exact.
+    return 0;
+}
+
+// The value of variable v's term at the guide.
+Rational Solver::guide_value(int v) const {
+    Rational s;
+    for (const auto& b : bnd_mng->term(v))
+        if (std::size_t(b.index) < guide.size()) s += b.value * guide[std::size_t(b.index)];
+    return s;
+}
+
+// Whether the guide is an integral point within every bound asserted now.
+bool Solver::guide_holds() const {
+    if (guide.empty()) return false;
+    for (int v = 1; v < N; ++v) {
+        const bool low = has_bound(v, LOWER), high = has_bound(v, UPPER);
+        if (!low && !high) continue;
+        XRational value(guide_value(v));
+        if ((low && value < bound(v, LOWER)) || (high && value > bound(v, UPPER))) return false;
+    }
+    return true;
+}
+
+// A branching on x that the guide's side takes first: x <= g when x lies above g, x >= g when
+// below. Either literal is new to the search while the guide holds, and every branching leaves
+// the guide within the bounds; x gets at most two of them before it sits at g.
+bool Solver::split_towards_guide(int x) {
+    const Rational g = guide_value(x);
+    if (!g.is_integer()) return false;
+    const bool above = sol[std::size_t(x)] > XRational(g);
+    Constraint c;
+    for (const auto& k : bnd_mng->term(x)) c.coefficients.insert(k.value, k.index);
+    c.constant = above ? g : g - Rational(1);
+    int v = sat_solver.newSplitVariable(sindral::SATSolver::LAInteger);
+    ++split_count[std::size_t(x)];
+    split_direction[std::size_t(x)] = above ? 1 : 0;
+    Lit l = database.literal(c, v);
+    if (int(sindral::litVar(l)) == v) bnd_mng->insert(x, XRational(c.constant), int(l), int(l ^ 1));
+    sat_solver.setPhase(sindral::litVar(l), above);
+    if (x == OBJ) note_objective_branching(v);
+    split_literal = l;
+    return true;
+}
+
 int Solver::enforce_integrality() {
     std::vector<int> rows = non_integer_rows();
     check_non_integer(rows);
@@ -509,8 +891,18 @@ int Solver::enforce_integrality() {
     if (omt && best != OBJ && split_count[std::size_t(best)] >= objective_branching_after && split_objective()) return 2;
     // A variable branched on again and again may be one of an unbounded family that no branching
     // makes integral; the bounds are projected then, ever more rarely.
-    if (const int n = split_count[std::size_t(best)]; n >= 8 && (n & (n - 1)) == 0)
+    // The exact decision for integer variables alone follows from the 64th branching on: its
+    // conflicts, of whole groups of bounds, cost searches that branching ends by itself. Neither
+    // finds anything while the integral point of an earlier decision holds; that point guides
+    // the branchings then.
+    if (!guide.empty() && !guide_holds()) guide.clear();
+    if (const int n = split_count[std::size_t(best)]; n >= 8 && (n & (n - 1)) == 0 && guide.empty()) {
         if (int k = projection_test(); k < 0) return k;
+        constexpr int decision_after = 64;
+        if (n >= decision_after)
+            if (int k = integer_decision_test(); k < 0) return k;
+    }
+    if (!guide.empty() && split_towards_guide(best)) return 2;
     split(best);
     return 2;
 }

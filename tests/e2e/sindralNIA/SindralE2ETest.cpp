@@ -778,6 +778,82 @@ TEST(SindralIntegerQuotient, BoundedRemaindersBesideUnboundedQuotientsAreDecided
     }
 }
 
+// Remainders bounded by their divisors beside quotients that nothing bounds, where the rational
+// problem has points on rays along which every branching only moves the quotients: whether an
+// integral point exists or not, the search went on until the time limit and the check answered
+// "unknown" (generated scripts of checks, check-sat-assuming, push and pop, in both logics, and
+// one leaf of them written out without quotients). Every check answers as z3 does, far inside
+// the limit; no "Problem with" line; every model, taken with get-model after its check and
+// asserted before that check, holds for z3.
+TEST(SindralIntegerQuotient, QuotientRaysOfSmallScriptsAreDecided) {
+    const std::string fixtures = std::string(SUITE_SOURCE_DIR) + "/tests/e2e/sindralNIA/fixtures/";
+    std::vector<std::string> files{"lia-bounded-remainders-quotient-ray.smt2"};
+    for (const char* seed : {"30000935", "30002834", "50002602", "50003764", "60001980", "60002433", "60003190"})
+        for (const char* logic : {"lia", "nia"}) files.push_back(std::string(logic) + "-divmod-quotient-ray-" + seed + ".smt2");
+    auto answersOf = [](const std::string& out) {
+        std::vector<std::string> answers;
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);)
+            if (line == "sat" || line == "unsat" || line == "unknown") answers.push_back(line);
+        return answers;
+    };
+    const bool haveZ3 = support::findProgram("z3").has_value();
+    for (const std::string& name : files) {
+        std::ifstream in(fixtures + name);
+        std::vector<std::string> lines;
+        std::vector<std::size_t> checks;                    // Lines of the checks.
+        for (std::string line; std::getline(in, line);) {
+            if (line.compare(0, 10, "(check-sat") == 0) checks.push_back(lines.size());
+            lines.push_back(line);
+        }
+        ASSERT_FALSE(checks.empty()) << name;
+        std::string script;
+        for (const std::string& line : lines) script += line + "\n";
+        const std::vector<std::string> args{"-success", "false", "-tlimit", "20"};
+        const Result first = sindral(args, script);
+        const std::vector<std::string> answers = answersOf(first.out);
+        ASSERT_EQ(answers.size(), checks.size()) << name << ": " << first.out;
+        EXPECT_EQ(first.out.find("Problem with"), std::string::npos) << name << ": " << first.out;
+        const std::vector<std::string> z3 = haveZ3 ? answersOf(suite::z3Output(script)) : answers;
+        ASSERT_EQ(z3.size(), checks.size()) << name;
+        for (std::size_t i = 0; i < checks.size(); ++i) {
+            EXPECT_NE(answers[i], "unknown") << name << ", check " << i + 1;
+            EXPECT_EQ(answers[i], z3[i]) << name << ", check " << i + 1;
+        }
+        // The models: get-model after each satisfiable check, in the same run.
+        std::string queried;
+        for (std::size_t l = 0, i = 0; l < lines.size(); ++l) {
+            queried += lines[l] + "\n";
+            if (i < checks.size() && checks[i] == l && answers[i++] == "sat") queried += "(get-model)\n";
+        }
+        const Result second = sindral(args, queried);
+        std::istringstream out(second.out);
+        std::string line;
+        for (std::size_t i = 0; i < checks.size(); ++i) {
+            std::string answer;
+            while (answer.empty() && std::getline(out, line))
+                if (line == "sat" || line == "unsat" || line == "unknown") answer = line;
+            ASSERT_EQ(answer, answers[i]) << name << ", check " << i + 1 << ": " << second.out;
+            if (answer != "sat") continue;
+            // "( define-fun x ( ) Int v )" per constant up to the model's ")".
+            std::string fixed;
+            while (std::getline(out, line) && line != ")")
+                if (std::size_t at = line.find("( define-fun "); at != std::string::npos) {
+                    std::istringstream words(line.substr(at + 13));
+                    std::string constant, open, close, sort, value;
+                    words >> constant >> open >> close >> sort;
+                    std::getline(words, value);
+                    fixed += "(assert (= " + constant + " " + value.substr(0, value.rfind(')')) + "))\n";
+                }
+            if (!haveZ3) continue;
+            std::string upToCheck;
+            for (std::size_t l = 0; l < checks[i]; ++l) upToCheck += lines[l] + "\n";
+            const std::vector<std::string> holds = answersOf(suite::z3Output(upToCheck + fixed + lines[checks[i]] + "\n"));
+            EXPECT_EQ(holds.empty() ? "" : holds.back(), "sat") << name << ", check " << i + 1 << ": " << fixed;
+        }
+    }
+}
+
 // Quotients by 0 are tied to each other (equal dividends, equal values) on every route; the ties
 // once stopped after the first 64 quotients of a check, quotients by other numbers counted, so
 // that a check with more answered "unknown". Quotients by numbers other than 0 have a budget of

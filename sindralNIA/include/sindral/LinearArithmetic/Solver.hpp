@@ -16,6 +16,12 @@
 // again (8 times, then at every power of two) has the bounds projected exactly: equations
 // eliminate variables, Fourier-Motzkin the other real ones and then the integer ones, rounded,
 // and a constraint without variables that fails is a conflict (small problems, bounded work).
+// When that finds nothing, from the 64th branching on, and every variable of the bounds is an
+// integer one, the bounds are decided exactly over the integers: equations by substitution, each
+// variable by its exact or dark shadow and the splinters beside it. A group of variables without
+// an integral point is a conflict of its bounds; an integral point guides the branchings while
+// it keeps within them (each branching puts its side first, so the search reaches the point or
+// leaves it behind).
 //
 // Propagation: a new best bound implies the weaker bound literals of its variable (explained by
 // itself), and a row Σ a_j·x_j = 0 whose entries but one have the bound that limits the sum on one
@@ -176,6 +182,7 @@ private:
     std::vector<int>          split_direction;              // By variable: -1 none, 0 down, 1 up.
     std::vector<int>          split_count;                  // By problem variable: branchings on it so far.
     std::vector<char>         objective_branchings;         // By SAT variable: a branching on the objective.
+    std::vector<Rational>     guide;                        // By problem variable: an integral point of the bounds, or empty.
 
     bool omt = false, solution_found = false, another_min_solution = false, all_min_solutions = false;
     std::vector<Rational> optimal_sol;                    // The best model, by problem variable.
@@ -235,6 +242,10 @@ private:
     bool repair_non_integral_values(const std::vector<int>& rows);
     int  gcd_test(int row, bool bounded_apart);
     int  projection_test();
+    int  integer_decision_test();                           // Sets the guide when it finds a point.
+    Rational guide_value(int x) const;                      // The term of x at the guide.
+    bool guide_holds() const;
+    bool split_towards_guide(int x);
     void split(int x);
     bool split_objective();
     void note_objective_branching(int satVar);
