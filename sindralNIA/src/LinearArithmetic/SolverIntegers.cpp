@@ -230,6 +230,40 @@ void replace(Form& f, int x, const Form& e) {
     add_multiple(f, a, e);
 }
 
+// An integer equation f = 0 with integer coefficients, solved one step: the first variable of
+// coefficient ±1 (unit set), else the variable y of the least coefficient in absolute value.
+std::pair<int, bool> unit_or_least(const Form& f) {
+    int y = -1;
+    for (const auto& [x, a] : f.c) {
+        if (a == 1 || a == -1) return {x, true};
+        if (y < 0 || compare(a.sign() < 0 ? -a : a, f.c.at(y).sign() < 0 ? -f.c.at(y) : f.c.at(y)) < 0) y = x;
+    }
+    return {y, false};
+}
+
+// For y of unit_or_least without a unit coefficient: f is made to have m > 0 at y, and the
+// result is y = t - Σ floor(a_x/m)·x - floor(k/m) with the new integer variable t, which turns f
+// into m·t plus coefficients below m, so that repeating it ends at a unit coefficient (the gcd is
+// 1) or shows that the equation has no integral solution.
+Form lowered(Form& f, int y, int t) {
+    if (f.c.at(y).sign() < 0) {
+        for (auto& [x, a] : f.c) a.negate();
+        f.k.negate();
+    }
+    const Rational m = f.c.at(y);
+    Form e;
+    e.c[t] = Rational(1);
+    for (const auto& [x, a] : f.c) {
+        if (x == y) continue;
+        Rational q(Rational(a / m).floor());
+        q.negate();
+        if (!q.is_zero()) e.c[x] = q;
+    }
+    e.k = Rational(Rational(f.k / m).floor());
+    e.k.negate();
+    return e;
+}
+
 // The lcm L of the denominators of f's coefficients and the gcd g of their L-multiples.
 void scale(const Form& f, Integer& L, Integer& g) {
     L = Integer(1);
@@ -347,27 +381,12 @@ int Solver::projection_test() {
         while (pivot < 0 && !f.c.empty()) {
             normalise(f);
             if (!f.k.is_integer()) return explain(f);
-            int y = -1;
-            for (const auto& [x, a] : f.c) {
-                if (a == 1 || a == -1) { pivot = x; break; }
-                if (y < 0 || compare(a.sign() < 0 ? -a : a, f.c.at(y).sign() < 0 ? -f.c.at(y) : f.c.at(y)) < 0) y = x;
+            const auto [y, unit] = unit_or_least(f);
+            if (unit) {
+                pivot = y;
+                break;
             }
-            if (pivot >= 0) break;
-            if (f.c.at(y).sign() < 0) {
-                for (auto& [x, a] : f.c) a.negate();
-                f.k.negate();
-            }
-            const Rational m = f.c.at(y);
-            Form e;
-            e.c[fresh++] = Rational(1);
-            for (const auto& [x, a] : f.c) {
-                if (x == y) continue;
-                Rational q(Rational(a / m).floor());
-                q.negate();
-                if (!q.is_zero()) e.c[x] = q;
-            }
-            e.k = Rational(Rational(f.k / m).floor());
-            e.k.negate();
+            Form e = lowered(f, y, fresh++);
             replace(f, y, e);
             for (auto& [x, g] : eliminated) replace(g, y, e);
             eliminated.emplace(y, std::move(e));
@@ -498,12 +517,9 @@ public:
                     }
                     normalise(f);
                     if (!f.k.is_integer()) return INFEASIBLE;
-                    int pivot = -1, y = -1;
-                    for (const auto& [x, a] : f.c) {
-                        if (a == 1 || a == -1) { pivot = x; break; }
-                        if (y < 0 || compare(a.sign() < 0 ? -a : a, f.c.at(y).sign() < 0 ? -f.c.at(y) : f.c.at(y)) < 0) y = x;
-                    }
-                    if (pivot >= 0) {
+                    const auto [y, unit] = unit_or_least(f);
+                    if (unit) {
+                        const int pivot = y;
                         // pivot = -(f - a·pivot) / a.
                         Rational inverse(-1);
                         inverse /= f.c.at(pivot);
@@ -513,23 +529,7 @@ public:
                         substitute(pivot, e);
                         break;
                     }
-                    // y = t - Σ floor(a_x/m)·x - floor(k/m), m the least coefficient, made
-                    // positive: f becomes m·t plus coefficients below m.
-                    if (f.c.at(y).sign() < 0) {
-                        for (auto& [x, a] : f.c) a.negate();
-                        f.k.negate();
-                    }
-                    const Rational m = f.c.at(y);
-                    Form e;
-                    e.c[fresh_++] = Rational(1);
-                    for (const auto& [x, a] : f.c) {
-                        if (x == y) continue;
-                        Rational q = floor_of(a / m);
-                        q.negate();
-                        if (!q.is_zero()) e.c[x] = q;
-                    }
-                    e.k = floor_of(f.k / m);
-                    e.k.negate();
+                    Form e = lowered(f, y, fresh_++);
                     replace(f, y, e);
                     substitute(y, e);
                 }
