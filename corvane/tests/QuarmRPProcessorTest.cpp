@@ -4,7 +4,10 @@
 // run, and the check of a model against its property, which must reject bogus reports.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -18,8 +21,11 @@
 #include "corvane/Parser/Module/ModuleProblem.hpp"
 #include "corvane/Parser/TPDB/Parser.hpp"
 #include "corvane/Plans/Strategies.hpp"
+#include "constraint/Solver/Solvers.hpp"
 #include "quarm/Parser/Module/ModuleTheory.hpp"
+#include "suite/Z3.hpp"
 #include "support/Doc.hpp"
+#include "support/TempFile.hpp"
 
 namespace corvane {
 namespace {
@@ -104,6 +110,47 @@ TEST(QuarmRP, OnePairPerStepOrAllWithWeb) {
     auto inner = quarmRPStep(tag(), innermost("f(s(x)) -> f(x)"));
     ASSERT_EQ(inner.kind(), ProofKind::Single);
     EXPECT_EQ(text(inner).find("op pi "), std::string::npos);
+}
+
+// A model may leave a relation empty through a row whose argument coefficients are all 0 and
+// whose constant is negative: here succeq, with the rows 1 + y - x >= 0 and -1 >= 0 (recorded
+// from a solver that found this model for the first attempt of the case above). The report
+// printed the first row alone, corvane's check found a line of the property failing in the
+// printed model, and the step removed nothing. The solver is a script first on PATH that answers
+// the recorded model to the recorded script and "unknown" to any other.
+TEST(QuarmRP, AModelWithAnEmptyRelationRemovesAPair) {
+    const std::string recorded = std::filesystem::absolute("data/quarm-rp/empty-succeq.smt2").string();
+    const std::string model = std::filesystem::absolute("data/quarm-rp/empty-succeq.model").string();
+    support::TempDir bin("quarm-rp-solver");
+    // sindralNIA's command line: -file SCRIPT -tlimit N -model FILE.
+    std::ofstream(bin.file("sindralNIA")) << "#!/bin/sh\ncp \"$2\" \"$(dirname \"$0\")/script.smt2\"\n"
+                                          << "if cmp -s \"$2\" '" << recorded << "'; then cp '" << model
+                                          << "' \"$6\"; echo sat; else echo unknown; fi\nexit 1\n";
+    ASSERT_EQ(::chmod(bin.file("sindralNIA").c_str(), 0700), 0);
+    const char* old = std::getenv("PATH");
+    const std::string oldPath = old ? old : "";
+    ::setenv("PATH", (bin.path() + ":" + oldPath).c_str(), 1);
+    constraint::forgetRememberedRuns();
+
+    const std::string rules = "f(s(x)) -> f(x) g(s(x)) -> g(x) h(x) -> f(g(x))";
+    auto p = plain(rules);
+    p.P = trs::setTRSRules(std::set<PRule>{*getTRSRules(p.P).begin(), *std::next(getTRSRules(p.P).begin())}, p.P);
+    auto proof = quarmRPStep(tag(), p);
+
+    constraint::forgetRememberedRuns();
+    ::setenv("PATH", oldPath.c_str(), 1);
+    std::ifstream in(bin.file("script.smt2"));
+    std::stringstream script;
+    script << in.rdbuf();
+    ASSERT_EQ(script.str(), golden("empty-succeq.smt2")) << "the first attempt's script changed: the recorded model is for the old one";
+    if (support::findProgram("z3")) {
+        std::string checked = script.str();
+        checked.insert(checked.rfind("(check-sat)"), suite::valuesAsAssertions(golden("empty-succeq.model")));
+        ASSERT_EQ(suite::z3Output(checked).substr(0, 4), "sat\n");
+    }
+    ASSERT_EQ(proof.kind(), ProofKind::Single) << text(proof);
+    EXPECT_EQ(getTRSRules(framework::children(proof).front().leaf().P).size(), 1u);
+    EXPECT_NE(text(proof).find("\nsucceq(x_1_1:PSharp,x_2_1:PSharp) <=> false\n"), std::string::npos) << text(proof);
 }
 
 // The order-sorted class: every rule of R is oriented, and the "Usable rules" block lists them all.

@@ -103,5 +103,42 @@ TEST(InterpretationSections, NormalFormsOfConditions) {
               "Error (Constraint.CCodePolyGenConstraint): A quantified constraint cannot be printed as a condition.");
 }
 
+// A conjunct without variables (a row whose coefficients the model set to 0) is left out only
+// when it holds: one that fails makes the conjunction false. Printing the other rows alone showed
+// a relation the model does not have, and the property could fail in the printed model.
+TEST(InterpretationSections, ConjunctsWithoutVariables) {
+    const C row = C::CGeq(k(1) + var(y) - X(), k(0));  // 1 + y - x >= 0
+    struct Case {
+        std::string name;
+        C formula;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"a failing row first", C::CAnd(C::CGeq(k(-1), k(0)), row), "false"},
+        {"a failing row last", C::CAnd(row, C::CGeq(k(0), k(1))), "false"},
+        {"a failing strict row", C::CAnd(C::CGr(k(0), k(0)), row), "false"},
+        {"a failing equation", C::CAnd(row, C::CEq(k(2), k(1))), "false"},
+        {"false itself", C::CAnd(row, C::CFalse()), "false"},
+        {"a holding row first", C::CAnd(C::CGeq(k(1), k(0)), row), "(1 + x_2 >= x_1)"},
+        {"a holding row last", C::CAnd(row, C::CGeq(k(0), k(0))), "(1 + x_2 >= x_1)"},
+        {"rows written with cancelling monomials", C::CAnd(C::CGeq(k(1) - k(1), k(1)), row), "false"},
+        {"a failing row under a holding one", C::CAnd(C::CGeq(k(1), k(0)), C::CGeq(k(-1), k(0))), "false"},
+        {"two holding rows", C::CAnd(C::CGeq(k(2), k(0)), C::CGeq(k(1), k(0))), "(2 >= 0)"},
+        {"a failing row in a longer conjunction", C::CAnd(C::CAnd(row, C::CGeq(k(-1), k(0))), C::CGeq(X(), k(0))),
+         "false"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(constraint::render(reOrder(c.formula)), c.expected) << c.name;
+
+
+    // In a predicate entry and in a piece condition.
+    Symbol p = sym(3, "p", 2);
+    Decl d{{}, trs::Sort{0, "S", {}}, {}};
+    PredInterp empty{{{x}, {y}}, {{C::CTrue(), C::CAnd(C::CGeq(k(-1), k(0)), row)}}};
+    EXPECT_EQ(showPInterpretations({{p, d}}, {{{p, d}, empty}}), "p(x_1,x_2) <=> false");
+    PredInterp guarded{{{x}, {y}}, {{C::CAnd(row, C::CGeq(k(0), k(1))), row}, {C::CGeq(X(), k(0)), row}}};
+    EXPECT_EQ(showPInterpretations({{p, d}}, {{{p, d}, guarded}}),
+              "p(x_1,x_2) <=> \n  (1 + x_2 >= x_1)  if false\n  (1 + x_2 >= x_1)  if (x_1 >= 0)");
+}
+
 }  // namespace
 }  // namespace quarm::output

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "suite/Children.hpp"
+#include "suite/Z3.hpp"
 #include "support/Process.hpp"
 #include "support/TempFile.hpp"
 
@@ -30,6 +31,7 @@ namespace {
 
 const std::string exe = QUARM_EXE;
 const std::string examples = EXAMPLES_DIR;
+const std::string data = QUARM_DATA_DIR;
 const std::string work = QUARM_WORK_DIR;
 
 struct Outcome {
@@ -413,6 +415,80 @@ TEST(QuarmReports, SolverFailuresAreErrorsOfTheRun) {
         EXPECT_EQ(r.code, 1) << c.body;
         EXPECT_EQ(r.out, "\n\n") << c.body;
         EXPECT_EQ(r.err, c.err) << c.body;
+    }
+}
+
+// The printed formula of a predicate over its argument values: "true", "false" or a conjunction
+// of comparisons between linear polynomials.
+bool formulaHolds(const std::string& text, const std::vector<Int>& args) {
+    if (text == "true") return true;
+    if (text == "false") return false;
+    EXPECT_EQ(text.find("\\/"), std::string::npos) << "a disjunction is not read here: " << text;
+    static const std::regex comparison(R"(\(([^()]*) (>=|>|=) ([^()]*)\))");
+    bool all = true, any = false;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), comparison); it != std::sregex_iterator(); ++it) {
+        any = true;
+        all = all && Comparison{readLinear((*it)[1]), readLinear((*it)[3]), (*it)[2]}.holds(args);
+    }
+    EXPECT_TRUE(any) << "no comparison in " << text;
+    return all;
+}
+
+// The text after " <=> " of the predicate line that begins with the given symbol text.
+std::string predicateFormula(const std::string& out, const std::string& symbol) {
+    std::istringstream in(out.substr(out.find("\nPredicate Interpretations:\n")));
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(symbol + " <=> ", 0) == 0) return line.substr(symbol.size() + 5);
+    ADD_FAILURE() << "no line for " << symbol << " in\n" << out;
+    return "false";
+}
+
+// A model may leave a predicate empty through a row whose coefficients are all 0 and whose
+// constant is negative: p(x, y) <=> 0.x + 0.y - 1 >= 0 /\ x >= 0. The report printed the other
+// row alone, a relation that holds on the whole domain, so the property p => ~p failed in the
+// printed model. The solver here is a script first on PATH that answers such a model, which z3
+// confirms for the script it was given; then the real sindralNIA and z3 on the same property.
+// Every printed p must hold nowhere on the printed domain of N.
+TEST(QuarmModels, AnEmptyPredicateIsPrintedEmpty) {
+    const std::string module = data + "/empty-predicate/module.maude", property = data + "/empty-predicate/property.prop";
+    auto expectEmpty = [&](const Outcome& r) {
+        ASSERT_EQ(r.code, 0) << r.err;
+        ASSERT_EQ(r.out.find("Unable to find a model"), std::string::npos) << r.out;
+        const std::string domain = r.out.substr(r.out.find("\nN: ") + 4, r.out.find('\n', r.out.find("\nN: ") + 1) - r.out.find("\nN: ") - 4);
+        const auto N = points(readDomain(domain));
+        ASSERT_FALSE(N.empty()) << domain;
+        const std::string p = predicateFormula(r.out, "p(x_1_1:N,x_2_1:N)");
+        for (Int x : N)
+            for (Int y : N) EXPECT_FALSE(formulaHolds(p, {x, y})) << "p => ~p fails at " << x << " " << y << " in\n" << r.out;
+    };
+    {
+        SCOPED_TRACE("a solver that answers a model with a constant row");
+        support::TempDir bin("quarm-e2e-bin");
+        // sindralNIA's command line: -file SCRIPT -tlimit N -model FILE.
+        std::ofstream(bin.file("sindralNIA")) << "#!/bin/sh\ncp \"$2\" \"$(dirname \"$0\")/script.smt2\"\ncp \""
+                                              << data << "/empty-predicate/solver-model.txt\" \"$6\"\necho sat\nexit 1\n";
+        chmod(bin.file("sindralNIA").c_str(), 0700);
+        Outcome r = quarm({"-c", "PATH=\"$1:$PATH\" exec \"$2\" -i \"$3\" -p \"$4\" --mP=2 --nCong -t 60", "sh", bin.path(), exe,
+                           module, property},
+                          "/bin/sh");
+        const std::string script = readFile(bin.file("script.smt2")), model = readFile(data + "/empty-predicate/solver-model.txt");
+        ASSERT_NE(script, "");
+        if (support::findProgram("z3")) {
+            std::string checked = script;
+            checked.insert(checked.rfind("(check-sat)"), suite::valuesAsAssertions(model));
+            ASSERT_EQ(suite::z3Output(checked).substr(0, 4), "sat\n") << "the recorded model no longer fits the script";
+        }
+        expectEmpty(r);
+        EXPECT_NE(r.out.find("\np(x_1_1:N,x_2_1:N) <=> false\n"), std::string::npos) << r.out;
+    }
+    for (const char* rows : {"2", "3"}) {
+        SCOPED_TRACE(std::string("sindralNIA, rows ") + rows);
+        expectEmpty(quarm({"-i", module, "-p", property, "--mP=" + std::string(rows), "--nCong", "-t", "60"}));
+    }
+    for (const char* rows : {"2", "3"}) {
+        SCOPED_TRACE(std::string("z3, rows ") + rows);
+        expectEmpty(quarm({"-i", module, "-p", property, "--mP=" + std::string(rows), "--nCong", "-s", "Z3", "-t", "200"}));
     }
 }
 

@@ -40,6 +40,51 @@ std::pair<std::vector<Monomial>, std::vector<Monomial>> getPosAndNeg(const Poly&
     return out;
 }
 
+namespace {
+
+// The number a polynomial without variables stands for; none for a quotient or a sum beyond 64 bits.
+std::optional<std::int64_t> constantValue(const Poly& p) {
+    if (p.isQ()) return std::nullopt;
+    std::int64_t v = 0;
+    for (const auto& [m, count] : p.monomials().items()) {
+        if (!m.mvalue.empty()) return std::nullopt;
+        if (m.neg ? __builtin_sub_overflow(v, count, &v) : __builtin_add_overflow(v, count, &v)) return std::nullopt;
+    }
+    return v;
+}
+
+// Whether a formula without variables holds, where its comparisons are between numbers.
+std::optional<bool> truthOf(const C& c) {
+    switch (c.kind()) {
+    case Kind::CTrue: return true;
+    case Kind::CFalse: return false;
+    case Kind::CNot: {
+        auto t = truthOf(c.operand());
+        return t ? std::optional<bool>(!*t) : std::nullopt;
+    }
+    case Kind::CAnd:
+    case Kind::COr: {
+        const bool conjunction = c.is(Kind::CAnd);
+        auto a = truthOf(c.left()), b = truthOf(c.right());
+        if (a == !conjunction || b == !conjunction) return !conjunction;
+        if (a && b) return conjunction;
+        return std::nullopt;
+    }
+    case Kind::CGeq:
+    case Kind::CGr:
+    case Kind::CEq: {
+        auto l = constantValue(c.lhs()), r = constantValue(c.rhs());
+        if (!l || !r) return std::nullopt;
+        if (c.is(Kind::CGeq)) return *l >= *r;
+        if (c.is(Kind::CGr)) return *l > *r;
+        return *l == *r;
+    }
+    default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
 CCode<Poly> reOrder(const CCode<Poly>& c) {
     using C = CCode<Poly>;
     auto hasVars = [](const C& x) { return !constraint::getVars(x).empty(); };
@@ -54,10 +99,19 @@ CCode<Poly> reOrder(const CCode<Poly>& c) {
         return C::CNot(r);
     }
     case Kind::CAnd: {
+        // A conjunct without variables is left out only when it holds. One that fails, such as
+        // the row 0 >= 1 of a predicate in a model, makes the whole conjunction false: printing
+        // the other conjuncts alone would show a relation the model does not have.
         bool va = hasVars(c.left()), vb = hasVars(c.right());
-        if (!va && !vb) return c.left();
-        if (!va) return reOrder(c.right());
-        if (!vb) return reOrder(c.left());
+        if (!va || !vb) {
+            const C& fixed = vb ? c.left() : c.right();
+            const std::optional<bool> holds = truthOf(fixed);
+            if (holds == false) return C::CFalse();
+            if (!va && !vb) return holds == true ? c.left() : c;
+            const C& rest = va ? c.left() : c.right();
+            if (holds == true) return reOrder(rest);
+            return va ? C::CAnd(reOrder(rest), reOrder(fixed)) : C::CAnd(reOrder(fixed), reOrder(rest));
+        }
         C a2 = reOrder(c.left()), b2 = reOrder(c.right());
         if (a2 == b2) return a2;
         if (a2.is(Kind::CTrue)) return b2;

@@ -8,7 +8,8 @@
 // computed here: its lower bound is c / a rounded up (2 x >= 3 gives 2).
 //
 // Contents:
-//   getPosAndNeg, reOrder          printed conditions with every monomial positive on one side
+//   getPosAndNeg, reOrder          printed conditions with every monomial positive on one side;
+//                                  a conjunct without variables left out only when it holds
 //   showInterpretations            "|[f(x_1)]| = p", pieces on further lines
 //   showPInterpretations           "p(x_1) <=> F", pieces on further lines
 //   pPrintDomainPair, showDomain   one line per sort in use: "|N", "-|N", "|Z", finite sets and
