@@ -75,9 +75,23 @@ TEST(InterpretationSections, PiecesSymbolsAndSelection) {
     EXPECT_EQ(showInterpretations({c, f, plus}, entries),
               "|[c]| = 2\n"
               "|[f(x_1)]| = \n"
-              "  1 + x_1  if (x_1 >= 2)\n"
+              "  1 + x_1  if ((x_1 >= 2) /\\ (x_1 > 7))\n"
               "  [0 ; x_1]  otherwise\n"
               "|[ x_1 + x_2]| = x_1 + x_2");
+    // Guards in first-match form: the piece's own rows, then the negations of the earlier pieces'
+    // rows, which the order of the lines already says. Every own row is shown: the first alone
+    // would make the piece apply where the model's does not.
+    const C r1 = C::CAnd(C::CGeq(X() - k(2), k(0)), C::CGeq(k(9) - X(), k(0)));  // 2 <= x_1 <= 9
+    const C r2 = C::CAnd(C::CGeq(X() - k(1), k(0)), C::CGeq(k(4) - X(), k(0)));  // 1 <= x_1 <= 4
+    FunInterp three{{{x}},
+                    {{C::CAnd(r1, C::CTrue()), {X()}},
+                     {C::CAnd(r2, C::CAnd(C::CTrue(), C::CNot(r1))), {k(1)}},
+                     {C::CAnd(C::CTrue(), C::CAnd(C::CAnd(C::CTrue(), C::CNot(r1)), C::CNot(r2))), {k(0)}}}};
+    EXPECT_EQ(showInterpretations({f}, {{{f, d}, three}}),
+              "|[f(x_1)]| = \n"
+              "  x_1  if ((x_1 >= 2) /\\ (9 >= x_1))\n"
+              "  1  if ((x_1 >= 1) /\\ (4 >= x_1))\n"
+              "  0  otherwise");
     EXPECT_EQ(showInterpretations({}, entries), "Empty.\n");
     EXPECT_EQ(showInterpretations({c}, entries), "|[c]| = 2");
     // A mixfix name with words between the holes, and one with fewer holes than arguments.

@@ -154,6 +154,28 @@ std::string section(const std::vector<std::string>& entries) {
 }
 }  // namespace
 
+namespace {
+
+// A piece's guard is its own condition (every row of every condition of the piece) followed by
+// the negations of the earlier pieces' conditions, which the first-match order of the printed
+// pieces already says. The own condition is the conjuncts before the negations: the first
+// conjunct alone is only the first row where a piece has several rows or conditions, and the
+// printed piece would then apply where the model's does not.
+C ownCondition(const C& guard) {
+    const std::vector<C> conjuncts = constraint::getAndConstraints(guard);
+    std::vector<C> own;
+    for (const C& c : conjuncts) {
+        if (c.is(Kind::CNot)) break;
+        own.push_back(c);
+    }
+    if (own.empty()) return conjuncts.front();
+    C result = own.front();
+    for (std::size_t i = 1; i < own.size(); ++i) result = C::CAnd(result, own[i]);
+    return result;
+}
+
+}  // namespace
+
 std::string showInterpretations(const std::set<Symbol>& functionSymbols, const std::vector<std::pair<Key, FunInterp>>& entries) {
     std::vector<std::string> texts;
     for (const auto& [key, interp] : entries) {
@@ -165,8 +187,7 @@ std::string showInterpretations(const std::set<Symbol>& functionSymbols, const s
             text += polysText(pieces.front().second);
         } else {
             for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
-                auto conjuncts = constraint::getAndConstraints(pieces[i].first);
-                text += "\n  " + polysText(pieces[i].second) + "  if " + constraint::render(reOrder(conjuncts.front()));
+                text += "\n  " + polysText(pieces[i].second) + "  if " + constraint::render(reOrder(ownCondition(pieces[i].first)));
             }
             text += "\n  " + polysText(pieces.back().second) + "  otherwise";
         }
