@@ -230,6 +230,17 @@ void replace(Form& f, int x, const Form& e) {
     add_multiple(f, a, e);
 }
 
+// The combination of a lower bound p = a·x + P >= 0 and an upper bound n = -b·x + Q >= 0 of x
+// (a, b > 0) that eliminates x: b·(a·x + P) + a·(-b·x + Q) = b·P + a·Q.
+Form eliminated_by(const Form& p, const Form& n, int x) {
+    Rational a = p.c.at(x), b = -n.c.at(x);
+    Form f;
+    add_multiple(f, b, p);
+    add_multiple(f, a, n);
+    f.c.erase(x);
+    return f;
+}
+
 // An integer equation f = 0 with integer coefficients, solved one step: the first variable of
 // coefficient ±1 (unit set), else the variable y of the least coefficient in absolute value.
 std::pair<int, bool> unit_or_least(const Form& f) {
@@ -440,12 +451,7 @@ int Solver::projection_test() {
         if (next.size() + up.size() * down.size() > most_constraints || made > most_made) return 0;
         for (const Form& p : up)
             for (const Form& n : down) {
-                // a·x + P, -b·x + Q: b·(a·x + P) + a·(-b·x + Q) = b·P + a·Q.
-                Rational a = p.c.at(x), b = -n.c.at(x);
-                Form f;
-                add_multiple(f, b, p);
-                add_multiple(f, a, n);
-                f.c.erase(x);
+                Form f = eliminated_by(p, n, x);
                 f.strict = p.strict || n.strict;
                 normalise(f);
                 next.push_back(std::move(f));
@@ -618,11 +624,8 @@ public:
             for (const Form& p : lower)
                 for (const Form& n : upper) {
                     // a·z + P, -b·z + Q: b·P + a·Q >= slack.
-                    Rational a = p.c.at(z), b = -n.c.at(z);
-                    Form f;
-                    add_multiple(f, b, p);
-                    add_multiple(f, a, n);
-                    f.c.erase(z);
+                    const Rational a = p.c.at(z), b = -n.c.at(z);
+                    Form f = eliminated_by(p, n, z);
                     if (!slack.is_zero()) {
                         Rational t = (a - Rational(1)) * (b - Rational(1));
                         t *= slack;
