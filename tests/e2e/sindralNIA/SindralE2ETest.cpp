@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/FileText.hpp"
 #include "support/Process.hpp"
 #include "support/TempFile.hpp"
 #include "suite/Collection.hpp"
@@ -770,10 +771,9 @@ TEST(SindralIntegerQuotient, BoundedRemaindersBesideUnboundedQuotientsAreDecided
         {"nia-divmod-bounded-remainders-unbounded-quotients.smt2", "-nia_cores", "unsat"},
     };
     for (const Case& c : cases) {
-        std::ifstream in(fixtures + c.file);
-        std::stringstream text;
-        text << in.rdbuf();
-        const std::string failure = answerAgreesWithZ3(text.str(), "x0 x1", c.answer, {"-tlimit", "20", c.method});
+        const support::FileText text = support::readFileText(fixtures + c.file);
+        ASSERT_EQ(text.error, 0) << c.file;
+        const std::string failure = answerAgreesWithZ3(text.text, "x0 x1", c.answer, {"-tlimit", "20", c.method});
         EXPECT_EQ(failure, "") << c.file << " " << c.method;
     }
 }
