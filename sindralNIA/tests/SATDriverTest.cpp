@@ -37,12 +37,46 @@ TEST(SATPreprocessing, FlatteningAndEqualities) {
         {db.addNot(db.addNot(db.addAnd(a, b))), "(and a b)", false},
         {db.addAnd({a, db.addAnd({b, db.addOr(c, d)}), e}), "(and a b (or c d) e)", false},
         {db.addAnd(a, db.addNot(db.addNot(db.addAnd(b, c)))), "(and a b c)", false},
-        {db.addOr(a, a), "(or a a)", false},
+        {db.addOr(a, a), "(or a)", false},
+        {db.addAnd({a, db.addAnd(b, a), db.addAnd(b, c)}), "(and a b c)", false},
         {db.addEq(x, y), "(and (<= x y) (>= x y))", true},
         {db.addNot(db.addEq(x, y)), "(not (and (<= x y) (>= x y)))", true},
     };
     for (const Case& k : cases)
         EXPECT_EQ(k.equalities ? s.after(k.input, noEq) : s.after(k.input, flat), k.expected) << k.expected;
+}
+
+// Formulas that share their parts, as let-bound names do: each of 20 levels takes the one below
+// twice. Flattened, each item is taken once, where it is met first; taken at every occurrence, the
+// items doubled at each level (2^20 of them). A double negation, once gone, leaves a node alike to
+// the one below it but not the same: its items are the same ones, taken once too.
+TEST(SATPreprocessing, SharedPartsAreFlattenedOnce) {
+    Store s;
+    TermsDB& db = s.db;
+    const int levels = 20;
+    std::vector<Term> b;
+    std::string names, nested = "b0";
+    for (int i = 0; i <= levels; ++i) {
+        b.push_back(s.var("b" + std::to_string(i)));
+        names += " b" + std::to_string(i);
+        if (i > 0) nested = "(and (or " + nested + " b" + std::to_string(i) + "))";
+    }
+    struct Case { const char* name; std::function<Term(Term, Term)> level; std::string expected; };
+    const Case cases[] = {
+        {"conjunction", [&](Term below, Term c) { return db.addAnd({below, below, c}); }, "(and" + names + ")"},
+        {"disjunction", [&](Term below, Term c) { return db.addOr({below, c, below}); }, "(or" + names + ")"},
+        {"conjunction under a double negation",
+         [&](Term below, Term c) { return db.addAnd({db.addNot(db.addNot(below)), below, c}); }, "(and b0" + names + ")"},
+        {"one disjunction twice in a conjunction",
+         [&](Term below, Term c) { return db.addAnd(db.addOr(below, c), db.addOr(below, c)); }, nested},
+    };
+    for (const Case& k : cases) {
+        Term t = b[0];
+        for (int i = 1; i <= levels; ++i) t = k.level(t, b[i]);
+        Term copy = db.buildCopyWithoutHash(t);
+        flatten(db, copy);
+        EXPECT_EQ(s.compact(copy), k.expected) << k.name;
+    }
 }
 
 TEST(SATPreprocessing, IfThenElseAndDefinitions) {

@@ -62,13 +62,24 @@ void flattenNot(TermsDB& db, Term t, VisitedSet& visited) {
 }
 
 void collectChildrenForFlattening(TermsDB& db, Term t, int code, std::vector<Term>& out) {
+    VisitedSet met(db);
+    collectChildrenForFlattening(db, t, code, out, met);
+}
+
+void collectChildrenForFlattening(TermsDB& db, Term t, int code, std::vector<Term>& out, VisitedSet& met) {
     // Iterative, children in order: deep chains of one connective are common in generated input.
-    std::vector<std::pair<Term, int>> stack{{t, 0}};
+    // Each term is taken where it is met first only, a node of the connective expanded and any
+    // other term an item: a and a is a, as a or a is a. A formula that shares its parts (a let-bound
+    // name used twice, or two nodes alike once a double negation is gone) made twice the items at
+    // each level of sharing, 2^n from an input of size n.
+    if (met.testAndSet(t)) return;
     if (db.codeTopSymbol(t) != code) { out.push_back(t); return; }
+    std::vector<std::pair<Term, int>> stack{{t, 0}};
     while (!stack.empty()) {
         auto& [node, next] = stack.back();
         if (next == db.arity(node)) { stack.pop_back(); continue; }
         Term c = db.ithChild(node, next++);
+        if (met.testAndSet(c)) continue;
         if (db.codeTopSymbol(c) == code) stack.emplace_back(c, 0);
         else out.push_back(c);
     }
@@ -77,11 +88,15 @@ void collectChildrenForFlattening(TermsDB& db, Term t, int code, std::vector<Ter
 void flattenAndOr(TermsDB& db, Term t, VisitedSet& visited) {
     int code = db.codeTopSymbol(t);
     std::vector<Term> items;
-    for (int i = 0; i < db.arity(t); ++i) collectChildrenForFlattening(db, db.ithChild(t, i), code, items);
+    {
+        VisitedSet met(db);
+        for (int i = 0; i < db.arity(t); ++i) collectChildrenForFlattening(db, db.ithChild(t, i), code, items, met);
+    }
     for (Term item : items) flatten(db, item, visited);
     // Collect again: items may have turned into this connective (a doubly negated "and").
     items.clear();
-    for (int i = 0; i < db.arity(t); ++i) collectChildrenForFlattening(db, db.ithChild(t, i), code, items);
+    VisitedSet met(db);
+    for (int i = 0; i < db.arity(t); ++i) collectChildrenForFlattening(db, db.ithChild(t, i), code, items, met);
     db.replaceChildren(t, items);
 }
 

@@ -307,7 +307,9 @@ void convertNaiveToCNF(TermsDB& db, Term t, ClauseList& clauses) {
     // without copying the clauses of a long chain once per level.
     std::vector<Term> children;
     if (is(db, t, sym::And) || is(db, t, sym::Or)) {
-        for (int i = 0; i < db.arity(t); ++i) collectChildrenForFlattening(db, db.ithChild(t, i), db.codeTopSymbol(t), children);
+        VisitedSet met(db);
+        for (int i = 0; i < db.arity(t); ++i)
+            collectChildrenForFlattening(db, db.ithChild(t, i), db.codeTopSymbol(t), children, met);
     } else {
         children = childrenOf(db, t);
     }

@@ -1706,6 +1706,63 @@ TEST(SindralGrowth, DefinitionChainsAreAnsweredUnderADataCap) {
     EXPECT_EQ(r.errorOutput, "");
 }
 
+// Boolean formulas that share their parts through let: each of n levels names the one below
+// twice, so the formula is of size n and, written out, of size 2^n. Their conjunctions and
+// disjunctions were flattened as if written out, and 30 levels took 16 GB; each part is read once
+// now. The answers of 12 levels are z3's, with every value put back for z3; those of 60 levels
+// (where z3 too runs out of memory) follow from the shape: a conjunction holds with every name
+// true, a disjunction fails with every name false. They are given a data cap of 2 GB, so a
+// return of the fault runs out of memory instead of filling the machine.
+TEST(SindralGrowth, SharedBooleanPartsAreReadOnce) {
+    using Level = std::function<std::string(const std::string&, const std::string&)>;
+    auto letChain = [](int n, const Level& level, const std::string& top) {
+        std::string script = "(set-logic QF_LIA)", body = top;
+        for (int i = 0; i <= n; ++i) script += "(declare-fun b" + std::to_string(i) + " () Bool)";
+        for (int i = n; i >= 1; --i) {
+            const std::string below = i == 1 ? "b0" : "a" + std::to_string(i - 1);
+            body = "(let ((a" + std::to_string(i) + " " + level(below, "b" + std::to_string(i)) + ")) " + body + ")";
+        }
+        return script + "(assert " + body + ")";
+    };
+    const Level conjunction = [](const std::string& p, const std::string& b) { return "(and " + p + " " + p + " " + b + ")"; };
+    const Level disjunction = [](const std::string& p, const std::string& b) { return "(or " + p + " " + b + " " + p + ")"; };
+    const Level doubleNegation = [](const std::string& p, const std::string& b) {
+        return "(and (not (not " + p + ")) " + p + " " + b + ")";
+    };
+    struct Case { const char* name; Level level; std::string top, extra, expected, value; };
+    const Case cases[] = {
+        {"a conjunction", conjunction, "aN", "", "sat", "true"},
+        {"a conjunction and (not b0)", conjunction, "aN", "(assert (not b0))", "unsat", ""},
+        {"the negation of a disjunction", disjunction, "(not aN)", "", "sat", "false"},
+        {"the negation of a disjunction and bN", disjunction, "(not aN)", "(assert bN)", "unsat", ""},
+        {"a conjunction under double negations", doubleNegation, "aN", "", "sat", "true"},
+        {"a conjunction under double negations and (not bN)", doubleNegation, "aN", "(assert (not bN))", "unsat", ""},
+    };
+    auto withN = [](std::string text, int n) {
+        for (std::size_t at; (at = text.find('N')) != std::string::npos;) text.replace(at, 1, std::to_string(n));
+        return text;
+    };
+    for (const Case& c : cases) {
+        const int n = 12;
+        const std::string problem = letChain(n, c.level, withN(c.top, n)) + withN(c.extra, n);
+        EXPECT_EQ(answerAgreesWithZ3(problem, c.expected == "sat" ? "b0 b12" : "", c.expected).substr(0, 400), "") << c.name;
+    }
+    for (const Case& c : cases) {
+        const int n = 60;
+        const bool sat = c.expected == "sat";
+        support::TempFile in = file("(set-option :print-success false)" + letChain(n, c.level, withN(c.top, n)) +
+                                    withN(c.extra, n) + "(check-sat)" + (sat ? "(get-value (b0 b60))" : ""));
+        support::RunOptions options;
+        options.timeLimit = std::chrono::seconds(60);
+        options.errorOutput = support::Sink::capture();
+        const std::vector<std::string> args = {"-c", "ulimit -d 2000000 && exec \"$0\" -file \"$1\"", exe, in.path()};
+        support::ProcessResult r = support::runProcess("/bin/sh", args, options);
+        EXPECT_EQ(r.output, sat ? "sat\n(\n( b0 " + c.value + " )\n( b60 " + c.value + " )\n)\n" : "unsat\n") << c.name;
+        EXPECT_EQ(r.exitCode, 1) << c.name;
+        EXPECT_EQ(r.errorOutput, "") << c.name;
+    }
+}
+
 // A chain of 3,000 equations x(i+1) = x(i) + c whose every other variable has a quotient by 7
 // (a tautology (= (div x 7) (div x 7)), or a bound on the quotient) answered "unknown" after
 // running out of the default limit of 20 s: each free variable made idle rewrote every remainder's

@@ -75,6 +75,7 @@ void flatten       (TermsDB& db, Term t, VisitedSet& visited);
 void flattenNot    (TermsDB& db, Term t, VisitedSet& visited);
 void flattenAndOr  (TermsDB& db, Term t, VisitedSet& visited);
 void collectChildrenForFlattening(TermsDB& db, Term t, int code, std::vector<Term>& out);
+void collectChildrenForFlattening(TermsDB& db, Term t, int code, std::vector<Term>& out, VisitedSet& met);
 void removeEqualities(TermsDB& db, Term t);
 void removeEqualities(TermsDB& db, Term t, VisitedSet& visited);
 void removeItes    (TermsDB& db, Term t, std::vector<IteRecord>& records, VisitedSet& visited);
