@@ -4,6 +4,9 @@
 
 #include "sindral/Nonlinear/SolverNIA.hpp"
 
+#include <cstdint>
+#include <unordered_set>
+
 namespace sindral::nia {
 
 namespace {
@@ -116,11 +119,16 @@ void recordGreaterOrEqual(const std::map<Term, mpq_class>& coefficients, const m
     tables.upperRel[x2].push_back({b, a1, x1, constant});
 }
 
-void getLinInequations(const TermsDB& db, Term f, BoundTables& tables, TimeCheck& time) {
+// conjunctions: the ids of the conjunctions read so far. A formula that shares its parts (a
+// let-bound name used twice at each level) meets one conjunction again and again, and its atoms
+// hold once read: walked at every occurrence, n levels cost 2^n.
+void getLinInequations(const TermsDB& db, Term f, BoundTables& tables, std::unordered_set<std::uint32_t>& conjunctions,
+                       TimeCheck& time) {
     time.step();
     int code = db.codeTopSymbol(f);
     if (code == sym::And) {
-        for (int i = 0; i < db.arity(f); ++i) getLinInequations(db, db.ithChild(f, i), tables, time);
+        if (!conjunctions.insert(f.id()).second) return;
+        for (int i = 0; i < db.arity(f); ++i) getLinInequations(db, db.ithChild(f, i), tables, conjunctions, time);
         return;
     }
     if (!(code == sym::Le || code == sym::Lt || code == sym::Ge || code == sym::Gt || code == sym::Eq) || db.arity(f) != 2)
@@ -191,11 +199,14 @@ void expandBounds(BoundTables& tables, int maxPasses, TimeCheck& time) {
 }  // namespace
 
 void SolverNIA::getEqualsToNum(Term f, std::map<Term, std::set<Integer>>& values) const {
-    // An explicit stack: formulas may nest deeply.
+    // An explicit stack: formulas may nest deeply. Each part is read once: a formula that shares
+    // its parts (a let-bound name used twice at each level) met them 2^n times over n levels.
     std::vector<Term> open{f};
+    std::unordered_set<std::uint32_t> seen;
     while (!open.empty()) {
         Term t = open.back();
         open.pop_back();
+        if (!seen.insert(t.id()).second) continue;
         if (db.sortOfTerm(t) != sort::Bool) continue;
         const int code = db.codeTopSymbol(t);
         if (code == sym::Not || code == sym::Or || code == sym::And || code == sym::Implies || code == sym::Iff ||
@@ -222,7 +233,8 @@ void SolverNIA::getAllEqualsToNum(const std::vector<Term>& formulas, std::map<Te
 
 void SolverNIA::getBounds(const std::vector<Term>& formulas) {
     BoundTables tables;
-    for (Term f : formulas) getLinInequations(db, f, tables, timeCheck_);
+    std::unordered_set<std::uint32_t> conjunctions;
+    for (Term f : formulas) getLinInequations(db, f, tables, conjunctions, timeCheck_);
     expandBounds(tables, MAXBOUNDPROPAGATIONPASSES, timeCheck_);
     for (const auto& [x, l] : tables.lower) {
         Domain& d = domains_[x];

@@ -1715,11 +1715,12 @@ TEST(SindralGrowth, DefinitionChainsAreAnsweredUnderADataCap) {
 // return of the fault runs out of memory instead of filling the machine.
 TEST(SindralGrowth, SharedBooleanPartsAreReadOnce) {
     using Level = std::function<std::string(const std::string&, const std::string&)>;
-    auto letChain = [](int n, const Level& level, const std::string& top) {
-        std::string script = "(set-logic QF_LIA)", body = top;
+    auto letChain = [](int n, const Level& level, const std::string& top, const std::string& header = "(set-logic QF_LIA)",
+                       const std::string& bottom = "b0") {
+        std::string script = header, body = top;
         for (int i = 0; i <= n; ++i) script += "(declare-fun b" + std::to_string(i) + " () Bool)";
         for (int i = n; i >= 1; --i) {
-            const std::string below = i == 1 ? "b0" : "a" + std::to_string(i - 1);
+            const std::string below = i == 1 ? bottom : "a" + std::to_string(i - 1);
             body = "(let ((a" + std::to_string(i) + " " + level(below, "b" + std::to_string(i)) + ")) " + body + ")";
         }
         return script + "(assert " + body + ")";
@@ -1747,19 +1748,44 @@ TEST(SindralGrowth, SharedBooleanPartsAreReadOnce) {
         const std::string problem = letChain(n, c.level, withN(c.top, n)) + withN(c.extra, n);
         EXPECT_EQ(answerAgreesWithZ3(problem, c.expected == "sat" ? "b0 b12" : "", c.expected).substr(0, 400), "") << c.name;
     }
-    for (const Case& c : cases) {
-        const int n = 60;
-        const bool sat = c.expected == "sat";
-        support::TempFile in = file("(set-option :print-success false)" + letChain(n, c.level, withN(c.top, n)) +
-                                    withN(c.extra, n) + "(check-sat)" + (sat ? "(get-value (b0 b60))" : ""));
+    auto capped = [](const std::string& script) {
+        support::TempFile in = file("(set-option :print-success false)" + script);
         support::RunOptions options;
         options.timeLimit = std::chrono::seconds(60);
         options.errorOutput = support::Sink::capture();
         const std::vector<std::string> args = {"-c", "ulimit -d 2000000 && exec \"$0\" -file \"$1\"", exe, in.path()};
-        support::ProcessResult r = support::runProcess("/bin/sh", args, options);
+        return support::runProcess("/bin/sh", args, options);
+    };
+    for (const Case& c : cases) {
+        const int n = 60;
+        const bool sat = c.expected == "sat";
+        support::ProcessResult r = capped(letChain(n, c.level, withN(c.top, n)) + withN(c.extra, n) + "(check-sat)" +
+                                          (sat ? "(get-value (b0 b60))" : ""));
         EXPECT_EQ(r.output, sat ? "sat\n(\n( b0 " + c.value + " )\n( b60 " + c.value + " )\n)\n" : "unsat\n") << c.name;
         EXPECT_EQ(r.exitCode, 1) << c.name;
         EXPECT_EQ(r.errorOutput, "") << c.name;
+    }
+    // The nonlinear route reads the declared bounds and the values fixed by equations of every
+    // formula first: there each part is read once too. Its values at 60 levels are put back for z3
+    // into the same shape at 12 levels, which asks the same of x and y.
+    const std::string nonlinear = "(set-logic QF_NIA)(declare-fun x () Int)(declare-fun y () Int)";
+    struct NonlinearCase { const char* name; Level level; std::string top, bottom; };
+    const NonlinearCase nonlinearCases[] = {
+        {"a conjunction over a product", conjunction, "aN", "(= (* x y) 6)"},
+        {"the negation of a disjunction beside a product", disjunction, "(and (not aN) (= (* x y) 6))", "(= x 3)"},
+    };
+    for (const NonlinearCase& c : nonlinearCases) {
+        const std::string twelve = letChain(12, c.level, withN(c.top, 12), nonlinear, c.bottom);
+        EXPECT_EQ(answerAgreesWithZ3(twelve, "x y", "sat").substr(0, 400), "") << c.name;
+        support::ProcessResult r = capped(letChain(60, c.level, withN(c.top, 60), nonlinear, c.bottom) + "(check-sat)(get-value (x y))");
+        ASSERT_EQ(r.output.substr(0, 4), "sat\n") << c.name << ": " << r.output.substr(0, 200) << r.errorOutput.substr(0, 200);
+        EXPECT_EQ(r.exitCode, 1) << c.name;
+        std::istringstream lines(r.output.substr(4));
+        std::string line, fixed = twelve;
+        while (std::getline(lines, line))
+            if (line.size() > 4 && line.compare(0, 2, "( ") == 0) fixed += "(assert (= " + line.substr(2, line.size() - 4) + "))";
+        const std::string z3 = z3Answer(fixed + "(check-sat)");
+        EXPECT_TRUE(z3.empty() || z3 == "sat") << c.name << ": " << fixed;
     }
 }
 
