@@ -395,8 +395,8 @@ TEST(SMTLIB2Script, OptimisationRequests) {
     });
 }
 
-// A core lists the names written on assertions; a shared formula named inside another assertion
-// lends its name to nobody.
+// A core lists the names written on assertions, also inside the lets whose body the assertion is;
+// a shared formula named inside another assertion, or bound by a let, lends its name to nobody.
 TEST(SMTLIB2Script, UnsatCoreNamesAreAssertionNames) {
     const std::string cores = "(set-option :print-success false)(set-option :produce-unsat-cores true)(set-logic QF_LIA)"
                               "(declare-const p Bool)(declare-const q Bool)";
@@ -408,6 +408,12 @@ TEST(SMTLIB2Script, UnsatCoreNamesAreAssertionNames) {
          "unsat\n(\n B\n)\n", 1},
         {"outermost of nested names", cores + "(assert (! (! p :named in) :named out))(assert (! (not p) :named B))(check-sat)(get-unsat-core)",
          "unsat\n(\n out\n B\n)\n", 1},
+        {"name of the body of lets", cores + "(assert (let ((r p)) (let ((s q)) (! (and r s) :named A))))(assert (! (not p) :named B))"
+                                             "(check-sat)(get-unsat-core)",
+         "unsat\n(\n A\n B\n)\n", 1},
+        {"name of a bound term", cores + "(assert (let ((r (! p :named inner))) (and r q)))(assert (! (not p) :named B))"
+                                         "(check-sat)(get-unsat-core)",
+         "unsat\n(\n B\n)\n", 1},
     });
 }
 

@@ -518,8 +518,11 @@ Term Parser::term() {
                 do attributes.push_back(attribute());
                 while (peek().kind == Tok::Keyword);
                 expect(Tok::RPar);
-                bool outermost = true;                          // Only annotations around it.
-                for (std::size_t i = 0; i + 1 < stack.size(); ++i) outermost &= stack[i].kind == Kind::Annotation;
+                // Only annotations around it, or lets of which it is the body: the value of a let is
+                // its body's, so a name written there names the whole term as well.
+                bool outermost = true;
+                for (std::size_t i = 0; i + 1 < stack.size(); ++i)
+                    outermost &= stack[i].kind == Kind::Annotation || (stack[i].kind == Kind::Let && stack[i].inBody);
                 for (const auto& a : attributes)
                     if (outermost && a->keyword == ":named" && a->value && a->value->children.empty())
                         outerName_ = a->value->text;
