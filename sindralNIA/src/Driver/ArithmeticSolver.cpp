@@ -411,6 +411,13 @@ bool ArithmeticSolver::Impl::evaluateNumber(Term t, mpq_class& out) {
     return ok;
 }
 
+bool ArithmeticSolver::Impl::evaluateQuery(Term t, mpq_class& out) {
+    if (termsDB->arity(t) > 0 || cacheEntry(t).first) return evaluateNumber(t, out);
+    bool ok = evaluateNumber(t, out);
+    cacheEntry(t) = {false, mpq_class(0)};
+    return ok;
+}
+
 // ---- Requests ----------------------------------------------------------------------------------
 
 namespace {
@@ -495,13 +502,12 @@ Answer ArithmeticSolver::Impl::solveLinear(TermsDB& db, const std::vector<Weight
     }
     bool finished = satSolver.solve(randomSeed, remaining);
     if (satSolver.hasModel()) {
-        storeBestModelAsVector();
-        computeBestModelAsMap();
-        resetCache();
-        for (const WeightedFormula& f : formulas) {
-            int v = evaluateFormula(f.first);
-            answer.contributesToCost.push_back(f.second != 0 && v == 0);
-        }
+        takeLinearModel();
+        // Only a soft formula adds to the cost, so only the soft ones are evaluated: the hard ones
+        // would fill the cache with a value for every part of every assertion, each a number as
+        // large as the model's.
+        for (const WeightedFormula& f : formulas)
+            answer.contributesToCost.push_back(f.second != 0 && evaluateFormula(f.first) == 0);
     }
     answer.seconds = elapsed();
     answer.timeLimitReached = !finished;
@@ -607,9 +613,7 @@ Answer ArithmeticSolver::Impl::solveLinearWithCoresOnce(TermsDB& db, const std::
     } else if (satSolver.hasModel()) {
         answer.status = Answer::OptimumFound;
         answer.solutionCost = 0;
-        storeBestModelAsVector();
-        computeBestModelAsMap();
-        resetCache();
+        takeLinearModel();
         recordNamedQuotientsByZero(quotients, untied);
     } else {
         answer.status = Answer::Unsat;
@@ -851,9 +855,7 @@ Answer ArithmeticSolver::Impl::solveLinearOMTOnce(TermsDB& db, const std::vector
     }
     bool finished = satSolver.solve(randomSeed, remaining);
     if (satSolver.hasObjectiveModel()) {
-        storeBestModelAsVector();
-        computeBestModelAsMap();
-        resetCache();
+        takeLinearModel();
         recordNamedQuotientsByZero(quotients, untied);
     }
     answer.seconds = elapsed();
@@ -972,7 +974,7 @@ std::string ArithmeticSolver::evaluateNumericTerm(Term t) {
     impl_->dropRemovedTerms();
     std::pair<bool, mpq_class> r = onLargeStack([&] {
         mpq_class q;
-        bool ok = impl_->evaluateNumber(t, q);
+        bool ok = impl_->evaluateQuery(t, q);
         return std::make_pair(ok, q);
     });
     std::string result = r.first ? r.second.get_str(10) : "unknown";
@@ -995,7 +997,7 @@ std::pair<bool, Term> ArithmeticSolver::evaluateNumericTerm2Term(Term t) {
     impl_->dropRemovedTerms();
     std::pair<bool, mpq_class> r = onLargeStack([&] {
         mpq_class q;
-        bool ok = impl_->evaluateNumber(t, q);
+        bool ok = impl_->evaluateQuery(t, q);
         return std::make_pair(ok, q);
     });
     if (!r.first) return {false, db.addTrue()};
