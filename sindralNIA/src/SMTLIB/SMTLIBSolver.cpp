@@ -440,24 +440,41 @@ void SMTLIBSolver::getValue(const std::vector<Term>& ts) {
 void SMTLIBSolver::getModel() {
     MemoryPhase phase(writingOutOfMemory);
     if (mode_ != SatMode) error("get-model only available in sat mode");
-    std::string text = "(\n";
+    // The values first, as terms (a number's digits are the name of its term), then the text in
+    // one piece of its own size: grown line by line it took up to twice that, and a model of
+    // large numbers is mostly digits.
+    struct Entry {
+        const std::string* name;
+        int sort;
+        std::string boolValue;
+        Term numericValue;
+    };
+    std::vector<Entry> entries;
     for (const std::string& name : declaredNames_) {
         int code = terms_.string2code(name);
         if (terms_.signature(code).size() != 1) continue;               // Functions have no constant value.
         int s = terms_.returnSortOfDeclaredFunction(code);
         Term t = terms_.addTerm(name);
-        std::string value;
         if (s == sort::Bool) {
-            value = solver_->evaluateFormula(t);
+            entries.push_back({&name, s, solver_->evaluateFormula(t), NOTERM});
         } else if (s == sort::Int || s == sort::Real) {
             auto [has, v] = solver_->evaluateNumericTerm2Term(t);
             if (!has) continue;
-            value = terms_.term2SMTLIB2string(v);
+            entries.push_back({&name, s, std::string(), v});
         } else {
             error("Internal error when getting model");
         }
-        text += " ( define-fun " + TermsDB::string2SMTLIB2(name) + " ( ) " + terms_.sortName(s) + " " + value + " )\n";
     }
+    auto entryLine = [&](const Entry& e) {
+        const std::string value = e.sort == sort::Bool ? e.boolValue : terms_.term2SMTLIB2string(e.numericValue);
+        return " ( define-fun " + TermsDB::string2SMTLIB2(*e.name) + " ( ) " + terms_.sortName(e.sort) + " " + value + " )\n";
+    };
+    std::size_t size = 3;                                               // "(\n" and ")".
+    for (const Entry& e : entries) size += entryLine(e).size();
+    std::string text;
+    text.reserve(size);
+    text += "(\n";
+    for (const Entry& e : entries) text += entryLine(e);
     text += ")";
     line(text);
 }
