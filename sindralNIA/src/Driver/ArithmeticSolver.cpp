@@ -132,9 +132,27 @@ void ArithmeticSolver::Impl::storeBestModelAsVector() {
         bestModel.emplace_back(atomOfVar[static_cast<size_t>(b.var)], b.value ? tt : ff);
     for (StoredTermValue& v : satSolver.storedTerms()) {
         if (v.value.empty()) continue;  // No theory value for this term.
-        std::string text = v.value;
-        bestModel.emplace_back(v.term, LAValueToTerm(text));
+        bestModel.emplace_back(v.term, LAValueToTerm(v.value));
     }
+}
+
+// The map computeBestModelAsMap makes of what storeBestModelAsVector stores, without the terms: a
+// value's term has its digits for a name, and names stay in the store for good. The engine's text
+// of a value goes once read, so that the text and the numbers of the model are not all held at once.
+void ArithmeticSolver::Impl::takeBestModelFromEngine() {
+    bestModel.clear();
+    bestModelValues.clear();
+    quotientsByZero.clear();
+    remaindersByZero.clear();
+    TermsDB& db = *termsDB;
+    for (const StoredBoolValue& b : satSolver.storedBools())
+        bestModelValues[db.topSymbol(atomOfVar[static_cast<size_t>(b.var)])] = b.value ? 1 : 0;
+    for (StoredTermValue& v : satSolver.storedTerms()) {
+        if (v.value.empty()) continue;  // No theory value for this term.
+        bestModelValues[db.topSymbol(v.term)] = LAValueToRational(v.value);
+        std::string().swap(v.value);
+    }
+    satSolver.dropStoredTerms();
 }
 
 // ---- Values ------------------------------------------------------------------------------------
@@ -172,21 +190,55 @@ mpq_class arithTermtoMpq(const TermsDB& db, Term t) {
 }
 }  // namespace
 
-Term ArithmeticSolver::Impl::LAValueToTerm(std::string& text) {
-    TermsDB& db = *termsDB;
+namespace {
+// An engine's value text, N, N/D, (-N) or (-N/D), in its parts.
+struct LAValueParts {
+    bool negative = false;
+    std::string numerator;
+    std::optional<std::string> denominator;
+};
+
+LAValueParts splitLAValue(std::string text) {
     if (text.find('@') != std::string::npos)
         support::fatalRaw("arithmeticSolver: real values from DL containing @ not supported yet");
     if (!text.empty() && text[0] == '(') text.erase(0, 1);
-    bool negative = false;
+    LAValueParts parts;
     if (!text.empty() && text[0] == '-') {
-        negative = true;
+        parts.negative = true;
         text = text.substr(1, text.size() >= 2 ? text.size() - 2 : 0);
     }
-    Term t;
     size_t slash = text.find('/');
-    if (slash != std::string::npos) t = db.addDiv(db.addNum(text.substr(0, slash)), db.addNum(text.substr(slash + 1)));
-    else t = db.addNum(text);
-    return negative ? db.addMinus(t) : t;
+    if (slash != std::string::npos) {
+        parts.denominator = text.substr(slash + 1);
+        text.erase(slash);
+    }
+    parts.numerator = std::move(text);
+    return parts;
+}
+
+// The value of TermsDB::addNum(text) as arithTermtoMpq reads it.
+mpq_class numeralValue(std::string_view text) {
+    if (!text.empty() && (text[0] == '~' || text[0] == '-')) return -numeralValue(text.substr(1));
+    const std::string name(text);
+    if (TermsDB::isNumeral(name)) return mpq_class(mpz_class(name, 10));
+    return toRational(name);
+}
+}  // namespace
+
+Term ArithmeticSolver::Impl::LAValueToTerm(const std::string& text) {
+    TermsDB& db = *termsDB;
+    const LAValueParts parts = splitLAValue(text);
+    Term t = db.addNum(parts.numerator);
+    if (parts.denominator) t = db.addDiv(t, db.addNum(*parts.denominator));
+    return parts.negative ? db.addMinus(t) : t;
+}
+
+mpq_class ArithmeticSolver::Impl::LAValueToRational(const std::string& text) {
+    const LAValueParts parts = splitLAValue(text);
+    mpq_class q = numeralValue(parts.numerator);
+    if (parts.denominator) q /= numeralValue(*parts.denominator);
+    if (parts.negative) q = -q;
+    return q;
 }
 
 void ArithmeticSolver::Impl::computeBestModelAsMap() {

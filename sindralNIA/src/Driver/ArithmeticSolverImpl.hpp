@@ -90,6 +90,7 @@ struct ArithmeticSolver::Impl {
                                            std::vector<Term>& terms);
     void storeBestModelAsVector();
     void computeBestModelAsMap();
+    void takeBestModelFromEngine();   // For a linear request, which reads the engine's model once.
     // The quotients by 0 of the nonlinear request's model (its linearisation still in the store).
     void recordQuotientsByZero();
     // The quotients by 0 that the linear requests named, by the values of their constants; untied
@@ -102,9 +103,7 @@ struct ArithmeticSolver::Impl {
     }
     // The model of a linear request, read once: the engine's text of its values goes once read.
     void takeLinearModel() {
-        storeBestModelAsVector();
-        satSolver.dropStoredTerms();
-        computeBestModelAsMap();
+        takeBestModelFromEngine();
         resetCache();
     }
     Answer solveLinear(TermsDB& db, const std::vector<WeightedFormula>& formulas, double timeLimit, int stopLess);
@@ -149,7 +148,8 @@ struct ArithmeticSolver::Impl {
         if (t.id() >= evaluationCache.size()) evaluationCache.resize(t.id() + 1, {false, mpq_class(0)});
         return evaluationCache[t.id()];
     }
-    Term LAValueToTerm(std::string& text);
+    Term LAValueToTerm(const std::string& text);
+    mpq_class LAValueToRational(const std::string& text);   // The value of LAValueToTerm's term.
 
     // Nonlinear requests: the linearisation of the last one lives until the next one begins.
     std::unique_ptr<nia::SolverNIA> nia;
