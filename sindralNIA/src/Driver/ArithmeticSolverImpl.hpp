@@ -99,7 +99,7 @@ struct ArithmeticSolver::Impl {
     // Emptied first: assigned over, an entry would keep the room of the large number it held.
     void resetCache() {
         evaluationCache.clear();
-        evaluationCache.assign(termsDB->lastId() + 1, {false, mpq_class(0)});
+        evaluationCache.resize(termsDB->lastId() + 1);                // No value, 0, and nothing allocated.
     }
     // The model of a linear request, read once: the engine's text of its values goes once read.
     void takeLinearModel() {
