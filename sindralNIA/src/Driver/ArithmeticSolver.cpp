@@ -1043,15 +1043,20 @@ void ArithmeticSolver::forgetTermsBeyond(std::uint32_t lastSurvivingId) {
     impl_->forgetTermsBeyondSurvivors();
 }
 
-std::pair<bool, Term> ArithmeticSolver::evaluateNumericTerm2Term(Term t) {
-    if (!impl_->termsDB) return {false, NOTERM};
-    TermsDB& db = *impl_->termsDB;
+std::pair<bool, mpq_class> ArithmeticSolver::evaluateNumericTermValue(Term t) {
+    if (!impl_->termsDB) return {false, mpq_class(0)};
     impl_->dropRemovedTerms();
-    std::pair<bool, mpq_class> r = onLargeStack([&] {
+    return onLargeStack([&] {
         mpq_class q;
         bool ok = impl_->evaluateQuery(t, q);
         return std::make_pair(ok, q);
     });
+}
+
+std::pair<bool, Term> ArithmeticSolver::evaluateNumericTerm2Term(Term t) {
+    if (!impl_->termsDB) return {false, NOTERM};
+    TermsDB& db = *impl_->termsDB;
+    std::pair<bool, mpq_class> r = evaluateNumericTermValue(t);
     if (!r.first) return {false, db.addTrue()};
     mpz_class num = r.second.get_num(), den = r.second.get_den();
     Term n = db.addNum(mpz_class(abs(num)).get_str(10));

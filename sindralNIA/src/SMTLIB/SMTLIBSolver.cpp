@@ -440,14 +440,14 @@ void SMTLIBSolver::getValue(const std::vector<Term>& ts) {
 void SMTLIBSolver::getModel() {
     MemoryPhase phase(writingOutOfMemory);
     if (mode_ != SatMode) error("get-model only available in sat mode");
-    // The values first, as terms (a number's digits are the name of its term), then the text in
-    // one piece of its own size: grown line by line it took up to twice that, and a model of
-    // large numbers is mostly digits.
+    // The values first, then the text in one piece of its own size: grown line by line it took up
+    // to twice that, and a model of large numbers is mostly digits. A number is printed as its
+    // term would be, with no term made (the digits of a term stay in the store as a name).
     struct Entry {
         const std::string* name;
         int sort;
         std::string boolValue;
-        Term numericValue;
+        mpq_class numericValue;
     };
     std::vector<Entry> entries;
     for (const std::string& name : declaredNames_) {
@@ -456,17 +456,17 @@ void SMTLIBSolver::getModel() {
         int s = terms_.returnSortOfDeclaredFunction(code);
         Term t = terms_.addTerm(name);
         if (s == sort::Bool) {
-            entries.push_back({&name, s, solver_->evaluateFormula(t), NOTERM});
+            entries.push_back({&name, s, solver_->evaluateFormula(t), mpq_class(0)});
         } else if (s == sort::Int || s == sort::Real) {
-            auto [has, v] = solver_->evaluateNumericTerm2Term(t);
+            auto [has, v] = solver_->evaluateNumericTermValue(t);
             if (!has) continue;
-            entries.push_back({&name, s, std::string(), v});
+            entries.push_back({&name, s, std::string(), std::move(v)});
         } else {
             error("Internal error when getting model");
         }
     }
     auto entryLine = [&](const Entry& e) {
-        const std::string value = e.sort == sort::Bool ? e.boolValue : terms_.term2SMTLIB2string(e.numericValue);
+        const std::string value = e.sort == sort::Bool ? e.boolValue : terms_.number2SMTLIB2string(e.numericValue);
         return " ( define-fun " + TermsDB::string2SMTLIB2(*e.name) + " ( ) " + terms_.sortName(e.sort) + " " + value + " )\n";
     };
     std::size_t size = 3;                                               // "(\n" and ")".
