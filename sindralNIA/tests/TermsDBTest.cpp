@@ -243,6 +243,28 @@ TEST(TermsDB, Numbers) {
     EXPECT_FALSE(LA::parse_number(db, db.addDiv(db.addNum(1), db.addNum(0)), r));
 }
 
+// A model's number is printed as the term of it would be (its digits, negated, over its
+// denominator), with no term made: the digits of a term stay in the store as a name.
+TEST(TermsDB, NumbersPrintAsTheirTermsWithNoNameMade) {
+    Store s(logic::QF_NIRA);
+    TermsDB& db = s.db;
+    auto termOf = [&](const mpq_class& q) {
+        Term n = db.addNum(mpz_class(abs(q.get_num())).get_str(10));
+        if (sgn(q) < 0) n = db.addMinus(n);
+        return q.get_den() != 1 ? db.addDiv(n, db.addNum(q.get_den().get_str(10))) : n;
+    };
+    const char* const values[] = {"0", "7", "-5", "1/3", "-22/7", "300000000000000000000001/3",
+                                  "-123456789012345678901234567890"};
+    for (const char* v : values) {
+        const mpq_class q(v);
+        EXPECT_EQ(db.number2SMTLIB2string(q), db.term2SMTLIB2string(termOf(q))) << v;
+    }
+    EXPECT_EQ(db.number2SMTLIB2string(mpq_class("-22/7")), "( / ( - 22 ) 7 )");
+    const std::string digits = "98765432109876543210987654321";
+    EXPECT_EQ(db.number2SMTLIB2string(mpq_class("-" + digits)), "( - " + digits + " )");
+    EXPECT_EQ(db.isCodified(digits), 0);
+}
+
 TEST(TermsDB, DefinitionsExpandWithPlaceholders) {
     Store s(logic::QF_LIA);
     TermsDB& db = s.db;

@@ -132,9 +132,27 @@ void ArithmeticSolver::Impl::storeBestModelAsVector() {
         bestModel.emplace_back(atomOfVar[static_cast<size_t>(b.var)], b.value ? tt : ff);
     for (StoredTermValue& v : satSolver.storedTerms()) {
         if (v.value.empty()) continue;  // No theory value for this term.
-        std::string text = v.value;
-        bestModel.emplace_back(v.term, LAValueToTerm(text));
+        bestModel.emplace_back(v.term, LAValueToTerm(v.value));
     }
+}
+
+// The map computeBestModelAsMap makes of what storeBestModelAsVector stores, without the terms: a
+// value's term has its digits for a name, and names stay in the store for good. The engine's text
+// of a value goes once read, so that the text and the numbers of the model are not all held at once.
+void ArithmeticSolver::Impl::takeBestModelFromEngine() {
+    bestModel.clear();
+    bestModelValues.clear();
+    quotientsByZero.clear();
+    remaindersByZero.clear();
+    TermsDB& db = *termsDB;
+    for (const StoredBoolValue& b : satSolver.storedBools())
+        bestModelValues[db.topSymbol(atomOfVar[static_cast<size_t>(b.var)])] = b.value ? 1 : 0;
+    for (StoredTermValue& v : satSolver.storedTerms()) {
+        if (v.value.empty()) continue;  // No theory value for this term.
+        bestModelValues[db.topSymbol(v.term)] = LAValueToRational(v.value);
+        std::string().swap(v.value);
+    }
+    satSolver.dropStoredTerms();
 }
 
 // ---- Values ------------------------------------------------------------------------------------
@@ -172,21 +190,55 @@ mpq_class arithTermtoMpq(const TermsDB& db, Term t) {
 }
 }  // namespace
 
-Term ArithmeticSolver::Impl::LAValueToTerm(std::string& text) {
-    TermsDB& db = *termsDB;
+namespace {
+// An engine's value text, N, N/D, (-N) or (-N/D), in its parts.
+struct LAValueParts {
+    bool negative = false;
+    std::string numerator;
+    std::optional<std::string> denominator;
+};
+
+LAValueParts splitLAValue(std::string text) {
     if (text.find('@') != std::string::npos)
         support::fatalRaw("arithmeticSolver: real values from DL containing @ not supported yet");
     if (!text.empty() && text[0] == '(') text.erase(0, 1);
-    bool negative = false;
+    LAValueParts parts;
     if (!text.empty() && text[0] == '-') {
-        negative = true;
+        parts.negative = true;
         text = text.substr(1, text.size() >= 2 ? text.size() - 2 : 0);
     }
-    Term t;
     size_t slash = text.find('/');
-    if (slash != std::string::npos) t = db.addDiv(db.addNum(text.substr(0, slash)), db.addNum(text.substr(slash + 1)));
-    else t = db.addNum(text);
-    return negative ? db.addMinus(t) : t;
+    if (slash != std::string::npos) {
+        parts.denominator = text.substr(slash + 1);
+        text.erase(slash);
+    }
+    parts.numerator = std::move(text);
+    return parts;
+}
+
+// The value of TermsDB::addNum(text) as arithTermtoMpq reads it.
+mpq_class numeralValue(std::string_view text) {
+    if (!text.empty() && (text[0] == '~' || text[0] == '-')) return -numeralValue(text.substr(1));
+    const std::string name(text);
+    if (TermsDB::isNumeral(name)) return mpq_class(mpz_class(name, 10));
+    return toRational(name);
+}
+}  // namespace
+
+Term ArithmeticSolver::Impl::LAValueToTerm(const std::string& text) {
+    TermsDB& db = *termsDB;
+    const LAValueParts parts = splitLAValue(text);
+    Term t = db.addNum(parts.numerator);
+    if (parts.denominator) t = db.addDiv(t, db.addNum(*parts.denominator));
+    return parts.negative ? db.addMinus(t) : t;
+}
+
+mpq_class ArithmeticSolver::Impl::LAValueToRational(const std::string& text) {
+    const LAValueParts parts = splitLAValue(text);
+    mpq_class q = numeralValue(parts.numerator);
+    if (parts.denominator) q /= numeralValue(*parts.denominator);
+    if (parts.negative) q = -q;
+    return q;
 }
 
 void ArithmeticSolver::Impl::computeBestModelAsMap() {
@@ -411,6 +463,13 @@ bool ArithmeticSolver::Impl::evaluateNumber(Term t, mpq_class& out) {
     return ok;
 }
 
+bool ArithmeticSolver::Impl::evaluateQuery(Term t, mpq_class& out) {
+    if (termsDB->arity(t) > 0 || cacheEntry(t).first) return evaluateNumber(t, out);
+    bool ok = evaluateNumber(t, out);
+    cacheEntry(t) = {false, mpq_class(0)};
+    return ok;
+}
+
 // ---- Requests ----------------------------------------------------------------------------------
 
 namespace {
@@ -495,13 +554,12 @@ Answer ArithmeticSolver::Impl::solveLinear(TermsDB& db, const std::vector<Weight
     }
     bool finished = satSolver.solve(randomSeed, remaining);
     if (satSolver.hasModel()) {
-        storeBestModelAsVector();
-        computeBestModelAsMap();
-        resetCache();
-        for (const WeightedFormula& f : formulas) {
-            int v = evaluateFormula(f.first);
-            answer.contributesToCost.push_back(f.second != 0 && v == 0);
-        }
+        takeLinearModel();
+        // Only a soft formula adds to the cost, so only the soft ones are evaluated: the hard ones
+        // would fill the cache with a value for every part of every assertion, each a number as
+        // large as the model's.
+        for (const WeightedFormula& f : formulas)
+            answer.contributesToCost.push_back(f.second != 0 && evaluateFormula(f.first) == 0);
     }
     answer.seconds = elapsed();
     answer.timeLimitReached = !finished;
@@ -607,9 +665,7 @@ Answer ArithmeticSolver::Impl::solveLinearWithCoresOnce(TermsDB& db, const std::
     } else if (satSolver.hasModel()) {
         answer.status = Answer::OptimumFound;
         answer.solutionCost = 0;
-        storeBestModelAsVector();
-        computeBestModelAsMap();
-        resetCache();
+        takeLinearModel();
         recordNamedQuotientsByZero(quotients, untied);
     } else {
         answer.status = Answer::Unsat;
@@ -851,9 +907,7 @@ Answer ArithmeticSolver::Impl::solveLinearOMTOnce(TermsDB& db, const std::vector
     }
     bool finished = satSolver.solve(randomSeed, remaining);
     if (satSolver.hasObjectiveModel()) {
-        storeBestModelAsVector();
-        computeBestModelAsMap();
-        resetCache();
+        takeLinearModel();
         recordNamedQuotientsByZero(quotients, untied);
     }
     answer.seconds = elapsed();
@@ -972,7 +1026,7 @@ std::string ArithmeticSolver::evaluateNumericTerm(Term t) {
     impl_->dropRemovedTerms();
     std::pair<bool, mpq_class> r = onLargeStack([&] {
         mpq_class q;
-        bool ok = impl_->evaluateNumber(t, q);
+        bool ok = impl_->evaluateQuery(t, q);
         return std::make_pair(ok, q);
     });
     std::string result = r.first ? r.second.get_str(10) : "unknown";
@@ -989,15 +1043,20 @@ void ArithmeticSolver::forgetTermsBeyond(std::uint32_t lastSurvivingId) {
     impl_->forgetTermsBeyondSurvivors();
 }
 
+std::pair<bool, mpq_class> ArithmeticSolver::evaluateNumericTermValue(Term t) {
+    if (!impl_->termsDB) return {false, mpq_class(0)};
+    impl_->dropRemovedTerms();
+    return onLargeStack([&] {
+        mpq_class q;
+        bool ok = impl_->evaluateQuery(t, q);
+        return std::make_pair(ok, q);
+    });
+}
+
 std::pair<bool, Term> ArithmeticSolver::evaluateNumericTerm2Term(Term t) {
     if (!impl_->termsDB) return {false, NOTERM};
     TermsDB& db = *impl_->termsDB;
-    impl_->dropRemovedTerms();
-    std::pair<bool, mpq_class> r = onLargeStack([&] {
-        mpq_class q;
-        bool ok = impl_->evaluateNumber(t, q);
-        return std::make_pair(ok, q);
-    });
+    std::pair<bool, mpq_class> r = evaluateNumericTermValue(t);
     if (!r.first) return {false, db.addTrue()};
     mpz_class num = r.second.get_num(), den = r.second.get_den();
     Term n = db.addNum(mpz_class(abs(num)).get_str(10));

@@ -90,13 +90,21 @@ struct ArithmeticSolver::Impl {
                                            std::vector<Term>& terms);
     void storeBestModelAsVector();
     void computeBestModelAsMap();
+    void takeBestModelFromEngine();   // For a linear request, which reads the engine's model once.
     // The quotients by 0 of the nonlinear request's model (its linearisation still in the store).
     void recordQuotientsByZero();
     // The quotients by 0 that the linear requests named, by the values of their constants; untied
     // receives two quotients whose equal dividends have two values (a pair the naming left untied).
     void recordNamedQuotientsByZero(const QuotientNames& names, std::vector<QuotientPair>& untied);
+    // Emptied first: assigned over, an entry would keep the room of the large number it held.
     void resetCache() {
-        evaluationCache.assign(termsDB->lastId() + 1, {false, mpq_class(0)});
+        evaluationCache.clear();
+        evaluationCache.resize(termsDB->lastId() + 1);                // No value, 0, and nothing allocated.
+    }
+    // The model of a linear request, read once: the engine's text of its values goes once read.
+    void takeLinearModel() {
+        takeBestModelFromEngine();
+        resetCache();
     }
     Answer solveLinear(TermsDB& db, const std::vector<WeightedFormula>& formulas, double timeLimit, int stopLess);
     Answer solveLinearWithCores(TermsDB& db, const std::vector<std::pair<Term, std::string>>& formulas, double timeLimit);
@@ -116,6 +124,10 @@ struct ArithmeticSolver::Impl {
     int  evaluateFormula(Term t);
     int  evaluateAtom(Term t);
     bool evaluateNumber(Term t, mpq_class& out);
+    // evaluateNumber for a query, which leaves no entry for a name or a number: the model holds a
+    // name's value already, and the queries of all names (get-model, the model files) would copy
+    // the whole model into the cache.
+    bool evaluateQuery(Term t, mpq_class& out);
     // Terms removed by backtracking the store (the request's own, or popped ones) give their ids
     // to new terms, also to those of a query made after the request: their entries go. Ids are
     // given again only after a backtrack, so the entries stay while the store made none since the
@@ -136,7 +148,8 @@ struct ArithmeticSolver::Impl {
         if (t.id() >= evaluationCache.size()) evaluationCache.resize(t.id() + 1, {false, mpq_class(0)});
         return evaluationCache[t.id()];
     }
-    Term LAValueToTerm(std::string& text);
+    Term LAValueToTerm(const std::string& text);
+    mpq_class LAValueToRational(const std::string& text);   // The value of LAValueToTerm's term.
 
     // Nonlinear requests: the linearisation of the last one lives until the next one begins.
     std::unique_ptr<nia::SolverNIA> nia;

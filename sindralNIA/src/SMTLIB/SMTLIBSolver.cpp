@@ -440,24 +440,45 @@ void SMTLIBSolver::getValue(const std::vector<Term>& ts) {
 void SMTLIBSolver::getModel() {
     MemoryPhase phase(writingOutOfMemory);
     if (mode_ != SatMode) error("get-model only available in sat mode");
-    std::string text = "(\n";
+    // The text is made in one piece of its own size: grown line by line it took up to twice that,
+    // and a model of large numbers is mostly digits. So the lines are measured first, and a
+    // number, which costs no more than the reading of the model's value, is taken again for its
+    // line rather than kept meanwhile. It is printed as its term would be, with no term made
+    // (the digits of a term stay in the store as a name).
+    struct Entry {
+        const std::string* name;
+        int sort;
+        Term term;
+        std::string boolValue;
+    };
+    auto entryLine = [&](const Entry& e, const std::string& value) {
+        return " ( define-fun " + TermsDB::string2SMTLIB2(*e.name) + " ( ) " + terms_.sortName(e.sort) + " " + value + " )\n";
+    };
+    std::vector<Entry> entries;
+    std::size_t size = 3;                                               // "(\n" and ")".
     for (const std::string& name : declaredNames_) {
         int code = terms_.string2code(name);
         if (terms_.signature(code).size() != 1) continue;               // Functions have no constant value.
         int s = terms_.returnSortOfDeclaredFunction(code);
         Term t = terms_.addTerm(name);
-        std::string value;
         if (s == sort::Bool) {
-            value = solver_->evaluateFormula(t);
+            entries.push_back({&name, s, t, solver_->evaluateFormula(t)});
+            size += entryLine(entries.back(), entries.back().boolValue).size();
         } else if (s == sort::Int || s == sort::Real) {
-            auto [has, v] = solver_->evaluateNumericTerm2Term(t);
+            auto [has, v] = solver_->evaluateNumericTermValue(t);
             if (!has) continue;
-            value = terms_.term2SMTLIB2string(v);
+            entries.push_back({&name, s, t, std::string()});
+            size += entryLine(entries.back(), terms_.number2SMTLIB2string(v)).size();
         } else {
             error("Internal error when getting model");
         }
-        text += " ( define-fun " + TermsDB::string2SMTLIB2(name) + " ( ) " + terms_.sortName(s) + " " + value + " )\n";
     }
+    std::string text;
+    text.reserve(size);
+    text += "(\n";
+    for (const Entry& e : entries)
+        text += entryLine(e, e.sort == sort::Bool ? e.boolValue
+                                                  : terms_.number2SMTLIB2string(solver_->evaluateNumericTermValue(e.term).second));
     text += ")";
     line(text);
 }

@@ -52,13 +52,29 @@ std::string TermsDB::term2SMTLIB2string(Term t, const WrittenForms& written) con
     return term2string(t, printNames_, &written);
 }
 
+namespace {
+
+std::string printedSymbol(const TermsDB& db, int code, const std::vector<std::string>& names) {
+    if (std::size_t(code) < names.size() && !names[code].empty()) return names[code];
+    if (code == sym::IntDiv) return std::string("div");                 // Its own name is internal.
+    if (code == sym::IntModByZero) return std::string("mod");
+    return TermsDB::string2SMTLIB2(db.codeToName(code));
+}
+
+}  // namespace
+
+std::string TermsDB::number2SMTLIB2string(const mpq_class& q) const {
+    // As term2string lays out a numeral and the applications of - and / to it.
+    std::string text = string2SMTLIB2(mpz_class(abs(q.get_num())).get_str(10));
+    if (sgn(q) < 0) text = "( " + printedSymbol(*this, sym::UMinus, printNames_) + " " + text + " )";
+    if (q.get_den() != 1)
+        text = "( " + printedSymbol(*this, sym::Div, printNames_) + " " + text + " " +
+               string2SMTLIB2(q.get_den().get_str(10)) + " )";
+    return text;
+}
+
 std::string TermsDB::term2string(Term t, const std::vector<std::string>& names, const WrittenForms* written) const {
-    auto symbolText = [&](int code) {
-        if (std::size_t(code) < names.size() && !names[code].empty()) return names[code];
-        if (code == sym::IntDiv) return std::string("div");             // Its own name is internal.
-        if (code == sym::IntModByZero) return std::string("mod");
-        return string2SMTLIB2(codeToName(code));
-    };
+    auto symbolText = [&](int code) { return printedSymbol(*this, code, names); };
     // Iterative: terms may be nested arbitrarily deep.
     std::string out;
     struct Frame { Term t; int next; };

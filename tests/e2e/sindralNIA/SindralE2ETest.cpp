@@ -1622,6 +1622,19 @@ std::string powerOfTwo(int k) {
     return {digits.rbegin(), digits.rend()};
 }
 
+// 2·v + 1 for a decimal text v of a natural number.
+std::string doubledPlusOne(const std::string& v) {
+    std::string digits(v.rbegin(), v.rend());
+    int carry = 1;
+    for (char& d : digits) {
+        int w = (d - '0') * 2 + carry;
+        d = char('0' + w % 10);
+        carry = w / 10;
+    }
+    if (carry) digits += char('0' + carry);
+    return {digits.rbegin(), digits.rend()};
+}
+
 }  // namespace
 
 // Chains of definitions, each variable but one defined by an equation over the one before it: the
@@ -1787,6 +1800,42 @@ TEST(SindralGrowth, SharedBooleanPartsAreReadOnce) {
         const std::string z3 = z3Answer(fixed + "(check-sat)");
         EXPECT_TRUE(z3.empty() || z3 == "sat") << c.name << ": " << fixed;
     }
+}
+
+// The whole model of the reproducer's 3,000 links, numbers of up to 3,000 bits that the run once
+// held six times over (as the engine's text, the names of terms, the values of the evaluation and
+// the text of the response grown by doubling). x0 = 1 makes x(i) = 2^(i+1) - 1: every line is
+// compared, and the model, put back as equations, holds for z3.
+TEST(SindralGrowth, DefinitionChainModelIsPrintedWhole) {
+    std::string script = gunzippedFixture("lia-eqchain-3000-memory.smt2.gz");
+    const std::string query = "(get-value (x0))";
+    const std::size_t at = script.find(query);
+    ASSERT_NE(at, std::string::npos);
+    script.replace(at, query.size(), "(get-model)");
+    Result r = sindral({}, script);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "");
+    std::string expected = "sat\n(\n", value = "1", fixed;
+    for (int i = 0; i < 3000; ++i) {
+        expected += " ( define-fun " + x(i) + " ( ) Int " + value + " )\n";
+        fixed += "(assert (= " + x(i) + " " + value + "))";
+        value = doubledPlusOne(value);
+    }
+    EXPECT_TRUE(r.out == expected + ")\n") << r.out.substr(0, 300);
+    // The model as the run printed it, line by line, for z3.
+    std::istringstream lines(r.out);
+    std::string line, printed;
+    while (std::getline(lines, line))
+        if (line.starts_with(" ( define-fun ") && line.ends_with(" )")) {
+            std::istringstream words(line.substr(14, line.size() - 16));
+            std::string constant, open, close, sort, v;
+            words >> constant >> open >> close >> sort >> v;
+            printed += "(assert (= " + constant + " " + v + "))";
+        }
+    EXPECT_EQ(printed, fixed);
+    const std::size_t check = script.find("(check-sat)");
+    const std::string z3 = z3Answer(script.substr(0, check) + printed + "(check-sat)");
+    if (!z3.empty()) { EXPECT_EQ(z3, "sat"); }
 }
 
 // A chain of 3,000 equations x(i+1) = x(i) + c whose every other variable has a quotient by 7

@@ -106,6 +106,7 @@ public:
     std::string evaluateFormula(Term t);                         // "true", "false" or "unknown".
     std::string evaluateNumericTerm(Term t);                     // "-3", "1/2", or "unknown".
     std::pair<bool, Term> evaluateNumericTerm2Term(Term t);      // (false, true) without a value.
+    std::pair<bool, mpq_class> evaluateNumericTermValue(Term t); // (false, 0) without a value.
     // A caller that backtracked the store past terms made before a solve call (their ids go to
     // new terms) says so: the values remembered for those ids go.
     void forgetTermsBeyond(std::uint32_t lastSurvivingId);

@@ -193,6 +193,8 @@ public:
     const Cost& costOfModel  () const { return modelCost; }
     const std::vector<StoredBoolValue>& storedBools() const { return storedBoolValues; }
     std::vector<StoredTermValue>&       storedTerms() { return storedTermValues; }
+    // For a reader that has taken the terms' values: their text, as long as the model's numbers, goes.
+    void dropStoredTerms     () { std::vector<StoredTermValue>().swap(storedTermValues); }
 
     // All-solutions mode: every model projected on the chosen variables, collected in a decision
     // diagram and blocked, until no model is left (the search then ends unsatisfiable).

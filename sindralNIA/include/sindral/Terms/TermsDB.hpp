@@ -208,6 +208,10 @@ public:
     std::string term2string(Term t) const;
     std::string term2string(Term t, const std::vector<std::string>& names) const;
     std::string term2SMTLIB2string(Term t) const { return term2string(t, printNames_); }
+    // The text term2SMTLIB2string gives the term of a number q: its digits, negated, over its
+    // denominator ("( / ( - 1 ) 3 )"), with no term made. The digits of a term are the name of a
+    // symbol, and names stay in the store for good.
+    std::string number2SMTLIB2string(const mpq_class& q) const;
     // A term that the script wrote as an application the store keeps in another form (a
     // remainder is kept as the dividend minus the divisor times the quotient): the name and the
     // arguments it was written with, by the id of the term kept.
