@@ -327,6 +327,47 @@ TEST(TPDBReaderSignature, WeakRulesAreNoted) {
     for (const auto& c : cases) EXPECT_EQ(read(c.text).weakRules, c.weak) << c.text;
 }
 
+// The driver withholds NO from a problem read with more steps than the file states (a strategy
+// or conditions the kind has no place for), and every answer from one whose pairs are read away.
+TEST(TPDBReaderSignature, PartsLeftOutAreNoted) {
+    struct Case {
+        std::string_view text;
+        bool larger, pairsLeftOut;
+    };
+    constexpr Case cases[] = {
+        {"(VAR x)(RULES f(x) -> x)", false, false},
+        {"(VAR x)(THEORY (AC f))(RULES f(x, x) -> x)", false, false},
+        {"(VAR x)(THEORY (AC f))(STRATEGY INNERMOST)(RULES f(x, x) -> x)", true, false},
+        {"(VAR x)(THEORY (AC f))(STRATEGY OUTERMOST)(RULES f(x, x) -> x)", true, false},
+        {"(VAR x)(THEORY (AC f))(STRATEGY CONTEXTSENSITIVE (f 1))(RULES f(x, x) -> x)", true, false},
+        {"(VAR x)(THEORY (AC f))(STRATEGY CONTEXTSENSITIVE)(RULES f(x, x) -> x)", false, false},
+        {"(VAR x)(THEORY (AC f))(RULES f(x, x) -> x | x -> a)", true, false},
+        {"(VAR x)(THEORY (AC f))(RULES f(x, x) -> x)(PAIRS F(x) -> F(x))", false, true},
+        {"(VAR x)(THEORY (AC f))(RULES f(x, x) -> x)(QPAIRS F(x) -> F(x))", false, true},
+        {"(VAR x)(THEORY (AC f))(RULES f(x, x) -> x)(PAIRS)", false, false},
+        {"(VAR x)(STRATEGY INNERMOST)(RULES f(x) -> x | x -> a)", true, false},
+        {"(VAR x)(STRATEGY OUTERMOST)(RULES f(x) -> x | x -> a)", true, false},
+        {"(VAR x)(RULES f(x) -> x | x -> a)(CHECK-TERMINATION)", false, false},
+        {"(VAR x)(STRATEGY INNERMOST)(RULES f(x) -> x)(PAIRS F(x) -> F(x) | x -> a)", true, false},
+        {"(VAR x)(STRATEGY CONTEXTSENSITIVE (f 1))(RULES f(x) -> x)", false, false},
+        {"(VAR x)(STRATEGY CONTEXTSENSITIVE (f 1))(STRATEGY INNERMOST)(RULES f(x) -> x)", false, false},
+        {"(VAR x)(STRATEGY CONTEXTSENSITIVE (f 1))(RULES f(x) -> x | x -> a)", true, false},
+        {"(VAR x)(STRATEGY CONTEXTSENSITIVE (f 1))(STRATEGY OUTERMOST)(RULES f(x) -> x)", true, false},
+        {"(VAR x)(STRATEGY CONTEXTSENSITIVE (f 1))(RULES f(x) -> x)(PAIRS F(x) -> F(x) | x -> a)", true, false},
+        {"(VAR x)(STRATEGY CONTEXTSENSITIVE (f 1))(RULES f(x) -> x)(QPAIRS F(x) -> F(x))", false, true},
+        {"(VAR x)(STRATEGY OUTERMOST)(RULES f(x) -> x)(PAIRS F(x) -> F(x))", true, false},
+        {"(VAR x)(RULES f(x) -> x)(PAIRS F(x) -> F(x))", false, false},
+        {"(VAR x)(RULES f(x) -> x)(PAIRS F(x) -> F(x))(QPAIRS F(x) -> F(x))", false, false},
+        {"(VAR x)(RULES f(x) -> x)(QPAIRS F(x) -> F(x))", false, true},
+        {"(VAR x)(STRATEGY INNERMOST)(RULES f(x) -> x)(QPAIRS F(x) -> F(x))", false, true},
+    };
+    for (const auto& c : cases) {
+        TPDBProblem p = read(c.text);
+        EXPECT_EQ(p.largerRelation, c.larger) << c.text;
+        EXPECT_EQ(p.pairsLeftOut, c.pairsLeftOut) << c.text;
+    }
+}
+
 TEST(TPDBReaderSignature, SanitisedNamesStillResolve) {
     TPDBProblem p = read("(VAR x')(RULES +(x', 0) -> x' 1+(true) -> false)");
     const auto& r = std::get<MRewriting>(p.problem).problem.R;

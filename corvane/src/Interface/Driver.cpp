@@ -145,8 +145,11 @@ framework::SomeInfo packProblem(const MProblem& p) {
 
 ProofOutcome proofJob(const ReadProblem& p) {
     Answer answer = solve(p.problem);
-    // A NO for the rules without their conditions says nothing of the module's own rules.
-    if (p.conditionsDropped && answer.isNo()) return {Answer::MAYBE(), ""};
+    // The problem proved is not the one the file states.
+    if (p.pairsLeftOut) return {Answer::MAYBE(), ""};
+    // A NO for a relation with more steps (the rules without their conditions or strategy) says
+    // nothing of the input's own.
+    if (p.largerRelation && answer.isNo()) return {Answer::MAYBE(), ""};
     // A loop of all the rules together may take all but finitely many of its steps with weak
     // rules, and then it is no infinite chain of the relative problem.
     if (p.weakRules && answer.isNo()) return {Answer::MAYBE(), std::string(weakRulesRemark)};

@@ -7,10 +7,10 @@
 namespace corvane::cli {
 
 ReadResult readModuleText(std::string_view text) {
-    bool conditionsDropped = false;
-    auto r = obj::parseOBJ(text, &conditionsDropped);
+    bool largerRelation = false;
+    auto r = obj::parseOBJ(text, &largerRelation);
     if (auto* e = std::get_if<support::parse::ParseError>(&r)) return std::move(*e);
-    return ReadProblem{std::move(std::get<MProblem>(r)), {}, conditionsDropped};
+    return ReadProblem{std::move(std::get<MProblem>(r)), {}, largerRelation};
 }
 
 }  // namespace corvane::cli

@@ -63,4 +63,22 @@ TEST(CorvaneModuleReader, EdgeCases) {
     });
 }
 
+// An operator with an equational attribute makes the module an A-or-C problem, which rewrites at
+// every position: the strategies of the module's operators are left out, so a loop found proves
+// nothing of the module, whose strategies may forbid a step of it.
+TEST(CorvaneModuleReader, StrategiesLeftOutWithholdNo) {
+    const std::string frame = "fmod M is\n  sort S .\n  op a : -> S .\n  op f : S -> S .\n  var X : S .\n";
+    runCases({
+        // g does not evaluate its argument, so f(X) is rewritten once: it was answered NO.
+        {".maude", frame + "  op g : S -> S [strat (0)] .\n  op h : S S -> S [comm] .\n  eq f(X) = g(f(X)) .\nendfm\n", {},
+         "MAYBE", "", 0},
+        {".maude", frame + "  op g : S -> S [strat (0)] .\n  op h : S S -> S [assoc] .\n  eq f(X) = g(f(X)) .\nendfm\n", {},
+         "MAYBE", "", 0},
+        // Without a strategy the loop stands.
+        {".maude", frame + "  op g : S -> S .\n  op h : S S -> S [comm] .\n  eq f(X) = g(f(X)) .\nendfm\n", {}, "NO", "", 0},
+        // Without an attribute the strategy is the module's own.
+        {".maude", frame + "  op g : S -> S [strat (0)] .\n  op h : S S -> S .\n  eq f(X) = g(f(X)) .\nendfm\n", {}, "YES", "", 0},
+    });
+}
+
 }  // namespace

@@ -142,4 +142,52 @@ TEST(CorvaneTPDBReader, Kinds) {
     });
 }
 
+// A kind holds one strategy at most and its rules with or without conditions; what a file states
+// beyond that is read away: a THEORY makes the problem rewriting modulo the theory whatever else
+// the file holds, conditional rules under INNERMOST or OUTERMOST are read as conditional rewriting
+// everywhere, conditions in a context-sensitive file are dropped, and so are QPAIRS without PAIRS.
+// With more steps than the file states, a loop proves nothing: the answer is MAYBE for a NO. With
+// pairs read away, the problem proved is not the file's: MAYBE for every answer. Each file below
+// got the wrong answer that its comment gives.
+TEST(CorvaneTPDBReader, PartsTheKindLeavesOut) {
+    runCases({
+        // Innermost, f(g(x)) is no redex while g(x) is one: NO.
+        {"(VAR x)(THEORY (AC h))(STRATEGY INNERMOST)(RULES f(g(x)) -> f(g(x)) g(x) -> x h(x,x) -> x)", {}, "MAYBE\n",
+         "", 0},
+        // g freezes its argument, so f(x) is rewritten once: NO.
+        {"(VAR x)(THEORY (AC h))(STRATEGY CONTEXTSENSITIVE (f 1) (g) (h 1 2))(RULES f(x) -> g(f(x)) h(x,x) -> x)", {},
+         "MAYBE\n", "", 0},
+        // a ->* b never holds, so no rule fires: NO.
+        {"(VAR x)(THEORY (AC h))(RULES f(x) -> f(x) | a -> b h(x,x) -> x)", {}, "MAYBE\n", "", 0},
+        {"(VAR x)(STRATEGY CONTEXTSENSITIVE (f 1))(RULES f(x) -> f(x) | a -> b)", {}, "MAYBE\n", "", 0},
+        {"(VAR x)(STRATEGY CONTEXTSENSITIVE (f 1))(RULES f(x) -> f(x) | a -> b)(PAIRS F(x) -> F(x) | a -> b)", {},
+         "MAYBE\n", "", 0},
+        // Innermost as above: NO.
+        {"(VAR x)(STRATEGY INNERMOST)(RULES f(g(x)) -> f(g(x)) | x -> x g(x) -> x)", {}, "MAYBE\n", "", 0},
+        // Outermost, f(a) is rewritten to b before its a: NO.
+        {"(VAR x)(STRATEGY OUTERMOST)(RULES a -> f(a) f(x) -> b | x -> x)", {}, "MAYBE\n", "", 0},
+        // The chain F(x) -> F(x) is infinite: YES.
+        {"(VAR x)(THEORY (AC h))(RULES f(x) -> x)(PAIRS F(x) -> F(x))", {}, "MAYBE\n", "", 0},
+        // No rule makes an s, so every chain of F(s(x)) -> F(x) ends: NO.
+        {"(VAR x)(THEORY (AC h))(RULES f(x) -> f(x))(PAIRS F(s(x)) -> F(x))", {}, "MAYBE\n", "", 0},
+        // Without PAIRS there is no chain at all: NO.
+        {"(VAR x)(RULES f(x) -> f(x))(QPAIRS F(x) -> G(x))", {}, "MAYBE\n", "", 0},
+    });
+    // What the kind holds keeps its answers.
+    const std::vector<std::pair<std::string, std::string>> kept = {
+        {"(VAR x)(THEORY (AC h))(RULES f(x) -> f(x) h(x,x) -> x)", "NO"},
+        {"(VAR x)(THEORY (AC h))(STRATEGY INNERMOST)(RULES f(s(x)) -> f(x) h(x,x) -> x)", "YES"},
+        {"(VAR x)(STRATEGY INNERMOST)(RULES f(s(x)) -> f(x) | x -> x)", "YES"},
+        {"(VAR x)(STRATEGY CONTEXTSENSITIVE (f 1))(RULES f(x) -> f(x))", "NO"},
+        {"(VAR x)(RULES f(x) -> f(x) | x -> a)", "NO"},
+        {"(VAR x)(RULES f(x) -> x)(PAIRS F(x) -> F(x))", "NO"},
+    };
+    for (const auto& [text, answer] : kept) {
+        support::TempFile f = file(text);
+        Result r = corvane({"-i", f.path()});
+        EXPECT_EQ(r.code, 0) << text << "\n" << r.err;
+        EXPECT_EQ(r.out.substr(0, r.out.find('\n')), answer) << text;
+    }
+}
+
 }  // namespace

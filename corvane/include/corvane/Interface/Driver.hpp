@@ -48,9 +48,10 @@ std::string canonicalJob(const ReadProblem& p);  // -c: plain and innermost rewr
 std::string copsJob(const ReadProblem& p);       // --cops: plain, innermost and context-sensitive.
 
 // The proof job: the answer by the plan of the problem's kind, and the remark printed after it.
-// A NO the input does not bear out is MAYBE: for a module whose conditions were dropped (a larger
-// relation; no remark), and for a problem with weak rules (a loop of them may be all but finitely
-// many weak steps; weakRulesRemark).
+// A NO the input does not bear out is MAYBE: for a problem read with more steps than the input
+// (conditions or a strategy dropped; no remark), and for a problem with weak rules (a loop of them
+// may be all but finitely many weak steps; weakRulesRemark). Every answer is MAYBE for a file
+// whose pairs were left out.
 struct ProofOutcome {
     Answer answer;
     std::string remark;  // Empty, or the text after "MAYBE\n".

@@ -304,11 +304,19 @@ trs::OSTRS<trs::TRS<trs::IdFOS<Inner>, trs::IdVOS<trs::IdVTRS>>> buildSystem(con
                                              support::Graph(static_cast<int>(sortNames.size()), edges)}};
 }
 
+bool hasAttribute(const OBJProgram& p) {
+    return std::any_of(p.ops.begin(), p.ops.end(), [](const OpD& o) { return o.tag != AvCTag::NoAsCo; });
+}
+
+bool hasStrategy(const OBJProgram& p) {
+    return std::any_of(p.ops.begin(), p.ops.end(), [](const OpD& o) { return o.strategy.has_value(); });
+}
+
 MProblem buildProblem(const OBJProgram& p) {
     Kind kind = Kind::OrderSorted;
-    if (std::any_of(p.ops.begin(), p.ops.end(), [](const OpD& o) { return o.tag != AvCTag::NoAsCo; }))
+    if (hasAttribute(p))
         kind = Kind::AvC;
-    else if (std::any_of(p.ops.begin(), p.ops.end(), [](const OpD& o) { return o.strategy.has_value(); }))
+    else if (hasStrategy(p))
         kind = Kind::InnermostCS;
     const PScheme scheme{Minimality::M, Minimality::A};
     switch (kind) {
@@ -324,7 +332,7 @@ MProblem buildProblem(const OBJProgram& p) {
 
 }  // namespace
 
-support::parse::Result<MProblem> parseOBJ(std::string_view text, bool* conditionsDropped) {
+support::parse::Result<MProblem> parseOBJ(std::string_view text, bool* largerRelation) {
     if (auto at = invalidUtf8(text))
         support::fatal(moduleName, "The input is not valid UTF-8 (byte " + std::to_string(*at + 1) + ")");
     std::optional<support::parse::Result<MProblem>> out;
@@ -334,7 +342,9 @@ support::parse::Result<MProblem> parseOBJ(std::string_view text, bool* condition
         if (program.index() == 0)
             out.emplace(std::get<0>(std::move(program)));
         else {
-            if (conditionsDropped) *conditionsDropped = std::get<1>(program).conditionsDropped;
+            const OBJProgram& read = std::get<1>(program);
+            // The A-or-C kind rewrites everywhere, also where a strategy would forbid it.
+            if (largerRelation) *largerRelation = read.conditionsDropped || (hasAttribute(read) && hasStrategy(read));
             out.emplace(buildProblem(std::get<1>(program)));
         }
     });

@@ -711,10 +711,42 @@ TPDBProblem assemble(const Gathered& g) {
 
 }  // namespace
 
+namespace {
+
+// What the kind read leaves out of the file. Each kind holds the rules with or without their
+// conditions and one strategy at most: a strategy or conditions it has no place for give it more
+// steps than the file states; pairs it has no place for make it another problem.
+void noteLeftOut(const Gathered& g, TPDBProblem& out) {
+    const bool conditions = hasConditions(g.rules) || hasConditions(g.pairs) || hasConditions(g.qpairs);
+    const bool strategy = g.innermost || g.outermost || !g.context.empty();
+    std::visit(
+        [&](const auto& m) {
+            using M = std::decay_t<decltype(m)>;
+            if constexpr (std::is_same_v<M, MAvCRewriting>) {
+                out.largerRelation = conditions || strategy;
+                out.pairsLeftOut = !g.pairs.empty() || !g.qpairs.empty();
+            } else if constexpr (std::is_same_v<M, MCSRewriting> || std::is_same_v<M, MICSRewriting> ||
+                                 std::is_same_v<M, MCSTermProblem> || std::is_same_v<M, MICSTermProblem>) {
+                out.largerRelation = conditions || g.outermost;
+                out.pairsLeftOut = !g.qpairs.empty();
+            } else if constexpr (std::is_same_v<M, MCRewriting> || std::is_same_v<M, MCTermProblem>) {
+                out.largerRelation = g.innermost || g.outermost;
+            } else if constexpr (std::is_same_v<M, MTermProblem> || std::is_same_v<M, MITermProblem>) {
+                out.largerRelation = g.outermost;
+            } else if constexpr (std::is_same_v<M, MRewriting> || std::is_same_v<M, MIRewriting>) {
+                out.pairsLeftOut = !g.qpairs.empty();
+            }
+        },
+        out.problem);
+}
+
+}  // namespace
+
 TPDBProblem buildProblem(const Spec& spec) {
     Gathered g = gather(spec);
     TPDBProblem out = assemble(g);
     out.weakRules = g.weakRules;
+    noteLeftOut(g, out);
     return out;
 }
 

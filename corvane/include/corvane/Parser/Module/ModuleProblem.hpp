@@ -12,7 +12,9 @@
 
 namespace corvane::obj {
 
-// conditionsDropped, when given, tells whether a conditional sentence lost its conditions.
-support::parse::Result<MProblem> parseOBJ(std::string_view text, bool* conditionsDropped = nullptr);
+// largerRelation, when given, tells whether the problem has more steps than the module: a
+// conditional sentence lost its conditions, or the operators' strategies were left out because
+// some operator has an equational attribute (the A-or-C kind has no replacement map).
+support::parse::Result<MProblem> parseOBJ(std::string_view text, bool* largerRelation = nullptr);
 
 }  // namespace corvane::obj

@@ -196,9 +196,15 @@ private:
 struct TPDBProblem {
     MProblem problem;
     DeferredPositions deferred;  // Empty but for the context-sensitive kinds.
-    // The module reader drops the conditions of ceq and crl: the problem then has more steps
-    // than the input, so a loop in it proves nothing of the input.
-    bool conditionsDropped = false;
+    // The problem has more steps than the input, so a loop in it proves nothing of the input:
+    // the module reader drops the conditions of ceq and crl, and the strategies of a module
+    // whose operators also have equational attributes; the TPDB reader drops a file's strategy
+    // or conditions where the kind it reads has no place for them (a THEORY, conditional rules
+    // under INNERMOST or OUTERMOST, conditions in a context-sensitive file, OUTERMOST with pairs).
+    bool largerRelation = false;
+    // A file whose pairs (PAIRS, QPAIRS) the kind read leaves out (a THEORY; QPAIRS without
+    // PAIRS, or in a context-sensitive file): the answer would speak of another problem.
+    bool pairsLeftOut = false;
     // Rules written "->=", the weak rules of a relative problem, are read as ordinary rules. A
     // proof that all rules together terminate still holds for the strict ones relative to the
     // weak ones; a loop does not, as its steps may all be weak ones but finitely many.
