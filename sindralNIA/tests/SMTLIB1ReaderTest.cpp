@@ -89,6 +89,27 @@ TEST(SMTLIB1Reader, DeclarationsLogicAndRecord) {
     EXPECT_EQ(r.db.numberAttributes(r.formulas[1]), 0);           // Weights of formulas are dropped.
 }
 
+// Each formula comes with its own weight: a term is shared by every formula written the same, so
+// a weighted assumption must not lend its weight to a hard assumption or formula of that text, nor
+// take the weight of another weighted assumption of that text.
+TEST(SMTLIB1Reader, WeightsBelongToTheirFormula) {
+    std::istringstream in(header + ":assumption (> x 0 :weight {4}) :assumption (> x 0) :formula (> x 0)"
+                                   " :assumption (> x 0 :weight {1}) :formula (> x 0 :weight {5}))");
+    std::ostringstream o;
+    TermsDB db;
+    db.setMessageStream(o);
+    std::vector<WeightedFormula> formulas;
+    InfoSMTLIB info;
+    EXPECT_EQ(smtlib1_parse(in, o, db, formulas, info), 0) << o.str();
+    ASSERT_EQ(formulas.size(), 5u);
+    std::vector<int> weights;
+    for (const WeightedFormula& f : formulas) {
+        EXPECT_EQ(f.first, formulas[0].first);                    // One term for all five.
+        weights.push_back(f.second);
+    }
+    EXPECT_EQ(weights, (std::vector<int>{4, 0, 0, 1, 0}));
+}
+
 // The difficulty reads like a number of the command line: the leading digits after blanks and a
 // sign, 0 without digits, saturated to the int range with the magnitude saturated before the sign.
 TEST(SMTLIB1Reader, DifficultyAsANumber) {

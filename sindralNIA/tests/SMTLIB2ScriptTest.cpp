@@ -365,6 +365,18 @@ TEST(SMTLIB2Script, DefinitionsLetsAndNames) {
         {"a let around a call does not capture the body's names",
          boolLogic + "(define-fun f ((a Bool)) Bool (distinct a p))(assert p)(assert (let ((p false)) (f true)))(check-sat)",
          "unsat\n", 1},
+        // Inside a definition with parameters, a let's bound term keeps the names it was read with:
+        // neither a later binding of the same let nor an inner let of a declared name takes them.
+        {"parallel let in a definition sees the outer names",
+         boolLogic + "(define-fun f ((a Bool)) Bool (let ((p a) (q p)) (and p (not q))))(assert (f true))(check-sat)(get-value (p))",
+         "sat\n(\n( p false )\n)\n", 1},
+        {"an inner let in a definition does not capture a bound term's names",
+         boolLogic + "(define-fun f ((a Bool)) Bool (let ((r p)) (let ((p a)) (and r (not p)))))(assert p)(assert (f false))"
+                     "(check-sat)(get-value ((f false) (f true)))",
+         "sat\n(\n( ( and p ( not false ) ) true )\n( ( and p ( not true ) ) false )\n)\n", 1},
+        {"a let in a definition binds a declared name to itself (once resolved for ever)",
+         boolLogic + "(define-fun f ((a Bool)) Bool (let ((p p)) (and p a)))(assert (f true))(check-sat)(get-value (p))",
+         "sat\n(\n( p true )\n)\n", 1},
         {"named formula used later", boolLogic + "(assert (! (and p q) :named both))(assert (not both))(check-sat)",
          "unsat\n", 1},
         {"name clashing with a declaration", boolLogic + "(assert (! p :named q))", error("q is already used as a name"), 10},

@@ -213,8 +213,8 @@ struct SyntaxStop1 {};
 class Parser1 : Lookahead<Scanner1, Token1> {
 public:
     Parser1(std::istream& in, std::ostream& out, TermsDB& db, std::vector<Term>& formulas,
-            InfoSMTLIB& info)
-        : Lookahead(in), out_(out), db_(db), formulas_(formulas), info_(info) {}
+            InfoSMTLIB& info, std::vector<int>* weights = nullptr)
+        : Lookahead(in), out_(out), db_(db), formulas_(formulas), weights_(weights), info_(info) {}
 
     int run() {
         try {
@@ -235,6 +235,7 @@ private:
     std::ostream& out_;
     TermsDB& db_;
     std::vector<Term>& formulas_;
+    std::vector<int>* weights_;                                   // The weight of each formula.
     InfoSMTLIB& info_;
     String2IntCodifier variables_;
     std::vector<Term> bindings_;                                  // By variable code.
@@ -323,8 +324,10 @@ void Parser1::benchmark() {
         }
         case T1::Assumption: case T1::Formula: {
             auto [f, weight] = formula();
+            if (t.kind != T1::Assumption) weight = 0;
             formulas_.push_back(f);
-            if (t.kind == T1::Assumption && weight != 0) {
+            if (weights_) weights_->push_back(weight);
+            if (weight != 0) {
                 auto a = std::make_shared<Attribute>();
                 a->keyword = ":weight";
                 a->value = TermObject(std::to_string(weight));
@@ -645,6 +648,15 @@ std::pair<Term, int> Parser1::formula() {
 int smtlib1_parse(std::istream& in, std::ostream& out, TermsDB& db, std::vector<Term>& formulas,
                   InfoSMTLIB& info) {
     return Parser1(in, out, db, formulas, info).run();
+}
+
+int smtlib1_parse(std::istream& in, std::ostream& out, TermsDB& db, std::vector<WeightedFormula>& formulas,
+                  InfoSMTLIB& info) {
+    std::vector<Term> terms;
+    std::vector<int> weights;
+    int result = Parser1(in, out, db, terms, info, &weights).run();
+    for (std::size_t i = 0; i < terms.size(); ++i) formulas.push_back({terms[i], weights[i]});
+    return result;
 }
 
 }  // namespace sindral

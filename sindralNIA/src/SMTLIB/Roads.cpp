@@ -21,14 +21,6 @@ namespace {
 // The exit code of a run whose model file could not be written: that of an error response.
 constexpr int modelFileFailure = 10;
 
-int weightOf(const TermsDB& db, Term t) {
-    for (int i = 0; i < db.numberAttributes(t); ++i) {
-        const Attribute& a = *db.ithAttribute(t, i);
-        if (a.keyword == ":weight") return a.value ? leadingInt(a.value->text) : 0;
-    }
-    return 0;
-}
-
 // Writes the model file of -model through write; false, with a message naming the file on the
 // error stream, when the file cannot be opened or written.
 template <typename Write>
@@ -67,10 +59,10 @@ int answerBenchmark(std::istream& in, const Settings& settings) {
     InfoSMTLIB info;
     TermsDB db;
     ArithmeticSolver solver(settings);
-    std::vector<Term> formulas;
-    if (smtlib1_parse(in, std::cout, db, formulas, info) == 2) return 10;   // Malformed: no answer.
+    // The weights come with the formulas: read back from the terms' attributes, a weighted
+    // assumption would make every formula of the same text soft, a hard one too.
     std::vector<WeightedFormula> weighted;
-    for (Term t : formulas) weighted.push_back({t, weightOf(db, t)});
+    if (smtlib1_parse(in, std::cout, db, weighted, info) == 2) return 10;   // Malformed: no answer.
     bool linear = logic::isLinear(db.getLogic());
     CheckRoute route = checkRoute(db, weighted);
     if (route != CheckRoute::Linear && route != CheckRoute::Nonlinear) {

@@ -413,6 +413,10 @@ Term TermsDB::expandDefinition(int code, const Term* children, int n) {
     // when it was built: its copy is the body itself. Not so in the unshared table, whose copies
     // must consist of their own nodes.
     if (arity == 0 && closed && !useSecondary_) return body;
+    // A name bound while a definition's body is read (a parameter, a let) holds a term whose
+    // leaves were resolved where it was bound. Resolved again here, a leaf named like a binding
+    // made since (a later binding of the same let, an inner let) would take that binding's term.
+    if (arity == 0 && !useSecondary_) return rebuild(body, [](Term leaf) { return leaf; });
     if (arity == 0) return buildCopyOfTerm(body);
     // The placeholders of the body are replaced all at once: those inside the arguments stay.
     std::unordered_map<int, Term> byCode;

@@ -506,6 +506,36 @@ TEST(SindralSMTLIB1, Roads) {
     EXPECT_EQ(answered.out.rfind("unsat\n", 0), 0u) << answered.out;
 }
 
+// A weighted assumption shares its term with every formula written the same; the weight is the
+// assumption's alone. A hard formula of that text stays hard (the benchmarks are unsat), and two
+// weighted assumptions of one text each count with their own weight.
+TEST(SindralSMTLIB1, WeightsBelongToTheirFormula) {
+    struct Case { const char* name; std::string body, out, model; };
+    const Case cases[] = {
+        {"a hard assumption of the same text", ":assumption (< x 0 :weight {4}) :formula (> x 0) :assumption (< x 0)",
+         "unsat\n", ""},
+        {"a formula of the same text", ":assumption (< x 0 :weight {4}) :assumption (> x 0) :formula (< x 0)",
+         "unsat\n", ""},
+        {"a formula of the same text, written first", ":formula (< x 0) :assumption (< x 0 :weight {4}) :formula (> x 0)",
+         "unsat\n", ""},
+        // Missing x < 0 twice costs 4 + 1, missing x > 0 costs 6: the optimum has x > 0.
+        {"two weights of one text", ":assumption (< x 0 :weight {4}) :assumption (< x 0 :weight {1})"
+                                    " :assumption (> x 0 :weight {6}) :formula (< x 2)", "sat\n", "( x 1 )\n"},
+    };
+    for (const Case& c : cases) {
+        support::TempDir dir("sindral-e2e-weights1");
+        std::string model = dir.file("model.txt");
+        support::TempFile benchmark = file("(benchmark b :logic QF_LIA :extrafuns ((x Int)) " + c.body + ")", ".smt");
+        Result r = sindral({"-smtlib", "1", "-model", model, "-file", benchmark.path()});
+        EXPECT_EQ(r.code, 1) << c.name;
+        EXPECT_EQ(r.out, c.out) << c.name;
+        std::ifstream modelIn(model);
+        std::stringstream modelText;
+        modelText << modelIn.rdbuf();
+        EXPECT_EQ(modelText.str(), c.model) << c.name;
+    }
+}
+
 // Every file of the shared collection is read without a syntax or lexical error and answered
 // without contradicting its known status.
 TEST(SindralFiles, SharedCollectionIsReadAndNeverContradicted) {

@@ -38,4 +38,11 @@ struct InfoSMTLIB {
 int smtlib1_parse(std::istream& in, std::ostream& out, TermsDB& db,
                   std::vector<Term>& formulas, InfoSMTLIB& info);
 
+// The same, with each formula's weight as the benchmark gives it: that of a weighted
+// ":assumption", 0 for every other formula. A weight also stays on its term as a ":weight"
+// attribute, but a term is shared by every formula that is written the same, so the attribute
+// cannot tell a hard formula from a weighted one of the same text.
+int smtlib1_parse(std::istream& in, std::ostream& out, TermsDB& db,
+                  std::vector<WeightedFormula>& formulas, InfoSMTLIB& info);
+
 }  // namespace sindral
