@@ -63,6 +63,14 @@ TEST(Domains, SortDomainsAndConvexDomains) {
     EXPECT_EQ(dom(boolS), "and(geq(x_1, 0), geq(mul(neg(1), x_1), neg(1)))");
     EXPECT_EQ(dom(intS), "geq(mul(0, x_1), 0)");
     EXPECT_EQ(dom(nat), "geq(x_1, 0)");
+    // Without the predefined modules the module's own Nat and Int get the open domain of their
+    // table entry, as genSortDomain gives them; Bool keeps its fixed one.
+    const SortDomainTable own{{boolS, {3, 5}}, {nat, {2, 1}}, {intS, {1, 2}}};
+    auto ownDom = [&](const Sort& x) { return text(genConvexDomain<L>(own, x, false).second.second); };
+    EXPECT_EQ(ownDom(nat), "geq(add(mul(s1c_1_1, x_1), mul(s1c_1_2, x_2)), s1b_1)");
+    EXPECT_EQ(ownDom(intS), "and(geq(mul(s2c_1_1, x_1), s2b_1), geq(mul(s2c_2_1, x_1), s2b_2))");
+    EXPECT_EQ(ownDom(boolS), "and(geq(x_1, 0), geq(mul(neg(1), x_1), neg(1)))");
+    EXPECT_EQ(convexDomainMap<L>(own, {nat}, false).at(nat).first.size(), 2u);
     EXPECT_EQ(support::fatalMessage([&] { dom(sort(8, "Z")); }),
               "Error (Constraints.Interpretations): n and m must be greater or equal than 1 for all the sorts.");
     EXPECT_EQ(support::fatalMessage([&] { dom(sort(9, "W")); }),

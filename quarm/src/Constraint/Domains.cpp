@@ -27,11 +27,15 @@ std::optional<std::int64_t> genSortDomain_getM(const std::vector<ExtraPropertySo
     return firstSortProperty(props, ExtraPropertySort::Kind::M);
 }
 
+bool hasFixedDomain(const trs::Sort& s, bool predefined) {
+    return s.tname == "Bool" || (predefined && (s.tname == "Int" || s.tname == "Nat"));
+}
+
 std::pair<trs::Sort, SortDomain> genSortDomain(const Interpretation& settings, const trs::Sort& s) {
     if (s.tname == "Bool") return {s, {1, 2}};
     // The predefined number sorts; without the predefined modules a module's Int or Nat is a
     // sort like any other.
-    if (settings.predSymbols && (s.tname == "Int" || s.tname == "Nat")) return {s, {1, 1}};
+    if (hasFixedDomain(s, settings.predSymbols)) return {s, {1, 1}};
     return {s,
             {genSortDomain_getN(s.tprops).value_or(settings.iDomain.ns),
              genSortDomain_getM(s.tprops).value_or(settings.iDomain.ms)}};

@@ -275,6 +275,40 @@ TEST(QuarmModels, ASortNamedLikeAPredefinedOne) {
     EXPECT_EQ(own.out.find(":Int"), std::string::npos) << own.out;
 }
 
+// Without the predefined modules a module's own Nat or Int has a domain of its own, not the
+// predefined |N or |Z: a property that no two elements are a step apart needs a domain of one
+// point, which the run finds whatever the sort is named (it answered "unsatisfiable" for Nat and
+// Int, where the same module with the sort named N has the model).
+class QuarmOwnNumberSort : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(QuarmOwnNumberSort, HasADomainOfItsOwn) {
+    const std::string sort = GetParam();
+    const std::string module = "mod M is\n  sort " + sort + " .\n  op 0 : -> " + sort + " .\n  op s : " + sort + " -> " + sort +
+                               " .\nendm\n";
+    const std::string property = "~ (x:" + sort + " -> y:" + sort + ")\n";
+    support::TempFile moduleFile("quarm-e2e-", ".maude"), propertyFile("quarm-e2e-", ".prop");
+    moduleFile.write(module);
+    moduleFile.close();
+    propertyFile.write(property);
+    propertyFile.close();
+    Outcome r = quarm({"-i", moduleFile.path(), "-p", propertyFile.path(), "-s", "Z3", "-t", "200", "-b", "2", "--remPredMods"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.out.find("Unable to find a model."), std::string::npos) << r.out;
+    Model m = readModel(r.out);
+    const Domain& d = m.domains.at(sort);
+    const auto D = points(d);
+    ASSERT_FALSE(D.empty()) << r.out;
+    const auto& step = m.predicates.at("_->_/" + sort + "," + sort);
+    const auto& s = m.functions.at("s(_)/" + sort);
+    EXPECT_TRUE(d.contains(m.functions.at("0/").at({})));
+    for (Int x : D) {
+        EXPECT_TRUE(d.contains(s.at({x}))) << x;
+        for (Int y : D) EXPECT_FALSE(step.holds({x, y})) << "property at " << x << " " << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sorts, QuarmOwnNumberSort, ::testing::Values("N", "Nat", "Int"));
+
 TEST(QuarmModels, ReversedListsWithASubsort) {
     Outcome r = quarm({"-i", examples + "/lists.maude", "-p", examples + "/lists.prop", "-s", "Z3", "-t", "200", "--nCong"});
     ASSERT_EQ(r.code, 0) << r.err;

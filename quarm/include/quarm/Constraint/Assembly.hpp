@@ -42,10 +42,10 @@ struct GroupInputs {
             getOSTopSorts(system), predicateSymbols(system), interpretedSymbols(system, settings)});
     }
     GoalContext<L, GenSymbol> ctx() const { return {funs, top, sorts, getOSPrec(system), sortDomain, convexDomain, preds}; }
-    std::vector<trs::Sort> domainSorts() const {  // The sorts other than Bool, Int and Nat.
+    std::vector<trs::Sort> domainSorts() const {  // The sorts without a fixed domain (hasFixedDomain).
         std::vector<trs::Sort> out;
         for (const auto& s : sorts)
-            if (s.tname != "Bool" && s.tname != "Int" && s.tname != "Nat") out.push_back(s);
+            if (!hasFixedDomain(s, settings.predSymbols)) out.push_back(s);
         return out;
     }
 };

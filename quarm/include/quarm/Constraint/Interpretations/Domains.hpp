@@ -1,7 +1,9 @@
 #pragma once
 // Sort domains: every sort is a polytope {x in Z^n : A x >= b} whose entries of A and b are open
 // coefficients. The sort-domain table holds (n, m) per sort; the convex-domain map holds the
-// generic point x(1..n) and the domain constraint. "Bool", "Int" and "Nat" have fixed domains.
+// generic point x(1..n) and the domain constraint. "Bool" has a fixed domain, and so have "Int" and
+// "Nat" while the predefined modules are read; without them a module's Int or Nat is a sort like
+// any other.
 //
 // Also the per-declaration counts (pieces, rows) that the builders read from a declaration's
 // properties, falling back to the settings.
@@ -26,6 +28,10 @@ using SortDomainTable = std::map<trs::Sort, SortDomain>;        // By tid.
 template <Language L> using ConvexDomain = std::pair<std::vector<VarOf<L>>, ConsOf<L>>;  // (generic point, constraint)
 template <Language L> using ConvexDomainMap = std::map<trs::Sort, ConvexDomain<L>>;
 
+// Whether the sort is one of the predefined ones with a fixed domain: Bool always, Int and Nat with
+// the predefined modules (the settings' predSymbols).
+bool hasFixedDomain(const trs::Sort& s, bool predefined);
+
 // Sort domains:
 std::pair<trs::Sort, SortDomain> genSortDomain(const Interpretation& settings, const trs::Sort& s);  // Never fails.
 std::optional<std::int64_t> genSortDomain_getN(const std::vector<trs::ExtraPropertySort>& props);   // The first N's value.
@@ -34,8 +40,11 @@ SortDomainTable sortDomainTable(const Interpretation& settings, const std::set<t
 std::int64_t getN(const SortDomainTable& table, const trs::Sort& s);                                  // errNoNValue if absent.
 
 // Convex domains (errors: no entry, n or m below 1; tested in that order, before the names):
-template <Language L> std::pair<trs::Sort, ConvexDomain<L>> genConvexDomain(const SortDomainTable& table, const trs::Sort& s);
-template <Language L> ConvexDomainMap<L> convexDomainMap(const SortDomainTable& table, const std::set<trs::Sort>& sorts);
+// predefined: whether Int and Nat are the predefined sorts (hasFixedDomain).
+template <Language L>
+std::pair<trs::Sort, ConvexDomain<L>> genConvexDomain(const SortDomainTable& table, const trs::Sort& s, bool predefined = true);
+template <Language L>
+ConvexDomainMap<L> convexDomainMap(const SortDomainTable& table, const std::set<trs::Sort>& sorts, bool predefined = true);
 // The stored domain of a sort; errNoConvexDomain with the sort's name if absent.
 template <Language L> const ConvexDomain<L>& getSortDomain(const ConvexDomainMap<L>& m, const trs::Sort& s);
 
@@ -56,7 +65,7 @@ bool isWellFoundedDecl(const trs::FSort<trs::Sort>& d);                         
 // Implementation
 
 template <Language L>
-std::pair<trs::Sort, ConvexDomain<L>> genConvexDomain(const SortDomainTable& table, const trs::Sort& s) {
+std::pair<trs::Sort, ConvexDomain<L>> genConvexDomain(const SortDomainTable& table, const trs::Sort& s, bool predefined) {
     auto it = table.find(s);
     if (it == table.end()) errNoSortDomain(s.tname);
     const auto [n, m] = it->second;
@@ -65,8 +74,10 @@ std::pair<trs::Sort, ConvexDomain<L>> genConvexDomain(const SortDomainTable& tab
     if (s.tname == "Bool")
         return {s, {makeGenericPoint<L>(1), L::conj(L::geq(x1(), L::nat(0)),
                                                     L::geq(L::mul(L::neg(L::nat(1)), x1()), L::neg(L::nat(1))))}};
-    if (s.tname == "Int") return {s, {makeGenericPoint<L>(1), L::geq(L::mul(L::nat(0), x1()), L::nat(0))}};
-    if (s.tname == "Nat") return {s, {makeGenericPoint<L>(1), L::geq(x1(), L::nat(0))}};
+    if (hasFixedDomain(s, predefined)) {
+        if (s.tname == "Int") return {s, {makeGenericPoint<L>(1), L::geq(L::mul(L::nat(0), x1()), L::nat(0))}};
+        if (s.tname == "Nat") return {s, {makeGenericPoint<L>(1), L::geq(x1(), L::nat(0))}};
+    }
     const auto point = makeGenericPoint<L>(n);
     const std::string a = sortCoefName(s.tid, "c"), b = sortCoefName(s.tid, "b");
     std::vector<ConsOf<L>> rows;
@@ -80,10 +91,10 @@ std::pair<trs::Sort, ConvexDomain<L>> genConvexDomain(const SortDomainTable& tab
 }
 
 template <Language L>
-ConvexDomainMap<L> convexDomainMap(const SortDomainTable& table, const std::set<trs::Sort>& sorts) {
+ConvexDomainMap<L> convexDomainMap(const SortDomainTable& table, const std::set<trs::Sort>& sorts, bool predefined) {
     ConvexDomainMap<L> out;
     for (const auto& s : sorts) {
-        auto [k, v] = genConvexDomain<L>(table, s);
+        auto [k, v] = genConvexDomain<L>(table, s, predefined);
         out.emplace(std::move(k), std::move(v));
     }
     return out;

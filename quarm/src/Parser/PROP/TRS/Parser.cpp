@@ -347,7 +347,7 @@ std::variant<sp::ParseError, CCodeGenConstraint> propParserTransform(const Mau<T
 
     const auto& sorts = trs::getOSSorts(theory);
     SortDomainTable sortDomain = sortDomainTable(settings, sorts);
-    ConvexDomainMap<PCodeLang> convexDomain = convexDomainMap<PCodeLang>(sortDomain, sorts);
+    ConvexDomainMap<PCodeLang> convexDomain = convexDomainMap<PCodeLang>(sortDomain, sorts, settings.predSymbols);
     std::set<GenSymbol> preds = predicateSymbols(theory), funs;
     for (const auto& f : functionSymbols(theory))
         if (!preds.count(f)) funs.insert(f);
