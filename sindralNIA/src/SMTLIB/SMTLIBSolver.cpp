@@ -440,11 +440,11 @@ void SMTLIBSolver::getValue(const std::vector<Term>& ts) {
 void SMTLIBSolver::getModel() {
     MemoryPhase phase(writingOutOfMemory);
     if (mode_ != SatMode) error("get-model only available in sat mode");
-    // The text is made in one piece of its own size: grown line by line it took up to twice that,
-    // and a model of large numbers is mostly digits. So the lines are measured first, and a
-    // number, which costs no more than the reading of the model's value, is taken again for its
-    // line rather than kept meanwhile. It is printed as its term would be, with no term made
-    // (the digits of a term stay in the store as a name).
+    // The text is reserved at once, at about its size: grown line by line it took up to twice
+    // that, and a model of large numbers is mostly digits. A number's digits are bounded by its
+    // size in bits, so each value is printed once; it is looked up again for its line rather
+    // than kept meanwhile. It is printed as its term would be, with no term made (the digits of a
+    // term stay in the store as a name).
     struct Entry {
         const std::string* name;
         int sort;
@@ -468,7 +468,9 @@ void SMTLIBSolver::getModel() {
             auto [has, v] = solver_->evaluateNumericTermValue(t);
             if (!has) continue;
             entries.push_back({&name, s, t, std::string()});
-            size += entryLine(entries.back(), terms_.number2SMTLIB2string(v)).size();
+            // The digits of numerator and denominator, a sign, and the applications of - and /.
+            size += entryLine(entries.back(), std::string()).size() + mpz_sizeinbase(v.get_num_mpz_t(), 10) +
+                    mpz_sizeinbase(v.get_den_mpz_t(), 10) + 16;
         } else {
             error("Internal error when getting model");
         }
