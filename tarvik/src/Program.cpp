@@ -342,6 +342,14 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         }
         formFile.close();
         decFile.close();
+        // The script's temporaries (the benchmark it hands its solver, its captured streams) go
+        // in a folder of tarvik's own, which goes on every way out, a termination signal
+        // included: the script is killed outright then and cannot remove them itself. A folder
+        // that cannot be made (TMPDIR names no folder, or one that takes no new entry) is an
+        // error of tarvik's own, whose line names the folder: no script ran, and the exit code of
+        // a finished run would pass that off as an answer. It is made before the files are put
+        // beside the input, so such a run leaves none.
+        support::TempDir scratch("tarvik");
         InputLock lock(input);
         formFile.publish();
         decFile.publish();
@@ -365,13 +373,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         // goes: at the script's end, on a signal that ends tarvik alone (a caller's time limit
         // or an interrupt), and when tarvik is killed outright (its caller's group killed).
         options.endWithCaller = true;
-        // The script's temporaries (the benchmark it hands its solver, its captured streams) go
-        // in a folder of tarvik's own, which goes on every way out, a termination signal
-        // included: the script is killed outright then and cannot remove them itself. Its answer
-        // comes back through the folder and tarvik writes it: a standard output that cannot take
-        // it is then tarvik's to report, and nothing of a script cut with tarvik reaches it.
+        // The script's answer comes back through tarvik's folder and tarvik writes it: a
+        // standard output that cannot take it is then tarvik's to report, and nothing of a script
+        // cut with tarvik reaches it.
         try {
-            support::TempDir scratch("tarvik");
             options.temporaryFolder = scratch.path();
             options.output = support::Sink::toFile(scratch.file("answer"));
             support::runProcess(*script, scriptArgs, options);

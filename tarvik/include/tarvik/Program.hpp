@@ -9,8 +9,9 @@
 // A run writes FILE.dec and FILE.form (each written beside its place and renamed into it when
 // complete, replacing the files of an earlier run; the caller removes them with FILE) and runs
 // callyices.sh, or callyicesDen.sh in mode 2, which prints the answer, with a private folder of
-// tarvik's as its TMPDIR (removed at the end, also after a termination signal). Runs on the same
-// FILE take turns from the renaming to the end of the script.
+// tarvik's as its TMPDIR (removed at the end, also after a termination signal; one that cannot be
+// made is an error, and no files are left). Runs on the same FILE take turns from the renaming to
+// the end of the script.
 
 #include <istream>
 #include <ostream>

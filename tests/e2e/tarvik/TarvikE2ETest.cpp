@@ -220,6 +220,77 @@ TEST(TarvikRun, ErrorsLeaveNoFiles) {
     }
 }
 
+// A temporary folder that cannot be made: TMPDIR names a folder that is missing, a file where
+// the folder should be, or a path through a file (as root, a folder without write permission
+// still takes new entries, so these stand for the folders nobody can write in). tarvik needs
+// one for its script and fails with its error code and a line naming the folder, leaving
+// nothing beside its input; its scripts say so in their own line and decide nothing; corvane
+// (tarvik's caller, which hands it a folder of its own) fails on its own folder first. Answers
+// that need no script are given as before.
+TEST(TarvikRun, ATemporaryFolderThatCannotBeMadeIsAnError) {
+    const std::string bin = std::string(TARVIK_EXE).substr(0, std::string(TARVIK_EXE).rfind('/'));
+    struct Folder {
+        const char* name;  // Below the test's folder.
+        const char* why;
+    };
+    const Folder folders[] = {
+        {"missing", "No such file or directory"},
+        {"file", "Not a directory"},
+        {"file/below", "Not a directory"},
+    };
+    struct Run {
+        std::string              program;
+        std::vector<std::string> args;
+        std::string              out, errBefore;  // errBefore: the words before "Error (TempFile)".
+        int                      code;
+    };
+    const Run runs[] = {
+        {TARVIK_EXE, {"in", "0", "0", "3"}, "", "", 255},
+        {TARVIK_EXE, {"in", "1", "0", "1", "2", "1/2"}, "", "", 255},
+        {TARVIK_EXE, {"in", "2", "0", "6", "2"}, "", "", 255},
+        {bin + "/callyices.sh", {"b.dec", "b.form"}, "", "callyices.sh: ", 1},
+        {bin + "/callyicesDen.sh", {"2", "b.dec", "b.form"}, "", "callyicesDen.sh: ", 1},
+        {CORVANE_EXE, {"-i", "in.trs"}, "", "corvane: ", 1},
+    };
+    for (const Folder& f : folders) {
+        for (const Run& run : runs) {
+            SCOPED_TRACE(std::string(f.name) + ": " + run.program + " " + run.args[0] + " " + run.args[1]);
+            support::TempDir dir("tarvik-e2e");
+            writeFile(dir.file("file"), "");
+            writeFile(dir.file("in"), "x.y = 6\nx + 1 <= y\n");
+            writeFile(dir.file("b.dec"), "(benchmark b\n:logic QF_LIA\n:extrafuns ((s_x Int))\n:formula\n(and\n");
+            writeFile(dir.file("b.form"), "(> s_x 0)\n)\n)");
+            // A system on which corvane calls its solvers.
+            writeFile(dir.file("in.trs"), "(VAR x)\n(RULES\n  f(tt, x) -> f(h(x), s(x))\n  h(s(x)) -> h(x)\n  h(0) -> tt\n)\n");
+            const std::set<std::string> before = listing(dir.path());
+            support::RunOptions options;
+            options.errorOutput = support::Sink::capture();
+            options.temporaryFolder = dir.file("") + f.name;
+            support::ProcessResult r = suite::runIn(dir.path(), run.program, run.args, options);
+            EXPECT_EQ(r.exitCode, run.code);
+            EXPECT_EQ(r.output, run.out);
+            EXPECT_EQ(r.errorOutput, run.errBefore + "Error (TempFile): cannot create a temporary folder in " +
+                                         *options.temporaryFolder + "/: " + f.why + "\n");
+            EXPECT_EQ(listing(dir.path()), before);
+        }
+        // "+NO Solution:" found before solving needs no folder.
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"in", "0", "3", "2"}, std::vector<std::string>{"false", "0", "0", "3"}}) {
+            support::TempDir dir("tarvik-e2e");
+            writeFile(dir.file("file"), "");
+            writeFile(dir.file("in"), "x >= 1\n");
+            writeFile(dir.file("false"), "x >= 1\n0 > 0\n");
+            support::RunOptions options;
+            options.errorOutput = support::Sink::capture();
+            options.temporaryFolder = dir.file("") + f.name;
+            support::ProcessResult r = suite::runIn(dir.path(), TARVIK_EXE, args, options);
+            EXPECT_EQ(r.output, "+NO Solution:\n") << args[0];
+            EXPECT_EQ(r.exitCode, 0) << args[0];
+            EXPECT_EQ(r.errorOutput, "") << args[0];
+        }
+    }
+}
+
 // A domain whose case split would write more than five million clauses is refused at once, in
 // one line, before anything is left beside the input; the domains the prover passes, and the
 // wide ones inside the bound, are written as before (their count is tested without files).
