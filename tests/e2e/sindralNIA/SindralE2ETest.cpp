@@ -190,6 +190,73 @@ TEST(SindralCommandLine, ExitCodes) {
     }
 }
 
+// The command line as docs/usage.md says it is read: nothing is refused, and what cannot be read
+// is passed over. Each case names the words that state it; the limit in force is the one the
+// script reads back, so no case waits for it.
+TEST(SindralCommandLine, ReadAsDocumented) {
+    const support::FileText usage = support::readFileText((suite::sourceDir() / "docs" / "usage.md").string());
+    ASSERT_EQ(usage.error, 0);
+    const std::string limit = "(get-option :reproducible-resource-limit)";
+    support::TempFile script = file(limit);
+    // forall x. a·x >= 3x and forall x >= 0. b·x + a >= 7 has no integer a, b: the Farkas tables
+    // refute it over the reals only, which proves nothing over the integers.
+    const std::string existsForall =
+        "(set-option :print-success false)(set-logic EA_NIA)(declare-fun a () Int)(declare-fun b () Int)"
+        "(declare-fun x () Int)(assert (forall ((x Int)) (>= (* a x) (* 3 x))))"
+        "(assert (forall ((x Int)) (=> (>= x 0) (>= (+ (* b x) a) 7))))(check-sat)";
+    struct Case {
+        const char*              name;
+        std::vector<std::string> args;
+        std::string              input, out;
+        int                      code;
+        std::string              documented;
+    };
+    const Case cases[] = {
+        {"a value without digits sets no limit", {"-tlimit", "abc"},
+         "(set-option :print-success false)(set-logic QF_LIA)(declare-fun x () Int)(assert (> x 2))(check-sat)" + limit,
+         "sat\n0\n", 1, "`-tlimit abc` is 0, which sets no limit"},
+        {"an option with its value in one word is ignored", {"-tlimit=2"}, limit, "20\n", 1,
+         "`-tlimit=2` leaves the default of 20 seconds"},
+        {"a fraction is read to its point", {"-tlimit", "2.9"}, limit, "2\n", 1, "`-tlimit 2.9` is 2 seconds"},
+        {"an exponent ends the number", {"-tlimit", "1e3"}, limit, "1\n", 1, "`-tlimit 1e3` is 1"},
+        {"letters end the number", {"-tlimit", "20s"}, limit, "20\n", 1, "`-tlimit 20s` is 20"},
+        {"a second occurrence without its value", {"-tlimit", "5", "-tlimit"}, limit, "5\n", 1,
+         "counts the first time"},
+        {"an option without its value at the end", {"-success", "false", "-tlimit"}, limit, "20\n", 1,
+         "a final `-tlimit` leaves 20 seconds"},
+        {"the first of two counts", {"-tlimit", "3", "-tlimit", "9"}, limit, "3\n", 1,
+         "`-tlimit 3 -tlimit 9` is 3 seconds"},
+        {"the value is the next word", {"-tlimit", "-file", script.path()}, "", "0\n", 1,
+         "`-tlimit -file f.smt2` takes\n  `-file` as the limit (0, below) and still reads f.smt2"},
+        {"two dashes", {"--tlimit", "4"}, limit, "4\n", 1, "`-tlimit`\n  and `--tlimit` do"},
+        {"three dashes", {"---tlimit", "4"}, limit, "20\n", 1, "`---tlimit`"},
+        {"another case", {"-TLIMIT", "4"}, limit, "20\n", 1, "`-TLIMIT`"},
+        {"unknown words", {"-verbose", "-tlimit", "6", script.path()}, "(get-info :name)" + limit,
+         "(:name \"Sindral-NIRA\")\n6\n", 1,
+         "an unknown option such as `-verbose`, or a\n  file name given without `-file`, changes nothing"},
+        {"a version with a fraction", {"-smtlib", "2.5"}, "(get-info :version)", "\"1.0\"\n", 1, "`-smtlib 2.5` is 2"},
+        {"a version without digits", {"-smtlib", "abc"}, "(get-info :version)", helpText(), 3,
+         "`-smtlib abc` is 0, refused\n  with the help text (exit code 3)"},
+        {"success on with another word", {"-success", "no"}, "(set-logic QF_LIA)", "success\n", 1,
+         "`-success no`,\n  `-success False` and a final `-success` leave \"success\" printed"},
+        {"success on with another case", {"-success", "False"}, "(set-logic QF_LIA)", "success\n", 1, ""},
+        {"success without its value", {"-success"}, "(set-logic QF_LIA)", "success\n", 1, ""},
+        {"the route of equations", {"-eaFarkas", "false"}, existsForall, "unsat\n", 1,
+         "the route of equations can answer \"unsat\" there"},
+        {"the tables by default", {}, existsForall, "unknown\n", 1,
+         "where the tables refute a problem over integer ones the answer is \"unknown\""},
+        {"the tables with another word", {"-eaFarkas", "no"}, existsForall, "unknown\n", 1,
+         "`-success` and `-eaFarkas` are turned off by the exact value `false` alone"},
+        {"the tables with the value in one word", {"-eaFarkas=false"}, existsForall, "unknown\n", 1, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NE(usage.text.find(c.documented), std::string::npos) << c.name << ": " << c.documented;
+        Result r = sindral(c.args, c.input);
+        EXPECT_EQ(r.code, c.code) << c.name;
+        EXPECT_EQ(r.out, c.out) << c.name;
+    }
+}
+
 TEST(SindralCommandLine, UnreadableInput) {
     support::TempDir dir("sindral-e2e-dir");
     Result r = sindral({"-file", dir.path()});
