@@ -30,7 +30,8 @@ never a "Problem with" line or anything on the error stream, exit code 1), and e
 make the formula true, evaluated here.
 
 --size small is the run of the regular suite; --size large takes three Boolean leaves in the
-nodes and the two nodes over every node of two leaves, a sweep to run by hand (with more --jobs).
+nodes, and the two nodes over every node of two leaves (both atoms for atoms), a sweep to run by
+hand (with more --jobs).
 Exit status 0 when every answer and model agrees, 1 otherwise.
 """
 
@@ -400,7 +401,7 @@ def main():
         extra = [len(leaves.names) - 1]
     else:
         leaves = Atoms()
-        one, bound, extra = [0, 1], [0], [1]
+        one, bound, extra = [0, 1], [0, 1] if a.size == "large" else [0], [1]
     fs = formulas(one, bound, extra, a.road)
     if a.show:
         for f in fs:
