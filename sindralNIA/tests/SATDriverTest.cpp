@@ -79,6 +79,57 @@ TEST(SATPreprocessing, SharedPartsAreFlattenedOnce) {
     }
 }
 
+// A conjunction or disjunction whose items are all one part is left with that one item, and a copy
+// of it (the clause form takes one) is that item itself. Under a negation, a negated item so made
+// a negation of a negation, which the clause form took for an atom of its own: each shape below
+// is its last column, which it was only as long as the copy was not taken.
+TEST(SATPreprocessing, NegationsAreCountedThroughAConnectiveOfOneItem) {
+    Store s;
+    TermsDB& db = s.db;
+    Term p = s.var("p"), q = s.var("q"), x = s.var("x", sort::Int);
+    Term np = db.addNot(p), atom = db.addEq(x, db.addNum(18)), pq = db.addAnd(p, q);
+    auto both = [&](Term t) { return db.addAnd(t, t); };
+    auto flatThenCopied = [&](Term t) { flatten(db, t); return db.buildCopyWithoutHash(t); };
+    struct Case { const char* name; Term input; std::string expected; };
+    const Case cases[] = {
+        {"not over two equal negated items", db.addNot(db.addAnd(np, np)), "p"},
+        {"not over a disjunction of two", db.addNot(db.addOr(np, np)), "p"},
+        {"not over three", db.addNot(db.addAnd({np, np, np})), "p"},
+        {"an atom", db.addNot(db.addAnd(db.addNot(atom), db.addNot(atom))), "(= x 18)"},
+        {"a conjunction of one disjunction of one", db.addNot(both(db.addOr(np, np))), "p"},
+        {"three negations", db.addNot(db.addNot(db.addAnd(np, np))), "(not p)"},
+        {"a negated conjunction of one negated conjunction", db.addNot(both(db.addNot(pq))), "(and p q)"},
+        {"taken into the conjunction around it", db.addAnd(q, db.addNot(both(db.addNot(pq)))), "(and q p)"},
+        {"not over one item that is no negation", db.addNot(both(pq)), "(not (and p q))"},
+        {"items that are one part only once flattened stay two", db.addNot(db.addOr({both(np), np, both(np)})),
+         "(not (or (not p) (not p)))"},
+    };
+    for (const Case& k : cases) EXPECT_EQ(s.after(k.input, flatThenCopied), k.expected) << k.name;
+}
+
+// The same shapes solved: each holds exactly where p (or the atom) does.
+TEST(SATDriver, NegationsOverRepeatedPartsAreAnsweredByTheirTruth) {
+    Store s;
+    TermsDB& db = s.db;
+    Term p = s.var("p"), x = s.var("x", sort::Int);
+    Term np = db.addNot(p), atom = db.addEq(x, db.addNum(18));
+    auto both = [&](Term t) { return db.addAnd(t, t); };
+    struct Case { const char* name; Term shape, holdsWith; };
+    const Case cases[] = {
+        {"and", db.addNot(db.addAnd(np, np)), p},
+        {"or", db.addNot(db.addOr(np, np)), p},
+        {"three", db.addNot(db.addOr({np, np, np})), p},
+        {"after flattening", db.addNot(db.addOr({both(np), np, both(np)})), p},
+        {"an atom", db.addNot(db.addAnd(db.addNot(atom), db.addNot(atom))), atom},
+    };
+    for (const Case& c : cases) {
+        ArithmeticSolver solver;
+        EXPECT_EQ(solver.solveLinear(db, {{c.shape, 0}, {db.addNot(c.holdsWith), 0}}, 0, 0).status, Answer::Unsat) << c.name;
+        ASSERT_EQ(solver.solveLinear(db, {{c.shape, 0}}, 0, 0).status, Answer::OptimumFound) << c.name;
+        EXPECT_EQ(solver.evaluateFormula(c.holdsWith), "true") << c.name;
+    }
+}
+
 TEST(SATPreprocessing, IfThenElseAndDefinitions) {
     Store s;
     TermsDB& db = s.db;

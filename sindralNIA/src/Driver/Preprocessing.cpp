@@ -45,14 +45,22 @@ void flatten(TermsDB& db, Term t, VisitedSet& visited) {
 }
 
 void flattenNot(TermsDB& db, Term t, VisitedSet& visited) {
+    // The negations are counted through conjunctions and disjunctions of one item as well. Those
+    // are what flattening leaves of a node whose items are all one part ((and a a) is (and a)),
+    // and a copy builds such a node as its item: (not (and (not p) (not p))) would be copied as
+    // (not (not p)), a negation of a negation that the clause form takes for an atom of its own.
     Term x = t;
     int k = 0;
-    while (is(db, x, sym::Not)) {
-        ++k;
+    for (;;) {
+        while (is(db, x, sym::Not)) {
+            ++k;
+            x = db.ithChild(x, 0);
+        }
+        flatten(db, x, visited);
+        if (!(is(db, x, sym::And) || is(db, x, sym::Or)) || db.arity(x) != 1) break;
         x = db.ithChild(x, 0);
     }
-    flatten(db, x, visited);
-    if (k == 1) return;
+    if (k == 1 && db.ithChild(t, 0) == x) return;
     if (k % 2 == 0) {
         db.copyContentsOfTerm(x, t);
     } else {

@@ -1899,6 +1899,79 @@ TEST(SindralGrowth, SharedBooleanPartsAreReadOnce) {
     }
 }
 
+// A negation over a conjunction or disjunction whose items are one negated part, (not (and (not p)
+// (not p))), is p. Flattening takes each part once and left (and (not p)), which the clause form
+// copied as (not p): the negation over it became a negation of a negation, whose inner one was read
+// as an atom of its own. The reproducers answered sat; on the SMT-LIB 1 road the check of the model
+// printed "Problem with ( not ( and … ) )" and answered unknown.
+TEST(SindralNegation, ReproducersOfARepeatedNegatedPartAreUnsat) {
+    const std::string fixtures = std::string(SUITE_SOURCE_DIR) + "/tests/e2e/sindralNIA/fixtures/";
+    for (const char* name : {"sat-not-over-repeated-negation-wrong-sat.smt2", "lia-not-over-repeated-negated-atom-wrong-sat.smt2"}) {
+        Result r = sindral({"-success", "false", "-file", fixtures + name});
+        EXPECT_EQ(r.out, "unsat\n") << name;
+        EXPECT_EQ(r.code, 1) << name;
+        EXPECT_EQ(r.err, "") << name;
+    }
+}
+
+// Shapes of that fault over a Boolean p and over the atom (= x 18), in both readers: each shape is
+// its part P, so beside the negation of P it is unsat (through check-sat and check-sat-assuming),
+// and alone it is sat with P true, the one model. Every unsat is z3's too.
+TEST(SindralNegation, ShapesOverARepeatedNegatedPartHoldWhereTheirPartDoes) {
+    struct Shape { const char* name; std::string two, one; };   // P for the part; one: SMT-LIB 1.
+    const Shape shapes[] = {
+        {"two equal items", "(not (and (not P) (not P)))", ""},
+        {"a disjunction", "(not (or (not P) (not P)))", ""},
+        {"three equal items", "(not (and (not P) (not P) (not P)))", ""},
+        {"three in a disjunction", "(not (or (not P) (not P) (not P)))", ""},
+        {"a let-bound negation taken twice", "(not (let ((a (not P))) (and a a)))", "(not (flet ($a (not P)) (and $a $a)))"},
+        {"items one negated part once flattened", "(not (or (and (not P)) (not P) (and (not P))))", ""},
+        {"a conjunction of one disjunction of one", "(not (and (or (not P) (not P)) (or (not P) (not P))))", ""},
+        {"a repeated part inside the negated items", "(not (and (not (and P P)) (not (and P P))))", ""},
+        {"three negations", "(not (not (not (and (not P) (not P)))))", ""},
+        {"the shape let-bound and taken twice", "(let ((a (not (and (not P) (not P))))) (and a a))",
+         "(flet ($a (not (and (not P) (not P)))) (and $a $a))"},
+    };
+    struct Part { const char* part; const char* negated; const char* name; const char* value; const char* declaration; };
+    const Part parts[] = {
+        {"p", "(not p)", "p", "true", "(declare-fun p () Bool)"},
+        {"(= x 18)", "(> x 18)", "x", "18", "(declare-fun x () Int)"},
+    };
+    auto with = [](std::string text, const std::string& part) {
+        for (std::size_t at = 0; (at = text.find('P', at)) != std::string::npos; at += part.size()) text.replace(at, 1, part);
+        return text;
+    };
+    for (const Shape& s : shapes) {
+        for (const Part& p : parts) {
+            const std::string name = std::string(s.name) + " over " + p.part;
+            const std::string f = with(s.two, p.part);
+            const std::string head = std::string("(set-logic QF_LIA)") + p.declaration + "(declare-fun g () Bool)(assert " + f + ")";
+            const std::string refuted = head + "(assert " + p.negated + ")(check-sat)";
+            EXPECT_EQ(sindral({"-success", "false"}, refuted).out, "unsat\n") << name;
+            const std::string z3 = z3Answer(refuted);
+            if (!z3.empty()) { EXPECT_EQ(z3, "unsat") << name; }
+            const std::string model = std::string("(\n( ") + p.name + " " + p.value + " )\n)\n";
+            EXPECT_EQ(sindral({"-success", "false"}, head + "(check-sat)(get-value (" + p.name + "))").out, "sat\n" + model) << name;
+            EXPECT_EQ(sindral({"-success", "false"}, head + "(assert (=> g " + p.negated + "))(check-sat-assuming (g))"
+                                                   "(check-sat-assuming ((not g)))(get-value (" + p.name + "))").out,
+                      "unsat\nsat\n" + model)
+                << name;
+            // SMT-LIB 1: the same formula as a benchmark, with the negation and alone.
+            const std::string one = with(s.one.empty() ? s.two : s.one, p.part);
+            const std::string declared = p.value == std::string("true") ? ":extrapreds ((p))" : ":extrafuns ((x Int))";
+            support::TempFile refutedOne = file("(benchmark b :logic QF_LIA " + declared + " :formula " + one +
+                                                " :formula " + p.negated + ")", ".smt");
+            EXPECT_EQ(sindral({"-smtlib", "1", "-file", refutedOne.path()}).out, "unsat\n") << name;
+            support::TempFile alone = file("(benchmark b :logic QF_LIA " + declared + " :formula " + one + ")", ".smt");
+            support::TempFile values("sindral-e2e-model", ".txt");
+            values.close();
+            Result r = sindral({"-smtlib", "1", "-file", alone.path(), "-model", values.path()});
+            EXPECT_EQ(r.out, "sat\n") << name;
+            EXPECT_EQ(values.readAll(), std::string("( ") + p.name + " " + p.value + " )\n") << name;
+        }
+    }
+}
+
 // The whole model of the reproducer's 3,000 links, numbers of up to 3,000 bits that the run once
 // held six times over (as the engine's text, the names of terms, the values of the evaluation and
 // the text of the response grown by doubling). x0 = 1 makes x(i) = 2^(i+1) - 1: every line is
