@@ -4,6 +4,7 @@
 #include "sindral/Driver/Preprocessing.hpp"
 
 #include <algorithm>
+#include <deque>
 #include <gmpxx.h>
 #include <map>
 #include <set>
@@ -56,8 +57,11 @@ private:
     // k × top, the parts on a stack of their own with their factors (a sum may be nested as deep
     // as the input); the parts are added up, so their order does not matter.
     void add(Term top, const mpq_class& factorOfTop) {
-        std::vector<std::pair<Term, mpq_class>> parts{{top, factorOfTop}};
-        auto add = [&parts](Term t, mpq_class k) { parts.emplace_back(t, std::move(k)); };
+        // A factor is made once where it changes: the parts of a sum share their sum's.
+        std::deque<mpq_class> factors{factorOfTop};
+        std::vector<std::pair<Term, const mpq_class*>> parts{{top, &factors.back()}};
+        auto add = [&](Term t, const mpq_class& k) { parts.emplace_back(t, &k); };
+        auto changed = [&](mpq_class k) -> const mpq_class& { return factors.emplace_back(std::move(k)); };
         mpq_class v;
         auto one = [&](Term t, const mpq_class& k) {
             int n = db_.arity(t);
@@ -71,12 +75,15 @@ private:
                     for (int i = 0; i < n; ++i) add(db_.ithChild(t, i), k);
                     return;
                 case sym::UMinus:
-                    add(db_.ithChild(t, 0), -k);
+                    add(db_.ithChild(t, 0), changed(-k));
                     return;
                 case sym::Minus:
-                    if (n == 1) { add(db_.ithChild(t, 0), -k); return; }
+                    if (n == 1) { add(db_.ithChild(t, 0), changed(-k)); return; }
                     add(db_.ithChild(t, 0), k);
-                    for (int i = 1; i < n; ++i) add(db_.ithChild(t, i), -k);
+                    if (n > 1) {
+                        const mpq_class& negated = changed(-k);
+                        for (int i = 1; i < n; ++i) add(db_.ithChild(t, i), negated);
+                    }
                     return;
                 case sym::Times: {
                     // A product with at most one factor that is no number.
@@ -89,12 +96,12 @@ private:
                         else { atom(t, k); return; }
                     }
                     if (other == NOTERM) form_.constant += factor;
-                    else add(other, factor);
+                    else add(other, changed(factor));
                     return;
                 }
                 case sym::Div:
                     if (n == 2 && evaluatesToNum(db_, db_.ithChild(t, 1), &v) && v != 0) {
-                        add(db_.ithChild(t, 0), k / v);
+                        add(db_.ithChild(t, 0), changed(k / v));
                         return;
                     }
                     break;
@@ -104,9 +111,9 @@ private:
             atom(t, k);
         };
         while (!parts.empty()) {
-            auto [t, k] = std::move(parts.back());
+            auto [t, k] = parts.back();
             parts.pop_back();
-            one(t, k);
+            one(t, *k);
         }
     }
 };

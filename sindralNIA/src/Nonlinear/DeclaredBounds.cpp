@@ -6,6 +6,7 @@
 #include "sindral/Terms/StackGuard.hpp"
 
 #include <cstdint>
+#include <deque>
 #include <unordered_set>
 
 namespace sindral::nia {
@@ -26,8 +27,11 @@ struct Relation {
 bool analyzeTerm(const TermsDB& db, Term top, const mpq_class& factorOfTop, std::map<Term, mpq_class>& coefficients,
                  mpq_class& constant) {
     guardStack();   // A factor of a product is read by a call of its own.
-    std::vector<std::pair<Term, mpq_class>> parts{{top, factorOfTop}};
-    auto part = [&parts](Term t, mpq_class factor) { parts.emplace_back(t, std::move(factor)); };
+    // A factor is made once where it changes: the parts of a sum share their sum's.
+    std::deque<mpq_class> factors{factorOfTop};
+    std::vector<std::pair<Term, const mpq_class*>> parts{{top, &factors.back()}};
+    auto part = [&](Term t, const mpq_class& factor) { parts.emplace_back(t, &factor); };
+    auto changed = [&](mpq_class factor) -> const mpq_class& { return factors.emplace_back(std::move(factor)); };
     auto one = [&](Term t, const mpq_class& factor) {
         int n = db.arity(t);
         const std::string& name = db.topSymbol(t);
@@ -46,11 +50,14 @@ bool analyzeTerm(const TermsDB& db, Term top, const mpq_class& factorOfTop, std:
                 for (int i = 0; i < n; ++i) part(db.ithChild(t, i), factor);
                 return true;
             case sym::Minus:
-                part(db.ithChild(t, 0), n == 1 ? mpq_class(-factor) : factor);
-                for (int i = 1; i < n; ++i) part(db.ithChild(t, i), -factor);
+                part(db.ithChild(t, 0), n == 1 ? changed(-factor) : factor);
+                if (n > 1) {
+                    const mpq_class& negated = changed(-factor);
+                    for (int i = 1; i < n; ++i) part(db.ithChild(t, i), negated);
+                }
                 return true;
             case sym::UMinus:
-                part(db.ithChild(t, 0), -factor);
+                part(db.ithChild(t, 0), changed(-factor));
                 return true;
             case sym::Times: {
                 // Numbers times at most one non-numeric factor.
@@ -65,7 +72,7 @@ bool analyzeTerm(const TermsDB& db, Term top, const mpq_class& factorOfTop, std:
                     else return false;
                 }
                 if (rest == NOTERM) constant += f;
-                else part(rest, f);
+                else part(rest, changed(f));
                 return true;
             }
             default:
@@ -73,9 +80,9 @@ bool analyzeTerm(const TermsDB& db, Term top, const mpq_class& factorOfTop, std:
         }
     };
     while (!parts.empty()) {
-        auto [t, factor] = std::move(parts.back());
+        auto [t, factor] = parts.back();
         parts.pop_back();
-        if (!one(t, factor)) return false;
+        if (!one(t, *factor)) return false;
     }
     return true;
 }
