@@ -341,9 +341,10 @@ TEST(NonlinearState, NestedProductsAndSums) {
     }
 }
 
-// Terms nested 20,000 deep are linearised on a thread stack of 256 KiB: the values, the counts of
-// factors and the products keep stacks of their own. A product nested n deep is one monomial of
-// n + 1 occurrences.
+// Terms and formulas nested 20,000 deep are linearised on a thread stack of 256 KiB: the values,
+// the counts of factors, the products and sums, the naming of products, the translation of the
+// formulas and the reading of their bounds keep stacks of their own. A product nested n deep is
+// one monomial of n + 1 occurrences.
 TEST(NonlinearState, DeepTermsOnASmallStack) {
     constexpr int depth = 20000;
     struct Case { const char* name; std::function<Term(Store&)> formula; std::map<std::string, size_t> monomial; };
@@ -362,6 +363,18 @@ TEST(NonlinearState, DeepTermsOnASmallStack) {
              Term n = s.num(1);
              for (int i = 0; i < depth; ++i) n = s.db.addPlus(s.num(1), n);
              return s.db.addLe(s.db.addTimes(s.db.addTerm("x"), s.db.addTimes(n, s.db.addTerm("y"))), s.num(7));
+         }, {{"x", 1}, {"y", 1}}},
+        // The naming of products, the translation, the test for products, the polynomial of a sum
+        // and the bounds read from the atoms walk these on stacks of their own.
+        {"a product nested deep in a sum", [](Store& s) {
+             Term t = s.db.addTimes(s.db.addTerm("x"), s.db.addTerm("y"));
+             for (int i = 0; i < depth; ++i) t = s.db.addPlus(s.num(1), t);
+             return s.db.addGt(t, s.num(0));
+         }, {{"x", 1}, {"y", 1}}},
+        {"a conjunction nested deep, with a bound in each conjunct", [](Store& s) {
+             Term x = s.db.addTerm("x"), t = s.db.addEq(s.db.addTimes(x, s.db.addTerm("y")), s.num(6));
+             for (int i = 0; i < depth; ++i) t = s.db.addAnd(s.db.addLe(s.db.addPlus(x, s.num(i)), s.num(depth)), t);
+             return t;
          }, {{"x", 1}, {"y", 1}}},
     };
     for (const Case& c : cases) {

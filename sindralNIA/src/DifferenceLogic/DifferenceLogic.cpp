@@ -1,4 +1,5 @@
 #include "sindral/DifferenceLogic/DifferenceLogic.hpp"
+#include "sindral/Terms/StackGuard.hpp"
 
 #include "sindral/Terms/TermsDB.hpp"
 
@@ -203,6 +204,7 @@ Number solver_DL<Number>::nonStrict(const Number& k) const {
 namespace {
 
 mpq_class constantValue(TermsDB& db, Term t) {
+    guardStack();
     const std::string& name = db.topSymbol(t);
     int code = db.codeTopSymbol(t);
     if (code == sym::UMinus && db.arity(t) == 1) return -constantValue(db, db.ithChild(t, 0));

@@ -1,4 +1,5 @@
 #include "sindral/Driver/ArithmeticPreprocessing.hpp"
+#include "sindral/Terms/StackGuard.hpp"
 
 #include <algorithm>
 #include <stdexcept>
@@ -66,42 +67,71 @@ mpq_class string2rational(const std::string& decimal) {
     return q;
 }
 
-bool evaluatesToNum(TermsDB& db, Term t, mpq_class* out) {
+namespace {
+// The value of a number's leaf; false for a leaf that is none.
+bool leafValue(TermsDB& db, Term t, mpq_class& out) {
     int code = db.codeTopSymbol(t);
-    if (db.arity(t) == 0) {
-        if (db.isNumeral(code)) return out->set_str(db.topSymbol(t), 10) == 0;
-        if (db.isRational(code)) {
-            *out = string2rational(db.topSymbol(t));
-            return true;
-        }
-        return false;
+    if (db.isNumeral(code)) return out.set_str(db.topSymbol(t), 10) == 0;
+    if (db.isRational(code)) {
+        out = string2rational(db.topSymbol(t));
+        return true;
     }
-    mpq_class a, b;
-    switch (code) {
-        case sym::Plus: {
-            mpq_class sum = 0;
-            for (int i = 0; i < db.arity(t); ++i) {
-                if (!evaluatesToNum(db, db.ithChild(t, i), &a)) return false;
-                sum += a;
-            }
-            *out = sum;
-            return true;
+    return false;
+}
+}  // namespace
+
+bool evaluatesToNum(TermsDB& db, Term t, mpq_class* out) {
+    if (db.arity(t) == 0) return leafValue(db, t, *out);
+    // Operands first, in order, on stacks of their own (a constant may be nested as deep as the
+    // input): each open term with the index of its next operand, the values on one shared stack.
+    // A sum takes all its operands, a negation one, a difference, product or quotient two.
+    auto operands = [&db](Term u) {
+        switch (db.codeTopSymbol(u)) {
+            case sym::Plus: return db.arity(u);
+            case sym::UMinus: return 1;
+            case sym::Minus: case sym::Times: case sym::Div: return db.arity(u) < 2 ? -1 : 2;
+            default: return -1;
         }
-        case sym::UMinus:
-            if (!evaluatesToNum(db, db.ithChild(t, 0), &a)) return false;
-            *out = -a;
-            return true;
-        case sym::Minus: case sym::Times: case sym::Div:
-            if (db.arity(t) < 2 || !evaluatesToNum(db, db.ithChild(t, 0), &a) || !evaluatesToNum(db, db.ithChild(t, 1), &b))
+    };
+    if (operands(t) < 0) return false;
+    std::vector<std::pair<Term, int>> open{{t, 0}};
+    std::vector<mpq_class> values;
+    while (!open.empty()) {
+        auto& [u, next] = open.back();
+        const int needed = operands(u);
+        if (next < needed) {
+            Term c = db.ithChild(u, next++);
+            if (db.arity(c) == 0) {
+                values.emplace_back();
+                if (!leafValue(db, c, values.back())) return false;
+            } else if (operands(c) < 0) {
                 return false;
-            if (code == sym::Minus) *out = a - b;
-            else if (code == sym::Times) *out = a * b;
+            } else {
+                open.emplace_back(c, 0);
+            }
+            continue;
+        }
+        const int code = db.codeTopSymbol(u);
+        open.pop_back();
+        const std::size_t first = values.size() - std::size_t(needed);
+        mpq_class& a = values[first];
+        if (code == sym::Plus) {
+            mpq_class sum = 0;
+            for (std::size_t i = first; i < values.size(); ++i) sum += values[i];
+            a = sum;
+        } else if (code == sym::UMinus) {
+            a = -a;
+        } else {
+            const mpq_class& b = values[first + 1];
+            if (code == sym::Minus) a -= b;
+            else if (code == sym::Times) a *= b;
             else if (b == 0) return false;   // No value: the division by zero is never made.
-            else *out = a / b;
-            return true;
-        default:
-            return false;
+            else a /= b;
+        }
+        values.resize(first + 1);
     }
+    *out = values.back();
+    return true;
 }
 
 // ---- Reading and writing -----------------------------------------------------------------------
@@ -115,6 +145,7 @@ ArithExpr variable(TermsDB& db, Term t) {
 }  // namespace
 
 ArithExpr term2arithExpr(TermsDB& db, Term t) {
+    guardStack();
     mpq_class value;
     if (evaluatesToNum(db, t, &value)) {
         ArithExpr e;

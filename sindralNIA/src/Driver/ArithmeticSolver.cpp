@@ -297,170 +297,310 @@ void ArithmeticSolver::Impl::recordNamedQuotientsByZero(const QuotientNames& nam
     resetCache();
 }
 
+// The three evaluations are one walk, children first on a stack of its own: a formula or a term
+// asked for may be nested as deep as the input. Each frame is one call of them as a recursion would
+// make it, at the step it has reached; a call's answer comes back to its caller's frame in value
+// (a formula's or an atom's value, 1 or 0 for whether a number has one) and number. The order of
+// the calls is a recursion's, short cuts included: a quotient by 0 takes its value when it is
+// first met, and the values cached are the same.
 int ArithmeticSolver::Impl::evaluateFormula(Term t) {
-    {
-        auto& e = cacheEntry(t);
-        if (e.first) return static_cast<int>(e.second.get_num().get_si());
-    }
-    TermsDB& db = *termsDB;
-    int value = -1;
-    int n = db.arity(t);
-    switch (db.codeTopSymbol(t)) {
-        case sym::And:
-            value = 1;
-            for (int i = 0; i < n && value == 1; ++i) value = evaluateFormula(db.ithChild(t, i));
-            break;
-        case sym::Or:
-            value = 0;
-            for (int i = 0; i < n && value == 0; ++i) value = evaluateFormula(db.ithChild(t, i));
-            break;
-        case sym::IfThenElse: {
-            int c = evaluateFormula(db.ithChild(t, 0));
-            value = c == 1 ? evaluateFormula(db.ithChild(t, 1)) : c == 0 ? evaluateFormula(db.ithChild(t, 2)) : -1;
-            break;
-        }
-        case sym::Iff: {
-            int a = evaluateFormula(db.ithChild(t, 0)), b = evaluateFormula(db.ithChild(t, 1));
-            value = a == -1 || b == -1 ? -1 : a == b ? 1 : 0;
-            break;
-        }
-        case sym::Implies: {
-            int a = evaluateFormula(db.ithChild(t, 0)), b = evaluateFormula(db.ithChild(t, 1));
-            value = a == 0 || b == 1 ? 1 : a == 1 && b == 0 ? 0 : -1;
-            break;
-        }
-        case sym::Not: {
-            int a = evaluateFormula(db.ithChild(t, 0));
-            value = a == -1 ? -1 : 1 - a;
-            break;
-        }
-        case sym::Xor: {
-            int a = evaluateFormula(db.ithChild(t, 0)), b = evaluateFormula(db.ithChild(t, 1));
-            value = a == -1 || b == -1 ? -1 : a != b ? 1 : 0;
-            break;
-        }
-        default:
-            value = db.sortOfTerm(t) == db.booleanSort() ? evaluateAtom(t) : -1;
-            break;
-    }
-    cacheEntry(t) = {true, mpq_class(value)};
-    return value;
+    mpq_class unused;
+    return evaluate(Evaluation::Formula, t, unused);
 }
 
 int ArithmeticSolver::Impl::evaluateAtom(Term t) {
-    {
-        auto& e = cacheEntry(t);
-        if (e.first) return static_cast<int>(e.second.get_num().get_si());
-    }
-    TermsDB& db = *termsDB;
-    int value = -1;
-    int code = db.codeTopSymbol(t);
-    if (code == sym::True) value = 1;
-    else if (code == sym::False) value = 0;
-    else if (db.arity(t) > 0) {
-        if (code == sym::Le || code == sym::Ge || code == sym::Lt || code == sym::Gt || code == sym::Eq) {
-            mpq_class a, b;
-            if (db.arity(t) >= 2 && evaluateNumber(db.ithChild(t, 0), a) && evaluateNumber(db.ithChild(t, 1), b)) {
-                bool r = code == sym::Le ? a <= b : code == sym::Ge ? a >= b : code == sym::Lt ? a < b
-                       : code == sym::Gt ? a > b : a == b;
-                value = r ? 1 : 0;
-            }
-        }
-    } else {
-        auto it = bestModelValues.find(db.topSymbol(t));
-        value = it != bestModelValues.end() && it->second == 1 ? 1 : 0;
-    }
-    cacheEntry(t) = {true, mpq_class(value)};
-    return value;
+    mpq_class unused;
+    return evaluate(Evaluation::Atom, t, unused);
 }
 
-bool ArithmeticSolver::Impl::evaluateNumber(Term t, mpq_class& out) {
+bool ArithmeticSolver::Impl::evaluateNumber(Term t, mpq_class& out) { return evaluate(Evaluation::Number, t, out) == 1; }
+
+int ArithmeticSolver::Impl::evaluate(Evaluation kind, Term top, mpq_class& out) {
     {
-        auto& e = cacheEntry(t);
-        if (e.first) { out = e.second; return true; }
+        auto& e = cacheEntry(top);
+        if (e.first) {
+            if (kind == Evaluation::Number) {
+                out = e.second;
+                return 1;
+            }
+            return static_cast<int>(e.second.get_num().get_si());
+        }
     }
     TermsDB& db = *termsDB;
-    const std::string& name = db.topSymbol(t);
-    int n = db.arity(t);
-    mpq_class a, b;
-    bool ok = true;
-    switch (db.codeTopSymbol(t)) {
-        case sym::Plus:
-            out = 0;
-            for (int i = 0; i < n && ok; ++i) {
-                ok = evaluateNumber(db.ithChild(t, i), a);
-                out += a;
+    // step 0 is a call's start; the others say what the answer that comes back is for.
+    struct Frame {
+        Term t;
+        Evaluation kind;
+        int step, i, a;                          // Step, next child, a value kept (a formula's so far).
+        mpq_class x;                             // A number's value so far, or its first operand.
+    };
+    std::vector<Frame> frames;                   // Reused upwards of depth: their numbers stay allocated.
+    std::size_t depth = 0;
+    int value = 0;
+    mpq_class number;
+    auto call = [&](Evaluation k, Term u) {
+        if (depth == frames.size()) frames.push_back({u, k, 0, 0, 0, mpq_class(0)});
+        else {
+            Frame& f = frames[depth];
+            f.t = u;
+            f.kind = k;
+            f.step = f.i = f.a = 0;
+        }
+        ++depth;
+    };
+    // A call's end: a formula's and an atom's value is cached, and a number's where it has one.
+    auto answer = [&](int v) {
+        Frame& f = frames[--depth];
+        cacheEntry(f.t) = {true, mpq_class(v)};
+        value = v;
+    };
+    auto numberAnswer = [&](bool ok) {
+        Frame& f = frames[--depth];
+        if (ok) {
+            number.swap(f.x);
+            cacheEntry(f.t) = {true, number};
+        }
+        value = ok ? 1 : 0;
+    };
+    auto noNumber = [&] { numberAnswer(false); };
+    call(kind, top);
+    while (depth > 0) {
+        Frame& f = frames[depth - 1];
+        const Term t = f.t;
+        const int n = db.arity(t);
+        const int code = db.codeTopSymbol(t);
+        if (f.step == 0 && depth > 1) {
+            auto& e = cacheEntry(t);
+            if (e.first) {
+                --depth;
+                if (f.kind == Evaluation::Number) number = e.second, value = 1;
+                else value = static_cast<int>(e.second.get_num().get_si());
+                continue;
             }
-            break;
-        case sym::Minus:
-            // (- a) negates; (- a b c) is a - b - c.
-            ok = evaluateNumber(db.ithChild(t, 0), a);
-            out = n == 1 ? mpq_class(-a) : a;
-            for (int i = 1; i < n && ok; ++i) {
-                ok = evaluateNumber(db.ithChild(t, i), b);
-                out -= b;
-            }
-            break;
-        case sym::UMinus:
-            ok = evaluateNumber(db.ithChild(t, 0), a);
-            if (ok) out = -a;
-            break;
-        case sym::Times:
-            // Products of the mixed logics keep all their factors in one term.
-            out = 1;
-            for (int i = 0; i < n && ok; ++i) {
-                ok = evaluateNumber(db.ithChild(t, i), a);
-                out *= a;
-            }
-            break;
-        case sym::Div:
-            ok = evaluateNumber(db.ithChild(t, 0), a) && evaluateNumber(db.ithChild(t, 1), b) && b != 0;
-            if (ok) out = a / b;
-            break;
-        case sym::IntDiv: {
-            // The q of a = b*q + r with 0 <= r < |b|: rounded down for b > 0, up for b < 0.
-            ok = evaluateNumber(db.ithChild(t, 0), a) && evaluateNumber(db.ithChild(t, 1), b);
-            if (!ok) break;
-            if (b == 0) {
-                // Any value, the same for equal dividends: the model's own where it has one.
-                auto [it, fresh] = quotientsByZero.emplace(a, std::pair<bool, mpq_class>{true, mpq_class(0)});
-                ok = it->second.first;
-                out = it->second.second;
+        }
+        switch (f.kind) {
+        case Evaluation::Formula:
+            switch (code) {
+            case sym::And:
+            case sym::Or: {
+                const int unit = code == sym::And ? 1 : 0;
+                if (f.step == 0) f.a = unit;
+                else f.a = value;
+                if (f.i < n && f.a == unit) {
+                    f.step = 1;
+                    call(Evaluation::Formula, db.ithChild(t, f.i++));
+                } else {
+                    answer(f.a);
+                }
                 break;
             }
-            mpq_class exact = a / b;
-            mpz_class q;
-            if (b > 0) mpz_fdiv_q(q.get_mpz_t(), exact.get_num_mpz_t(), exact.get_den_mpz_t());
-            else mpz_cdiv_q(q.get_mpz_t(), exact.get_num_mpz_t(), exact.get_den_mpz_t());
-            out = q;
-            break;
-        }
-        case sym::IntModByZero: {
-            // Any value, the same for equal dividends: the model's own where it has one.
-            ok = evaluateNumber(db.ithChild(t, 0), a);
-            if (!ok) break;
-            auto [it, fresh] = remaindersByZero.emplace(a, std::pair<bool, mpq_class>{true, mpq_class(0)});
-            ok = it->second.first;
-            out = it->second.second;
-            break;
-        }
-        case sym::Ite: {
-            int c = evaluateFormula(db.ithChild(t, 0));
-            ok = c != -1 && evaluateNumber(db.ithChild(t, c == 1 ? 1 : 2), out);
-            break;
-        }
-        default:
-            if (n > 0) ok = false;
-            else if (TermsDB::isNumeral(name)) out = mpq_class(mpz_class(name, 10));
-            else if (TermsDB::isRational(name)) out = toRational(name);
-            else {
-                auto it = bestModelValues.find(name);
-                out = it == bestModelValues.end() ? mpq_class(0) : it->second;
+            case sym::IfThenElse:
+                if (f.step == 0) {
+                    f.step = 1;
+                    call(Evaluation::Formula, db.ithChild(t, 0));
+                } else if (f.step == 1) {
+                    if (value == -1) answer(-1);
+                    else {
+                        f.step = 2;
+                        call(Evaluation::Formula, db.ithChild(t, value == 1 ? 1 : 2));
+                    }
+                } else {
+                    answer(value);
+                }
+                break;
+            case sym::Iff:
+            case sym::Implies:
+            case sym::Xor:
+                if (f.step == 0) {
+                    f.step = 1;
+                    call(Evaluation::Formula, db.ithChild(t, 0));
+                } else if (f.step == 1) {
+                    f.a = value;
+                    f.step = 2;
+                    call(Evaluation::Formula, db.ithChild(t, 1));
+                } else {
+                    const int a = f.a, b = value;
+                    if (code == sym::Iff) answer(a == -1 || b == -1 ? -1 : a == b ? 1 : 0);
+                    else if (code == sym::Implies) answer(a == 0 || b == 1 ? 1 : a == 1 && b == 0 ? 0 : -1);
+                    else answer(a == -1 || b == -1 ? -1 : a != b ? 1 : 0);
+                }
+                break;
+            case sym::Not:
+                if (f.step == 0) {
+                    f.step = 1;
+                    call(Evaluation::Formula, db.ithChild(t, 0));
+                } else {
+                    answer(value == -1 ? -1 : 1 - value);
+                }
+                break;
+            default:
+                if (f.step == 0 && db.sortOfTerm(t) == db.booleanSort()) {
+                    f.step = 1;
+                    call(Evaluation::Atom, t);
+                } else {
+                    answer(f.step == 0 ? -1 : value);
+                }
+                break;
             }
             break;
+        case Evaluation::Atom:
+            if (f.step == 0) {
+                if (code == sym::True) answer(1);
+                else if (code == sym::False) answer(0);
+                else if (n == 0) {
+                    auto it = bestModelValues.find(db.topSymbol(t));
+                    answer(it != bestModelValues.end() && it->second == 1 ? 1 : 0);
+                } else if ((code == sym::Le || code == sym::Ge || code == sym::Lt || code == sym::Gt || code == sym::Eq) &&
+                           n >= 2) {
+                    f.step = 1;
+                    call(Evaluation::Number, db.ithChild(t, 0));
+                } else {
+                    answer(-1);
+                }
+            } else if (value == 0) {
+                answer(-1);
+            } else if (f.step == 1) {
+                f.x.swap(number);
+                f.step = 2;
+                call(Evaluation::Number, db.ithChild(t, 1));
+            } else {
+                const mpq_class& a = f.x;
+                const mpq_class& b = number;
+                bool r = code == sym::Le ? a <= b : code == sym::Ge ? a >= b : code == sym::Lt ? a < b
+                       : code == sym::Gt ? a > b : a == b;
+                answer(r ? 1 : 0);
+            }
+            break;
+        case Evaluation::Number:
+            if (f.step != 0 && value == 0 && code != sym::Ite) {
+                noNumber();
+                break;
+            }
+            switch (code) {
+            case sym::Plus:
+            case sym::Times:
+                // Products of the mixed logics keep all their factors in one term.
+                if (f.step == 0) f.x = code == sym::Plus ? 0 : 1;
+                else if (code == sym::Plus) f.x += number;
+                else f.x *= number;
+                if (f.i < n) {
+                    f.step = 1;
+                    call(Evaluation::Number, db.ithChild(t, f.i++));
+                } else {
+                    numberAnswer(true);
+                }
+                break;
+            case sym::Minus:
+                // (- a) negates; (- a b c) is a - b - c.
+                if (f.step == 0) {
+                    f.step = 1;
+                    f.i = 1;
+                    call(Evaluation::Number, db.ithChild(t, 0));
+                    break;
+                }
+                if (f.step == 1) {
+                    f.x.swap(number);
+                    if (n == 1) f.x = -f.x;
+                } else {
+                    f.x -= number;
+                }
+                if (f.i < n) {
+                    f.step = 2;
+                    call(Evaluation::Number, db.ithChild(t, f.i++));
+                } else {
+                    numberAnswer(true);
+                }
+                break;
+            case sym::UMinus:
+                if (f.step == 0) {
+                    f.step = 1;
+                    call(Evaluation::Number, db.ithChild(t, 0));
+                } else {
+                    f.x = -number;
+                    numberAnswer(true);
+                }
+                break;
+            case sym::Div:
+            case sym::IntDiv:
+                if (f.step == 0) {
+                    f.step = 1;
+                    call(Evaluation::Number, db.ithChild(t, 0));
+                } else if (f.step == 1) {
+                    f.x.swap(number);
+                    f.step = 2;
+                    call(Evaluation::Number, db.ithChild(t, 1));
+                } else if (code == sym::Div) {
+                    if (number == 0) noNumber();
+                    else {
+                        f.x /= number;
+                        numberAnswer(true);
+                    }
+                } else if (number == 0) {
+                    // The q of a = b*q + r with 0 <= r < |b|, and by 0 any value, the same for
+                    // equal dividends: the model's own where it has one.
+                    auto [it, fresh] = quotientsByZero.emplace(f.x, std::pair<bool, mpq_class>{true, mpq_class(0)});
+                    f.x = it->second.second;
+                    numberAnswer(it->second.first);
+                } else {
+                    // Rounded down for b > 0, up for b < 0.
+                    const bool positive = number > 0;
+                    mpq_class exact = f.x / number;
+                    mpz_class q;
+                    if (positive) mpz_fdiv_q(q.get_mpz_t(), exact.get_num_mpz_t(), exact.get_den_mpz_t());
+                    else mpz_cdiv_q(q.get_mpz_t(), exact.get_num_mpz_t(), exact.get_den_mpz_t());
+                    f.x = q;
+                    numberAnswer(true);
+                }
+                break;
+            case sym::IntModByZero:
+                // Any value, the same for equal dividends: the model's own where it has one.
+                if (f.step == 0) {
+                    f.step = 1;
+                    call(Evaluation::Number, db.ithChild(t, 0));
+                } else {
+                    auto [it, fresh] = remaindersByZero.emplace(number, std::pair<bool, mpq_class>{true, mpq_class(0)});
+                    f.x = it->second.second;
+                    numberAnswer(it->second.first);
+                }
+                break;
+            case sym::Ite:
+                if (f.step == 0) {
+                    f.step = 1;
+                    call(Evaluation::Formula, db.ithChild(t, 0));
+                } else if (f.step == 1) {
+                    if (value == -1) noNumber();
+                    else {
+                        f.step = 2;
+                        call(Evaluation::Number, db.ithChild(t, value == 1 ? 1 : 2));
+                    }
+                } else if (value == 0) {
+                    noNumber();
+                } else {
+                    f.x.swap(number);
+                    numberAnswer(true);
+                }
+                break;
+            default: {
+                const std::string& name = db.topSymbol(t);
+                if (n > 0) {
+                    noNumber();
+                    break;
+                }
+                if (TermsDB::isNumeral(name)) f.x = mpq_class(mpz_class(name, 10));
+                else if (TermsDB::isRational(name)) f.x = toRational(name);
+                else {
+                    auto it = bestModelValues.find(name);
+                    f.x = it == bestModelValues.end() ? mpq_class(0) : it->second;
+                }
+                numberAnswer(true);
+                break;
+            }
+            }
+            break;
+        }
     }
-    if (ok) cacheEntry(t) = {true, out};
-    return ok;
+    if (kind == Evaluation::Number) out.swap(number);
+    return value;
 }
 
 bool ArithmeticSolver::Impl::evaluateQuery(Term t, mpq_class& out) {

@@ -124,6 +124,10 @@ struct ArithmeticSolver::Impl {
     int  evaluateFormula(Term t);
     int  evaluateAtom(Term t);
     bool evaluateNumber(Term t, mpq_class& out);
+    // The three as one walk on a stack of its own: a formula's or an atom's value, or 1 with the
+    // number in out (0 where it has none).
+    enum class Evaluation : std::uint8_t { Formula, Atom, Number };
+    int  evaluate(Evaluation kind, Term t, mpq_class& out);
     // evaluateNumber for a query, which leaves no entry for a name or a number: the model holds a
     // name's value already, and the queries of all names (get-model, the model files) would copy
     // the whole model into the cache.

@@ -4,6 +4,7 @@
 #include "sindral/Driver/Preprocessing.hpp"
 
 #include <algorithm>
+#include <deque>
 #include <gmpxx.h>
 #include <map>
 #include <set>
@@ -53,51 +54,67 @@ private:
         if (db_.sortOfTerm(t) != sort::Int) form_.integral = false;
     }
 
-    // The recursion follows the depth of t: the requests run on a large stack.
-    void add(Term t, const mpq_class& k) {
+    // k × top, the parts on a stack of their own with their factors (a sum may be nested as deep
+    // as the input); the parts are added up, so their order does not matter.
+    void add(Term top, const mpq_class& factorOfTop) {
+        // A factor is made once where it changes: the parts of a sum share their sum's.
+        std::deque<mpq_class> factors{factorOfTop};
+        std::vector<std::pair<Term, const mpq_class*>> parts{{top, &factors.back()}};
+        auto add = [&](Term t, const mpq_class& k) { parts.emplace_back(t, &k); };
+        auto changed = [&](mpq_class k) -> const mpq_class& { return factors.emplace_back(std::move(k)); };
         mpq_class v;
-        int n = db_.arity(t);
-        if (n == 0) {
-            if (evaluatesToNum(db_, t, &v)) form_.constant += k * v;
-            else atom(t, k);
-            return;
-        }
-        switch (db_.codeTopSymbol(t)) {
-            case sym::Plus:
-                for (int i = 0; i < n; ++i) add(db_.ithChild(t, i), k);
-                return;
-            case sym::UMinus:
-                add(db_.ithChild(t, 0), -k);
-                return;
-            case sym::Minus:
-                if (n == 1) { add(db_.ithChild(t, 0), -k); return; }
-                add(db_.ithChild(t, 0), k);
-                for (int i = 1; i < n; ++i) add(db_.ithChild(t, i), -k);
-                return;
-            case sym::Times: {
-                // A product with at most one factor that is no number.
-                mpq_class factor = k;
-                Term other = NOTERM;
-                for (int i = 0; i < n; ++i) {
-                    Term c = db_.ithChild(t, i);
-                    if (evaluatesToNum(db_, c, &v)) factor *= v;
-                    else if (other == NOTERM) other = c;
-                    else { atom(t, k); return; }
-                }
-                if (other == NOTERM) form_.constant += factor;
-                else add(other, factor);
+        auto one = [&](Term t, const mpq_class& k) {
+            int n = db_.arity(t);
+            if (n == 0) {
+                if (evaluatesToNum(db_, t, &v)) form_.constant += k * v;
+                else atom(t, k);
                 return;
             }
-            case sym::Div:
-                if (n == 2 && evaluatesToNum(db_, db_.ithChild(t, 1), &v) && v != 0) {
-                    add(db_.ithChild(t, 0), k / v);
+            switch (db_.codeTopSymbol(t)) {
+                case sym::Plus:
+                    for (int i = 0; i < n; ++i) add(db_.ithChild(t, i), k);
+                    return;
+                case sym::UMinus:
+                    add(db_.ithChild(t, 0), changed(-k));
+                    return;
+                case sym::Minus:
+                    if (n == 1) { add(db_.ithChild(t, 0), changed(-k)); return; }
+                    add(db_.ithChild(t, 0), k);
+                    if (n > 1) {
+                        const mpq_class& negated = changed(-k);
+                        for (int i = 1; i < n; ++i) add(db_.ithChild(t, i), negated);
+                    }
+                    return;
+                case sym::Times: {
+                    // A product with at most one factor that is no number.
+                    mpq_class factor = k;
+                    Term other = NOTERM;
+                    for (int i = 0; i < n; ++i) {
+                        Term c = db_.ithChild(t, i);
+                        if (evaluatesToNum(db_, c, &v)) factor *= v;
+                        else if (other == NOTERM) other = c;
+                        else { atom(t, k); return; }
+                    }
+                    if (other == NOTERM) form_.constant += factor;
+                    else add(other, changed(factor));
                     return;
                 }
-                break;
-            default:
-                break;
+                case sym::Div:
+                    if (n == 2 && evaluatesToNum(db_, db_.ithChild(t, 1), &v) && v != 0) {
+                        add(db_.ithChild(t, 0), changed(k / v));
+                        return;
+                    }
+                    break;
+                default:
+                    break;
+            }
+            atom(t, k);
+        };
+        while (!parts.empty()) {
+            auto [t, k] = parts.back();
+            parts.pop_back();
+            one(t, *k);
         }
-        atom(t, k);
     }
 };
 
@@ -172,25 +189,42 @@ public:
         : db_(db), out_(out), outOfTime_(outOfTime), reader_(db) {}
 
     // t with its quotients replaced by their constants; false on a quotient that cannot be named.
-    // The recursion follows the depth of t: the requests run on a large stack.
-    bool rewrite(Term t, Term& out) {
-        if (auto it = rewritten_.find(t.id()); it != rewritten_.end()) {
+    // Children first, in order, on a stack of its own (t may be nested as deep as the input): each
+    // open term with the index of its next child, the rewritten children on one shared stack.
+    bool rewrite(Term top, Term& out) {
+        if (auto it = rewritten_.find(top.id()); it != rewritten_.end()) {
             out = it->second;
             return true;
         }
         tick();
-        int code = db_.codeTopSymbol(t);
-        std::vector<Term> children;
-        bool changed = false;
-        for (int i = 0; i < db_.arity(t); ++i) {
-            Term c;
-            if (!rewrite(db_.ithChild(t, i), c)) return false;
-            changed = changed || c != db_.ithChild(t, i);
-            children.push_back(c);
+        std::vector<std::pair<Term, int>> stack{{top, 0}};
+        std::vector<Term> built;
+        while (!stack.empty()) {
+            auto& [t, next] = stack.back();
+            if (next < db_.arity(t)) {
+                Term c = db_.ithChild(t, next++);
+                if (auto it = rewritten_.find(c.id()); it != rewritten_.end()) {
+                    built.push_back(it->second);
+                } else {
+                    tick();
+                    stack.emplace_back(c, 0);
+                }
+                continue;
+            }
+            const Term done = t;
+            stack.pop_back();
+            const int code = db_.codeTopSymbol(done);
+            const std::size_t first = built.size() - std::size_t(db_.arity(done));
+            std::vector<Term> children(built.begin() + std::ptrdiff_t(first), built.end());
+            built.resize(first);
+            bool changed = false;
+            for (int i = 0; i < db_.arity(done); ++i) changed = changed || children[std::size_t(i)] != db_.ithChild(done, i);
+            Term r = changed ? db_.addTerm(code, children) : done;
+            if ((code == sym::IntDiv || code == sym::IntModByZero) && !name(r, r)) return false;
+            rewritten_.emplace(done.id(), r);
+            built.push_back(r);
         }
-        out = changed ? db_.addTerm(code, children) : t;
-        if ((code == sym::IntDiv || code == sym::IntModByZero) && !name(out, out)) return false;
-        rewritten_.emplace(t.id(), out);
+        out = built.back();
         return true;
     }
 

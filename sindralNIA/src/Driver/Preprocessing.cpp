@@ -1,8 +1,11 @@
-// Clause conversion and the CNF abstraction of one solve request. The passes recurse on the
-// formula's depth; the driver runs them on a large stack.
+// Clause conversion and the CNF abstraction of one solve request. The passes keep stacks of their
+// own: a formula, and an atom's terms, may be nested as deep as the input. Flattening alone
+// recurses, through the nesting of negations, conjunctions and disjunctions, and asks at each
+// level for the room left (StackGuard.hpp); the driver runs it on a large stack.
 
 #include "sindral/Driver/Preprocessing.hpp"
 
+#include "sindral/Terms/StackGuard.hpp"
 #include "sindral/Theories/TheorySolvers.hpp"
 
 #include <algorithm>
@@ -38,10 +41,20 @@ void flatten(TermsDB& db, Term t) {
 }
 
 void flatten(TermsDB& db, Term t, VisitedSet& visited) {
-    if (visited.testAndSet(t)) return;
-    if (is(db, t, sym::Not)) { flattenNot(db, t, visited); return; }
-    if (is(db, t, sym::And) || is(db, t, sym::Or)) { flattenAndOr(db, t, visited); return; }
-    for (int i = 0; i < db.arity(t); ++i) flatten(db, db.ithChild(t, i), visited);
+    // Other nodes are walked through on a stack of this call, in the order of a recursion (the
+    // first child on top): an atom's terms may be nested as deep as the input. Each negation,
+    // conjunction and disjunction met is one level deeper.
+    guardStack();
+    std::vector<Term> stack{t};
+    while (!stack.empty()) {
+        Term u = stack.back();
+        stack.pop_back();
+        if (visited.testAndSet(u)) continue;
+        if (is(db, u, sym::Not)) flattenNot(db, u, visited);
+        else if (is(db, u, sym::And) || is(db, u, sym::Or)) flattenAndOr(db, u, visited);
+        else
+            for (int i = db.arity(u) - 1; i >= 0; --i) stack.push_back(db.ithChild(u, i));
+    }
 }
 
 void flattenNot(TermsDB& db, Term t, VisitedSet& visited) {
@@ -116,43 +129,61 @@ void removeEqualities(TermsDB& db, Term t) {
 }
 
 void removeEqualities(TermsDB& db, Term t, VisitedSet& visited) {
-    if (visited.testAndSet(t)) return;
-    if (is(db, t, sym::Eq) && db.arity(t) >= 2) {
-        int s = db.sortOfTerm(db.ithChild(t, 0));
-        bool numeric = s == db.intSort() || s == db.realSort();
-        bool boolean = s == db.booleanSort();
-        if (numeric || boolean) {
-            // A chain (= a b c) holds pairwise; Boolean equalities are equivalences.
-            std::vector<Term> parts;
-            for (int i = 0; i + 1 < db.arity(t); ++i) {
-                Term a = db.ithChild(t, i), b = db.ithChild(t, i + 1);
-                if (numeric) {
-                    parts.push_back(db.addLe(a, b));
-                    parts.push_back(db.addGe(a, b));
-                } else {
-                    parts.push_back(db.addIff(a, b));
+    // Terms still to visit, the next on top, in the order of a recursion: a node is rewritten as it
+    // is visited and only its own node changes, so the terms waiting stay as they were.
+    std::vector<Term> stack{t};
+    while (!stack.empty()) {
+        Term u = stack.back();
+        stack.pop_back();
+        if (visited.testAndSet(u)) continue;
+        if (is(db, u, sym::Eq) && db.arity(u) >= 2) {
+            int s = db.sortOfTerm(db.ithChild(u, 0));
+            bool numeric = s == db.intSort() || s == db.realSort();
+            bool boolean = s == db.booleanSort();
+            if (numeric || boolean) {
+                // A chain (= a b c) holds pairwise; Boolean equalities are equivalences.
+                std::vector<Term> parts;
+                for (int i = 0; i + 1 < db.arity(u); ++i) {
+                    Term a = db.ithChild(u, i), b = db.ithChild(u, i + 1);
+                    if (numeric) {
+                        parts.push_back(db.addLe(a, b));
+                        parts.push_back(db.addGe(a, b));
+                    } else {
+                        parts.push_back(db.addIff(a, b));
+                    }
                 }
+                // The operands of the equivalences are visited, each part's two in turn.
+                if (boolean)
+                    for (std::size_t j = parts.size(); j-- > 0;)
+                        for (int i = 1; i >= 0; --i) stack.push_back(db.ithChild(parts[j], i));
+                db.replaceTopSymbol(u, sym::And);
+                db.replaceChildren(u, parts);
+                continue;
             }
-            if (boolean) {
-                for (Term p : parts)
-                    for (int i = 0; i < 2; ++i) removeEqualities(db, db.ithChild(p, i), visited);
-            }
-            db.replaceTopSymbol(t, sym::And);
-            db.replaceChildren(t, parts);
-            return;
         }
+        for (int i = db.arity(u) - 1; i >= 0; --i) stack.push_back(db.ithChild(u, i));
     }
-    for (int i = 0; i < db.arity(t); ++i) removeEqualities(db, db.ithChild(t, i), visited);
 }
 
 void removeItes(TermsDB& db, Term t, std::vector<IteRecord>& records, VisitedSet& visited) {
+    // Children first, on a stack of its own: each open node with the index of its next child.
     if (visited.testAndSet(t)) return;
-    for (int i = 0; i < db.arity(t); ++i) removeItes(db, db.ithChild(t, i), records, visited);
-    if (!is(db, t, sym::Ite)) return;
-    std::string name = freshConstant(db, "newCnt", db.sortOfTerm(t));
-    records.push_back({db.ithChild(t, 0), db.addTerm(name), db.ithChild(t, 1), db.ithChild(t, 2)});
-    db.replaceTopSymbol(t, name);
-    db.removeChildren(t);
+    std::vector<std::pair<Term, int>> stack{{t, 0}};
+    while (!stack.empty()) {
+        auto& [u, next] = stack.back();
+        if (next < db.arity(u)) {
+            Term c = db.ithChild(u, next++);
+            if (!visited.testAndSet(c)) stack.emplace_back(c, 0);
+            continue;
+        }
+        Term done = u;
+        stack.pop_back();
+        if (!is(db, done, sym::Ite)) continue;
+        std::string name = freshConstant(db, "newCnt", db.sortOfTerm(done));
+        records.push_back({db.ithChild(done, 0), db.addTerm(name), db.ithChild(done, 1), db.ithChild(done, 2)});
+        db.replaceTopSymbol(done, name);
+        db.removeChildren(done);
+    }
 }
 
 Term removeItes(TermsDB& db, Term t) {
@@ -182,10 +213,32 @@ namespace {
 // each defining clause, as its literals, to emit. The nodes are renamed in place, so a shared
 // subformula is defined once: at its next occurrence it is a literal already.
 template <class Emit>
+void defineSubformula(TermsDB& db, Term t, Emit& emit, TimeCheck& check);
+
+// Children first, on a stack of its own (each open node with the index of its next child); a
+// child is looked at when its turn comes, when the children before it are defined.
+template <class Emit>
 void defineSubformulas(TermsDB& db, Term t, Emit& emit, TimeCheck& check) {
     check.step();
     if (db.isLiteral(t)) return;
-    for (int i = 0; i < db.arity(t); ++i) defineSubformulas(db, db.ithChild(t, i), emit, check);
+    std::vector<std::pair<Term, int>> stack{{t, 0}};
+    while (!stack.empty()) {
+        auto& [u, next] = stack.back();
+        if (next < db.arity(u)) {
+            Term c = db.ithChild(u, next++);
+            check.step();
+            if (!db.isLiteral(c)) stack.emplace_back(c, 0);
+            continue;
+        }
+        Term done = u;
+        stack.pop_back();
+        defineSubformula(db, done, emit, check);
+    }
+}
+
+// The definition of one compound subformula whose children are literals now.
+template <class Emit>
+void defineSubformula(TermsDB& db, Term t, Emit& emit, TimeCheck& check) {
     if (is(db, t, sym::Not)) return;
     std::string n = freshConstant(db, "cnf", db.booleanSort());
     std::vector<Term> c = childrenOf(db, t);
@@ -342,12 +395,18 @@ bool hasSomeIntVariable(const TermsDB& db, const std::vector<Term>& ts) {
 // ---- CNF abstraction ---------------------------------------------------------------------------
 
 void collectTheoryAtoms(TermsDB& db, Term t, std::vector<Term>& atoms, VisitedSet& visited) {
-    if (visited.testAndSet(t)) return;
-    if (db.isAtom(t) && db.arity(t) > 0) {
-        atoms.push_back(t);
-        return;
+    // Terms still to visit, the next on top: the atoms come in the order of a recursion.
+    std::vector<Term> stack{t};
+    while (!stack.empty()) {
+        Term u = stack.back();
+        stack.pop_back();
+        if (visited.testAndSet(u)) continue;
+        if (db.isAtom(u) && db.arity(u) > 0) {
+            atoms.push_back(u);
+            continue;
+        }
+        for (int i = db.arity(u) - 1; i >= 0; --i) stack.push_back(db.ithChild(u, i));
     }
-    for (int i = 0; i < db.arity(t); ++i) collectTheoryAtoms(db, db.ithChild(t, i), atoms, visited);
 }
 
 void collectTheoryAtoms(TermsDB& db, Term t, std::vector<Term>& atoms) {

@@ -1,8 +1,9 @@
 // Exists-forall normal form. The walks recurse on the formula's depth; the exists-forall check
-// runs them on a large stack. Walks over shared subterms keep a memo per call, so a formula
+// runs them on a large stack, and each level asks for the room left (StackGuard.hpp). Walks over shared subterms keep a memo per call, so a formula
 // built with sharing (lets) is walked in its own size.
 
 #include "sindral/ExistsForall/EAPreprocessing.hpp"
+#include "sindral/Terms/StackGuard.hpp"
 
 #include "sindral/Driver/Preprocessing.hpp"
 
@@ -116,6 +117,7 @@ bool someForAll(TermsDB& db, Term t) {
 
 namespace {
 Term onlyAndOrNot(TermsDB& db, Term t, std::unordered_map<Term, Term>& memo) {
+    guardStack();
     if (db.arity(t) == 0) return t;
     if (auto it = memo.find(t); it != memo.end()) return it->second;
     std::vector<Term> c;
@@ -174,6 +176,7 @@ Term pushNegation(TermsDB& db, Term u, bool outside, PushMemo& memo) {
 }
 
 Term pushNotDown(TermsDB& db, Term t, bool outside, PushMemo& memo) {
+    guardStack();
     auto& table = outside ? memo.outside : memo.inside;
     if (auto it = table.find(t); it != table.end()) return it->second;
     Term r;
@@ -204,6 +207,7 @@ Term pushNotDown(TermsDB& db, Term t, bool outsideForAll) {
 
 namespace {
 bool containsForAll(const TermsDB& db, Term t, std::unordered_map<Term, bool>& memo) {
+    guardStack();
     if (db.arity(t) == 0) return false;
     if (auto it = memo.find(t); it != memo.end()) return it->second;
     bool r = is(db, t, sym::ForAll);
@@ -215,6 +219,7 @@ bool containsForAll(const TermsDB& db, Term t, std::unordered_map<Term, bool>& m
 // Every occurrence of a quantifier gets a name of its own; subterms without one are kept as they
 // are, so shared quantifier-free parts are walked once.
 Term replaceForAll(TermsDB& db, Term t, QuantifierMap& names, std::unordered_map<Term, bool>& hasForAll) {
+    guardStack();
     if (db.arity(t) == 0) return t;
     if (is(db, t, sym::ForAll)) {
         if (names.size() >= maxDistributedClauses) throw DistributionLimitExceeded();
@@ -236,6 +241,7 @@ Term replaceForAll(TermsDB& db, Term t, QuantifierMap& names) {
 
 namespace {
 Term renameForAll(TermsDB& db, Term t, std::unordered_map<Term, Term>& memo) {
+    guardStack();
     if (db.arity(t) == 0) return t;
     if (auto it = memo.find(t); it != memo.end()) return it->second;
     std::vector<Term> c;
@@ -258,6 +264,7 @@ Term renameForAll(TermsDB& db, Term t, std::unordered_map<Term, Term>& memo) {
 }
 
 Term removeForAll(TermsDB& db, Term t, VariableList& variables, std::unordered_map<Term, Term>& memo) {
+    guardStack();
     if (db.arity(t) == 0) return t;
     if (auto it = memo.find(t); it != memo.end()) return it->second;
     Term r;
@@ -299,6 +306,7 @@ void addCNFToVector(TermsDB& db, Term t, ClauseList& clauses) {
 }
 
 void convertNaiveToCNF(TermsDB& db, Term t, ClauseList& clauses) {
+    guardStack();
     if (db.isLiteral(t)) {
         clauses.push_back({t});
         return;
@@ -398,6 +406,7 @@ void generateIndices(IndexTuples& out, const std::vector<int>& bounds, int lengt
 // ---- Further operations ------------------------------------------------------------------------
 
 bool isNNF(TermsDB& db, Term t) {
+    guardStack();
     if (db.sortOfTerm(t) != db.booleanSort()) return false;
     switch (db.codeTopSymbol(t)) {
         case sym::Implies: case sym::Iff: case sym::Xor: case sym::IfThenElse: return false;

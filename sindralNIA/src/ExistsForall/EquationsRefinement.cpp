@@ -1,6 +1,7 @@
 // The exists-forall route by equations.
 
 #include "sindral/ExistsForall/EquationsRefinement.hpp"
+#include "sindral/Terms/StackGuard.hpp"
 
 #include "sindral/ExistsForall/EAPreprocessing.hpp"
 
@@ -153,6 +154,7 @@ bool EquationsRefinement::isZero(Term t) {
 }
 
 Term EquationsRefinement::simplify(Term t) {
+    guardStack();
     auto number = [&](Term x, int n) {
         mpq_class q;
         return valueOf(db_, x, q) && q == n;
@@ -211,6 +213,7 @@ Term EquationsRefinement::simplify(Term t) {
 }
 
 std::pair<Term, Term> EquationsRefinement::linearizeTerm(Term t, Term x) {
+    guardStack();
     Term zero = db_.addNum(0);
     if (t == x) return {db_.addNum(1), zero};
     switch (db_.codeTopSymbol(t)) {
@@ -401,6 +404,7 @@ void EquationsRefinement::solveEquations(std::vector<Equation> L, Substitution& 
 }
 
 Term EquationsRefinement::substituteLinearConstraint(Term l, const OpenEquations& O) {
+    guardStack();
     if (is(db_, l, sym::Not)) return db_.addNot(substituteLinearConstraint(db_.ithChild(l, 0), O));
     int c = db_.codeTopSymbol(l);
     if (c != sym::Eq && c != sym::Le && c != sym::Lt && c != sym::Ge && c != sym::Gt) return l;
@@ -430,6 +434,7 @@ Term EquationsRefinement::substituteLinearConstraint(Term l, const OpenEquations
 }
 
 Term EquationsRefinement::substituteConjunction(Term N, const OpenEquations& O) {
+    guardStack();
     if (!is(db_, N, sym::And)) return N;
     return db_.addAnd(substituteLinearConstraint(db_.ithChild(N, 0), O), substituteConjunction(db_.ithChild(N, 1), O));
 }

@@ -1,6 +1,7 @@
 // Farkas tables over rows of linear constraints.
 
 #include "sindral/ExistsForall/FarkasGenerator.hpp"
+#include "sindral/Terms/StackGuard.hpp"
 
 #include <set>
 #include <string>
@@ -235,6 +236,7 @@ void FarkasGenerator::addLiteralMod2(Literal& target, std::vector<Term>&, Column
 }
 
 Term FarkasGenerator::addTermBoolVersion(Term t) {
+    guardStack();
     TermsDB& db = *termsDB;
     LA::Rational value;
     if (LA::parse_number(db, t, value)) {

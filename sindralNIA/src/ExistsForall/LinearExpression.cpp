@@ -1,6 +1,7 @@
 // Linear expressions over terms: reading, products, and the numeric and modular normalisations.
 
 #include "sindral/ExistsForall/LinearExpression.hpp"
+#include "sindral/Terms/StackGuard.hpp"
 
 #include <gmpxx.h>
 #include <stdexcept>
@@ -36,6 +37,7 @@ void negateInPlace(TermsDB& db, LinearExpression& e) {
 }
 
 LinearExpression read(TermsDB& db, Term t, const std::set<Term>& parameters) {
+    guardStack();
     switch (db.codeTopSymbol(t)) {
         case sym::Plus: {
             LinearExpression sum = constant(db, db.addNum(0));

@@ -1,6 +1,7 @@
 // Linear literals over integers.
 
 #include "sindral/ExistsForall/Literal.hpp"
+#include "sindral/Terms/StackGuard.hpp"
 
 #include <gmpxx.h>
 
@@ -31,6 +32,7 @@ Term sumOf(TermsDB& db, Term independent, const std::map<Term, Term>& coefficien
 }  // namespace
 
 Term normalize(TermsDB& db, Term t) {
+    guardStack();
     Term one = db.addNum(1);
     auto child = [&](Term u, int i) { return db.ithChild(u, i); };
     switch (db.codeTopSymbol(t)) {

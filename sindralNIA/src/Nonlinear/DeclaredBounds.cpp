@@ -3,8 +3,10 @@
 // by the hard formulas, so a window may stop at it without losing models.
 
 #include "sindral/Nonlinear/SolverNIA.hpp"
+#include "sindral/Terms/StackGuard.hpp"
 
 #include <cstdint>
+#include <deque>
 #include <unordered_set>
 
 namespace sindral::nia {
@@ -20,53 +22,69 @@ struct Relation {
 };
 
 // A linear term over integer variables: false for anything else (reals, products of variables).
-bool analyzeTerm(const TermsDB& db, Term t, const mpq_class& factor, std::map<Term, mpq_class>& coefficients,
+// The parts wait on a stack of their own with their factors (a sum may be nested as deep as the
+// input); they are added up, so their order does not matter.
+bool analyzeTerm(const TermsDB& db, Term top, const mpq_class& factorOfTop, std::map<Term, mpq_class>& coefficients,
                  mpq_class& constant) {
-    int n = db.arity(t);
-    const std::string& name = db.topSymbol(t);
-    if (n == 0) {
-        if (TermsDB::isNumeral(name)) {
-            constant += factor * mpq_class(mpz_class(name, 10));
-            return true;
-        }
-        if (TermsDB::isRational(name)) return false;
-        if (db.sortOfTerm(t) != sort::Int) return false;
-        coefficients[t] += factor;
-        return true;
-    }
-    switch (db.codeTopSymbol(t)) {
-        case sym::Plus:
-            for (int i = 0; i < n; ++i)
-                if (!analyzeTerm(db, db.ithChild(t, i), factor, coefficients, constant)) return false;
-            return true;
-        case sym::Minus:
-            if (!analyzeTerm(db, db.ithChild(t, 0), n == 1 ? -factor : factor, coefficients, constant)) return false;
-            for (int i = 1; i < n; ++i)
-                if (!analyzeTerm(db, db.ithChild(t, i), -factor, coefficients, constant)) return false;
-            return true;
-        case sym::UMinus:
-            return analyzeTerm(db, db.ithChild(t, 0), -factor, coefficients, constant);
-        case sym::Times: {
-            // Numbers times at most one non-numeric factor.
-            mpq_class f = factor;
-            Term rest;
-            for (int i = 0; i < n; ++i) {
-                std::map<Term, mpq_class> none;
-                mpq_class value = 0;
-                Term c = db.ithChild(t, i);
-                if (analyzeTerm(db, c, 1, none, value) && none.empty()) f *= value;
-                else if (rest == NOTERM) rest = c;
-                else return false;
-            }
-            if (rest == NOTERM) {
-                constant += f;
+    guardStack();   // A factor of a product is read by a call of its own.
+    // A factor is made once where it changes: the parts of a sum share their sum's.
+    std::deque<mpq_class> factors{factorOfTop};
+    std::vector<std::pair<Term, const mpq_class*>> parts{{top, &factors.back()}};
+    auto part = [&](Term t, const mpq_class& factor) { parts.emplace_back(t, &factor); };
+    auto changed = [&](mpq_class factor) -> const mpq_class& { return factors.emplace_back(std::move(factor)); };
+    auto one = [&](Term t, const mpq_class& factor) {
+        int n = db.arity(t);
+        const std::string& name = db.topSymbol(t);
+        if (n == 0) {
+            if (TermsDB::isNumeral(name)) {
+                constant += factor * mpq_class(mpz_class(name, 10));
                 return true;
             }
-            return analyzeTerm(db, rest, f, coefficients, constant);
+            if (TermsDB::isRational(name)) return false;
+            if (db.sortOfTerm(t) != sort::Int) return false;
+            coefficients[t] += factor;
+            return true;
         }
-        default:
-            return false;
+        switch (db.codeTopSymbol(t)) {
+            case sym::Plus:
+                for (int i = 0; i < n; ++i) part(db.ithChild(t, i), factor);
+                return true;
+            case sym::Minus:
+                part(db.ithChild(t, 0), n == 1 ? changed(-factor) : factor);
+                if (n > 1) {
+                    const mpq_class& negated = changed(-factor);
+                    for (int i = 1; i < n; ++i) part(db.ithChild(t, i), negated);
+                }
+                return true;
+            case sym::UMinus:
+                part(db.ithChild(t, 0), changed(-factor));
+                return true;
+            case sym::Times: {
+                // Numbers times at most one non-numeric factor.
+                mpq_class f = factor;
+                Term rest;
+                for (int i = 0; i < n; ++i) {
+                    std::map<Term, mpq_class> none;
+                    mpq_class value = 0;
+                    Term c = db.ithChild(t, i);
+                    if (analyzeTerm(db, c, 1, none, value) && none.empty()) f *= value;
+                    else if (rest == NOTERM) rest = c;
+                    else return false;
+                }
+                if (rest == NOTERM) constant += f;
+                else part(rest, changed(f));
+                return true;
+            }
+            default:
+                return false;
+        }
+    };
+    while (!parts.empty()) {
+        auto [t, factor] = parts.back();
+        parts.pop_back();
+        if (!one(t, *factor)) return false;
     }
+    return true;
 }
 
 mpz_class floorOf(const mpq_class& q) {
@@ -122,15 +140,29 @@ void recordGreaterOrEqual(const std::map<Term, mpq_class>& coefficients, const m
 // conjunctions: the ids of the conjunctions read so far. A formula that shares its parts (a
 // let-bound name used twice at each level) meets one conjunction again and again, and its atoms
 // hold once read: walked at every occurrence, n levels cost 2^n.
-void getLinInequations(const TermsDB& db, Term f, BoundTables& tables, std::unordered_set<std::uint32_t>& conjunctions,
+void getLinInequation(const TermsDB& db, Term f, BoundTables& tables, TimeCheck& time);
+
+// The atoms of the conjunctions, in the order of a recursion: the formulas still to look at wait on
+// a stack of their own, the next on top (conjunctions may be nested as deep as the input).
+void getLinInequations(const TermsDB& db, Term top, BoundTables& tables, std::unordered_set<std::uint32_t>& conjunctions,
                        TimeCheck& time) {
-    time.step();
-    int code = db.codeTopSymbol(f);
-    if (code == sym::And) {
-        if (!conjunctions.insert(f.id()).second) return;
-        for (int i = 0; i < db.arity(f); ++i) getLinInequations(db, db.ithChild(f, i), tables, conjunctions, time);
-        return;
+    std::vector<Term> stack{top};
+    while (!stack.empty()) {
+        Term f = stack.back();
+        stack.pop_back();
+        time.step();
+        if (db.codeTopSymbol(f) != sym::And) {
+            getLinInequation(db, f, tables, time);
+            continue;
+        }
+        if (!conjunctions.insert(f.id()).second) continue;
+        for (int i = db.arity(f) - 1; i >= 0; --i) stack.push_back(db.ithChild(f, i));
     }
+}
+
+// The bounds one atom sets.
+void getLinInequation(const TermsDB& db, Term f, BoundTables& tables, TimeCheck&) {
+    int code = db.codeTopSymbol(f);
     if (!(code == sym::Le || code == sym::Lt || code == sym::Ge || code == sym::Gt || code == sym::Eq) || db.arity(f) != 2)
         return;
     if (db.sortOfTerm(db.ithChild(f, 0)) == sort::Bool) return;

@@ -7,6 +7,7 @@
 
 #include "sindral/Nonlinear/SolverNIA.hpp"
 #include "sindral/Nonlinear/NLProblem.hpp"
+#include "sindral/Terms/StackGuard.hpp"
 
 #include <algorithm>
 #include <map>
@@ -130,17 +131,37 @@ bool SolverNIA::numericValue(Term t, mpq_class& out) {
 
 // Some product of two non-constant factors, or an integer quotient (div), inside t. The linear
 // logics send checks with such a quotient here too.
-bool SolverNIA::hasProduct(Term t) {
-    if (auto it = products_.find(t); it != products_.end()) return it->second;
-    bool found = db.codeTopSymbol(t) == sym::IntDiv || db.codeTopSymbol(t) == sym::IntModByZero;
-    if (!found && db.codeTopSymbol(t) == sym::Times) {
-        int nonConstant = 0;
-        mpq_class q;
-        for (int i = 0; i < db.arity(t); ++i) nonConstant += numericValue(db.ithChild(t, i), q) ? 0 : 1;
-        found = nonConstant >= 2;
+// Children in order up to the first that has one, on a stack of its own: each open term with the
+// index of its next child and whether one was found.
+bool SolverNIA::hasProduct(Term top) {
+    if (auto it = products_.find(top); it != products_.end()) return it->second;
+    struct Frame { Term t; int next; bool found; };
+    std::vector<Frame> stack;
+    mpq_class q;
+    auto open = [&](Term t) {
+        bool found = db.codeTopSymbol(t) == sym::IntDiv || db.codeTopSymbol(t) == sym::IntModByZero;
+        if (!found && db.codeTopSymbol(t) == sym::Times) {
+            int nonConstant = 0;
+            for (int i = 0; i < db.arity(t); ++i) nonConstant += numericValue(db.ithChild(t, i), q) ? 0 : 1;
+            found = nonConstant >= 2;
+        }
+        stack.push_back({t, 0, found});
+    };
+    open(top);
+    bool found = false;
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        if (f.next < db.arity(f.t) && !f.found) {
+            Term c = db.ithChild(f.t, f.next++);
+            if (auto it = products_.find(c); it != products_.end()) f.found = it->second;
+            else open(c);
+            continue;
+        }
+        found = f.found;
+        products_.emplace(f.t, found);
+        stack.pop_back();
+        if (!stack.empty()) stack.back().found = found;
     }
-    for (int i = 0; i < db.arity(t) && !found; ++i) found = hasProduct(db.ithChild(t, i));
-    products_.emplace(t, found);
     return found;
 }
 
@@ -321,6 +342,8 @@ Polynomial sumOf(std::vector<Polynomial>& parts, const std::vector<int>& signs) 
 }  // namespace
 
 Polynomial SolverNIA::toPolynomialOnce(Term t) {
+    // The naming of compound parts and the polynomials call each other: each level asks for room.
+    guardStack();
     mpq_class q;
     if (numericValue(t, q)) return q == 0 ? Polynomial{} : Polynomial{{Factors{}, q}};
     int n = db.arity(t);
@@ -328,15 +351,8 @@ Polynomial SolverNIA::toPolynomialOnce(Term t) {
     Polynomial p;
     int code = db.codeTopSymbol(t);
     switch (code) {
-        case sym::Plus: case sym::Minus: case sym::UMinus: {
-            std::vector<Polynomial> parts;
-            std::vector<int> signs;
-            for (int i = 0; i < n; ++i) {
-                parts.push_back(childPolynomial(db.ithChild(t, i)));
-                signs.push_back(code == sym::Plus || (code == sym::Minus && i == 0 && n > 1) ? 1 : -1);
-            }
-            return sumOf(parts, signs);
-        }
+        case sym::Plus: case sym::Minus: case sym::UMinus:
+            return sumPolynomial(t);
         case sym::IntDiv:
             return Polynomial{{Factors{integerQuotient(t)}, 1}};
         case sym::IntModByZero:
@@ -357,6 +373,45 @@ Polynomial SolverNIA::toPolynomialOnce(Term t) {
         default:
             // Nothing else is arithmetic the linear solver reads: the term stays a variable of its own.
             return Polynomial{{Factors{abstractCompound(t)}, 1}};
+    }
+}
+
+// A sum, with the sums nested in it that no other term holds, worked out on a stack of its own
+// (sums may be nested as deep as the input). Each frame gathers the parts of one sum in order, as
+// the sum itself would, one frame for each nested sum that childPolynomial would work out anew;
+// a nested sum's polynomial is remembered where childPolynomial would remember it.
+Polynomial SolverNIA::sumPolynomial(Term top) {
+    struct Frame {
+        Term                    t;
+        int                     next = 0;
+        std::size_t             names = 0;     // namesMade_ when the frame began.
+        std::vector<Polynomial> parts;
+        std::vector<int>        signs;
+    };
+    auto isSum = [](int code) { return code == sym::Plus || code == sym::Minus || code == sym::UMinus; };
+    std::vector<Frame> frames;
+    frames.push_back({top, 0, namesMade_, {}, {}});
+    mpq_class q;
+    while (true) {
+        Frame& f = frames.back();
+        const int code = db.codeTopSymbol(f.t), n = db.arity(f.t);
+        if (f.next < n) {
+            Term c = db.ithChild(f.t, f.next);
+            f.signs.push_back(code == sym::Plus || (code == sym::Minus && f.next == 0 && n > 1) ? 1 : -1);
+            ++f.next;
+            if (db.arity(c) > 0 && isSum(db.codeTopSymbol(c)) && heldOnce(c) && polynomials_.count(c) == 0 &&
+                !numericValue(c, q)) {
+                frames.push_back({c, 0, namesMade_, {}, {}});
+                continue;
+            }
+            f.parts.push_back(childPolynomial(c));
+            continue;
+        }
+        Polynomial p = sumOf(f.parts, f.signs);
+        if (frames.size() == 1) return p;
+        if (namesMade_ != f.names) polynomials_.emplace(f.t, p);
+        frames.pop_back();
+        frames.back().parts.push_back(std::move(p));
     }
 }
 
@@ -578,6 +633,7 @@ Polynomial normalisedLinearPart(Polynomial p) {
 // k*t added to into, where t is a sum of numbers and of terms of no arity (their own variables);
 // false for anything else, which is then left half read.
 bool SolverNIA::readSum(Term t, const mpq_class& k, Polynomial& into) {
+    guardStack();
     mpq_class v;
     if (numericValue(t, v)) {
         addTo(into, Polynomial{{Factors{}, v}}, k);
@@ -712,62 +768,98 @@ Term SolverNIA::linearisedAtom(Term atom) {
     return db.addTerm(code, linearTerm(p), db.addNum(k));
 }
 
+// A term rebuilt children first, on a stack of its own: each open term with the index of its next
+// child, the rebuilt children waiting on one shared stack. known gives a term's result without
+// entering it (a leaf, one remembered); leaf one that is not entered either (false: entered);
+// node the result of an entered term from its rebuilt children.
+template <class Known, class Leaf, class Node>
+Term SolverNIA::rebuildDeep(Term top, Known&& known, Leaf&& leaf, Node&& node) {
+    Term r;
+    if (known(top, r)) return r;
+    std::vector<std::pair<Term, int>> stack;
+    std::vector<Term> built;
+    auto enter = [&](Term t) {
+        Term done;
+        if (leaf(t, done)) built.push_back(done);
+        else stack.emplace_back(t, 0);
+    };
+    enter(top);
+    while (!stack.empty()) {
+        auto& [t, next] = stack.back();
+        if (next < db.arity(t)) {
+            Term c = db.ithChild(t, next++), k;
+            if (known(c, k)) built.push_back(k);
+            else enter(c);
+            continue;
+        }
+        const Term done = t;
+        stack.pop_back();
+        const std::size_t first = built.size() - std::size_t(db.arity(done));
+        std::vector<Term> children(built.begin() + std::ptrdiff_t(first), built.end());
+        built.resize(first);
+        built.push_back(node(done, std::move(children)));
+    }
+    return built.back();
+}
+
 // The formula with every product of two or more non-numeric factors replaced by a fresh variable
 // (the same product, the same variable); the product itself is not entered.
-Term SolverNIA::genLinFormula(Term t) {
-    int n = db.arity(t);
-    if (n == 0) return t;
-    if (auto it = linearised_.find(t); it != linearised_.end()) return it->second;
-    Term r = genLinFormulaOnce(t);
-    linearised_.emplace(t, r);
-    return r;
-}
-
-Term SolverNIA::genLinFormulaOnce(Term t) {
-    timeCheck_.step();
-    int n = db.arity(t);
-    int code = db.codeTopSymbol(t);
-    if (code == sym::Times) {
+Term SolverNIA::genLinFormula(Term top) {
+    auto known = [this](Term t, Term& r) {
+        if (db.arity(t) == 0) return r = t, true;
+        auto it = linearised_.find(t);
+        return it != linearised_.end() ? (r = it->second, true) : false;
+    };
+    auto product = [this](Term t, Term& r) {
+        timeCheck_.step();
+        if (db.codeTopSymbol(t) != sym::Times) return false;
         int nonNumeric = 0;
         mpq_class q;
-        for (int i = 0; i < n; ++i) nonNumeric += numericValue(db.ithChild(t, i), q) ? 0 : 1;
-        if (nonNumeric >= 2) {
-            if (auto it = abstractionOf_.find(t); it != abstractionOf_.end()) return it->second;
-            Term v = db.addVar("niavar", db.sortOfTerm(t) == sort::Real ? sort::Real : sort::Int);
-            abstractionOf_[t] = v;
-            initialAbstractions_[v] = t;
-            return v;
+        for (int i = 0; i < db.arity(t); ++i) nonNumeric += numericValue(db.ithChild(t, i), q) ? 0 : 1;
+        if (nonNumeric < 2) return false;
+        if (auto it = abstractionOf_.find(t); it != abstractionOf_.end()) {
+            r = it->second;
+        } else {
+            r = db.addVar("niavar", db.sortOfTerm(t) == sort::Real ? sort::Real : sort::Int);
+            abstractionOf_[t] = r;
+            initialAbstractions_[r] = t;
         }
-    }
-    std::vector<Term> children;
-    bool changed = false;
-    for (int i = 0; i < n; ++i) {
-        children.push_back(genLinFormula(db.ithChild(t, i)));
-        changed = changed || children.back() != db.ithChild(t, i);
-    }
-    return changed ? db.addTerm(code, children) : t;
+        linearised_.emplace(t, r);
+        return true;
+    };
+    auto node = [this](Term t, std::vector<Term> children) {
+        bool changed = false;
+        for (int i = 0; i < db.arity(t); ++i) changed = changed || children[std::size_t(i)] != db.ithChild(t, i);
+        Term r = changed ? db.addTerm(db.codeTopSymbol(t), children) : t;
+        linearised_.emplace(t, r);
+        return r;
+    };
+    return rebuildDeep(top, known, product, node);
 }
 
-Term SolverNIA::transFormula1(Term t) {
-    if (db.arity(t) == 0) return t;
-    if (auto it = translated_.find(t); it != translated_.end()) return it->second;
-    Term r = transFormula1Once(t);
-    translated_.emplace(t, r);
-    return r;
-}
-
-Term SolverNIA::transFormula1Once(Term t) {
-    timeCheck_.step();
-    int code = db.codeTopSymbol(t);
-    int n = db.arity(t);
-    bool booleanEq = code == sym::Eq && db.sortOfTerm(db.ithChild(t, 0)) == sort::Bool;
-    if (isConnective(code) || booleanEq) {
-        std::vector<Term> children;
-        for (int i = 0; i < n; ++i) children.push_back(transFormula1(db.ithChild(t, i)));
-        return db.addTerm(code, children);
-    }
-    if (isComparison(code) && hasProduct(t)) return linearisedAtom(t);
-    return t;
+// The formula with each atom that holds a product linearised. The connectives are rebuilt; an
+// atom is a leaf of this walk, though linearising it may ask for the formula of a choice inside.
+Term SolverNIA::transFormula1(Term top) {
+    auto known = [this](Term t, Term& r) {
+        if (db.arity(t) == 0) return r = t, true;
+        auto it = translated_.find(t);
+        return it != translated_.end() ? (r = it->second, true) : false;
+    };
+    auto atom = [this](Term t, Term& r) {
+        timeCheck_.step();
+        int code = db.codeTopSymbol(t);
+        bool booleanEq = code == sym::Eq && db.sortOfTerm(db.ithChild(t, 0)) == sort::Bool;
+        if (isConnective(code) || booleanEq) return false;
+        r = isComparison(code) && hasProduct(t) ? linearisedAtom(t) : t;
+        translated_.emplace(t, r);
+        return true;
+    };
+    auto node = [this](Term t, std::vector<Term> children) {
+        Term r = db.addTerm(db.codeTopSymbol(t), children);
+        translated_.emplace(t, r);
+        return r;
+    };
+    return rebuildDeep(top, known, atom, node);
 }
 
 SolverNIA::Outcome SolverNIA::transFormula(const std::vector<WeightedFormula>& in, std::vector<WeightedFormula>& out,

@@ -9,6 +9,7 @@
 #include <future>
 #include <iterator>
 #include <random>
+#include <string>
 #include <sstream>
 #include <string_view>
 #include <vector>
@@ -2049,4 +2050,121 @@ TEST(SindralIntegerQuotient, ChainOfManyQuotientsIsDecidedAtTheDefaultLimit) {
         const std::string z3 = z3Answer(c.script.substr(0, check) + "(assert (= x0 " + x0 + "))(check-sat)");
         if (!z3.empty()) { EXPECT_EQ(z3, "sat") << c.name << ": x0 = " << x0; }
     }
+}
+
+namespace {
+
+// A formula nested n deep: open n times, inner, close n times.
+std::string nested(int n, const std::string& open, const std::string& inner, const std::string& close) {
+    std::string s;
+    s.reserve(std::size_t(n) * (open.size() + close.size()) + inner.size());
+    for (int i = 0; i < n; ++i) s += open;
+    s += inner;
+    for (int i = 0; i < n; ++i) s += close;
+    return s;
+}
+
+// The deep shapes of a check: a script (or, for the SMT-LIB 1 road, a benchmark) and the value
+// queries of its end. Each is satisfiable.
+struct DeepShape {
+    const char* name;
+    bool benchmark;                                       // SMT-LIB 1, answered whole.
+    std::function<std::string(int)> problem;              // Declarations and assertions.
+    std::string query;                                    // After the check.
+    std::string values;                                   // For z3: the terms whose values go back.
+};
+
+const std::string liaHead = "(set-logic QF_LIA)(declare-fun x () Int)(declare-fun p () Bool)";
+
+const DeepShape deepShapes[] = {
+    {"a sum in an atom", false, [](int n) { return liaHead + "(assert (> " + nested(n, "(+ 1 ", "x", ")") + " 0))"; },
+     "(get-value (x))", "x"},
+    {"a conjunction", false, [](int n) { return liaHead + "(assert " + nested(n, "(and (> x 0) ", "p", ")") + ")"; },
+     "(get-value (x p))", "x p"},
+    {"an if-then-else term", false,
+     [](int n) { return liaHead + "(assert (> " + nested(n, "(ite (> x 0) 1 ", "x", ")") + " 0))"; }, "(get-value (x))",
+     "x"},
+    {"negated conjunctions", false, [](int n) { return liaHead + "(assert " + nested(n, "(not (and p ", "p", "))") + ")"; },
+     "(get-value (p))", "p"},
+    {"a sum in a value asked for", false, [](int) { return liaHead + "(assert (> x 0))"; }, "", "x"},
+    {"a sum beside a product", false,
+     [](int n) { return "(set-logic QF_NIA)(declare-fun x () Int)(assert (> " + nested(n, "(+ 1 ", "(* x x)", ")") + " 0))"; },
+     "(get-value (x))", "x"},
+    {"a sum in an assumption's check", false, [](int n) { return liaHead + "(assert (> " + nested(n, "(+ 1 ", "x", ")") + " 0))"; },
+     "", "x"},
+    {"a benchmark's sum", true,
+     [](int n) { return "(benchmark b :logic QF_LIA :extrafuns ((x Int)) :formula (> " + nested(n, "(+ 1 ", "x", ")") + " 0))"; },
+     "", ""},
+    {"a benchmark's conjunction", true,
+     [](int n) {
+         return "(benchmark b :logic QF_LIA :extrafuns ((x Int)) :extrapreds ((p)) :formula " +
+                nested(n, "(and (> x 0) ", "p", ")") + ")";
+     },
+     "", ""},
+};
+
+// The script of a shape at depth n: its check and its queries.
+std::string deepScript(const DeepShape& s, int n) {
+    if (s.benchmark) return s.problem(n);
+    std::string script = "(set-option :print-success false)" + s.problem(n);
+    if (std::string(s.name) == "a sum in a value asked for")
+        return script + "(check-sat)(get-value (" + nested(n, "(+ 1 ", "x", ")") + "))";
+    if (std::string(s.name) == "a sum in an assumption's check") return script + "(check-sat-assuming (p))";
+    return script + "(check-sat)" + s.query;
+}
+
+}  // namespace
+
+// The shapes at a depth z3 reads in good time: the answer is z3's, and the values hold for it.
+TEST(SindralDeepTerms, DeepShapesAgreeWithZ3) {
+    for (const DeepShape& s : deepShapes) {
+        if (s.benchmark || s.values.empty()) continue;
+        std::string problem = s.problem(2000);
+        EXPECT_EQ(answerAgreesWithZ3(problem, s.values, "sat"), "") << s.name;
+    }
+}
+
+// A formula or a term nested 200,000 deep (the reproducer, and the other shapes of a check, a value
+// asked for and the SMT-LIB 1 road) under caps on address space from 150 MB to 2 GB, of which the
+// large stack the check runs on takes an eighth: 200,000 levels of a recursion outgrew it below
+// about 300 MB, and the run ended with SIGSEGV and printed nothing. Each run now answers, or ends
+// with the phase's one line and exit code 2 after the responses before it; never by a signal.
+TEST(SindralDeepTerms, AnswerOrTheOutOfMemoryLineUnderEveryCap) {
+    constexpr int depth = 200000;
+    const std::string reproducer = gunzippedFixture("lia-deep-sum-200000-signal.smt2.gz");
+    ASSERT_NE(reproducer.find("(check-sat)"), std::string::npos);
+    struct Run { std::string name, script; bool benchmark; std::string answered, before, line; };
+    std::vector<Run> runs;
+    const std::string checking = "out of dynamic memory while checking satisfiability\n";
+    // x takes some value with x + 200000 > 0: printed as a number or a negation.
+    runs.push_back({"the reproducer", reproducer, false, "sat\n(\n( x ", "", checking});
+    for (const DeepShape& s : deepShapes) {
+        std::string answered = s.benchmark || s.query.empty() ? "sat\n" : "sat\n(\n";
+        bool value = std::string(s.name) == "a sum in a value asked for";
+        runs.push_back({s.name, deepScript(s, depth), s.benchmark, value ? "sat\n(\n( ( + 1 ( + 1" : answered,
+                        value ? "sat\n" : "", value ? "out of dynamic memory while writing the model\n" : checking});
+    }
+    support::TempDir folder("sindral-deep-e2e-");
+    struct Entry { const Run* run; std::string path; int cap; };
+    std::vector<Entry> entries;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const std::string path = folder.file("deep" + std::to_string(i) + (runs[i].benchmark ? ".smt" : ".smt2"));
+        std::ofstream(path) << runs[i].script;
+        for (int cap : {150000, 200000, 300000, 500000, 2000000}) entries.push_back({&runs[i], path, cap});
+    }
+    checkFourAtATime(entries, [](const Entry& e) -> std::string {
+        support::RunOptions options;
+        options.timeLimit = std::chrono::seconds(120);   // A guard only: each run ends within seconds.
+        options.errorOutput = support::Sink::capture();
+        const std::string road = e.run->benchmark ? "-smtlib 1 " : "";
+        const std::vector<std::string> args = {"-c", "ulimit -v " + std::to_string(e.cap) + " && exec \"$0\" " + road +
+                                                         "-file \"$1\"", exe, e.path};
+        const support::ProcessResult r = support::runProcess("/bin/sh", args, options);
+        const std::string where = e.run->name + " under ulimit -v " + std::to_string(e.cap) + ": ";
+        if (!r.exited()) return where + "signal " + std::to_string(r.signal);
+        if (r.exitCode == 1 && r.errorOutput.empty() && r.output.starts_with(e.run->answered)) return "";
+        if (r.exitCode == 2 && r.errorOutput == e.run->line && r.output == e.run->before) return "";
+        return where + "exit code " + std::to_string(r.exitCode) + ", output " + r.output.substr(0, 100) + ", error " +
+               r.errorOutput;
+    });
 }

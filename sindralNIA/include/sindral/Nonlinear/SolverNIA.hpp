@@ -216,13 +216,14 @@ private:
                       std::vector<Term>& caseClauses, BoundLiterals& up, BoundLiterals& low,
                       std::vector<Term>& additional);   // The whole of transFormula under its time check.
     Term genLinFormula(Term t);
-    Term genLinFormulaOnce(Term t);
     Term transFormula1(Term t);
-    Term transFormula1Once(Term t);
+    template <class Known, class Leaf, class Node>
+    Term rebuildDeep(Term t, Known&& known, Leaf&& leaf, Node&& node);
     Polynomial toPolynomial(Term t);
     Polynomial toPolynomialOnce(Term t);
     Polynomial childPolynomial(Term c);                    // Remembered only where c is held more than once.
     Polynomial productPolynomial(Term t);                  // A product and the products nested in it.
+    Polynomial sumPolynomial(Term t);                      // A sum and the sums nested in it.
     void countUses(const std::vector<Term>& roots);        // Marks the terms held more than once.
     bool heldOnce(Term c) const;
     bool numericValue(Term t, mpq_class& out);             // The value of a ground arithmetic term.
