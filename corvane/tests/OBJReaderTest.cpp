@@ -415,6 +415,86 @@ TEST(OBJProblem, ContextSensitiveAndEquationalKinds) {
     }, readProblem);
 }
 
+// What the problem leaves out of the module: a larger relation withholds NO, a smaller one YES.
+// Attributes that add steps (id:, idem), forbid them (frozen), or may do either (special, dito),
+// conditions, imports, strategies the replacement map does not hold, and names declared twice.
+TEST(OBJProblem, PartsLeftOutAreNoted) {
+    struct Row {
+        std::string decls;  // Between the common declarations and "endfm" (or "endm").
+        bool larger, smaller;
+    };
+    const std::string head = "sort S . ops a b e : -> S . op f : S -> S . vars X Y : S . ";
+    const std::vector<Row> rows = {
+        {"eq f(a) = a .", false, false},
+        // Attributes that change nothing of what rewrites.
+        {"op g : S -> S [ctor iter nemo prec 40 gather (e) format (d)] . eq f(a) = g(a) .", false, false},
+        {"op _+_ : S S -> S [assoc comm] . eq f(a + b) = a .", false, false},
+        {"op g : S -> S [strat (1 0)] . eq f(a) = g(a) .", false, false},
+        {"op g : S -> S [strat (0)] . eq f(a) = g(a) .", false, false},
+        {"op g : S S -> S [strat (2 1 0)] . eq f(a) = g(a, a) .", false, false},
+        // Attributes that add steps.
+        {"op _+_ : S S -> S [id: e] . eq f(a + e) = f(a) .", false, true},
+        {"op _+_ : S S -> S [left id: e] . eq f(a) = a .", false, true},
+        {"op _+_ : S S -> S [right id: e assoc] . eq f(a) = a .", false, true},
+        {"op _+_ : S S -> S [idem] . eq f(a + a) = f(a) .", false, true},
+        // Attributes that forbid steps.
+        {"op g : S -> S [frozen (1)] . eq f(X) = g(f(X)) .", true, false},
+        {"op g : S -> S [frozen] . eq f(X) = g(f(X)) .", true, false},
+        // Attributes that may do either.
+        {"op g : S -> S [special (id-hook Hook)] . eq f(a) = g(a) .", true, true},
+        {"op g : S -> S . op g : S -> S [dito] . eq f(a) = g(a) .", true, true},
+        {"op g : S -> S [strat (0)] . op g : S -> S . eq f(a) = g(a) .", true, true},
+        {"op _+_ : S S -> S [comm] . op _+_ : S S -> S . eq f(a) = a .", true, true},
+        {"op g : S -> S . op g : S -> S . eq f(a) = g(a) .", false, false},
+        // Conditions, and an import that is not read.
+        {"ceq f(X) = a if X = b .", true, true},
+        {"ceq f(X) = a if X : S .", true, true},
+        {"ceq f(X) = a if Y := X .", true, true},
+        // Strategies the innermost replacement map does not hold.
+        {"op g : S -> S [strat (1)] . eq f(a) = g(a) .", true, false},
+        {"op g : S -> S [strat ()] . eq f(a) = g(a) .", true, false},
+        {"op g : S -> S [strat (0 1)] . eq f(a) = g(a) .", true, true},
+        {"op g : S S -> S [strat (1 0 2 0)] . eq f(a) = g(a, a) .", false, true},
+        {"op g : S -> S [strat (-1 0)] . eq f(a) = g(a) .", false, true},
+        // With an equational attribute the strategies go: rewriting everywhere.
+        {"op g : S -> S [strat (0 1)] . op _+_ : S S -> S [comm] . eq f(a) = g(a) .", true, false},
+        {"op g : S -> S [strat (-1 0)] . op _+_ : S S -> S [comm] . eq f(a) = g(a) .", true, false},
+        // A variable of two sorts.
+        {"sort T . var X : T . eq f(a) = a .", true, true},
+        {"var X : S . eq f(a) = a .", false, false},
+    };
+    for (const Row& r : rows) {
+        for (const char* frame : {"fmod", "mod"}) {
+            const std::string end = frame[0] == 'f' ? " endfm" : " endm";
+            const std::string text = std::string(frame) + " M is " + head + r.decls + end;
+            obj::LeftOut left;
+            auto read = obj::parseOBJ(text, &left);
+            ASSERT_EQ(read.index(), 1U) << text;
+            EXPECT_EQ(left.largerRelation, r.larger) << text;
+            EXPECT_EQ(left.smallerRelation, r.smaller) << text;
+        }
+    }
+    // Rules rewrite at every position, whatever the strategies, which the replacement map holds
+    // for them too; equations keep to the strategies.
+    const std::string strat = " M is " + head + "op g : S -> S [strat (0)] . ";
+    const std::vector<std::pair<std::string, bool>> sentences = {
+        {"mod" + strat + "rl a => g(a) . endm", true},
+        {"mod" + strat + "crl a => g(a) if a => b . endm", true},
+        {"mod" + strat + "eq a = g(a) . endm", false},
+        {"mod M is " + head + "op g : S -> S . rl a => g(a) . endm", false},
+        {"mod M is " + head + "op g : S -> S [strat (0)] . op _+_ : S S -> S [comm] . rl a => g(a) . endm", false},
+    };
+    for (const auto& [text, smaller] : sentences) {
+        obj::LeftOut left;
+        ASSERT_EQ(obj::parseOBJ(text, &left).index(), 1U) << text;
+        EXPECT_EQ(left.smallerRelation, smaller) << text;
+    }
+    obj::LeftOut imported;
+    ASSERT_EQ(obj::parseOBJ("fmod M is protecting NAT . " + head + "eq f(a) = a . endfm", &imported).index(), 1U);
+    EXPECT_TRUE(imported.largerRelation);
+    EXPECT_TRUE(imported.smallerRelation);
+}
+
 TEST(OBJProblem, ErrorsAfterParsingAreFatal) {
     check({
         // Names that the term parser and the declaration sanitise differently.

@@ -328,42 +328,100 @@ TEST(TPDBReaderSignature, WeakRulesAreNoted) {
 }
 
 // The driver withholds NO from a problem read with more steps than the file states (a strategy
-// or conditions the kind has no place for), and every answer from one whose pairs are read away.
+// or conditions the kind has no place for), YES from one read with fewer (conditions read as
+// oriented under another condition type, an axiom of a theory left out, the evaluation of dropped
+// conditions where the file asks for operational termination), and every answer from one whose
+// pairs or unhiding rules are read away.
 TEST(TPDBReaderSignature, PartsLeftOutAreNoted) {
     struct Case {
         std::string_view text;
-        bool larger, pairsLeftOut;
+        bool larger, smaller, pairsLeftOut;
     };
     constexpr Case cases[] = {
-        {"(VAR x)(RULES f(x) -> x)", false, false},
-        {"(VAR x)(THEORY (AC f))(RULES f(x, x) -> x)", false, false},
-        {"(VAR x)(THEORY (AC f))(STRATEGY INNERMOST)(RULES f(x, x) -> x)", true, false},
-        {"(VAR x)(THEORY (AC f))(STRATEGY OUTERMOST)(RULES f(x, x) -> x)", true, false},
-        {"(VAR x)(THEORY (AC f))(STRATEGY CONTEXTSENSITIVE (f 1))(RULES f(x, x) -> x)", true, false},
-        {"(VAR x)(THEORY (AC f))(STRATEGY CONTEXTSENSITIVE)(RULES f(x, x) -> x)", false, false},
-        {"(VAR x)(THEORY (AC f))(RULES f(x, x) -> x | x -> a)", true, false},
-        {"(VAR x)(THEORY (AC f))(RULES f(x, x) -> x)(PAIRS F(x) -> F(x))", false, true},
-        {"(VAR x)(THEORY (AC f))(RULES f(x, x) -> x)(QPAIRS F(x) -> F(x))", false, true},
-        {"(VAR x)(THEORY (AC f))(RULES f(x, x) -> x)(PAIRS)", false, false},
-        {"(VAR x)(STRATEGY INNERMOST)(RULES f(x) -> x | x -> a)", true, false},
-        {"(VAR x)(STRATEGY OUTERMOST)(RULES f(x) -> x | x -> a)", true, false},
-        {"(VAR x)(RULES f(x) -> x | x -> a)(CHECK-TERMINATION)", false, false},
-        {"(VAR x)(STRATEGY INNERMOST)(RULES f(x) -> x)(PAIRS F(x) -> F(x) | x -> a)", true, false},
-        {"(VAR x)(STRATEGY CONTEXTSENSITIVE (f 1))(RULES f(x) -> x)", false, false},
-        {"(VAR x)(STRATEGY CONTEXTSENSITIVE (f 1))(STRATEGY INNERMOST)(RULES f(x) -> x)", false, false},
-        {"(VAR x)(STRATEGY CONTEXTSENSITIVE (f 1))(RULES f(x) -> x | x -> a)", true, false},
-        {"(VAR x)(STRATEGY CONTEXTSENSITIVE (f 1))(STRATEGY OUTERMOST)(RULES f(x) -> x)", true, false},
-        {"(VAR x)(STRATEGY CONTEXTSENSITIVE (f 1))(RULES f(x) -> x)(PAIRS F(x) -> F(x) | x -> a)", true, false},
-        {"(VAR x)(STRATEGY CONTEXTSENSITIVE (f 1))(RULES f(x) -> x)(QPAIRS F(x) -> F(x))", false, true},
-        {"(VAR x)(STRATEGY OUTERMOST)(RULES f(x) -> x)(PAIRS F(x) -> F(x))", true, false},
-        {"(VAR x)(RULES f(x) -> x)(PAIRS F(x) -> F(x))", false, false},
-        {"(VAR x)(RULES f(x) -> x)(PAIRS F(x) -> F(x))(QPAIRS F(x) -> F(x))", false, false},
-        {"(VAR x)(RULES f(x) -> x)(QPAIRS F(x) -> F(x))", false, true},
-        {"(VAR x)(STRATEGY INNERMOST)(RULES f(x) -> x)(QPAIRS F(x) -> F(x))", false, true},
+        {"(VAR x)(RULES f(x) -> x)", false, false, false},
+        {"(VAR x)(THEORY (AC f))(RULES f(x, x) -> x)", false, false, false},
+        {"(VAR x)(THEORY (AC f))(STRATEGY INNERMOST)(RULES f(x, x) -> x)", true, false, false},
+        {"(VAR x)(THEORY (AC f))(STRATEGY OUTERMOST)(RULES f(x, x) -> x)", true, false, false},
+        {"(VAR x)(THEORY (AC f))(STRATEGY CONTEXTSENSITIVE (f 1))(RULES f(x, x) -> x)", true, false, false},
+        {"(VAR x)(THEORY (AC f))(STRATEGY CONTEXTSENSITIVE)(RULES f(x, x) -> x)", false, false, false},
+        // Dropped conditions: a larger relation, and under operational termination (no
+        // CHECK-TERMINATION) their evaluation goes uncounted.
+        {"(VAR x)(THEORY (AC f))(RULES f(x, x) -> x | x -> a)", true, true, false},
+        {"(VAR x)(THEORY (AC f))(RULES f(x, x) -> x | x -> a)(CHECK-TERMINATION)", true, false, false},
+        {"(VAR x)(THEORY (AC f))(RULES f(x, x) -> x)(PAIRS F(x) -> F(x))", false, false, true},
+        {"(VAR x)(THEORY (AC f))(RULES f(x, x) -> x)(QPAIRS F(x) -> F(x))", false, false, true},
+        {"(VAR x)(THEORY (AC f))(RULES f(x, x) -> x)(PAIRS)", false, false, false},
+        {"(VAR x)(THEORY (AC f))(RULES f(x, x) -> x)(UNHRULES g(x) -> x)", false, false, true},
+        // A symbol listed under two theories is read with the last, which may lack an axiom.
+        {"(VAR x)(THEORY (A f) (C f))(RULES f(x, x) -> x)", false, true, false},
+        {"(VAR x)(THEORY (AC f))(THEORY (C f))(RULES f(x, x) -> x)", false, true, false},
+        {"(VAR x)(THEORY (C f) (AC f))(RULES f(x, x) -> x)", false, false, false},
+        {"(VAR x)(THEORY (C f) (C f))(RULES f(x, x) -> x)", false, false, false},
+        {"(VAR x)(STRATEGY INNERMOST)(RULES f(x) -> x | x -> a)", true, false, false},
+        {"(VAR x)(STRATEGY OUTERMOST)(RULES f(x) -> x | x -> a)", true, false, false},
+        {"(VAR x)(RULES f(x) -> x | x -> a)(CHECK-TERMINATION)", false, false, false},
+        {"(VAR x)(STRATEGY INNERMOST)(RULES f(x) -> x)(PAIRS F(x) -> F(x) | x -> a)", true, false, false},
+        {"(VAR x)(STRATEGY CONTEXTSENSITIVE (f 1))(RULES f(x) -> x)", false, false, false},
+        {"(VAR x)(STRATEGY CONTEXTSENSITIVE (f 1))(STRATEGY INNERMOST)(RULES f(x) -> x)", false, false, false},
+        {"(VAR x)(STRATEGY CONTEXTSENSITIVE (f 1))(RULES f(x) -> x | x -> a)", true, true, false},
+        {"(VAR x)(STRATEGY CONTEXTSENSITIVE (f 1))(RULES f(x) -> x | x -> a)(CHECK-TERMINATION)", true, false, false},
+        {"(VAR x)(STRATEGY CONTEXTSENSITIVE (f 1))(STRATEGY OUTERMOST)(RULES f(x) -> x)", true, false, false},
+        {"(VAR x)(STRATEGY CONTEXTSENSITIVE (f 1))(RULES f(x) -> x)(PAIRS F(x) -> F(x) | x -> a)", true, true, false},
+        {"(VAR x)(STRATEGY CONTEXTSENSITIVE (f 1))(RULES f(x) -> x)(QPAIRS F(x) -> F(x))", false, false, true},
+        // Unhiding rules belong to context-sensitive problems with pairs; their conditions are dropped.
+        {"(VAR x)(STRATEGY CONTEXTSENSITIVE (f 1))(RULES f(x) -> x)(UNHRULES f(x) -> x)", false, false, true},
+        {"(VAR x)(STRATEGY CONTEXTSENSITIVE (f 1))(RULES f(x) -> x)(PAIRS F(x) -> F(x))(UNHRULES f(x) -> x)", false,
+         false, false},
+        {"(VAR x)(STRATEGY CONTEXTSENSITIVE (f 1))(RULES f(x) -> x)(PAIRS F(x) -> F(x))(UNHRULES f(x) -> x | x -> a)",
+         true, true, false},
+        // Two maps of one symbol: the first is read.
+        {"(VAR x)(STRATEGY CONTEXTSENSITIVE (f 1) (f))(RULES f(x) -> x)", true, true, false},
+        {"(VAR x)(STRATEGY CONTEXTSENSITIVE (f 1))(STRATEGY CONTEXTSENSITIVE (f 1 1))(RULES f(x) -> x)", false, false,
+         false},
+        {"(VAR x)(STRATEGY OUTERMOST)(RULES f(x) -> x)(PAIRS F(x) -> F(x))", true, false, false},
+        {"(VAR x)(RULES f(x) -> x)(PAIRS F(x) -> F(x))", false, false, false},
+        {"(VAR x)(RULES f(x) -> x)(PAIRS F(x) -> F(x))(QPAIRS F(x) -> F(x))", false, false, false},
+        {"(VAR x)(RULES f(x) -> x)(PAIRS F(x) -> F(x))(UNHRULES f(x) -> x)", false, false, true},
+        {"(VAR x)(RULES f(x) -> x)(PAIRS F(x) -> F(x) | x -> a)(UNHRULES f(x) -> x)", false, false, true},
+        {"(VAR x)(RULES f(x) -> x)(QPAIRS F(x) -> F(x))", false, false, true},
+        {"(VAR x)(STRATEGY INNERMOST)(RULES f(x) -> x)(QPAIRS F(x) -> F(x))", false, false, true},
+        {"(VAR x)(STRATEGY OUTERMOST)(RULES f(x) -> x)(QPAIRS F(x) -> F(x))", false, false, true},
+        {"(VAR x)(RULES f(x) -> x)(UNHRULES f(x) -> x)", false, false, true},
+        {"(VAR x)(RULES f(x) -> x)(UNHRULES)", false, false, false},
+        // QPAIRS without PAIRS in a conditional file are read away as well.
+        {"(VAR x)(RULES f(x) -> x | x -> a)(QPAIRS F(x) -> F(x))", false, false, true},
+        // Under INNERMOST and OUTERMOST both, OUTERMOST is read away.
+        {"(VAR x)(STRATEGY INNERMOST)(STRATEGY OUTERMOST)(RULES f(x) -> x)", true, false, false},
+        {"(VAR x)(STRATEGY OUTERMOST)(RULES f(x) -> x)", false, false, false},
+        // A weak rule drops its conditions in every kind.
+        {"(VAR x)(RULES f(x) -> x a ->= b | a -> c)", true, true, false},
+        {"(VAR x)(RULES f(x) -> x a ->= b | a -> c)(CHECK-TERMINATION)", true, false, false},
+        {"(VAR x)(RULES f(x) -> x | x -> a b ->= c | b -> d)", true, true, false},
+        {"(VAR x)(RULES f(x) -> x a ->= b)", false, false, false},
+        // The conditions are read as oriented ones; JOIN and SEMI-EQUATIONAL let them hold more
+        // often, another condition type says nothing the reader knows.
+        {"(CONDITIONTYPE ORIENTED)(VAR x)(RULES f(x) -> x | x -> a)", false, false, false},
+        {"(CONDITIONTYPE JOIN)(VAR x)(RULES f(x) -> x | x -> a)", false, true, false},
+        {"(VAR x)(RULES f(x) -> x | x -> a)(CONDITIONTYPE SEMI-EQUATIONAL)", false, true, false},
+        {"(CONDITIONTYPE JOIN)(VAR x)(RULES f(x) -> x | x -> a)(CHECK-TERMINATION)", false, true, false},
+        {"(CONDITIONTYPE JOIN)(VAR x)(RULES f(x) -> x)(PAIRS F(x) -> F(x) | x -> a)", false, true, false},
+        {"(CONDITIONTYPE JOIN)(VAR x)(STRATEGY INNERMOST)(RULES f(x) -> x | x -> a)", true, true, false},
+        {"(CONDITIONTYPE FAIR)(VAR x)(RULES f(x) -> x | x -> a)", true, true, false},
+        {"(CONDITIONTYPE)(VAR x)(RULES f(x) -> x | x -> a)", true, true, false},
+        {"(CONDITIONTYPE JOIN ORIENTED)(VAR x)(RULES f(x) -> x | x -> a)", true, true, false},
+        {"(CONDITIONTYPE ORIENTED)(CONDITIONTYPE JOIN)(VAR x)(RULES f(x) -> x | x -> a)", false, true, false},
+        {"(conditiontype JOIN)(VAR x)(RULES f(x) -> x | x -> a)", false, false, false},
+        // Without a condition read, the condition type changes nothing.
+        {"(CONDITIONTYPE JOIN)(VAR x)(RULES f(x) -> x)", false, false, false},
+        {"(CONDITIONTYPE FAIR)(VAR x)(RULES f(x) -> x)", false, false, false},
+        // Where conditions are dropped, their type does not matter: both answers are withheld.
+        {"(CONDITIONTYPE JOIN)(VAR x)(STRATEGY CONTEXTSENSITIVE (f 1))(RULES f(x) -> x | x -> a)(CHECK-TERMINATION)",
+         true, false, false},
     };
     for (const auto& c : cases) {
         TPDBProblem p = read(c.text);
         EXPECT_EQ(p.largerRelation, c.larger) << c.text;
+        EXPECT_EQ(p.smallerRelation, c.smaller) << c.text;
         EXPECT_EQ(p.pairsLeftOut, c.pairsLeftOut) << c.text;
     }
 }

@@ -150,6 +150,8 @@ ProofOutcome proofJob(const ReadProblem& p) {
     // A NO for a relation with more steps (the rules without their conditions or strategy) says
     // nothing of the input's own.
     if (p.largerRelation && answer.isNo()) return {Answer::MAYBE(), ""};
+    // Nor does a YES for a relation with fewer (an identity or a condition type left out).
+    if (p.smallerRelation && answer.isYes()) return {Answer::MAYBE(), ""};
     // A loop of all the rules together may take all but finitely many of its steps with weak
     // rules, and then it is no infinite chain of the relative problem.
     if (p.weakRules && answer.isNo()) return {Answer::MAYBE(), std::string(weakRulesRemark)};

@@ -7,10 +7,13 @@
 namespace corvane::cli {
 
 ReadResult readModuleText(std::string_view text) {
-    bool largerRelation = false;
-    auto r = obj::parseOBJ(text, &largerRelation);
+    obj::LeftOut leftOut;
+    auto r = obj::parseOBJ(text, &leftOut);
     if (auto* e = std::get_if<support::parse::ParseError>(&r)) return std::move(*e);
-    return ReadProblem{std::move(std::get<MProblem>(r)), {}, largerRelation};
+    ReadProblem p{std::move(std::get<MProblem>(r)), {}};
+    p.largerRelation = leftOut.largerRelation;
+    p.smallerRelation = leftOut.smallerRelation;
+    return p;
 }
 
 }  // namespace corvane::cli

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "E2E.hpp"
+#include "LoopHunter.hpp"
 
 namespace {
 
@@ -79,6 +82,104 @@ TEST(CorvaneModuleReader, StrategiesLeftOutWithholdNo) {
         // Without an attribute the strategy is the module's own.
         {".maude", frame + "  op g : S -> S [strat (0)] .\n  op h : S S -> S .\n  eq f(X) = g(f(X)) .\nendfm\n", {}, "YES", "", 0},
     });
+}
+
+// A file of the test data, a copy of a fault reproducer.
+std::string dataFile(const std::string& name) {
+    std::ifstream in(std::string(DATA_DIR) + "/" + name, std::ios::binary);
+    EXPECT_TRUE(in) << name;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The reader reads some attributes, sentences and declarations and leaves them out of the
+// problem, though each changes what rewrites: those that add steps deny YES (id:, left id:,
+// right id:, idem; conditions, whose evaluation is part of the module's computation; rules,
+// which rewrite whatever the strategies, where the replacement map holds them too; a strategy
+// that tries the root early or evaluates on demand), those that forbid steps deny NO (frozen; a
+// strategy without a final 0), and those that may do either deny both (built-in hooks, dito,
+// an import that is not read, a name declared twice). The answer denied is MAYBE. Each module
+// below got the wrong answer that its comment gives.
+TEST(CorvaneModuleReader, PartsReadAwayWithholdTheAnswersTheyDeny) {
+    const std::string frame = "fmod M is\n  sort S .\n  ops a b c e : -> S .\n  op f : S -> S .\n  vars X Y : S .\n";
+    const std::string rules = "mod M is\n  sort S .\n  ops a b c e : -> S .\n  op f : S -> S .\n  vars X Y : S .\n";
+    const std::string imports = "fmod M is\n  protecting NAT .\n  sort S .\n  op a : -> S .\n  op f : S -> S .\n";
+    runCases({
+        // Modulo the identity a + 0 is a, so f(a) rewrites to itself: YES.
+        {".maude", dataFile("id-attribute-wrong-yes.maude"), {}, "MAYBE", "", 0},
+        {".maude", frame + "  op _+_ : S S -> S [left id: e] .\n  eq f(e + a) = f(a) .\nendfm\n", {}, "MAYBE", "", 0},
+        {".maude", frame + "  op _+_ : S S -> S [right id: e] .\n  eq f(a + e) = f(a) .\nendfm\n", {}, "MAYBE", "", 0},
+        {".maude", frame + "  op _+_ : S S -> S [assoc id: e] .\n  eq f(a + e) = f(a) .\nendfm\n", {}, "MAYBE", "", 0},
+        // a + a is a: YES.
+        {".maude", dataFile("idem-attribute-wrong-yes.maude"), {}, "MAYBE", "", 0},
+        {".maude", frame + "  op _+_ : S S -> S [idem assoc] .\n  eq f(a + a) = f(a) .\nendfm\n", {}, "MAYBE", "", 0},
+        // Nothing rewrites under g, so f(a) => g(f(a)) and stops: NO.
+        {".maude", dataFile("frozen-attribute-wrong-no.maude"), {}, "MAYBE", "", 0},
+        {".maude", rules + "  op g : S -> S [frozen] .\n  rl f(X) => g(f(X)) .\nendm\n", {}, "MAYBE", "", 0},
+        // Evaluating the condition a = c rewrites a again, for ever: YES. A membership condition
+        // is evaluated on the normal form of its term as well.
+        {".maude", dataFile("module-ceq-dropped-wrong-yes.maude"), {}, "MAYBE", "", 0},
+        {".maude", frame + "  ceq a = b if a : S .\nendfm\n", {}, "MAYBE", "", 0},
+        {".maude", rules + "  crl a => b if a => c .\nendm\n", {}, "MAYBE", "", 0},
+        // A branch evaluates its condition, then the branch it takes: f(X) is rewritten once,
+        // though read without the hook the else branch loops: NO.
+        {".maude", frame + "  op tt : -> Bool .\n  op g : Bool S S -> S [special (id-hook BranchSymbol)] .\n"
+                   "  eq f(X) = g(tt, a, f(X)) .\nendfm\n", {}, "MAYBE", "", 0},
+        // dito takes comm from the declaration before: modulo it the two sides are equal: YES.
+        {".maude", "fmod M is\n  sorts T S .\n  subsort T < S .\n  ops a b : -> T .\n  op f : S -> S .\n"
+                   "  op _+_ : S S -> S [comm] .\n  op _+_ : T T -> T [dito] .\n  eq f(a + b) = f(b + a) .\nendfm\n",
+         {}, "MAYBE", "", 0},
+        // g of S has no strategy, g of T the strategy (0), and the name takes the last: f(X)
+        // loops through g of S: YES.
+        {".maude", "fmod M is\n  sorts S T .\n  op a : -> S .\n  op f : S -> S .\n  var X : S .\n  op g : S -> S .\n"
+                   "  op g : T -> T [strat (0)] .\n  eq f(X) = g(f(X)) .\nendfm\n", {}, "MAYBE", "", 0},
+        // An imported module is not read: YES, and NO.
+        {".maude", imports + "  eq f(a) = a .\nendfm\n", {}, "MAYBE", "", 0},
+        {".maude", imports + "  eq f(a) = f(a) .\nendfm\n", {}, "MAYBE", "", 0},
+        // Rules rewrite in g's argument whatever its strategy: a => g(a) => g(g(a)) ...: YES.
+        {".maude", rules + "  op g : S -> S [strat (0)] .\n  rl a => g(a) .\nendm\n", {}, "MAYBE", "", 0},
+        // On demand, matching g(b) evaluates the a in g(a), which is g(a) again: YES.
+        {".obj", "obj M is\n  sort S .\n  ops a b c : -> S .\n  op g : S -> S [strat (-1 0)] .\n  eq g(b) = c .\n"
+                 "  eq a = g(a) .\nendo\n", {}, "MAYBE", "", 0},
+        // Declared twice, X is read with the first sort: YES; or with the first of the other order: NO.
+        {".maude", "fmod M is\n  sorts A B .\n  subsort A < B .\n  op a : -> A .\n  op b : -> B .\n  op f : B -> B .\n"
+                   "  var X : A .\n  var X : B .\n  eq f(X) = f(b) .\nendfm\n", {}, "MAYBE", "", 0},
+        {".maude", "fmod M is\n  sorts A B .\n  subsort A < B .\n  op a : -> A .\n  op b : -> B .\n  op f : B -> B .\n"
+                   "  var X : B .\n  var X : A .\n  eq f(X) = f(b) .\nendfm\n", {}, "MAYBE", "", 0},
+    });
+    // Modules without these parts, and parts that deny nothing here, keep their answers. A NO
+    // kept is confirmed by the loop hunter on the rules as a TPDB file: a loop of the rules is one
+    // modulo an identity or idempotence too.
+    struct Kept {
+        std::string ending, text, answer;
+        std::string hunted;  // For a NO: the module's rules as a TPDB file.
+    };
+    const std::vector<Kept> kept = {
+        {".maude", frame + "  op _+_ : S S -> S [id: e] .\n  eq f(X) = f(X + e) .\nendfm\n", "NO",
+         "(VAR x)(RULES f(x) -> f(+(x, e)))"},
+        {".maude", frame + "  op _+_ : S S -> S [idem] .\n  eq f(X) = f(X + X) .\nendfm\n", "NO",
+         "(VAR x)(RULES f(x) -> f(+(x, x)))"},
+        {".maude", frame + "  op g : S -> S [frozen (1)] .\n  eq f(a) = g(a) .\nendfm\n", "YES", ""},
+        {".maude", frame + "  op g : S -> S [ctor iter nemo format (d) gather (e) prec 40] .\n  eq f(X) = g(f(X)) .\nendfm\n",
+         "NO",
+         "(VAR x)(RULES f(x) -> g(f(x)))"},
+        {".maude", frame + "  op g : S -> S [strat (1 0)] .\n  eq f(X) = g(f(X)) .\nendfm\n", "MAYBE", ""},
+        {".maude", rules + "  op g : S -> S [strat (0)] .\n  eq a = g(a) .\nendm\n", "YES", ""},
+        {".maude", rules + "  op g : S -> S .\n  rl f(X) => g(f(X)) .\nendm\n", "NO", "(VAR x)(RULES f(x) -> g(f(x)))"},
+        {".maude", "fmod M is\n  sorts A B .\n  subsort A < B .\n  op a : -> A .\n  op b : -> B .\n  op f : B -> B .\n"
+                   "  var X : B .\n  var X : B .\n  eq f(X) = f(b) .\nendfm\n", "NO", "(VAR x)(RULES f(x) -> f(b))"},
+    };
+    for (const auto& k : kept) {
+        support::TempFile f = file(k.text, k.ending);
+        Result r = corvane({"-i", f.path()});
+        EXPECT_EQ(r.code, 0) << k.text << "\n" << r.err;
+        EXPECT_EQ(r.out.substr(0, r.out.find('\n')), k.answer) << k.text;
+        if (k.hunted.empty()) continue;
+        auto system = loophunter::readSystem(k.hunted);
+        ASSERT_TRUE(system) << k.hunted;
+        EXPECT_TRUE(loophunter::huntLoop(*system)) << k.hunted;
+    }
 }
 
 }  // namespace

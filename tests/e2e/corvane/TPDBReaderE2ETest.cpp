@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "E2E.hpp"
+#include "LoopHunter.hpp"
 
 namespace {
 
@@ -37,6 +40,15 @@ void runCases(const std::vector<Case>& cases) {
 }
 
 const std::vector<std::string> cops{"--cops"};
+
+// A file of the test data, a copy of a fault reproducer.
+std::string dataFile(const std::string& name) {
+    std::ifstream in(std::string(DATA_DIR) + "/" + name, std::ios::binary);
+    EXPECT_TRUE(in) << name;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 const std::string expectTRS = "We expect a TRS.\n";
 
 std::string parseError(const std::string& located) { return "corvane: Error (CLI): " + located + "\n"; }
@@ -187,6 +199,79 @@ TEST(CorvaneTPDBReader, PartsTheKindLeavesOut) {
         Result r = corvane({"-i", f.path()});
         EXPECT_EQ(r.code, 0) << text << "\n" << r.err;
         EXPECT_EQ(r.out.substr(0, r.out.find('\n')), answer) << text;
+    }
+}
+
+// Parts the reader reads and drops, or reads as something else, change what rewrites: those
+// that add steps (a condition type other than ORIENTED, an axiom of a theory listed away, the
+// evaluation of conditions dropped where the file asks for operational termination) deny YES,
+// those that forbid steps deny NO (as above), and what makes another problem denies both. The
+// answer they deny is MAYBE. Each file below got the wrong answer that its comment gives.
+TEST(CorvaneTPDBReader, PartsReadAwayWithholdTheAnswersTheyDeny) {
+    const std::string join = dataFile("conditiontype-join-wrong-yes.trs");
+    const std::string csConditions = dataFile("cs-conditions-dropped-wrong-yes.trs");
+    runCases({
+        // c and d both reach e, so under JOIN the condition holds and f(x) -> f(x) fires for ever: YES.
+        {join, {}, "MAYBE\n", "", 0},
+        {join + "(CHECK-TERMINATION)", {}, "MAYBE\n", "", 0},
+        // c and d are convertible through e: YES.
+        {"(CONDITIONTYPE SEMI-EQUATIONAL)(VAR x)(RULES e -> c e -> d f(x) -> f(x) | c -> d)", {}, "MAYBE\n", "", 0},
+        // A condition type the reader does not know says nothing either way: NO.
+        {"(CONDITIONTYPE FAIR)(VAR x)(RULES f(x) -> f(x) | x -> x)", {}, "MAYBE\n", "", 0},
+        // Rewriting a needs a ->* c, which needs a rewritten again: the evaluation does not end.
+        // Without its condition a -> b terminates: YES.
+        {csConditions, {}, "MAYBE\n", "", 0},
+        {"(VAR x)(THEORY (AC h))(RULES a -> b | a -> c h(x,x) -> x)", {}, "MAYBE\n", "", 0},
+        // A weak rule drops its conditions in every kind: YES.
+        {"(VAR x)(RULES f(x) -> x a ->= b | a -> c)", {}, "MAYBE\n", "", 0},
+        // h is associative and commutative; read with its last listing only, C, and A: YES,
+        // though modulo associativity the two sides are equal, and modulo commutativity too.
+        {"(VAR x)(THEORY (A h) (C h))(RULES h(h(a,b),c) -> h(a,h(b,c)))", {}, "MAYBE\n", "", 0},
+        {"(VAR x)(THEORY (AC h))(THEORY (A h))(RULES f(h(a, b)) -> f(h(b, a)))", {}, "MAYBE\n", "", 0},
+        // QPAIRS without PAIRS in a conditional file: YES, the proof saying "QPairs: Empty".
+        {"(VAR x)(RULES f(x) -> x | x -> a)(QPAIRS F(x) -> F(x))", {}, "MAYBE\n", "", 0},
+        // Unhiding rules, which only a context-sensitive problem with pairs holds: YES, and NO.
+        {"(VAR x)(RULES f(x) -> x)(UNHRULES f(x) -> f(x))", {}, "MAYBE\n", "", 0},
+        {"(VAR x)(RULES f(x) -> f(x))(UNHRULES f(x) -> f(x))", {}, "MAYBE\n", "", 0},
+        // Under INNERMOST and OUTERMOST both, g(f(a)) has no redex that is innermost and outermost:
+        // NO, the innermost loop.
+        {"(VAR x y)(STRATEGY INNERMOST)(STRATEGY OUTERMOST)(RULES f(x) -> g(f(y)) g(x) -> c)", {}, "MAYBE\n", "", 0},
+        // Two maps of g, the first read: YES with g frozen, NO with g replacing.
+        {"(VAR x)(STRATEGY CONTEXTSENSITIVE (g) (g 1) (f 1))(RULES f(x) -> g(f(x)))", {}, "MAYBE\n", "", 0},
+        {"(VAR x)(STRATEGY CONTEXTSENSITIVE (g 1) (g) (f 1))(RULES f(x) -> g(f(x)))", {}, "MAYBE\n", "", 0},
+    });
+    // Files without these parts, and parts that deny nothing here, keep their answers. A NO kept
+    // is confirmed by the loop hunter on the rules as read, whose loop is one of the file too: a
+    // reachable condition is joinable, and a step of the rules is one modulo any theory.
+    struct Kept {
+        std::string text, answer;
+        std::string hunted;  // For a NO: the part the hunter reads.
+    };
+    const std::vector<Kept> kept = {
+        {"(CONDITIONTYPE ORIENTED)(VAR x)(RULES c -> e d -> e f(x) -> f(x) | c -> d)", "YES", ""},
+        {"(CONDITIONTYPE JOIN)(VAR x)(RULES f(x) -> f(x) | x -> x)", "NO", "(VAR x)(RULES f(x) -> f(x) | x -> x)"},
+        {"(CONDITIONTYPE JOIN)(VAR x)(RULES f(x) -> f(x))", "NO", "(VAR x)(RULES f(x) -> f(x))"},
+        {"(COMMENT a loop)(VAR x)(RULES f(x) -> f(x) | x -> x)", "NO", "(VAR x)(RULES f(x) -> f(x) | x -> x)"},
+        // Termination of the rewrite relation: the relation with the conditions has fewer steps.
+        {csConditions + "(CHECK-TERMINATION)", "YES", ""},
+        {"(VAR x)(THEORY (AC h))(RULES a -> b | a -> c h(x,x) -> x)(CHECK-TERMINATION)", "YES", ""},
+        {"(VAR x)(THEORY (A h) (C h))(RULES f(x) -> f(x))", "NO", "(VAR x)(RULES f(x) -> f(x))"},
+        {"(VAR x)(THEORY (C h) (AC h))(RULES f(h(x,a)) -> x)", "YES", ""},
+        {"(VAR x)(THEORY (C h) (C h))(RULES f(h(x,a)) -> x)", "YES", ""},
+        {"(VAR x)(STRATEGY CONTEXTSENSITIVE (f 1) (f 1))(RULES f(x) -> f(x))", "NO",
+         "(VAR x)(STRATEGY CONTEXTSENSITIVE (f 1))(RULES f(x) -> f(x))"},
+        {"(VAR x)(RULES f(x) -> x)(UNHRULES)", "YES", ""},
+        {"(VAR x)(RULES f(s(x)) -> f(x) a ->= b)", "YES", ""},
+    };
+    for (const auto& k : kept) {
+        support::TempFile f = file(k.text);
+        Result r = corvane({"-i", f.path()});
+        EXPECT_EQ(r.code, 0) << k.text << "\n" << r.err;
+        EXPECT_EQ(r.out.substr(0, r.out.find('\n')), k.answer) << k.text;
+        if (k.hunted.empty()) continue;
+        auto system = loophunter::readConditionalSystem(k.hunted);
+        ASSERT_TRUE(system) << k.hunted;
+        EXPECT_TRUE(loophunter::huntLoop(*system)) << k.hunted;
     }
 }
 

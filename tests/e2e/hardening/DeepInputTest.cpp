@@ -100,8 +100,9 @@ TEST(DeepInput, ProgramsAnswerRight) {
          module + " eq " + nest("f(", "a", ")") + " = a .\nendfm\n", {"YES"}},
         {"module: a constant in deep parentheses loops", corvane, {"-i", "FILE"}, ".maude",
          module + " eq " + nest("(", "a", ")") + " = a .\nendfm\n", {"NO"}},
+        // Read to the end: the conditions are dropped, which withholds YES and NO.
         {"module: a hundred thousand conditions", corvane, {"-i", "FILE"}, ".maude",
-         module + " ceq f(a) = a if a = a" + repeat(" /\\ a = a", depth - 1) + " .\nendfm\n", {"YES"}},
+         module + " ceq f(a) = a if a = a" + repeat(" /\\ a = a", depth - 1) + " .\nendfm\n", {"MAYBE"}},
         {"SMT-LIB 2: nested negations", sindral, {"-file", "FILE", "-success", "false"}, ".smt2",
          smt2 + nest("(not ", "true", ")") + ")\n(check-sat)\n", {"sat"}},
         {"SMT-LIB 2: a let chain, satisfiable", sindral, {"-file", "FILE", "-success", "false"}, ".smt2",

@@ -50,8 +50,10 @@ std::string copsJob(const ReadProblem& p);       // --cops: plain, innermost and
 // The proof job: the answer by the plan of the problem's kind, and the remark printed after it.
 // A NO the input does not bear out is MAYBE: for a problem read with more steps than the input
 // (conditions or a strategy dropped; no remark), and for a problem with weak rules (a loop of them
-// may be all but finitely many weak steps; weakRulesRemark). Every answer is MAYBE for a file
-// whose pairs were left out.
+// may be all but finitely many weak steps; weakRulesRemark). A YES the input does not bear out is
+// MAYBE, with no remark: for a problem read with fewer steps than the input (an attribute that
+// adds steps left out, conditions read as oriented ones under another condition type, the
+// evaluation of dropped conditions). Every answer is MAYBE for a file whose pairs were left out.
 struct ProofOutcome {
     Answer answer;
     std::string remark;  // Empty, or the text after "MAYBE\n".

@@ -25,9 +25,10 @@ using corvane::tpdb::getAlphaNum;
 // Values
 
 OBJProgram toProgram(ReadOBJProgram r) {
-    OBJProgram p{std::move(r.name), std::move(r.sorts), std::move(r.chains), std::move(r.ops), std::move(r.vars), {}};
+    OBJProgram p{std::move(r.name), std::move(r.sorts), std::move(r.chains), std::move(r.ops), std::move(r.vars), {},
+                 r.readAway, r.rules};
     for (auto& c : r.eqs) {
-        p.conditionsDropped = p.conditionsDropped || !c.conds.empty();
+        p.readAway.conditions = p.readAway.conditions || !c.conds.empty();
         p.eqs.push_back(std::move(c.eq));
     }
     return p;
@@ -164,6 +165,8 @@ struct Part {
     std::vector<OpD> ops;
     std::vector<std::pair<std::string, std::string>> vars;
     std::vector<CeqD> eqs;
+    ReadAway readAway;
+    bool rules = false;
 };
 
 // The name part of an operator declaration: its tokens split into groups at the separators,
@@ -238,7 +241,13 @@ struct Attributes {
     std::optional<std::vector<std::int64_t>> strategy;
     std::optional<std::int64_t> prec;
     bool assoc = false, comm = false;
+    ReadAway readAway;  // The attributes read and left out that change what rewrites.
 };
+
+ReadAway orOf(const ReadAway& a, const ReadAway& b) {
+    return {a.conditions || b.conditions, a.identity || b.identity, a.idem || b.idem, a.special || b.special,
+            a.frozen || b.frozen,         a.dito || b.dito,         a.imports || b.imports};
+}
 
 // A hook's argument: parenthesised words (no blank after a word) and nested arguments.
 Parser<Unit> hookArgument() {
@@ -264,6 +273,12 @@ Parser<Attributes, St> attributes() {
         Parser<Attributes, St> apply;  // Reads the attribute; the value read goes into a fresh record.
     };
     auto plain = [](Parser<Unit, St> p) { return p >> pureSt(Attributes{}); };
+    // An attribute left out of the program, noted in the record.
+    auto noted = [](Parser<Unit, St> p, bool ReadAway::*flag) {
+        Attributes a;
+        a.readAway.*flag = true;
+        return p >> pureSt(std::move(a));
+    };
     std::vector<Alt> alts = {
         {Attr::Strat, kw("strat") >> tok.parens(spacedList(signedNumber(), false)).map([](std::vector<std::int64_t> v) {
                           Attributes a;
@@ -277,16 +292,17 @@ Parser<Attributes, St> attributes() {
                      })},
         {Attr::Assoc, kw("assoc") >> pureSt(Attributes{std::nullopt, std::nullopt, true, false})},
         {Attr::Comm, kw("comm") >> pureSt(Attributes{std::nullopt, std::nullopt, false, true})},
-        {Attr::Idem, plain(kw("idem") >> sp::pure(Unit{}))},
+        {Attr::Idem, noted(kw("idem") >> sp::pure(Unit{}), &ReadAway::idem)},
         {Attr::Iter, plain(kw("iter") >> sp::pure(Unit{}))},
         {Attr::Nemo, plain(kw("nemo") >> sp::pure(Unit{}))},
-        {Attr::Dito, plain(kw("dito") >> sp::pure(Unit{}))},
+        {Attr::Dito, noted(kw("dito") >> sp::pure(Unit{}), &ReadAway::dito)},
         {Attr::Ctor, plain(kw("ctor") >> sp::pure(Unit{}))},
         {Attr::Gather, plain(kw("gather") >> tok.parens(tok.lexeme(sp::skipMany1(sp::oneOf("eE&")))))},
-        {Attr::Special, plain(kw("special") >> tok.parens(sp::skipMany1(hook)))},
-        {Attr::Frozen, plain(kw("frozen") >> sp::optional(tok.parens(sp::skipMany1(sp::digit()))))},
+        {Attr::Special, noted(kw("special") >> tok.parens(sp::skipMany1(hook)), &ReadAway::special)},
+        {Attr::Frozen, noted(kw("frozen") >> sp::optional(tok.parens(sp::skipMany1(sp::digit()))), &ReadAway::frozen)},
         {Attr::Format, plain(kw("format") >> tok.parens(nameWord()) >> sp::pure(Unit{}))},
-        {Attr::Id, plain(sp::optional(kw("left") | kw("right")) >> kw("id:") >> term(minPrio) >> pureSt(Unit{}))},
+        {Attr::Id, noted(sp::optional(kw("left") | kw("right")) >> kw("id:") >> term(minPrio) >> pureSt(Unit{}),
+                         &ReadAway::identity)},
     };
     Parser<Attributes, St> body([alts](State& s) -> Reply<Attributes> {
         sp::detail::Progress acc{false, sp::detail::unknownAt(s.pos)};
@@ -308,6 +324,7 @@ Parser<Attributes, St> attributes() {
                 if (r.value->prec) out.prec = r.value->prec;
                 out.assoc = out.assoc || r.value->assoc;
                 out.comm = out.comm || r.value->comm;
+                out.readAway = orOf(out.readAway, r.value->readAway);
                 read = true;
                 break;
             }
@@ -336,6 +353,7 @@ Parser<Part, St> declareOperators(Groups declared, std::vector<std::string> argS
         for (const auto& a : argSorts) profile.push_back(s.user.names->sorts.source(a));
         profile.push_back(s.user.names->sorts.source(result));
         Part part;
+        part.readAway = attrs.readAway;
         St st = s.user;
         for (const auto& g : declared) {
             auto p = static_cast<std::int64_t>(std::count(g.begin(), g.end(), "_"));
@@ -418,9 +436,11 @@ Parser<Part, St> equation(std::string_view arrow, bool conditional) {
                 return out;
             });
         });
-    return (body << sp::char_(U'.')).map([](CeqD e) {
+    const bool rule = arrow == "=>";
+    return (body << sp::char_(U'.')).map([rule](CeqD e) {
         Part p;
         p.eqs.push_back(std::move(e));
+        p.rules = rule;
         return p;
     });
 }
@@ -455,8 +475,10 @@ Parser<Part, St> declaration() {
                                         p.chains.push_back(std::move(chain));
                                     });
                                 });
+    Part imported;
+    imported.readAway.imports = true;
     Parser<Part> protecting = whole("protecting") >> tok.whiteSpace >> tok.lexeme(sortIdent()) >> tok.symbol(".") >>
-                              sp::pure(Part{});
+                              sp::pure(imported);
     Parser<Part, St> variables =
         sp::string("var") >> plural >> spacesOnly() >>
         sp::combine([](std::vector<std::string> names, std::string sort) { return std::make_pair(names, sort); },
@@ -514,6 +536,8 @@ Parser<OBJProgram, St> moduleParser() {
                     for (auto& x : p.ops) r.ops.push_back(std::move(x));
                     for (auto& x : p.vars) r.vars.push_back(std::move(x));
                     for (auto& x : p.eqs) r.eqs.push_back(std::move(x));
+                    r.readAway = orOf(r.readAway, p.readAway);
+                    r.rules = r.rules || p.rules;
                 }
                 return toProgram(std::move(r));
             },

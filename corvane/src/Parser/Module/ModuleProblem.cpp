@@ -312,6 +312,66 @@ bool hasStrategy(const OBJProgram& p) {
     return std::any_of(p.ops.begin(), p.ops.end(), [](const OpD& o) { return o.strategy.has_value(); });
 }
 
+// Where a strategy differs from what its innermost replacement map holds: the map lets the
+// operator rewrite at its root once the arguments it names are normal forms, as a strategy that
+// names those arguments and then 0 does.
+struct StrategyShape {
+    bool forbidsRoot = false;   // Nothing after its last argument tries the root again (no final 0).
+    bool rootEarly = false;     // A 0 before an argument, or an argument evaluated on demand.
+};
+
+StrategyShape shapeOf(const std::vector<std::int64_t>& strategy) {
+    StrategyShape out;
+    bool rootTried = false;
+    for (std::int64_t i : strategy) {
+        if (i == 0) rootTried = true;
+        else if (i < 0 || rootTried) out.rootEarly = true;
+    }
+    out.forbidsRoot = strategy.empty() || strategy.back() != 0;
+    return out;
+}
+
+// A variable name declared with two sorts: every occurrence is read as the first one.
+bool variableOfTwoSorts(const OBJProgram& p) {
+    std::map<std::string, std::string> sortOf;
+    for (const auto& [name, sort] : p.vars)
+        if (auto [it, fresh] = sortOf.emplace(name, sort); !fresh && it->second != sort) return true;
+    return false;
+}
+
+// An operator name declared twice with other strategies or equational attributes: the symbol of
+// the name takes those of its last declaration.
+bool declarationsDiffer(const OBJProgram& p) {
+    std::map<std::string, const OpD*> first;
+    for (const auto& o : p.ops) {
+        auto [it, fresh] = first.emplace(o.name, &o);
+        if (!fresh && (it->second->strategy != o.strategy || it->second->tag != o.tag)) return true;
+    }
+    return false;
+}
+
+LeftOut leftOutOf(const OBJProgram& p) {
+    const ReadAway& a = p.readAway;
+    const bool ambiguous = a.special || a.dito || a.imports || variableOfTwoSorts(p) || declarationsDiffer(p);
+    LeftOut out;
+    out.largerRelation = ambiguous || a.conditions || a.frozen;
+    out.smallerRelation = ambiguous || a.conditions || a.identity || a.idem;
+    if (hasAttribute(p)) {
+        // The A-or-C kind rewrites everywhere, also where a strategy would forbid it.
+        out.largerRelation = out.largerRelation || hasStrategy(p);
+    } else if (hasStrategy(p)) {
+        // The innermost context-sensitive kind holds the rules to the strategies as well.
+        out.smallerRelation = out.smallerRelation || p.rules;
+        for (const auto& o : p.ops) {
+            if (!o.strategy) continue;
+            StrategyShape shape = shapeOf(*o.strategy);
+            out.largerRelation = out.largerRelation || shape.forbidsRoot;
+            out.smallerRelation = out.smallerRelation || shape.rootEarly;
+        }
+    }
+    return out;
+}
+
 MProblem buildProblem(const OBJProgram& p) {
     Kind kind = Kind::OrderSorted;
     if (hasAttribute(p))
@@ -332,7 +392,7 @@ MProblem buildProblem(const OBJProgram& p) {
 
 }  // namespace
 
-support::parse::Result<MProblem> parseOBJ(std::string_view text, bool* largerRelation) {
+support::parse::Result<MProblem> parseOBJ(std::string_view text, LeftOut* leftOut) {
     if (auto at = invalidUtf8(text))
         support::fatal(moduleName, "The input is not valid UTF-8 (byte " + std::to_string(*at + 1) + ")");
     std::optional<support::parse::Result<MProblem>> out;
@@ -343,9 +403,8 @@ support::parse::Result<MProblem> parseOBJ(std::string_view text, bool* largerRel
             out.emplace(std::get<0>(std::move(program)));
         else {
             const OBJProgram& read = std::get<1>(program);
-            // The A-or-C kind rewrites everywhere, also where a strategy would forbid it.
-            if (largerRelation) *largerRelation = read.conditionsDropped || (hasAttribute(read) && hasStrategy(read));
-            out.emplace(buildProblem(std::get<1>(program)));
+            if (leftOut) *leftOut = leftOutOf(read);
+            out.emplace(buildProblem(read));
         }
     });
     return std::move(*out);

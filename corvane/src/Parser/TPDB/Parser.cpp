@@ -3,7 +3,10 @@
 #include "corvane/Parser/TPDB/Parser.hpp"
 
 #include <algorithm>
+#include <map>
 #include <optional>
+#include <set>
+#include <string>
 #include <type_traits>
 
 #include "corvane/Parser/TPDB/TRS/Parser.hpp"
@@ -221,7 +224,14 @@ struct Gathered {
     std::vector<ContextEntry> context;
     bool innermost = false, outermost = false, checkTermination = false;
     bool weakRules = false;                  // Some rule of some section is written "->=".
+    bool weakConditions = false;             // Some rule written "->=" has conditions, which it drops.
+    std::map<std::string, unsigned> axiomsListed;  // Raw symbol name -> the axioms of all its listings.
+    // The contents of each CONDITIONTYPE section, a section the grammar reads as an unknown one.
+    std::vector<std::vector<AnyContent>> conditionTypes;
 };
+
+// The axioms of a theory name, as bits: associativity 1, commutativity 2.
+unsigned axiomsOf(const std::string& theory) { return theory == "A" ? 1U : theory == "C" ? 2U : 3U; }
 
 Gathered gather(const Spec& spec) {
     Gathered g;
@@ -260,6 +270,7 @@ Gathered gather(const Spec& spec) {
     auto convert = [&](std::vector<CRule<NameTerm>>& into, const std::vector<Rule>& from) {
         for (const auto& r : from) {
             g.weakRules = g.weakRules || r.rule.kind == SimpleRuleKind::ArrowEq;
+            g.weakConditions = g.weakConditions || (r.rule.kind == SimpleRuleKind::ArrowEq && !r.conds.empty());
             into.push_back(convertRule(g.variableSet, r));
             nameTerm(into.back().rule.left);
             nameTerm(into.back().rule.right);
@@ -285,6 +296,7 @@ Gathered gather(const Spec& spec) {
                 if (const auto* n = std::get_if<TNamed>(&td))
                     for (const auto& f : n->symbols) {
                         g.theoryMap[f] = n->theory;
+                        g.axiomsListed[f] |= axiomsOf(n->theory);
                         g.names.source(f);
                     }
         } else if (const auto* s = std::get_if<StrategyDecl>(&d)) {
@@ -298,6 +310,8 @@ Gathered gather(const Spec& spec) {
             }
         } else if (std::holds_alternative<TerminationProperty>(d)) {
             g.checkTermination = true;
+        } else if (const auto* a = std::get_if<Any>(&d); a && a->name == "CONDITIONTYPE") {
+            g.conditionTypes.push_back(a->contents);
         }
     }
 
@@ -713,31 +727,97 @@ TPDBProblem assemble(const Gathered& g) {
 
 namespace {
 
+// How a file's CONDITIONTYPE sections have its conditions hold: as written (ORIENTED, also where
+// no section says), more often (JOIN, SEMI-EQUATIONAL: a reachable condition is joinable and
+// convertible too), or in a way the reader does not know (any other contents).
+enum class ConditionType { Oriented, Weaker, Unknown };
+
+ConditionType conditionType(const Gathered& g) {
+    ConditionType out = ConditionType::Oriented;
+    for (const auto& contents : g.conditionTypes) {
+        const bool oneWord = contents.size() == 1 && contents.front().kind == AnyContent::Kind::AnyI;
+        const std::string word = oneWord ? contents.front().text : "";
+        if (word == "ORIENTED") continue;
+        if (word != "JOIN" && word != "SEMI-EQUATIONAL") return ConditionType::Unknown;
+        out = ConditionType::Weaker;
+    }
+    return out;
+}
+
+// Some symbol has two entries in the replacement map with other positions: the first is read.
+bool contextListedTwice(const Gathered& g) {
+    std::map<std::string, std::set<std::int64_t>> first;
+    for (const auto& [name, positions] : g.context) {
+        std::set<std::int64_t> these(positions.begin(), positions.end());
+        auto [it, fresh] = first.emplace(name, these);
+        if (!fresh && it->second != these) return true;
+    }
+    return false;
+}
+
+// Some symbol listed under two theories of which the last, the one read, lacks an axiom.
+bool theoryListedAway(const Gathered& g) {
+    for (const auto& [name, listed] : g.axiomsListed)
+        if (listed != axiomsOf(g.theoryMap.at(name))) return true;
+    return false;
+}
+
 // What the kind read leaves out of the file. Each kind holds the rules with or without their
 // conditions and one strategy at most: a strategy or conditions it has no place for give it more
 // steps than the file states; pairs it has no place for make it another problem.
 void noteLeftOut(const Gathered& g, TPDBProblem& out) {
-    const bool conditions = hasConditions(g.rules) || hasConditions(g.pairs) || hasConditions(g.qpairs);
+    const bool conditions = hasConditions(g.rules) || hasConditions(g.pairs) || hasConditions(g.qpairs) ||
+                            hasConditions(g.unhrules);
     const bool strategy = g.innermost || g.outermost || !g.context.empty();
+    const bool unhiding = !g.unhrules.empty();
+    bool conditionsDropped = g.weakConditions;  // Every kind reads a weak rule without its conditions.
+    bool conditionsRead = false;
     std::visit(
         [&](const auto& m) {
             using M = std::decay_t<decltype(m)>;
             if constexpr (std::is_same_v<M, MAvCRewriting>) {
-                out.largerRelation = conditions || strategy;
-                out.pairsLeftOut = !g.pairs.empty() || !g.qpairs.empty();
+                conditionsDropped = conditionsDropped || conditions;
+                out.largerRelation = strategy;
+                out.pairsLeftOut = !g.pairs.empty() || !g.qpairs.empty() || unhiding;
+                out.smallerRelation = theoryListedAway(g);
             } else if constexpr (std::is_same_v<M, MCSRewriting> || std::is_same_v<M, MICSRewriting> ||
                                  std::is_same_v<M, MCSTermProblem> || std::is_same_v<M, MICSTermProblem>) {
-                out.largerRelation = conditions || g.outermost;
+                conditionsDropped = conditionsDropped || conditions;
+                out.largerRelation = g.outermost;
                 out.pairsLeftOut = !g.qpairs.empty();
+                if constexpr (std::is_same_v<M, MCSRewriting> || std::is_same_v<M, MICSRewriting>)
+                    out.pairsLeftOut = out.pairsLeftOut || unhiding;
+                // Of two maps of a symbol, one more replacing than the other, the file states neither.
+                if (contextListedTwice(g)) out.largerRelation = out.smallerRelation = true;
             } else if constexpr (std::is_same_v<M, MCRewriting> || std::is_same_v<M, MCTermProblem>) {
+                conditionsRead = true;
                 out.largerRelation = g.innermost || g.outermost;
+                out.pairsLeftOut = unhiding || (std::is_same_v<M, MCRewriting> && !g.qpairs.empty());
             } else if constexpr (std::is_same_v<M, MTermProblem> || std::is_same_v<M, MITermProblem>) {
                 out.largerRelation = g.outermost;
-            } else if constexpr (std::is_same_v<M, MRewriting> || std::is_same_v<M, MIRewriting>) {
-                out.pairsLeftOut = !g.qpairs.empty();
+                out.pairsLeftOut = unhiding;
+            } else if constexpr (std::is_same_v<M, MRewriting> || std::is_same_v<M, MIRewriting> ||
+                                 std::is_same_v<M, MORewriting>) {
+                // Under INNERMOST and OUTERMOST both, only INNERMOST is read.
+                out.largerRelation = std::is_same_v<M, MIRewriting> && g.outermost;
+                out.pairsLeftOut = !g.qpairs.empty() || unhiding;
             }
         },
         out.problem);
+    if (conditionsDropped) {
+        // The relation without the conditions has more steps. Where the file asks for
+        // operational termination (no CHECK-TERMINATION), the evaluation of the conditions is
+        // part of it, and goes uncounted too.
+        out.largerRelation = true;
+        if (!g.checkTermination) out.smallerRelation = true;
+    }
+    if (conditionsRead && conditions) {
+        switch (conditionType(g)) {
+        case ConditionType::Oriented: break;
+        case ConditionType::Weaker: out.smallerRelation = true; break;
+        case ConditionType::Unknown: out.largerRelation = out.smallerRelation = true; break;
+        }
+    }
 }
 
 }  // namespace

@@ -47,6 +47,19 @@ struct OpD {  // Op name defined profile strategy tag
 
 enum class Language : std::uint8_t { Obj_L, MaudeFM_L, MaudeRW_L, CafeObj_L };
 
+// What the grammar reads of a module and leaves out of its program: each of these changes what
+// rewrites in the module (ModuleProblem.hpp says which answers it denies).
+struct ReadAway {
+    bool conditions = false;  // A ceq or crl lost its conditions.
+    bool identity = false;    // An operator has an identity element (id:, left id:, right id:).
+    bool idem = false;        // An operator is idempotent.
+    bool special = false;     // An operator is computed by built-in hooks (special).
+    bool frozen = false;      // An operator has frozen arguments.
+    bool dito = false;        // An operator takes the attributes of an earlier declaration (dito).
+    bool imports = false;     // A module is imported (protecting); it is not read.
+    friend bool operator==(const ReadAway&, const ReadAway&) = default;
+};
+
 struct ReadOBJProgram {  // RObj: the module as the grammar reads it.
     std::string name;
     std::vector<std::string> sorts;
@@ -54,6 +67,8 @@ struct ReadOBJProgram {  // RObj: the module as the grammar reads it.
     std::vector<OpD> ops;
     std::vector<std::pair<std::string, std::string>> vars;
     std::vector<CeqD> eqs;
+    ReadAway readAway;   // Of the attributes and imports; toProgram adds the conditions.
+    bool rules = false;  // Some sentence is a rule (rl, crl), not an equation.
     friend bool operator==(const ReadOBJProgram&, const ReadOBJProgram&) = default;
 };
 
@@ -64,7 +79,8 @@ struct OBJProgram {  // Obj: the module with its conditions dropped.
     std::vector<OpD> ops;
     std::vector<std::pair<std::string, std::string>> vars;
     std::vector<EqD> eqs;
-    bool conditionsDropped = false;  // A ceq or crl lost its conditions: eqs is a larger relation.
+    ReadAway readAway;   // What the fields above leave out of the module.
+    bool rules = false;  // Some sentence is a rule (rl, crl), not an equation.
     friend bool operator==(const OBJProgram&, const OBJProgram&) = default;
 };
 

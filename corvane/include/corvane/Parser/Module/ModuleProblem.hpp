@@ -12,9 +12,35 @@
 
 namespace corvane::obj {
 
-// largerRelation, when given, tells whether the problem has more steps than the module: a
-// conditional sentence lost its conditions, or the operators' strategies were left out because
-// some operator has an equational attribute (the A-or-C kind has no replacement map).
-support::parse::Result<MProblem> parseOBJ(std::string_view text, bool* largerRelation = nullptr);
+// What the problem leaves out of the module, and so which answers it denies.
+//
+// largerRelation: the problem has more steps than the module, so a loop in it proves nothing of
+// the module. A conditional sentence lost its conditions; the operators' strategies were left
+// out because some operator has an equational attribute (the A-or-C kind has no replacement
+// map); a strategy that does not end by trying the operator itself (no final 0: "strat (1)")
+// forbids root steps that the innermost replacement map allows; frozen arguments are rewritten;
+// built-in hooks (special), whose operators may evaluate only some arguments, are left out; an
+// operator's dito takes attributes of an earlier declaration that the reader does not copy; an
+// imported module (protecting) may give the module's operators attributes that forbid steps; a
+// variable declared with two sorts is read with the first; an operator name declared twice with
+// other strategies or equational attributes takes those of its last declaration.
+//
+// smallerRelation: the module has steps that the problem lacks, so a proof that the problem
+// terminates proves nothing of the module. The evaluation of a dropped condition is a part of
+// the module's computation (ceq a = b if a = c evaluates a again, for ever); rewriting modulo an
+// identity (id:, left id:, right id:) or idempotence (idem) has more steps than without, and
+// built-in hooks compute more; dito and protecting, as above, may add such attributes, and an
+// imported module adds its sentences; rules (rl, crl) rewrite at every position whatever the
+// operators' strategies, which govern equations only, while the innermost replacement map holds
+// them too; a strategy that tries the operator itself before an argument it names later ("strat
+// (0 1)", "strat (1 0 2 0)") or names an argument with a negative number (evaluated on demand)
+// lets root steps or steps in that argument happen that the innermost replacement map forbids; a
+// variable or an operator declared twice, as above.
+struct LeftOut {
+    bool largerRelation = false;
+    bool smallerRelation = false;
+};
+
+support::parse::Result<MProblem> parseOBJ(std::string_view text, LeftOut* leftOut = nullptr);
 
 }  // namespace corvane::obj

@@ -197,13 +197,27 @@ struct TPDBProblem {
     MProblem problem;
     DeferredPositions deferred;  // Empty but for the context-sensitive kinds.
     // The problem has more steps than the input, so a loop in it proves nothing of the input:
-    // the module reader drops the conditions of ceq and crl, and the strategies of a module
-    // whose operators also have equational attributes; the TPDB reader drops a file's strategy
-    // or conditions where the kind it reads has no place for them (a THEORY, conditional rules
-    // under INNERMOST or OUTERMOST, conditions in a context-sensitive file, OUTERMOST with pairs).
+    // the module reader drops the conditions of ceq and crl, the strategies of a module whose
+    // operators also have equational attributes, and attributes and imports that forbid steps
+    // (see ModuleProblem.hpp); the TPDB reader drops a file's strategy or conditions where the
+    // kind it reads has no place for them (a THEORY, conditional rules under INNERMOST or
+    // OUTERMOST, conditions in a context-sensitive file, OUTERMOST with pairs or with INNERMOST,
+    // the conditions of weak rules), and reads one of two replacement maps that a file gives a
+    // symbol.
     bool largerRelation = false;
-    // A file whose pairs (PAIRS, QPAIRS) the kind read leaves out (a THEORY; QPAIRS without
-    // PAIRS, or in a context-sensitive file): the answer would speak of another problem.
+    // The input has steps that the problem lacks, so a proof that the problem terminates proves
+    // nothing of the input: the module reader leaves out attributes and imports that add steps
+    // (id:, idem, built-in hooks; see ModuleProblem.hpp); the TPDB reader reads conditions as
+    // ORIENTED under another CONDITIONTYPE, keeps one theory of a symbol that the file lists
+    // under two, and reads one of two replacement maps of a symbol. Dropped conditions count
+    // here too where the input is read for operational termination (modules, and TPDB files
+    // without CHECK-TERMINATION): there the evaluation of a condition is part of a computation,
+    // and one that starts itself again (a -> b | a -> c) does not end, though no rewrite step
+    // of the rules without their conditions loops.
+    bool smallerRelation = false;
+    // A file whose pairs (PAIRS, QPAIRS) or unhiding rules (UNHRULES) the kind read leaves out
+    // (a THEORY; QPAIRS without PAIRS, or in a context-sensitive file; UNHRULES outside a
+    // context-sensitive file with pairs): the answer would speak of another problem.
     bool pairsLeftOut = false;
     // Rules written "->=", the weak rules of a relative problem, are read as ordinary rules. A
     // proof that all rules together terminate still holds for the strict ones relative to the
