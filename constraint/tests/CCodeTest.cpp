@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stop_token>
 
 #include "constraint/Formula/CNFCodeConstraints.hpp"
 #include "constraint/Formula/GenConstraint.hpp"
 #include "fol/FOL.hpp"
 #include "support/Fatal.hpp"
+#include "support/Stop.hpp"
 
 namespace constraint {
 namespace {
@@ -240,6 +242,21 @@ TEST(CCode, DeepConjunctionsPrintAndFreeWithoutRecursion) {
     EXPECT_EQ(getGroupOfVars({x}, chain), (GroupSet{Group(), Group::single(x)}));
     support::Counter counter(0);
     EXPECT_EQ(applyFarkas_(counter, {}, addCondition({}, C::CTrue(), chain)), chain);
+}
+
+// Work that is asked to stop (a caller's limit on making its script) ends within the text of a
+// long constraint with support::Stopped, in either notation; unasked, it is written whole.
+TEST(CCode, WritingAskedToStopEndsWithStopped) {
+    C chain = a;
+    for (int i = 0; i < 100000; ++i) chain = C::CAnd(chain, b);
+    std::stop_source asked;
+    asked.request_stop();
+    {
+        support::StopScope stopped(asked.get_token());
+        EXPECT_THROW(showCSMT1(chain, {x, y, z}), support::Stopped);
+        EXPECT_THROW(render(chain), support::Stopped);
+    }
+    EXPECT_EQ(showCSMT1(chain, {x, y, z}).substr(0, 10), "(and (and ");
 }
 
 }  // namespace

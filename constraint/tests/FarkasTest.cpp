@@ -7,9 +7,11 @@
 #include <z3++.h>
 
 #include <random>
+#include <stop_token>
 
 #include "constraint/Formula/CCodeConstraints.hpp"
 #include "support/Fatal.hpp"
+#include "support/Stop.hpp"
 
 namespace constraint {
 namespace {
@@ -157,6 +159,22 @@ TEST(Farkas, SingleClauseShape) {
     EXPECT_EQ(render(out),
               "((((0 + (lambda_0 * (0 + 0))) >= ((0 + -(a_1)) + 0)) /\\ ((0 + (a_0 * 1)) = (0 + ((0 + 1) * "
               "lambda_0)))) /\\ (lambda_0 >= 0))");
+}
+
+// Work that is asked to stop (a caller's limit on making its constraints) ends at the next
+// clause with support::Stopped; unasked, the same elimination runs.
+TEST(Farkas, WorkAskedToStopEndsAtAClause) {
+    const std::set<UV> qs{x};
+    const C clause = C::COr(C::CNot(C::CGeq(V(x), N(0))), C::CGeq(PCode::PAdd(PCode::PMul(V(open[0]), V(x)), V(open[1])), N(0)));
+    std::stop_source asked;
+    asked.request_stop();
+    support::Counter counter(0);
+    {
+        support::StopScope stopped(asked.get_token());
+        EXPECT_THROW(applyFarkas_(counter, {}, C::CForAll(qs, clause)), support::Stopped);
+    }
+    support::Counter again(0);
+    EXPECT_NE(applyFarkas_(again, {}, C::CForAll(qs, clause)), C::CForAll(qs, clause));
 }
 
 TEST(Farkas, ErrorTexts) {

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "support/ParseImpl.hpp"
+#include "support/Stop.hpp"
 
 namespace modulereader {
 
@@ -341,6 +342,9 @@ struct Reader {
     Reply<Nodes::Id> search(sp::StateBase& s, const Prio& context, bool noEq) {
         using Id = Nodes::Id;
         sp::detail::checkStack(s.pos);
+        // Each search tries every entry of the table: with thousands of operators a module is
+        // seconds of reading, which a caller under a limit may stop.
+        support::throwIfStopped();
         const sp::TokenParser& tok = *g.lexer;
         sp::detail::Progress acc{false, sp::detail::unknownAt(s.pos)};
         std::optional<Id> atom;

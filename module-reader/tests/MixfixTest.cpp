@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "modulereader/Mixfix.hpp"
 #include "support/ParseImpl.hpp"
 #include "support/Show.hpp"
+#include "support/Stop.hpp"
 
 namespace {
 
@@ -121,6 +123,22 @@ TEST(Mixfix, AnArgumentLeftOpenIsReadOncePerPlace) {
         {generator, open(40) + "a ) ) a", R"(Var "f" @1)"},
     };
     for (const auto& c : cases) EXPECT_EQ(read(c.grammar, table, c.text), c.expected) << c.text;
+}
+
+// Every term read tries the entries of the table, so a module of thousands of operators and
+// rules is seconds of reading: work that is asked to stop (a caller's limit) ends at the next
+// term with support::Stopped, in both dialects; unasked, the same text reads.
+TEST(Mixfix, ReadingAskedToStopEndsWithStopped) {
+    const OpTable table = tableOf({{{"a"}, Prio::none()}, {f2, Prio::at(50)}});
+    std::stop_source asked;
+    asked.request_stop();
+    for (const TermGrammar* g : {&prover, &generator}) {
+        {
+            support::StopScope stopped(asked.get_token());
+            EXPECT_THROW(read(*g, table, "f(a, a)"), support::Stopped);
+        }
+        EXPECT_EQ(read(*g, table, "f(a, a)"), R"(Call "f" [Call "a" [],Call "a" []] @7)");
+    }
 }
 
 TEST(Mixfix, TablesShareTheirTailsAndListLatestFirst) {

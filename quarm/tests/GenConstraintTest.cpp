@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <stop_token>
 
 #include "Fixtures.hpp"
 #include "quarm/Constraint/CCodeGenConstraint.hpp"
+#include "support/Stop.hpp"
 
 namespace quarmtest {
 namespace {
@@ -137,6 +139,36 @@ TEST(GenConstraint, GroupsAreComputedWhenFirstRead) {
     EXPECT_EQ(fol::userFormText(getProperty(three)), "true /\\ false /\\ true");
     EXPECT_EQ(getProperty(three).kind(), fol::FormulaKind::And);
     EXPECT_EQ(getProperty(three).left().kind(), fol::FormulaKind::And);
+}
+
+// quarm's limit on its own phases asks their work to stop: each group that has entries, the
+// eliminated groups and the whole constraint then end with support::Stopped at their next entry,
+// symbol or clause. A stopped read leaves the record as it was: read again without the stop, the
+// constraint is the one a fresh record gives.
+TEST(GenConstraint, WorkAskedToStopEndsWithStopped) {
+    Record rec;
+    rec.st.replRules = true;
+    const GenFormula property = GenFormula::GreaterEq(F(rec.f, {V(rec.x)}), V(rec.x));
+    const auto r = rec.build({property});
+    struct Case {
+        std::string name;
+        std::function<void()> read;
+    };
+    const Case cases[] = {
+        {"bounded from below", [&] { r.boundedfromBelowCs.get(); }},
+        {"subsort compatibility", [&] { r.subsortCompatibilityCs.get(); }},
+        {"algebraicity", [&] { r.algebraicityCs.get(); }},
+        {"replacement", [&] { r.replacementCs.get(); }},
+        {"goal", [&] { r.goalCs.get(); }},
+        {"the whole constraint", [&] { getConstraint(r); }},
+    };
+    std::stop_source asked;
+    asked.request_stop();
+    {
+        support::StopScope stopped(asked.get_token());
+        for (const Case& c : cases) EXPECT_THROW(c.read(), support::Stopped) << c.name;
+    }
+    EXPECT_EQ(getConstraint(r), getConstraint(rec.build({property})));
 }
 
 }  // namespace

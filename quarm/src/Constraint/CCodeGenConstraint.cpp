@@ -4,6 +4,7 @@
 #include "quarm/Constraint/Assembly.hpp"
 #include "support/Counter.hpp"
 #include "support/Fatal.hpp"
+#include "support/Stop.hpp"
 
 namespace quarm {
 
@@ -12,7 +13,8 @@ using constraint::Poly;
 
 // ---------------------------------------------------------------------------------------------
 // Printable constraints. Both walks keep their own stack: the trees Farkas' lemma returns hold
-// long sums and long conjunctions.
+// long sums and long conjunctions, and the walk of the whole constraint stops every 1024 nodes
+// when its work is asked to stop.
 
 Poly toPrintablePoly(const PCode& p) {
     using K = PCode::Kind;
@@ -70,7 +72,9 @@ PolyCons toPrintableConstraint(const PCons& c) {
     };
     std::vector<Frame> stack{{&c, false}};
     std::vector<PolyCons> done;
+    std::size_t nodes = 0;
     while (!stack.empty()) {
+        if ((++nodes & 1023) == 0) support::throwIfStopped();
         Frame f = stack.back();
         stack.pop_back();
         const PCons& n = *f.node;

@@ -1,5 +1,7 @@
 #include "quarm/Interface/Main.hpp"
 
+#include <pthread.h>
+#include <signal.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -12,7 +14,12 @@
 #include <functional>
 #include <iostream>
 #include <new>
+#include <mutex>
+#include <condition_variable>
+#include <stop_token>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "constraint/Formula/PreSolver.hpp"
@@ -24,6 +31,7 @@
 #include "support/Doc.hpp"
 #include "support/Fatal.hpp"
 #include "support/Process.hpp"
+#include "support/Stop.hpp"
 
 namespace quarm {
 
@@ -65,6 +73,54 @@ void keepReserve() {
     if (reserve.load()) std::set_new_handler(giveBackReserve);
 }
 
+// The limit of quarm's own phases (reading the module, making the constraints and the script),
+// counted in processor time as the solver's share is: a watcher reads the clock every few
+// milliseconds and, once the run has used its seconds, asks the work to stop. The phases notice
+// at their natural boundaries (support::throwIfStopped) and unwind with support::Stopped. The
+// watcher ends when the solver is about to start, so the solver keeps its share and its
+// wall-clock deadline as they were. Without a thread for the watcher (its stack beyond a low
+// cap) the phases run unlimited.
+class PhaseLimit {
+public:
+    explicit PhaseLimit(std::int64_t seconds) {
+        try {
+            watcher_ = std::jthread([this, seconds](std::stop_token end) { watch(end, static_cast<double>(seconds)); });
+        } catch (const std::system_error&) {
+        }
+    }
+    ~PhaseLimit() { end(); }
+    PhaseLimit(const PhaseLimit&) = delete;
+    PhaseLimit& operator=(const PhaseLimit&) = delete;
+
+    std::stop_token token() const { return source_.get_token(); }
+    void end() {
+        if (!watcher_.joinable()) return;
+        watcher_.request_stop();
+        watcher_.join();
+    }
+
+private:
+    std::stop_source source_;
+    std::jthread watcher_;
+
+    void watch(std::stop_token end, double seconds) {
+        // Signals are the main thread's to take: the run's cleanup on a termination runs there.
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, nullptr);
+        std::mutex m;
+        std::condition_variable_any wake;
+        std::unique_lock lock(m);
+        while (!end.stop_requested()) {
+            if (static_cast<double>(std::clock()) / CLOCKS_PER_SEC >= seconds) {
+                source_.request_stop();
+                return;
+            }
+            wake.wait_for(lock, end, std::chrono::milliseconds(5), [] { return false; });
+        }
+    }
+};
+
 // One piece of the report: its text and a line feed, written at once.
 void piece(const std::string& text) {
     std::cout << text << '\n' << std::flush;
@@ -85,25 +141,31 @@ std::string presetLine(const std::vector<conf::Preset>& presets) {
     return support::render(support::hcat(std::move(pairs)));
 }
 
-int run(int argc, char** argv) {
-    const auto started = std::chrono::steady_clock::now();
-    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    auto [opt, plain] = cli::parseOptions(support::invocationName(argc > 0 ? argv[0] : "quarm"), args);
-    std::string moduleText = opt.optInput();
-    std::string propertyText = opt.optPropInput();
-    std::optional<std::string> presetText = opt.optInConfInterps();
+// The report up to its results: the two input files.
+void reportInputs(const std::string& moduleText, const std::string& propertyText) {
+    piece("\nModel Results\n");
+    piece("\nSystem:\n");
+    piece(moduleText);
+    piece("\nProperty:\n");
+    piece(propertyText);
+    piece("\nResults:\n");
+}
 
-    piece(presetText ? *presetText : "");
-    auto presets = conf::confParser(presetText ? *presetText : "");
-    piece(presetLine(presets));
+constexpr const char* timeOutResult = "\nUnable to find a model. Reason: timeout.";
 
+// The run from the module on: its phases under the limit, when there is one, until the solver
+// starts; the report after.
+int solveAndReport(const cli::Opt& opt, const std::string& moduleText, const std::string& propertyText,
+                   const std::vector<conf::Preset>& presets, std::chrono::steady_clock::time_point started,
+                   std::int64_t seconds, PhaseLimit* limit) {
+    std::optional<support::StopScope> limited;
+    if (limit) limited.emplace(limit->token());
     MProblem problem = cli::autoparse(opt.optName, opt.optWithPredMods, moduleText);
     const Theory& theory = theoryOf(problem);
     if (opt.optExperimental) std::cout << maude::digramStatistics(theory) << std::flush;
 
     std::optional<constraint::Solver> solver = constraint::readSolverOption(opt.optSolver);
     if (!solver) support::fatal("Main", "Only Sindral, Z3 and Yices solvers allowed.");
-    std::int64_t seconds = opt.optTimeout && *opt.optTimeout >= 1 && *opt.optTimeout <= 300 ? *opt.optTimeout : 300;
 
     // The property is parsed before the settings are consulted.
     auto parsed = prop::propParser(prop::theoryInfixOps(theory), propertyText);
@@ -130,11 +192,13 @@ int run(int argc, char** argv) {
     // time as the solver counts its own. That limit alone does not hold the run: sindralNIA does
     // not count its reading of the script, which takes seconds for a large one. So the solver is
     // also stopped on the wall clock, at the run's deadline.
-    std::function<std::int64_t()> left = [seconds] {
+    std::function<std::int64_t()> left = [seconds, limit] {
+        if (limit) limit->end();
         return solverSeconds(seconds, static_cast<double>(std::clock()) / CLOCKS_PER_SEC);
     };
     auto result = constraint::solveSMTLIB(constraint::CCodeSolving<constraint::Poly>{}, opt.optBound, left,
                                           started + std::chrono::seconds(seconds) + solverGrace, *solver, 2, getConstraint(record));
+    limited.reset();
     // A solver that failed, was killed or answered what cannot be read leaves the question open:
     // that is an error of the run, never a report that no model exists.
     if (!result.model && result.answer == constraint::Answer::Unknown && !result.trouble.empty())
@@ -152,21 +216,43 @@ int run(int argc, char** argv) {
         return 0;
     };
     if (opt.optConfInterps) return interpretations(true, constraint::SolverModel{});
-    piece("\nModel Results\n");
-    piece("\nSystem:\n");
-    piece(moduleText);
-    piece("\nProperty:\n");
-    piece(propertyText);
-    piece("\nResults:\n");
+    reportInputs(moduleText, propertyText);
     if (!result.model) {
         switch (result.answer) {
         case constraint::Answer::Unsat: piece("\nUnable to find a model. Reason: the problem is unsatisfiable in the domain of |N."); break;
-        case constraint::Answer::Timeout: piece("\nUnable to find a model. Reason: timeout."); break;
+        case constraint::Answer::Timeout: piece(timeOutResult); break;
         default: piece("\nUnable to find a model.");
         }
         return 0;
     }
     return interpretations(false, report::printedModel(constraint::solverModel(result)));
+}
+
+int run(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    auto [opt, plain] = cli::parseOptions(support::invocationName(argc > 0 ? argv[0] : "quarm"), args);
+    std::string moduleText = opt.optInput();
+    std::string propertyText = opt.optPropInput();
+    std::optional<std::string> presetText = opt.optInConfInterps();
+
+    piece(presetText ? *presetText : "");
+    auto presets = conf::confParser(presetText ? *presetText : "");
+    piece(presetLine(presets));
+
+    // A phase that reaches the limit ends the run with the report of a solver that ran out. The
+    // generated interpretations of --conf are printed whatever the solver answers, so there the
+    // phases run unlimited, as the solver keeps its share.
+    std::int64_t seconds = opt.optTimeout && *opt.optTimeout >= 1 && *opt.optTimeout <= 300 ? *opt.optTimeout : 300;
+    std::optional<PhaseLimit> limit;
+    if (!opt.optConfInterps) limit.emplace(seconds);
+    try {
+        return solveAndReport(opt, moduleText, propertyText, presets, started, seconds, limit ? &*limit : nullptr);
+    } catch (const support::Stopped&) {
+        reportInputs(moduleText, propertyText);
+        piece(timeOutResult);
+        return 0;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "sindral/LinearArithmetic/Solver.hpp"
 
+#include "sindral/LinearArithmetic/IntegerDecision.hpp"
 #include "sindral/SATEngine/SATSolver.hpp"
 #include "Integrality.hpp"
 
@@ -194,15 +195,6 @@ int Solver::gcd_test(int r, bool bounded_apart) {
 }
 
 namespace {
-
-// A linear form Σ c_x·x + k over problem variables, with the variables whose bounds it was
-// derived from; as a constraint it reads form >= 0, or form > 0 when strict.
-struct Form {
-    std::map<int, Rational> c;
-    Rational k;
-    std::vector<int> why;
-    bool strict = false;
-};
 
 // f += m·g.
 void add_multiple(Form& f, const Rational& m, const Form& g) {
@@ -487,19 +479,23 @@ Rational value_at(const Form& f, const std::map<int, Rational>& point) {
 // every upper coefficient is 1, and otherwise by its dark shadow, whose integral points always
 // extend, together with the splinters: the equations that a point outside the dark shadow meets
 // for some lower bound. An integral point comes back with every variable of the system; work is
-// counted in constraints made, and past the budget the answer is unknown.
+// counted in constraints made, and past the budget the answer is unknown. The time limit is
+// asked by the coefficients walked (see Decision_check).
 class Integer_decision {
 public:
     enum Answer { FEASIBLE, INFEASIBLE, UNKNOWN };
-    Integer_decision(int fresh, std::size_t most_constraints, std::size_t most_made)
-        : fresh_(fresh), most_constraints_(most_constraints), most_made_(most_made) {}
+    Integer_decision(int fresh, std::size_t most_constraints, std::size_t most_made, Decision_check& check)
+        : fresh_(fresh), most_constraints_(most_constraints), most_made_(most_made), check_(check) {}
 
     Answer solve(std::vector<Form> equations, std::vector<Form> constraints, std::map<int, Rational>& point,
                  int depth = 0) {
         if (made_ > most_made_ || depth > 200) return UNKNOWN;
+        for (const std::vector<Form>* side : {&equations, &constraints})
+            for (const Form& f : *side) check_.step(1 + f.c.size());
         // Substitutions made here, in order; the point gets their variables back in reverse.
         std::vector<std::pair<int, Form>> substituted;
         auto substitute = [&](int y, const Form& e) {
+            check_.step((equations.size() + constraints.size()) * (1 + e.c.size()));
             for (Form& g : equations) replace(g, y, e);
             for (Form& g : constraints) replace(g, y, e);
             substituted.emplace_back(y, e);
@@ -625,6 +621,7 @@ public:
                 for (const Form& n : upper) {
                     // a·z + P, -b·z + Q: b·P + a·Q >= slack.
                     const Rational a = p.c.at(z), b = -n.c.at(z);
+                    check_.step(p.c.size() + n.c.size());
                     Form f = eliminated_by(p, n, z);
                     if (!slack.is_zero()) {
                         Rational t = (a - Rational(1)) * (b - Rational(1));
@@ -686,9 +683,22 @@ public:
 private:
     int fresh_;
     std::size_t most_constraints_, most_made_, made_ = 0;
+    Decision_check& check_;
 };
 
 }  // namespace
+
+Integer_answer decide_over_integers(const std::vector<Form>& equations, const std::vector<Form>& constraints, int fresh,
+                                    std::size_t most_constraints, std::size_t most_made, Decision_check& check,
+                                    std::map<int, Rational>& point) {
+    Integer_decision decision(fresh, most_constraints, most_made, check);
+    switch (decision.solve(equations, constraints, point)) {
+    case Integer_decision::FEASIBLE: return Integer_answer::FEASIBLE;
+    case Integer_decision::INFEASIBLE: return Integer_answer::INFEASIBLE;
+    case Integer_decision::UNKNOWN: break;
+    }
+    return Integer_answer::UNKNOWN;
+}
 
 // The exact decision of the bounds as they stand, over problems of integer variables alone, where
 // the projection above rounds and so proves only some infeasibility: quotients that nothing
@@ -754,15 +764,15 @@ int Solver::integer_decision_test() {
         groups[find(f.c.begin()->first)].second.push_back(std::move(f));
     }
     std::map<int, Rational> point;
+    Decision_check check([this] { return sat_solver.timeLimitPassed(); });
     for (auto& [root, group] : groups) {
         std::vector<int> why;
         for (const std::vector<Form>* side : {&group.first, &group.second})
             for (const Form& f : *side) why.insert(why.end(), f.why.begin(), f.why.end());
-        Integer_decision decision(N, most_constraints, most_made);
         std::map<int, Rational> at;
-        const auto answer = decision.solve(group.first, group.second, at);
-        if (answer == Integer_decision::UNKNOWN) return 0;
-        if (answer == Integer_decision::INFEASIBLE) {
+        const auto answer = decide_over_integers(group.first, group.second, N, most_constraints, most_made, check, at);
+        if (answer == Integer_answer::UNKNOWN) return 0;
+        if (answer == Integer_answer::INFEASIBLE) {
             start_explanation();
             for (int v : why) {
                 if (has_bound(v, LOWER)) explain_bound(v, LOWER);

@@ -586,6 +586,49 @@ TEST(QuarmReports, TimeLimitHoldsOnALargeScript) {
     }
 }
 
+// A module of 5,000 binary operators and 5,000 rules (the reproducer's shape) takes quarm many
+// seconds to read and more to turn into constraints: before, -t 1 ran 15 s without starting a
+// solver and then reached the heap cap. quarm's own phases keep the run's limit now: the run ends
+// with the report of a solver that ran out, with nothing on the error stream, no solver started
+// and no temporary left. Only the answer is checked: the reading alone is far beyond the limit.
+TEST(QuarmReports, TimeLimitHoldsBeforeTheSolver) {
+    const std::filesystem::path tmp = work + "/before-solver-" + std::to_string(::getpid());
+    std::filesystem::remove_all(tmp);
+    std::filesystem::create_directories(tmp);
+    std::string module = "mod BIG is\n  sort N .\n  op 0 : -> N .\n  op s : N -> N .\n";
+    constexpr int symbols = 5000;
+    for (int i = 0; i < symbols; ++i) module += "  op f" + std::to_string(i) + " : N N -> N .\n";
+    module += "  vars X Y : N .\n";
+    for (int i = 0; i < symbols; ++i)
+        module += "  rl f" + std::to_string(i) + "(s(X), Y) => f" + std::to_string((i * 7 + 3) % symbols) + "(X, s(Y)) .\n";
+    module += "endm\n";
+    const std::string property = "x:N -> x:N\n";
+    const std::string modulePath = (tmp / "big.maude").string(), propertyPath = (tmp / "reflexive.prop").string();
+    std::ofstream(modulePath) << module;
+    std::ofstream(propertyPath) << property;
+    const std::filesystem::path solverTmp = tmp / "tmp";
+    std::filesystem::create_directories(solverTmp);
+
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);  // Orphans of the run come to this process.
+    support::RunOptions options;
+    options.timeLimit = std::chrono::seconds(240);
+    options.errorOutput = support::Sink::capture();
+    options.tempPrefix = "quarm-e2e";
+    options.temporaryFolder = solverTmp.string();
+    const std::vector<std::string> args = {"-i", modulePath, "-p", propertyPath, "-s", "Z3", "-t", "1"};
+    const support::ProcessResult r = support::runProcess(exe, args, options);
+    EXPECT_TRUE(r.exited()) << "signal " << r.signal;
+    EXPECT_EQ(r.exitCode, 0) << r.errorOutput;
+    EXPECT_EQ(r.errorOutput, "");
+    const std::string report = header + module + "\n\nProperty:\n\n" + property + "\n\nResults:\n\n\nUnable to find a model. Reason: timeout.\n";
+    EXPECT_TRUE(r.output == report) << "the output ends " << r.output.substr(r.output.size() > 200 ? r.output.size() - 200 : 0);
+    EXPECT_EQ(suite::livingChildren(), std::vector<pid_t>{}) << "a process of the run outlived it";
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(solverTmp)) left.push_back(e.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{}) << "a temporary of the run outlived it";
+    std::filesystem::remove_all(tmp);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Runs that reach the heap cap
 

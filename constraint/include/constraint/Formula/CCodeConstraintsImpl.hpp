@@ -6,6 +6,7 @@
 
 #include "support/Fatal.hpp"
 #include "support/Release.hpp"
+#include "support/Stop.hpp"
 
 namespace constraint {
 
@@ -430,12 +431,15 @@ struct Connectives {
 
 // The text of c in a notation, written into out without recursion: true and false as themselves,
 // the connectives as spelled, a quantifier as head(x) (which writes its opening), its body and
-// close, and a comparison x as comparison(x).
+// close, and a comparison x as comparison(x). A script of millions of nodes takes seconds: work
+// that is asked to stop stops every 1024 items.
 template <class P, class Head, class Comparison>
 void writeCCode(std::string& out, const CCode<P>& c, const Connectives& spelled, Head head, Comparison comparison) {
     using K = typename CCode<P>::Kind;
     std::vector<std::variant<const CCode<P>*, std::string_view>> todo{&c};
+    std::size_t items = 0;
     while (!todo.empty()) {
+        if ((++items & 1023) == 0) support::throwIfStopped();
         auto item = todo.back();
         todo.pop_back();
         if (auto* s = std::get_if<std::string_view>(&item)) {

@@ -134,10 +134,13 @@ CCode<P> addCondition(const std::set<UV>& qs, const CCode<P>& condition, const C
 
 namespace detail {
 
+// One clause: a caller's work that is asked to stop (a whole group has a clause or more per
+// symbol or rule) stops between two clauses.
 template <class P>
 CCode<P> farkasStep(support::Counter& counter, const std::set<UV>& qs, const CCode<P>& e) {
     using C = CCode<P>;
     using Ops = PolynomialOps<P>;
+    support::throwIfStopped();
     auto [negatives, positives] = splitCond(e);
     std::vector<C> premises = std::move(negatives);
     C conclusion = C::CFalse();

@@ -18,6 +18,7 @@
 #include "support/Fatal.hpp"
 #include "support/Lazy.hpp"
 #include "support/Stack.hpp"
+#include "support/Stop.hpp"
 
 namespace quarm {
 
@@ -72,14 +73,17 @@ support::Lazy<T> lazyOnLargeStack(F thunk) {
 }
 
 // Every entry made conditional over the union of all their variables (its constraint first
-// normalised where normalise is given), conjoined from CTrue.
+// normalised where normalise is given), conjoined from CTrue. A group has an entry or more per
+// symbol, sort or rule; work that is asked to stop stops between two entries.
 template <Language L>
 ConsOf<L> conjoinConditional(const std::vector<Entry<L>>& entries, ConsOf<L> (*normalise)(const ConsOf<L>&) = nullptr) {
     VarSet<L> all;
     for (const auto& e : entries) all.insert(e.first.begin(), e.first.end());
     ConsOf<L> out = ConsOf<L>::CTrue();
-    for (const auto& [vs, pc] : entries)
+    for (const auto& [vs, pc] : entries) {
+        support::throwIfStopped();
         out = constraint::and_(out, constraint::addCondition(all, pc.first, normalise ? normalise(pc.second) : pc.second));
+    }
     return out;
 }
 
@@ -118,8 +122,10 @@ void assembleGroups(Record& r, std::shared_ptr<const GroupInputs<L>> in, GroupSt
     });
     r.algebraicityCs = lazyOnLargeStack<C>([in, steps] {
         std::vector<E> entries;
-        for (const auto& f : in->interpreted)
+        for (const auto& f : in->interpreted) {
+            support::throwIfStopped();
             for (auto& e : applyAlgebraicity<L>(in->funs, in->convexDomain, f)) entries.push_back(std::move(e));
+        }
         return conjoinConditional<L>(entries, steps.algebraicity);
     });
     r.reflexivityCs = lazyOnLargeStack<C>([in, steps] {
@@ -137,10 +143,12 @@ void assembleGroups(Record& r, std::shared_ptr<const GroupInputs<L>> in, GroupSt
     r.congruenceCs = lazyOnLargeStack<C>([in, steps] {
         if (!in->settings.congRules) return C::CTrue();
         std::vector<E> entries;
-        for (const auto& f : in->interpreted)
+        for (const auto& f : in->interpreted) {
+            support::throwIfStopped();
             for (auto& e : genCongruence<L>(in->funs, in->top, getOSPrec(in->system), in->sortDomain, in->convexDomain,
                                             in->preds, f))
                 entries.push_back(std::move(e));
+        }
         return conjoinConditional<L>(entries, steps.congruence);
     });
 }

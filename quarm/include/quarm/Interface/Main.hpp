@@ -6,7 +6,9 @@
 // failure (its message on the error stream); the heap is capped at 1000 MB, and a run that reaches
 // the cap ends with "quarm: out of memory (the heap is capped at 1000 MB)" and exit code 1. The
 // time limit holds for the whole run: the solver gets what quarm's own phases left of it, and is
-// stopped on the wall clock once the run's limit has passed (the report then says "timeout").
+// stopped on the wall clock once the run's limit has passed (the report then says "timeout");
+// a phase of quarm's own that reaches the limit ends the run with the same report, no solver
+// started (with --conf the phases run unlimited).
 
 #include <cstdint>
 
