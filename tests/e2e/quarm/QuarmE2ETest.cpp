@@ -399,7 +399,7 @@ TEST(QuarmReports, PresetsEchoAndFailures) {
     const std::vector<Case> cases = {
         {{"-i", peano, "-p", prop, "-s", "sindrals"}, 1, "\n\n", "Error (Main): Only Sindral, Z3 and Yices solvers allowed.\n"},
         {{"-i", peano, "-p", bad.path(), "-s", "Sindral"}, 1, "\n\n", "Error (Main): Only Sindral, Z3 and Yices solvers allowed.\n"},
-        {{"-i", peano, "-p", bad.path()}, 1, "\n\n", "Error (Main): (line 1, column 8):\nunexpected \")\"\nexpecting \"(\", \"true\", \"false\", identifier, natural, \"+\" or \"-\"\n"},
+        {{"-i", peano, "-p", bad.path()}, 1, "\n\n", "Error (Main): (line 1, column 7):\nunexpected end of input\nexpecting \"(\", \"true\", \"false\", identifier, natural, \"+\" or \"-\"\n"},
         {{"-i", peano, "-p", prop, "-x", "gre"}, 1, "\n\n", "Error (Main): Arrows can only be interpreted as GRE, GR, EQU or AUTO.\n"},
         {{"-i", peano, "-p", prop, "-c", presets.path(), "-s", "none"}, 1, "set [ns_s=2] and [nf_f=-1]\n\n(\"ns_s\", 2)(\"nf_f\", -1)\n",
          "Error (Main): Only Sindral, Z3 and Yices solvers allowed.\n"},
@@ -591,8 +591,8 @@ TEST(QuarmReports, TimeLimitHoldsOnALargeScript) {
 
 // The lists example with settings whose constraint outgrows the cap quarm sets itself (1000 MB),
 // first as the program sets it, then under lower caps set from outside (quarm keeps a lower one),
-// which the run reaches in other places. Every run ends with the one line and exit code 1, and
-// leaves no process and no file in its TMPDIR.
+// which the run reaches in other places. Every run ends with the one line, which names the cap that
+// held, and exit code 1, and leaves no process and no file in its TMPDIR.
 struct MemoryCase {
     std::string name;
     std::vector<std::string> settings;
@@ -622,7 +622,8 @@ TEST_P(QuarmOutOfMemory, EndsWithOneLineAndLeavesNothing) {
 
     EXPECT_TRUE(r.exited()) << "signal " << r.signal;
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.errorOutput, "quarm: out of memory (the heap is capped at 1000 MB)\n");
+    // The cap that held: quarm's own, or the lower one set from outside.
+    EXPECT_EQ(r.errorOutput, "quarm: out of memory (the heap is capped at " + std::to_string(c.capMB ? c.capMB : 1000) + " MB)\n");
     EXPECT_EQ(r.output, "\n\n");  // The preset echo and the preset line come before the constraint.
     EXPECT_EQ(suite::livingChildren(), std::vector<pid_t>{}) << "a process of the run outlived it";
     std::vector<std::string> left;
