@@ -28,6 +28,7 @@ std::string show(const CondD& c) {
     case CondD::Kind::Ceg: return show(c.left) + " = " + show(c.right);
     case CondD::Kind::Cmatch: return show(c.left) + " := " + show(c.right);
     case CondD::Kind::Csort: return show(c.left) + " : " + c.sort;
+    case CondD::Kind::Crew: return show(c.left) + " => " + show(c.right);
     }
     return "";
 }
@@ -99,7 +100,7 @@ TEST(MaudeTerms, PrecedenceAssociativityAndAtoms) {
         {nat + "var X : Nat . ceq s(X) = X if X = 0 /\\ s(X) := s(0) /\\ X : Nat . endm",
          "s(?X) -> ?X if ?X = 0 /\\ s(?X) := s(0) /\\ ?X : Nat"},
         {nat + "var X : Nat . crl s(X) => X if X => 0 /\\ X = s(0) /\\ X : Nat . endm",
-         "s(?X) -> ?X if ?X = 0 /\\ ?X = s(0) /\\ ?X : Nat"},
+         "s(?X) -> ?X if ?X => 0 /\\ ?X = s(0) /\\ ?X : Nat"},
         // Rules and equations are stored alike.
         {nat + "var X : Nat . rl s(X) => X . eq s(X) = X . endm", "s(?X) -> ?X; s(?X) -> ?X"},
         // Mixfix forms with words between the holes.
@@ -168,7 +169,7 @@ TEST(MaudeDeclarations, SortsSubsortsOperatorsVariables) {
     EXPECT_EQ(p.objOps[2], (OpD{"f", false, {"Nat", "Nat"}, std::vector<std::int64_t>{1, 0}, AvCTag::NoAsCo, true, {}, 3, {}}));
     EXPECT_EQ(p.objOps[3].opName, "a");
     EXPECT_EQ(p.objOps[4].opSorts, (std::vector<std::string>{"Nat"}));
-    EXPECT_EQ(p.objOps[5], (OpD{"g", false, {"Nat", "Nat"}, std::nullopt, AvCTag::AsCo, false, 5, {}, 4}));
+    EXPECT_EQ(p.objOps[5], (OpD{"g", false, {"Nat", "Nat"}, std::nullopt, AvCTag::AsCo, false, 5, {}, 4, true}));
     // Declared variables, then one per sort, then the built-in sorts' variables.
     EXPECT_EQ(p.objVars, (std::vector<VarDecl>{{"X", "Nat"}, {"Y", "Nat"}, {"#Nat", "Nat"}, {"#Bool", "Bool"}, {"#Z", "Z"},
                                                 {"#Y", "Y"}, {"#Bool", "Bool"}, {"#Int", "Int"}, {"#Nat", "Nat"}}));

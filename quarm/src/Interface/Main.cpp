@@ -123,7 +123,7 @@ int run(int argc, char** argv) {
     settings.predSymbols = opt.optWithPredMods;
     settings.inputConf = presets;
 
-    auto read = prop::propParserTransform(mkMau(theory), settings, propertyText);
+    auto read = prop::propParserTransform(mkMau(theory), settings, propertyText, axiomsOf(problem));
     if (auto* e = std::get_if<support::parse::ParseError>(&read)) support::fatal("Main", e->show());
     const auto& record = std::get<CCodeGenConstraint>(read);
 

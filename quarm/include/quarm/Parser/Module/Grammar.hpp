@@ -70,6 +70,11 @@ struct OpD {  // Op: one operator form of a declaration.
     AvCTag opAvC = AvCTag::NoAsCo;
     bool opWellFounded = false;
     std::optional<std::int64_t> opM, opCM, opN;
+    // Attributes that add equations or built-in steps: the theory must hold them or refuse.
+    bool opIdem = false;                             // "idem"
+    std::optional<Term> opLeftId, opRightId;         // "left id:", "right id:"; "id:" sets both.
+    bool opDito = false;                             // "dito": the attributes of the name's previous declaration.
+    bool opSpecial = false;                          // "special": built-in hooks.
     friend bool operator==(const OpD&, const OpD&) = default;
 };
 

@@ -431,7 +431,7 @@ std::variant<sp::ParseError, PropFormula> propToFormula(const trs::MaudeSystem& 
 }
 
 std::variant<sp::ParseError, CCodeGenConstraint> propParserTransform(const Mau<Theory>& problem, const Interpretation& settings,
-                                                                    std::string_view text) {
+                                                                    std::string_view text, const std::vector<Axiom>& axioms) {
     const Theory& theory = getSystem(problem);
     auto formula = propToFormula(theory, text);
     if (auto* e = std::get_if<sp::ParseError>(&formula)) return *e;
@@ -454,7 +454,7 @@ std::variant<sp::ParseError, CCodeGenConstraint> propParserTransform(const Mau<T
     auto polyIntP = polyIntPred<PCodeLang>(relation(Relation::Arrow, "->R"), relation(Relation::ArrowStar, "->R*"), sortDomain,
                                            std::vector<trs::Sort>(tops.begin(), tops.end()), settings, preds);
     return initConstraint(theory, {std::get<PropFormula>(std::move(formula))}, settings, std::move(sortDomain), std::move(convexDomain),
-                          std::move(polyIntF), std::move(polyIntP));
+                          std::move(polyIntF), std::move(polyIntP), axioms);
 }
 
 }  // namespace quarm::prop
