@@ -135,6 +135,18 @@ std::set<GenSymbol> predicateSymbols(const GenSystem& system) {
     return out;
 }
 
+bool isFixedFunction(const GenSymbol& f) {
+    const std::string n = getName(f);
+    return (n == "_+_" || n == "_-_") && !hasBoolDeclaration(f);
+}
+
+bool isBuiltInDeclaration(const GenSymbol& f, const trs::FSort<trs::Sort>& d) {
+    if (d.finsorts.size() != 2) return false;
+    const std::string a = d.finsorts[0].tname, b = d.finsorts[1].tname, r = d.foutsort.tname;
+    if (a != b || (a != "Nat" && a != "Int")) return false;
+    return getName(f) == "_-_" ? r == "Int" : r == a;
+}
+
 std::set<GenSymbol> interpretedSymbols(const GenSystem& system, const Interpretation& settings) {
     std::set<GenSymbol> out;
     for (const auto& f : functionSymbols(system))
@@ -182,7 +194,7 @@ CCodeGenConstraint initConstraint(const GenSystem& system, const std::vector<Gen
                                   ConvexDomainMap<PCodeLang> convexDomain, FunTable<PCodeLang, GenSymbol> polyIntF,
                                   PredTable<PCodeLang, GenSymbol> polyIntP, const std::vector<GenFormula>& axioms) {
     const GenFormula joined = joinedProperty(property, "Constraint.CCodeGenConstraint");
-    const auto in = Inputs::make(system, settings, joined, sortDomain, convexDomain, polyIntF, polyIntP);
+    const auto in = Inputs::make(system, settings, joined, sortDomain, convexDomain, polyIntF, polyIntP, axioms);
     CCodeGenConstraint r{system, joined, std::move(sortDomain), std::move(convexDomain), std::move(polyIntF),
                          std::move(polyIntP), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
     assembleGroups<L>(r, in, {false, clausal, distributed, clausal});

@@ -80,5 +80,9 @@ inline const PolyCons&                  getConstraint  (const CCodeGenConstraint
 std::set<GenSymbol> functionSymbols   (const GenSystem& system);                   // Defined and constructors.
 std::set<GenSymbol> predicateSymbols  (const GenSystem& system);                   // Those with a declaration to "Bool".
 std::set<GenSymbol> interpretedSymbols(const GenSystem& system, const Interpretation& settings);  // The rest, built-ins out when fixed.
+bool isFixedFunction(const GenSymbol& f);                                     // "_+_" or "_-_", not a predicate.
+// A declaration the predefined modules give the built-in (Nat Nat -> Nat, Int Int -> Int for
+// "_+_"; Nat Nat -> Int, Int Int -> Int for "_-_"), where its meaning keeps to the domains.
+bool isBuiltInDeclaration(const GenSymbol& f, const trs::FSort<trs::Sort>& d);
 
 }  // namespace quarm
