@@ -202,6 +202,31 @@ TEST(MaudeDeclarations, AcceptedAndRefusedForms) {
     }
 }
 
+// The attributes of the ignored group that add equations or built-in steps are kept for the
+// theory; the identity element is settled as a sentence's terms are.
+TEST(MaudeDeclarations, AttributesTheTheoryMustHold) {
+    auto p = program("mod M is sort S . ops e : -> S . var X : S . op _&_ : S S -> S [ctor left id: e idem] .\n"
+                     "op _*_ : S S -> S [right id: e] . op _%_ : S S -> S [id: e dito special (id-hook Foo)] . op g : S -> S [frozen nemo] . endm");
+    ASSERT_EQ(p.objOps.size(), 8u);
+    const OpD& amp = p.objOps[1];
+    EXPECT_TRUE(amp.opIdem);
+    EXPECT_EQ(amp.opLeftId, Term::Call("e"));
+    EXPECT_EQ(amp.opRightId, std::nullopt);
+    EXPECT_FALSE(amp.opDito || amp.opSpecial);
+    EXPECT_EQ(p.objOps[3].opLeftId, std::nullopt);
+    EXPECT_EQ(p.objOps[3].opRightId, Term::Call("e"));
+    const OpD& pct = p.objOps[5];
+    EXPECT_EQ(pct.opLeftId, Term::Call("e"));
+    EXPECT_EQ(pct.opRightId, Term::Call("e"));
+    EXPECT_TRUE(pct.opDito && pct.opSpecial);
+    EXPECT_FALSE(pct.opIdem);
+    EXPECT_EQ(p.objOps[7], (OpD{"g", false, {"S", "S"}, std::nullopt, AvCTag::NoAsCo, false, {}, {}, {}}));
+    // An identity written with a declared variable reads as that variable.
+    EXPECT_EQ(program("mod M is sort S . var X : S . op _&_ : S S -> S [id: X] . endm").objOps[0].opLeftId, Term::Var("X"));
+    // "left id:" and "id:" are one attribute, given once.
+    EXPECT_NE(errorOf("mod M is sort S . op e : -> S . op _&_ : S S -> S [left id: e right id: e] . endm"), "<no error>");
+}
+
 TEST(MaudeModules, BraceFormOtherFramesAndLaterModules) {
     auto p = program("mod! FOO { [ Nat, Bool ] op s : Nat -> Nat { constr strat: (1 0) } . op z : Nat -> Nat .\n"
                      " vars X : Nat . eq s(X) = X . eq z(X) = s(X) . }");
