@@ -20,6 +20,11 @@
 // modules and declarations are each dialect's own. The theory a module gives is built in
 // ModuleTheory.hpp.
 //
+// Of the attributes read in the ignored group, idem, the identities (id:, left id:, right id:,
+// their elements read as terms), dito and special are kept for the theory, which must hold or
+// refuse them; the others change no equation and add no step. A rule's rewrite condition t => u
+// is told from an equality t = u (Crew, Ceg).
+//
 // Two repairs on the plain grammar: the infix "=" (always loaded) never takes the "=" that ends
 // the left side of an equation or the first term of an equality condition; and the sides of an
 // equation in the brace form are read as identifiers with their arguments, so such an equation
