@@ -188,6 +188,9 @@ TEST(ModuleTheory, Errors) {
          "Error (Parser): The attribute comm of f : S T -> S cannot be held in a model: f(y,x) has no sort."},
         {"mod M is sorts S T . op c : -> T . op _&_ : S S -> S [id: c] . endm",
          "Error (Parser): The attribute id: of _&_ : S S -> S cannot be held in a model: _&_(c,x) has no sort."},
+        {"mod M is op _and_ : Bool Bool -> Bool [assoc comm] . endm",
+         "Error (Parser): The attribute assoc of _and_ : Bool Bool -> Bool cannot be held in a model: an operator into Bool is a "
+         "predicate, which no equation relates."},
         {"mod M is sort S . op _&_ : S S -> S [left id: z] . endm",
          "Error (Parser): The attribute left id: of _&_ : S S -> S cannot be held in a model: its element uses z, which the module "
          "does not declare."},

@@ -765,6 +765,10 @@ std::vector<ModulePartCase> modulePartCases() {
          {}},
         {"IdentityWithAVariable", sortS + "  ops a b : -> S .\n  var X : S .\n  op _&_ : S S -> S [id: X] .\nendm\n", "a ->* b\n", {},
          "Error (Parser): The attribute id: of _&_ : S S -> S cannot be held in a model: its element holds the variable X.", {}},
+        {"CommutativePredicate", sortS + "  op a : -> S .\n  op p : S -> Bool .\n  op _and_ : Bool Bool -> Bool [comm] .\nendm\n", "p(a)\n",
+         {}, "Error (Parser): The attribute comm of _and_ : Bool Bool -> Bool cannot be held in a model: an operator into Bool is a "
+             "predicate, which no equation relates.",
+         {}},
         {"CommutativeOfOneArgument", sortS + "  ops a b : -> S .\n  op f : S -> S [comm] .\nendm\n", "a ->* b\n", {},
          "Error (Parser): The attribute comm of f : S -> S cannot be held in a model: the operator does not take two arguments.", {}},
     };

@@ -5,9 +5,9 @@
 // failure stays written. Exit code 0 after the report, whatever the solver answered; 1 after a
 // failure (its message on the error stream); the heap is capped at 1000 MB (or lower, where the
 // caller set a lower cap), and a run that reaches a cap ends with "quarm: out of memory (the heap
-// is capped at 1000 MB)", naming the caps in force, and exit code 1. The
-// time limit holds for the whole run: the solver gets what quarm's own phases left of it, and is
-// stopped on the wall clock once the run's limit has passed (the report then says "timeout").
+// is capped at 1000 MB)", naming the caps in force, and exit code 1. The time limit holds for
+// the whole run: the solver gets what quarm's own phases left of it, and is stopped on the wall
+// clock once the run's limit has passed (the report then says "timeout").
 
 #include <array>
 #include <cstdint>

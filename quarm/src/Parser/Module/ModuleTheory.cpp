@@ -119,8 +119,9 @@ std::set<trs::CRule<trs::MaudeTerm>> withJoinsReached(const trs::MaudeSystem& sy
 // argument sorts: comm f(x,y) = f(y,x), assoc f(f(x,y),z) = f(x,f(y,z)), idem f(x,x) = x, a left
 // identity e f(e,x) = x, a right one f(x,e) = x ("id:" is both). A declaration with "dito" has
 // the attributes of the name's declaration before it. An attribute the theory cannot state (a
-// side without a sort, an identity that is no ground term of the module) ends the run, and so does
-// "special", whose built-in operation no equation of the theory gives.
+// side without a sort, an identity that is no ground term of the module, an operator into Bool,
+// which is a predicate) ends the run, and so does "special", whose built-in operation no equation
+// of the theory gives.
 std::vector<Axiom> attributeAxioms(const trs::MaudeSystem& sys, const std::vector<OpD>& ops, std::int64_t firstVariable) {
     using T = trs::MaudeTerm;
     std::map<std::string, Symbol> byName;
@@ -146,6 +147,10 @@ std::vector<Axiom> attributeAxioms(const trs::MaudeSystem& sys, const std::vecto
         };
         const std::string first = assoc ? "assoc" : comm ? "comm" : attrs.opIdem ? "idem" : "id:";
         if (op.opSorts.size() != 3) refuse(first, "the operator does not take two arguments.");
+        // Every declaration into Bool makes the name a predicate, and no equation of the theory
+        // relates the values of predicates.
+        for (const auto& d : trs::getFSorts(byName.at(op.opName)))
+            if (d.foutsort.tname == "Bool") refuse(first, "an operator into Bool is a predicate, which no equation relates.");
         const Symbol& f = byName.at(op.opName);
         std::int64_t next = firstVariable;
         auto var = [&](const std::string& name, std::size_t argument) {
