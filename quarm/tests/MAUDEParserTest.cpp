@@ -28,6 +28,7 @@ std::string show(const CondD& c) {
     case CondD::Kind::Ceg: return show(c.left) + " = " + show(c.right);
     case CondD::Kind::Cmatch: return show(c.left) + " := " + show(c.right);
     case CondD::Kind::Csort: return show(c.left) + " : " + c.sort;
+    case CondD::Kind::Crew: return show(c.left) + " => " + show(c.right);
     }
     return "";
 }
@@ -99,7 +100,7 @@ TEST(MaudeTerms, PrecedenceAssociativityAndAtoms) {
         {nat + "var X : Nat . ceq s(X) = X if X = 0 /\\ s(X) := s(0) /\\ X : Nat . endm",
          "s(?X) -> ?X if ?X = 0 /\\ s(?X) := s(0) /\\ ?X : Nat"},
         {nat + "var X : Nat . crl s(X) => X if X => 0 /\\ X = s(0) /\\ X : Nat . endm",
-         "s(?X) -> ?X if ?X = 0 /\\ ?X = s(0) /\\ ?X : Nat"},
+         "s(?X) -> ?X if ?X => 0 /\\ ?X = s(0) /\\ ?X : Nat"},
         // Rules and equations are stored alike.
         {nat + "var X : Nat . rl s(X) => X . eq s(X) = X . endm", "s(?X) -> ?X; s(?X) -> ?X"},
         // Mixfix forms with words between the holes.
@@ -168,7 +169,7 @@ TEST(MaudeDeclarations, SortsSubsortsOperatorsVariables) {
     EXPECT_EQ(p.objOps[2], (OpD{"f", false, {"Nat", "Nat"}, std::vector<std::int64_t>{1, 0}, AvCTag::NoAsCo, true, {}, 3, {}}));
     EXPECT_EQ(p.objOps[3].opName, "a");
     EXPECT_EQ(p.objOps[4].opSorts, (std::vector<std::string>{"Nat"}));
-    EXPECT_EQ(p.objOps[5], (OpD{"g", false, {"Nat", "Nat"}, std::nullopt, AvCTag::AsCo, false, 5, {}, 4}));
+    EXPECT_EQ(p.objOps[5], (OpD{"g", false, {"Nat", "Nat"}, std::nullopt, AvCTag::AsCo, false, 5, {}, 4, true}));
     // Declared variables, then one per sort, then the built-in sorts' variables.
     EXPECT_EQ(p.objVars, (std::vector<VarDecl>{{"X", "Nat"}, {"Y", "Nat"}, {"#Nat", "Nat"}, {"#Bool", "Bool"}, {"#Z", "Z"},
                                                 {"#Y", "Y"}, {"#Bool", "Bool"}, {"#Int", "Int"}, {"#Nat", "Nat"}}));
@@ -199,6 +200,31 @@ TEST(MaudeDeclarations, AcceptedAndRefusedForms) {
         std::string text = "mod M is sorts A B . " + c.decl + " endm";
         EXPECT_EQ(errorOf(text) == "<no error>", c.accepted) << c.decl << "\n" << errorOf(text);
     }
+}
+
+// The attributes of the ignored group that add equations or built-in steps are kept for the
+// theory; the identity element is settled as a sentence's terms are.
+TEST(MaudeDeclarations, AttributesTheTheoryMustHold) {
+    auto p = program("mod M is sort S . ops e : -> S . var X : S . op _&_ : S S -> S [ctor left id: e idem] .\n"
+                     "op _*_ : S S -> S [right id: e] . op _%_ : S S -> S [id: e dito special (id-hook Foo)] . op g : S -> S [frozen nemo] . endm");
+    ASSERT_EQ(p.objOps.size(), 8u);
+    const OpD& amp = p.objOps[1];
+    EXPECT_TRUE(amp.opIdem);
+    EXPECT_EQ(amp.opLeftId, Term::Call("e"));
+    EXPECT_EQ(amp.opRightId, std::nullopt);
+    EXPECT_FALSE(amp.opDito || amp.opSpecial);
+    EXPECT_EQ(p.objOps[3].opLeftId, std::nullopt);
+    EXPECT_EQ(p.objOps[3].opRightId, Term::Call("e"));
+    const OpD& pct = p.objOps[5];
+    EXPECT_EQ(pct.opLeftId, Term::Call("e"));
+    EXPECT_EQ(pct.opRightId, Term::Call("e"));
+    EXPECT_TRUE(pct.opDito && pct.opSpecial);
+    EXPECT_FALSE(pct.opIdem);
+    EXPECT_EQ(p.objOps[7], (OpD{"g", false, {"S", "S"}, std::nullopt, AvCTag::NoAsCo, false, {}, {}, {}}));
+    // An identity written with a declared variable reads as that variable.
+    EXPECT_EQ(program("mod M is sort S . var X : S . op _&_ : S S -> S [id: X] . endm").objOps[0].opLeftId, Term::Var("X"));
+    // "left id:" and "id:" are one attribute, given once.
+    EXPECT_NE(errorOf("mod M is sort S . op e : -> S . op _&_ : S S -> S [left id: e right id: e] . endm"), "<no error>");
 }
 
 TEST(MaudeModules, BraceFormOtherFramesAndLaterModules) {

@@ -1,6 +1,6 @@
 // Pieces of the quarm program that stand alone: preset values, digram statistics, what a
-// property needs a model to interpret (sorts, symbols, predicate declarations), and the solver's
-// share of the time limit.
+// property needs a model to interpret (sorts, symbols, predicate declarations), the solver's
+// share of the time limit, and the line of a run that ran out of memory.
 
 #include <gtest/gtest.h>
 
@@ -27,6 +27,30 @@ TEST(TimeLimit, TheSolverGetsWhatIsLeft) {
         {300, 0.3, 300}, {300, 41.5, 259}, {1, 0.0, 1}, {1, 0.999, 1}, {5, 1.5, 4}, {5, 1.0, 4},
     };
     for (const Case& c : cases) EXPECT_EQ(solverSeconds(c.seconds, c.spent), c.solver) << c.seconds << " " << c.spent;
+}
+
+// The out-of-memory line names the caps in force: the heap's own, a lower one of the caller's, and
+// a cap on the address space, which alone is reached when it is the lower one (a cap of the
+// caller's was reported as "the heap is capped at 1000 MB").
+TEST(OutOfMemory, TheLineNamesTheCapsInForce) {
+    struct Case {
+        std::size_t addressSpace, data;
+        std::string line;
+    };
+    constexpr std::size_t none = SIZE_MAX, MB = std::size_t{1} << 20, KB = 1024;
+    const std::vector<Case> cases = {
+        {none, 1000 * MB, "quarm: out of memory (the heap is capped at 1000 MB)\n"},
+        {none, 100 * MB, "quarm: out of memory (the heap is capped at 100 MB)\n"},
+        {none, 300000 * KB, "quarm: out of memory (the heap is capped at 300000 KB)\n"},
+        {400000 * KB, 1000 * MB, "quarm: out of memory (the address space is capped at 400000 KB)\n"},
+        {512 * MB, 1000 * MB, "quarm: out of memory (the address space is capped at 512 MB)\n"},
+        {2000 * MB, 1000 * MB, "quarm: out of memory (the heap is capped at 1000 MB, the address space at 2000 MB)\n"},
+        {1000 * MB, 1000 * MB, "quarm: out of memory (the heap is capped at 1000 MB, the address space at 1000 MB)\n"},
+        {400000 * KB, none, "quarm: out of memory (the address space is capped at 400000 KB)\n"},
+        {none, none, "quarm: out of memory\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(std::string(outOfMemoryLine(support::MemoryLimits{c.addressSpace, c.data}).data()), c.line) << c.line;
 }
 
 TEST(PresetValues, ItemsFoundByThePattern) {

@@ -57,15 +57,49 @@ TEST(PropertyReader, TheoryOperatorsAndErrors) {
     struct Case {
         std::string text, error;
     };
+    const std::string operand = "expecting \"(\", \"true\", \"false\", identifier, natural, \"+\" or \"-\"";
     const std::vector<Case> cases = {
         {"a = b *** no line break", "error (line 1, column 24):\nunexpected end of input\nexpecting lf new-line"},
-        {"", "error (line 1, column 2):\nunexpected \")\"\nexpecting \"(\", \"true\", \"false\", identifier, natural, \"+\" or \"-\""},
-        {"a /\\ ~ b", "error (line 1, column 7):\nunexpected \"~\"\nexpecting \"(\", \"true\", \"false\", identifier, natural, \"+\" or \"-\""},
-        {"- 3", "error (line 1, column 3):\nunexpected \" \"\nexpecting natural"},
+        {"a /\\ ~ b", "error (line 1, column 6):\nunexpected \"~\"\n" + operand},
+        {"- 3", "error (line 1, column 2):\nunexpected \" \"\nexpecting natural"},
     };
     for (const auto& c : cases) EXPECT_EQ(read(c.text), c.error) << c.text;
     // A line holding only a carriage return is a formula line with no expression.
-    EXPECT_EQ(read("a\n\r\nb").substr(0, 6), "error ");
+    EXPECT_EQ(read("a\n\r\nb"), "error (line 2, column 2):\nunexpected end of line\n" + operand);
+}
+
+// Errors are placed in the property file: its own lines and columns, whatever the comments and
+// blank lines before them, and the parentheses and conjunctions that join the lines are never
+// what was found (they were: an empty file was "unexpected \")\"" at column 2, and every column
+// was one too high).
+TEST(PropertyReader, ErrorsArePlacedInTheFile) {
+    struct Case {
+        std::string text, error;
+    };
+    const std::string operand = "expecting \"(\", \"true\", \"false\", identifier, natural, \"+\" or \"-\"";
+    const std::string arrow = "expecting end of \"->\", \"(\", \"true\", \"false\", identifier, natural, \"+\" or \"-\"";
+    const std::string none = "the property holds no formula";
+    const std::vector<Case> cases = {
+        // Nothing to read: the end of the file is what was found.
+        {"", "(line 1, column 1):\nunexpected end of input\n" + operand + "\n" + none},
+        {"*** only a comment\n", "(line 2, column 1):\nunexpected end of input\n" + operand + "\n" + none},
+        {"\n  \n\t\n", "(line 4, column 1):\nunexpected end of input\n" + operand + "\n" + none},
+        // A ")" of the file at its own column.
+        {"x:N -> )", "(line 1, column 8):\nunexpected \")\"\n" + operand},
+        {"a = b)", "(line 1, column 6):\nunexpected \")\"\nit closes no parenthesis of its line"},
+        {"(a = b)) /\\ c = d", "(line 1, column 8):\nunexpected \")\"\nit closes no parenthesis of its line"},
+        // A formula that ends early: at the end of its line, of the property or not.
+        {"x:N ->", "(line 1, column 7):\nunexpected end of input\n" + arrow},
+        {"x:N ->\ny:N = z:N", "(line 1, column 7):\nunexpected end of line\n" + arrow},
+        {"x:N = y:N\nx:N ->* (", "(line 2, column 10):\nunexpected end of input\n" + operand},
+        // Lines and columns after blank lines, comments, tabs and characters of two bytes.
+        {"\n\n  x:N ->\n", "(line 3, column 9):\nunexpected end of input\n" + arrow},
+        {"*** first\n--- second\nx:N = )", "(line 3, column 7):\nunexpected \")\"\n" + operand},
+        {"x:N -> y:N *** c\n\tx:N ->\n", "(line 2, column 15):\nunexpected end of input\n" + arrow},
+        {"\u00e9 = )", "(line 1, column 5):\nunexpected \")\"\n" + operand},
+        {"a = b *** c\nx:N -> )", "(line 2, column 8):\nunexpected \")\"\n" + operand},
+    };
+    for (const auto& c : cases) EXPECT_EQ(read(c.text), "error " + c.error) << c.text;
 }
 
 const std::string peano =
@@ -109,7 +143,7 @@ TEST(PropertyTranslation, NamesAgainstTheTheory) {
         {"x:Foo = 0", "Error (Parser.PROP.TRS.Parser): Sort Foo does not exists in the signature of the input specification."},
         {"s(0, x:S) = 0", "Error (Parser.PROP.TRS.Parser): Term s(0,x) has a wrong number of arguments."},
         {"x:S = 99999999999999999999", "Error (Parser.PROP.TRS.Parser): Number 99999999999999999999 is out of range."},
-        {"x:S = ", "error (line 1, column 8):\nunexpected \")\"\nexpecting \"(\", \"true\", \"false\", identifier, natural, \"+\" or \"-\""},
+        {"x:S = ", "error (line 1, column 7):\nunexpected end of input\nexpecting \"(\", \"true\", \"false\", identifier, natural, \"+\" or \"-\""},
     };
     for (const auto& c : cases) EXPECT_EQ(resolved(c.text), c.expected) << c.text;
 }

@@ -37,7 +37,7 @@ TEST(QuarmLibrary, ReportOrNothing) {
     EXPECT_NE(report->back(), '\n');
     EXPECT_FALSE(executeQuarm(theory(), settings(), constraint::Solver::Z3, 60, "a -> a"));
     EXPECT_EQ(support::fatalMessage([] { executeQuarm(theory(), settings(), constraint::Solver::Z3, 60, "a ->"); }),
-              "Error (Interface.QuarmLibrary): (line 1, column 6):\nunexpected \")\"\n"
+              "Error (Interface.QuarmLibrary): (line 1, column 5):\nunexpected end of input\n"
               "expecting end of \"->\", \"(\", \"true\", \"false\", identifier, natural, \"+\" or \"-\"");
 }
 

@@ -46,14 +46,17 @@ struct EqD {  // Eq left right: an equation or rule, oriented left to right.
     friend bool operator==(const EqD&, const EqD&) = default;
 };
 
-struct CondD {  // Ceg t u (t = u, t => u); Cmatch t u (t := u); Csort t S (t : S).
-    enum class Kind : std::uint8_t { Ceg, Cmatch, Csort };
+// Ceg t u (t = u); Cmatch t u (t := u); Csort t S (t : S); Crew t u (t => u, in a rule's
+// conditions). A reader that does not tell rewrite conditions from equalities reads both as Ceg.
+struct CondD {
+    enum class Kind : std::uint8_t { Ceg, Cmatch, Csort, Crew };
     Kind kind = Kind::Ceg;
     Term left, right;  // right is unused by Csort.
     std::string sort;  // Csort only, as written.
     static CondD Ceg(Term l, Term r) { return {Kind::Ceg, std::move(l), std::move(r), {}}; }
     static CondD Cmatch(Term l, Term r) { return {Kind::Cmatch, std::move(l), std::move(r), {}}; }
     static CondD Csort(Term t, std::string s) { return {Kind::Csort, std::move(t), {}, std::move(s)}; }
+    static CondD Crew(Term l, Term r) { return {Kind::Crew, std::move(l), std::move(r), {}}; }
     friend bool operator==(const CondD&, const CondD&) = default;
 };
 

@@ -139,6 +139,18 @@ std::set<GenSymbol> predicateSymbols(const GenSystem& system) {
     return out;
 }
 
+bool isFixedFunction(const GenSymbol& f) {
+    const std::string n = getName(f);
+    return (n == "_+_" || n == "_-_") && !hasBoolDeclaration(f);
+}
+
+bool isBuiltInDeclaration(const GenSymbol& f, const trs::FSort<trs::Sort>& d) {
+    if (d.finsorts.size() != 2) return false;
+    const std::string a = d.finsorts[0].tname, b = d.finsorts[1].tname, r = d.foutsort.tname;
+    if (a != b || (a != "Nat" && a != "Int")) return false;
+    return getName(f) == "_-_" ? r == "Int" : r == a;
+}
+
 std::set<GenSymbol> interpretedSymbols(const GenSystem& system, const Interpretation& settings) {
     std::set<GenSymbol> out;
     for (const auto& f : functionSymbols(system))
@@ -175,8 +187,8 @@ PCons eliminateEntries(const std::vector<E>& entries, support::Counter& counter)
 
 // The members of genCs in their order, still over PCode, with the groups after elimination.
 struct Eliminated {
-    std::vector<PCons> members;   // Members 2 to 12 of genCs.
-    PCons replacement, goal;
+    std::vector<PCons> members;   // Members 2 to 12 of genCs, and the axioms' where there are any.
+    PCons replacement, goal, axioms;
 };
 
 }  // namespace
@@ -184,11 +196,11 @@ struct Eliminated {
 CCodeGenConstraint initConstraint(const GenSystem& system, const std::vector<GenFormula>& property,
                                   const Interpretation& settings, SortDomainTable sortDomain,
                                   ConvexDomainMap<PCodeLang> convexDomain, FunTable<PCodeLang, GenSymbol> polyIntF,
-                                  PredTable<PCodeLang, GenSymbol> polyIntP) {
+                                  PredTable<PCodeLang, GenSymbol> polyIntP, const std::vector<GenFormula>& axioms) {
     const GenFormula joined = joinedProperty(property, "Constraint.CCodeGenConstraint");
-    const auto in = Inputs::make(system, settings, joined, sortDomain, convexDomain, polyIntF, polyIntP);
+    const auto in = Inputs::make(system, settings, joined, sortDomain, convexDomain, polyIntF, polyIntP, axioms);
     CCodeGenConstraint r{system, joined, std::move(sortDomain), std::move(convexDomain), std::move(polyIntF),
-                         std::move(polyIntP), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+                         std::move(polyIntP), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
     assembleGroups<L>(r, in, {false, clausal, distributed, clausal});
     r.wellFoundedCs = support::Lazy<PCons>::ready(PCons::CTrue());
 
@@ -196,7 +208,7 @@ CCodeGenConstraint initConstraint(const GenSystem& system, const std::vector<Gen
     const std::vector<support::Lazy<PCons>> eliminatedAsWholes{r.boundedfromBelowCs, r.subsortCompatibilityCs,
                                                                r.algebraicityCs,     r.reflexivityCs,
                                                                r.transitivityCs,     r.congruenceCs};
-    const support::Lazy<Eliminated> eliminated(std::function<Eliminated()>([in, eliminatedAsWholes] {
+    const support::Lazy<Eliminated> eliminated(std::function<Eliminated()>([in, eliminatedAsWholes, axioms] {
         return onLargeStack<Eliminated>([&] {
             support::Counter counter(1);
             Eliminated out;
@@ -226,11 +238,19 @@ CCodeGenConstraint initConstraint(const GenSystem& system, const std::vector<Gen
             out.members.push_back(wft);
             out.goal = eliminateEntries({genGoalDomain<L>(in->ctx(), in->property)}, counter);
             out.members.push_back(out.goal);
+            out.axioms = PCons::CTrue();
+            if (!axioms.empty()) {
+                std::vector<E> entries;
+                for (const auto& a : axioms) entries.push_back(genGoalDomain<L>(in->ctx(), a));
+                out.axioms = eliminateEntries(entries, counter);
+                out.members.push_back(out.axioms);
+            }
             return out;
         });
     }));
     r.replacementCs = lazyOnLargeStack<PCons>([eliminated] { return eliminated.get().replacement; });
     r.goalCs = lazyOnLargeStack<PCons>([eliminated] { return eliminated.get().goal; });
+    r.axiomCs = lazyOnLargeStack<PCons>([eliminated] { return eliminated.get().axioms; });
     r.genCs = support::Lazy<PolyCons>(std::function<PolyCons()>([eliminated] {
         PolyCons out = deltaCs<PolyLang>();
         for (const auto& m : eliminated.get().members) out = constraint::and_(out, toPrintableConstraint(m));

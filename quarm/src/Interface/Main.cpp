@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -30,6 +31,7 @@
 #include "quarm/Parser/PROP/TRS/Parser.hpp"
 #include "support/Doc.hpp"
 #include "support/Fatal.hpp"
+#include "support/Memory.hpp"
 #include "support/Process.hpp"
 #include "support/Stop.hpp"
 
@@ -183,7 +185,7 @@ int solveAndReport(const cli::Opt& opt, const std::string& moduleText, const std
     settings.predSymbols = opt.optWithPredMods;
     settings.inputConf = presets;
 
-    auto read = prop::propParserTransform(mkMau(theory), settings, propertyText);
+    auto read = prop::propParserTransform(mkMau(theory), settings, propertyText, axiomsOf(problem));
     if (auto* e = std::get_if<support::parse::ParseError>(&read)) support::fatal("Main", e->show());
     const auto& record = std::get<CCodeGenConstraint>(read);
 
@@ -257,6 +259,29 @@ int run(int argc, char** argv) {
 
 }  // namespace
 
+std::array<char, 160> outOfMemoryLine(const support::MemoryLimits& caps) {
+    // A cap in whole MB where it is one, else in KB (ulimit counts KB).
+    auto amount = [](std::size_t bytes, char* to, std::size_t room) {
+        if (bytes % (std::size_t{1} << 20) == 0) std::snprintf(to, room, "%zu MB", bytes >> 20);
+        else std::snprintf(to, room, "%zu KB", bytes >> 10);
+    };
+    char heap[40], space[40];
+    amount(caps.data, heap, sizeof heap);
+    amount(caps.addressSpace, space, sizeof space);
+    std::array<char, 160> line{};
+    // The heap is a part of the address space: under a lower cap on the address space the heap's
+    // cap is never the one reached.
+    if (caps.data == SIZE_MAX && caps.addressSpace == SIZE_MAX)
+        std::snprintf(line.data(), line.size(), "quarm: out of memory\n");
+    else if (caps.addressSpace == SIZE_MAX)
+        std::snprintf(line.data(), line.size(), "quarm: out of memory (the heap is capped at %s)\n", heap);
+    else if (caps.data == SIZE_MAX || caps.addressSpace < caps.data)
+        std::snprintf(line.data(), line.size(), "quarm: out of memory (the address space is capped at %s)\n", space);
+    else
+        std::snprintf(line.data(), line.size(), "quarm: out of memory (the heap is capped at %s, the address space at %s)\n", heap, space);
+    return line;
+}
+
 std::int64_t solverSeconds(std::int64_t seconds, double spent) {
     double left = std::ceil(static_cast<double>(seconds) - spent);
     return left >= 1 ? static_cast<std::int64_t>(left) : 1;
@@ -279,7 +304,8 @@ int runQuarm(int argc, char** argv) {
         return 1;
     } catch (const std::bad_alloc&) {
         std::cout << std::flush;
-        std::cerr << "quarm: out of memory (the heap is capped at 1000 MB)\n" << std::flush;
+        const auto line = outOfMemoryLine(support::memoryLimits());
+        std::cerr << line.data() << std::flush;
         return 1;
     }
 }

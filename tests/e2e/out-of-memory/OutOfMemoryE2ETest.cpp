@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
              "corvane: out of memory\n", ""},
         Case{"QuarmUnderAddressSpaceCap",
              "ulimit -v 400000 && exec \"$BIN/quarm\" -i \"$EXAMPLES/quarm/lists.maude\" -p \"$EXAMPLES/quarm/lists.prop\" --ns=4 --Nf=3 -b 50 -t 5",
-             {}, 1, "quarm: out of memory (the heap is capped at 1000 MB)\n", "\n\n"},
+             {}, 1, "quarm: out of memory (the address space is capped at 400000 KB)\n", "\n\n"},
         // The stand-ins of the model finder's formatter and of the SMT solver in Yices's form.
         Case{"ModelFormatterReading", endlessWord + " | { ulimit -v 100000 && exec \"$BIN/interpformat\"; }", {}, 1,
              "interpformat: out of memory\n", ""},

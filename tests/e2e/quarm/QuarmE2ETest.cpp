@@ -399,7 +399,7 @@ TEST(QuarmReports, PresetsEchoAndFailures) {
     const std::vector<Case> cases = {
         {{"-i", peano, "-p", prop, "-s", "sindrals"}, 1, "\n\n", "Error (Main): Only Sindral, Z3 and Yices solvers allowed.\n"},
         {{"-i", peano, "-p", bad.path(), "-s", "Sindral"}, 1, "\n\n", "Error (Main): Only Sindral, Z3 and Yices solvers allowed.\n"},
-        {{"-i", peano, "-p", bad.path()}, 1, "\n\n", "Error (Main): (line 1, column 8):\nunexpected \")\"\nexpecting \"(\", \"true\", \"false\", identifier, natural, \"+\" or \"-\"\n"},
+        {{"-i", peano, "-p", bad.path()}, 1, "\n\n", "Error (Main): (line 1, column 7):\nunexpected end of input\nexpecting \"(\", \"true\", \"false\", identifier, natural, \"+\" or \"-\"\n"},
         {{"-i", peano, "-p", prop, "-x", "gre"}, 1, "\n\n", "Error (Main): Arrows can only be interpreted as GRE, GR, EQU or AUTO.\n"},
         {{"-i", peano, "-p", prop, "-c", presets.path(), "-s", "none"}, 1, "set [ns_s=2] and [nf_f=-1]\n\n(\"ns_s\", 2)(\"nf_f\", -1)\n",
          "Error (Main): Only Sindral, Z3 and Yices solvers allowed.\n"},
@@ -630,12 +630,203 @@ TEST(QuarmReports, TimeLimitHoldsBeforeTheSolver) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The parts of a module that add equations or change when a condition holds
+
+// The equations of the attributes, checked in the printed model on every point of the box that
+// lies in the domain: the model must be one of the module with its attributes.
+struct Binary {
+    const Linear& f;
+    Int operator()(Int x, Int y) const { return f.at({x, y}); }
+};
+
+void expectCommutes(const Model& m, const std::string& op, const std::string& sort) {
+    Binary f{m.functions.at(op + "/" + sort + "," + sort)};
+    for (Int x : points(m.domains.at(sort)))
+        for (Int y : points(m.domains.at(sort))) EXPECT_EQ(f(x, y), f(y, x)) << op << " comm at " << x << " " << y;
+}
+
+void expectAssociates(const Model& m, const std::string& op, const std::string& sort) {
+    Binary f{m.functions.at(op + "/" + sort + "," + sort)};
+    for (Int x : points(m.domains.at(sort)))
+        for (Int y : points(m.domains.at(sort)))
+            for (Int z : points(m.domains.at(sort))) EXPECT_EQ(f(f(x, y), z), f(x, f(y, z))) << op << " assoc at " << x << " " << y << " " << z;
+}
+
+void expectIdentity(const Model& m, const std::string& op, const std::string& sort, const std::string& element, bool left, bool right) {
+    Binary f{m.functions.at(op + "/" + sort + "," + sort)};
+    Int e = m.functions.at(element + "/").at({});
+    for (Int x : points(m.domains.at(sort))) {
+        if (left) {
+            EXPECT_EQ(f(e, x), x) << op << " left identity " << element << " at " << x;
+        }
+        if (right) {
+            EXPECT_EQ(f(x, e), x) << op << " right identity " << element << " at " << x;
+        }
+    }
+}
+
+void expectIdempotent(const Model& m, const std::string& op, const std::string& sort) {
+    Binary f{m.functions.at(op + "/" + sort + "," + sort)};
+    for (Int x : points(m.domains.at(sort))) EXPECT_EQ(f(x, x), x) << op << " idem at " << x;
+}
+
+struct ModulePartCase {
+    std::string name, module, property;
+    std::vector<std::string> settings;
+    std::string expected;                     // "no model", "model" (then check), or the error line.
+    std::function<void(const Model&)> check;  // The model's own checks: attributes, rules, property.
+};
+
+void PrintTo(const ModulePartCase& c, std::ostream* out) { *out << c.name; }
+
+class QuarmModuleParts : public testing::TestWithParam<ModulePartCase> {};
+
+// Each module has a part that the reader read and dropped (attributes) or read as something
+// else (conditions), and quarm printed a model that is no model of the module: for [id: e] and
+// rl a => b the model of ~ (a + e ->* b) had e = -2 and + as addition, in which a + e is not a.
+// Where the module has no model, none is printed; where it has one, the printed model holds the
+// attributes; a part no equation states ends the run with a message that says so. The bound -b 2
+// keeps each search far inside its limit.
+TEST_P(QuarmModuleParts, ModelsAreModelsOfTheModule) {
+    const ModulePartCase& c = GetParam();
+    support::TempFile moduleFile("quarm-e2e-", ".maude"), propertyFile("quarm-e2e-", ".prop");
+    moduleFile.write(c.module);
+    moduleFile.close();
+    propertyFile.write(c.property);
+    propertyFile.close();
+    std::vector<std::string> args = {"-i", moduleFile.path(), "-p", propertyFile.path(), "-s", "Z3", "-t", "200"};
+    args.insert(args.end(), c.settings.begin(), c.settings.end());
+    Outcome r = quarm(args);
+    const std::string frame = header + c.module + "\n\nProperty:\n\n" + c.property + "\n\nResults:\n\n";
+    if (c.expected == "no model") {
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.out, frame + "\nUnable to find a model. Reason: the problem is unsatisfiable in the domain of |N.\n");
+    } else if (c.expected == "model") {
+        ASSERT_EQ(r.code, 0) << r.err;
+        ASSERT_EQ(r.out.substr(0, frame.size() + 10), frame + "\nDomains:\n") << r.out;
+        c.check(readModel(r.out));
+    } else {
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out, "\n\n");
+        EXPECT_EQ(r.err, c.expected + "\n");
+    }
+}
+
+const std::string sortN = "mod C is\n  sort N .\n";
+const std::string sortS = "mod C is\n  sort S .\n";
+
+std::vector<ModulePartCase> modulePartCases() {
+    const std::vector<std::string> bound = {"-b", "2"}, noCongruence = {"-b", "2", "--nCong"};
+    return {
+        // The reproducer, as it was run: a + e is a, which steps to b.
+        {"IdentityReproducer", readFile(data + "/attributes/quarm-id-attribute-model-wrong.maude"),
+         readFile(data + "/attributes/quarm-id-attribute-model-wrong.prop"), {}, "no model", {}},
+        {"RightIdentity", sortN + "  ops a b e : -> N .\n  op _&_ : N N -> N [right id: e] .\n  rl a => b .\nendm\n", "~ (a & e ->* b)\n",
+         bound, "no model", {}},
+        // A left identity alone says nothing of a & e: a model, whose & has e on the left only.
+        {"LeftIdentity", sortN + "  ops a b e : -> N .\n  op _&_ : N N -> N [left id: e] .\n  rl a => b .\nendm\n", "~ (a & e ->* b)\n",
+         bound, "model",
+         [](const Model& m) {
+             expectIdentity(m, "_&_", "N", "e", true, false);
+             const auto& steps = m.predicates.at("_->*_/N,N");
+             Int a = m.functions.at("a/").at({}), b = m.functions.at("b/").at({}), e = m.functions.at("e/").at({});
+             EXPECT_TRUE(m.predicates.at("_->_/N,N").holds({a, b}));
+             EXPECT_FALSE(steps.holds({Binary{m.functions.at("_&_/N,N")}(a, e), b}));
+         }},
+        {"Commutative", sortN + "  ops a b c : -> N .\n  op _&_ : N N -> N [comm] .\n  rl a & b => c .\nendm\n", "~ (b & a ->* c)\n", bound,
+         "no model", {}},
+        {"CommutativeModel", sortN + "  ops a b c : -> N .\n  op _&_ : N N -> N [comm] .\n  rl a & b => c .\nendm\n",
+         "~ (c ->* a & b)\nb & a ->* c\n", bound, "model",
+         [](const Model& m) {
+             expectCommutes(m, "_&_", "N");
+             Binary f{m.functions.at("_&_/N,N")};
+             Int a = m.functions.at("a/").at({}), b = m.functions.at("b/").at({}), c = m.functions.at("c/").at({});
+             EXPECT_TRUE(m.predicates.at("_->_/N,N").holds({f(a, b), c}));
+             EXPECT_FALSE(m.predicates.at("_->*_/N,N").holds({c, f(a, b)}));
+             EXPECT_TRUE(m.predicates.at("_->*_/N,N").holds({f(b, a), c}));
+         }},
+        {"Associative", sortN + "  ops a b c d : -> N .\n  op _;_ : N N -> N [assoc] .\n  rl (a ; b) ; c => d .\nendm\n",
+         "~ (a ; (b ; c) ->* d)\n", bound, "no model", {}},
+        {"AssociativeWithIdentity",
+         "mod C is\n  sort L .\n  ops a nil : -> L .\n  op _;_ : L L -> L [assoc id: nil] .\n  op rev : L -> L .\n  vars X Y : L .\n"
+         "  rl rev(X ; Y) => rev(Y) ; rev(X) .\nendm\n",
+         "x:L ; nil ->* x:L\n~ (a ; a ->* a)\n", bound, "model",
+         [](const Model& m) {
+             expectAssociates(m, "_;_", "L");
+             expectIdentity(m, "_;_", "L", "nil", true, true);
+             Binary cat{m.functions.at("_;_/L,L")};
+             const auto& rev = m.functions.at("rev(_)/L");
+             Int a = m.functions.at("a/").at({});
+             EXPECT_FALSE(m.predicates.at("_->*_/L,L").holds({cat(a, a), a}));
+             for (Int x : points(m.domains.at("L")))
+                 for (Int y : points(m.domains.at("L")))
+                     EXPECT_TRUE(m.predicates.at("_->_/L,L").holds({rev.at({cat(x, y)}), cat(rev.at({y}), rev.at({x}))})) << x << " " << y;
+         }},
+        // Idempotence and strict monotonicity in both arguments have no model of two points a
+        // step apart: these two runs leave congruence out.
+        {"Idempotent", sortN + "  ops a b : -> N .\n  op _&_ : N N -> N [idem] .\n  rl a => b .\nendm\n", "~ (a & a ->* b)\n",
+         noCongruence, "no model", {}},
+        {"IdempotentModel", sortN + "  ops a b : -> N .\n  op _&_ : N N -> N [idem] .\n  rl a => b .\nendm\n", "~ (b & b ->* a)\n",
+         noCongruence, "model",
+         [](const Model& m) {
+             expectIdempotent(m, "_&_", "N");
+             Int a = m.functions.at("a/").at({}), b = m.functions.at("b/").at({});
+             EXPECT_TRUE(m.predicates.at("_->_/N,N").holds({a, b}));
+             EXPECT_FALSE(m.predicates.at("_->*_/N,N").holds({Binary{m.functions.at("_&_/N,N")}(b, b), a}));
+         }},
+        // A declaration with dito has the attributes of the one before it: a & e is a at M too.
+        {"Dito",
+         "mod C is\n  sorts M N .\n  subsort M < N .\n  ops a b e : -> M .\n  op _&_ : N N -> N [id: e] .\n  op _&_ : M M -> M [dito] .\n"
+         "  rl a => b .\nendm\n",
+         "~ (a & e ->* b)\n", bound, "no model", {}},
+        // Conditions: an equality holds where its sides reach a common term; a match P := u where
+        // u reaches an instance of P. Both rules fire in the module, so a reaches b.
+        {"EqualityConditionOfAnEquation", sortS + "  ops a b c d e : -> S .\n  ceq a = b if c = d .\n  eq c = e .\n  eq d = e .\nendm\n",
+         "~ (a ->* b)\n", bound, "no model", {}},
+        {"EqualityConditionOfARule", sortS + "  ops a b c d e : -> S .\n  crl a => b if c = d .\n  rl c => e .\n  rl d => e .\nendm\n",
+         "~ (a ->* b)\n", bound, "no model", {}},
+        {"MatchingCondition", sortS + "  ops a b c d : -> S .\n  crl a => b if c := d .\n  rl d => c .\nendm\n", "~ (a ->* b)\n", bound,
+         "no model", {}},
+        {"MatchingConditionBindsAVariable",
+         sortS + "  ops a b c : -> S .\n  op f : S -> S .\n  var X : S .\n  crl a => X if f(X) := c .\n  rl c => f(b) .\nendm\n", "~ (a ->* b)\n",
+         bound, "no model", {}},
+        {"RewriteCondition", sortS + "  ops a b c d : -> S .\n  crl a => b if c => d .\n  rl c => d .\nendm\n", "~ (a ->* b)\n", bound,
+         "no model", {}},
+        // The module's own _+_ is read as the built-in addition: then N must be closed under it,
+        // and "->" closed under _-_ (it was neither: N = {1} with a + a = 2, and 0 - a ->* 0 - b
+        // false for a -> b).
+        {"OwnAdditionStaysInItsSort", sortN + "  ops a : -> N .\n  op _+_ : N N -> N .\nendm\n", "~ ((a + a) :: N)\n", bound, "no model", {}},
+        {"StepsUnderSubtraction", "mod C is\n  ops a b : -> Int .\n  rl a => b .\nendm\n", "~ ((0 - a) ->* (0 - b))\n", {}, "no model", {}},
+        // Parts no equation of the theory states.
+        {"Special", sortS + "  ops a b : -> S .\n  op f : S -> S [special (id-hook Foo)] .\nendm\n", "a ->* b\n", {},
+         "Error (Parser): The operator f : S -> S has the attribute special: its built-in operation is no equation of the theory, so no "
+         "model of the module can be promised.",
+         {}},
+        {"UndeclaredIdentity", sortS + "  ops a b : -> S .\n  op _&_ : S S -> S [id: z] .\nendm\n", "a ->* b\n", {},
+         "Error (Parser): The attribute id: of _&_ : S S -> S cannot be held in a model: its element uses z, which the module does not "
+         "declare.",
+         {}},
+        {"IdentityWithAVariable", sortS + "  ops a b : -> S .\n  var X : S .\n  op _&_ : S S -> S [id: X] .\nendm\n", "a ->* b\n", {},
+         "Error (Parser): The attribute id: of _&_ : S S -> S cannot be held in a model: its element holds the variable X.", {}},
+        {"CommutativePredicate", sortS + "  op a : -> S .\n  op p : S -> Bool .\n  op _and_ : Bool Bool -> Bool [comm] .\nendm\n", "p(a)\n",
+         {}, "Error (Parser): The attribute comm of _and_ : Bool Bool -> Bool cannot be held in a model: an operator into Bool is a "
+             "predicate, which no equation relates.",
+         {}},
+        {"CommutativeOfOneArgument", sortS + "  ops a b : -> S .\n  op f : S -> S [comm] .\nendm\n", "a ->* b\n", {},
+         "Error (Parser): The attribute comm of f : S -> S cannot be held in a model: the operator does not take two arguments.", {}},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, QuarmModuleParts, testing::ValuesIn(modulePartCases()),
+                         [](const testing::TestParamInfo<ModulePartCase>& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------------------------
 // Runs that reach the heap cap
 
 // The lists example with settings whose constraint outgrows the cap quarm sets itself (1000 MB),
 // first as the program sets it, then under lower caps set from outside (quarm keeps a lower one),
-// which the run reaches in other places. Every run ends with the one line and exit code 1, and
-// leaves no process and no file in its TMPDIR.
+// which the run reaches in other places. Every run ends with the one line, which names the cap that
+// held, and exit code 1, and leaves no process and no file in its TMPDIR.
 struct MemoryCase {
     std::string name;
     std::vector<std::string> settings;
@@ -665,7 +856,8 @@ TEST_P(QuarmOutOfMemory, EndsWithOneLineAndLeavesNothing) {
 
     EXPECT_TRUE(r.exited()) << "signal " << r.signal;
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.errorOutput, "quarm: out of memory (the heap is capped at 1000 MB)\n");
+    // The cap that held: quarm's own, or the lower one set from outside.
+    EXPECT_EQ(r.errorOutput, "quarm: out of memory (the heap is capped at " + std::to_string(c.capMB ? c.capMB : 1000) + " MB)\n");
     EXPECT_EQ(r.output, "\n\n");  // The preset echo and the preset line come before the constraint.
     EXPECT_EQ(suite::livingChildren(), std::vector<pid_t>{}) << "a process of the run outlived it";
     std::vector<std::string> left;

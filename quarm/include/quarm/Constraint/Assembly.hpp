@@ -7,7 +7,8 @@
 //   onLargeStack       a computation run on the large stack; lazyOnLargeStack, deferred to first read
 //   conjoinConditional entries made conditional over all their variables and conjoined
 //   GroupSteps         what a generator does differently in the groups below
-//   assembleGroups     the seven groups before elimination, from non-emptiness to congruence
+//   assembleGroups     the seven groups before elimination, from non-emptiness to congruence (the
+//                      built-ins of fixed meaning that something uses in the last two as well)
 
 #include <memory>
 #include <optional>
@@ -33,14 +34,27 @@ struct GroupInputs {
     PredTable<L, GenSymbol> preds;
     std::set<trs::Sort> sorts, top;
     std::set<GenSymbol> predicates, interpreted;
+    // The built-ins of fixed meaning ("_+_" and "_-_" with the predefined modules) that a rule,
+    // the property or an axiom uses. Their meaning is given, but a model must still have them
+    // map the argument domains of a module's own declaration into its result domain, and keep
+    // "_->_" closed under them; the ones nothing uses are never printed and need neither.
+    std::set<GenSymbol> fixedUsed;
 
     static std::shared_ptr<const GroupInputs> make(const GenSystem& system, const Interpretation& settings,
                                                    const GenFormula& property, const SortDomainTable& sortDomain,
                                                    const ConvexDomainMap<L>& convexDomain, const FunTable<L, GenSymbol>& funs,
-                                                   const PredTable<L, GenSymbol>& preds) {
+                                                   const PredTable<L, GenSymbol>& preds, const std::vector<GenFormula>& axioms = {}) {
+        std::set<GenSymbol> fixed;
+        if (settings.predSymbols) {
+            std::set<GenSymbol> used = fol::getFormulaSymbols(property);
+            for (const auto& r : trs::getCTRSRules(system.ostrsprev)) used.merge(trs::cruleSymbols(r));
+            for (const auto& a : axioms) used.merge(fol::getFormulaSymbols(a));
+            for (const auto& f : used)
+                if (isFixedFunction(f)) fixed.insert(f);
+        }
         return std::make_shared<const GroupInputs>(GroupInputs{
             system, settings, property, sortDomain, convexDomain, funs, preds, getOSSorts(system),
-            getOSTopSorts(system), predicateSymbols(system), interpretedSymbols(system, settings)});
+            getOSTopSorts(system), predicateSymbols(system), interpretedSymbols(system, settings), std::move(fixed)});
     }
     GoalContext<L, GenSymbol> ctx() const { return {funs, top, sorts, getOSPrec(system), sortDomain, convexDomain, preds}; }
     std::vector<trs::Sort> domainSorts() const {  // The sorts without a fixed domain (hasFixedDomain).
@@ -126,6 +140,12 @@ void assembleGroups(Record& r, std::shared_ptr<const GroupInputs<L>> in, GroupSt
             support::throwIfStopped();
             for (auto& e : applyAlgebraicity<L>(in->funs, in->convexDomain, f)) entries.push_back(std::move(e));
         }
+        for (const auto& f : in->fixedUsed) {
+            support::throwIfStopped();
+            for (auto& e : applyAlgebraicity<L>(in->funs, in->convexDomain, f,
+                                                [&f](const Decl& d) { return !isBuiltInDeclaration(f, d); }))
+                entries.push_back(std::move(e));
+        }
         return conjoinConditional<L>(entries, steps.algebraicity);
     });
     r.reflexivityCs = lazyOnLargeStack<C>([in, steps] {
@@ -143,7 +163,9 @@ void assembleGroups(Record& r, std::shared_ptr<const GroupInputs<L>> in, GroupSt
     r.congruenceCs = lazyOnLargeStack<C>([in, steps] {
         if (!in->settings.congRules) return C::CTrue();
         std::vector<E> entries;
-        for (const auto& f : in->interpreted) {
+        std::vector<GenSymbol> congruent(in->interpreted.begin(), in->interpreted.end());
+        congruent.insert(congruent.end(), in->fixedUsed.begin(), in->fixedUsed.end());
+        for (const auto& f : congruent) {
             support::throwIfStopped();
             for (auto& e : genCongruence<L>(in->funs, in->top, getOSPrec(in->system), in->sortDomain, in->convexDomain,
                                             in->preds, f))

@@ -9,7 +9,7 @@
 // outside `genCs`. The Farkas multipliers "lambda" [k] of one record are numbered by one
 // counter from 1, through the elimination steps in this order: bounded from below, subsort
 // compatibility, algebraicity, reflexivity, transitivity, congruence, replacement (rule by
-// rule), well-foundedness, well-founded transitivity (symbol by symbol), goal.
+// rule), well-foundedness, well-founded transitivity (symbol by symbol), goal, axioms.
 
 #include <memory>
 #include <vector>
@@ -58,14 +58,18 @@ struct CCodeGenConstraint {
     support::Lazy<PCons> replacementCs;                    // After elimination; CTrue when switched off.
     support::Lazy<PCons> wellFoundedCs;                    // Always CTrue (the constraints are in genCs).
     support::Lazy<PCons> goalCs;                           // After elimination.
+    support::Lazy<PCons> axiomCs;                          // After elimination; CTrue without axioms.
     support::Lazy<PolyCons> genCs;                         // Everything the solver receives.
 };
 
-// Builds the record (nothing is computed yet). The property list must not be empty.
+// Builds the record (nothing is computed yet). The property list must not be empty. The axioms
+// (the equations of a module's attributes, each over its own free variables) must hold for every
+// value of their variables; their group comes last in genCs, after the goal, and only when
+// there are any.
 CCodeGenConstraint initConstraint(const GenSystem& system, const std::vector<GenFormula>& property,
                                   const Interpretation& settings, SortDomainTable sortDomain,
                                   ConvexDomainMap<PCodeLang> convexDomain, FunTable<PCodeLang, GenSymbol> polyIntF,
-                                  PredTable<PCodeLang, GenSymbol> polyIntP);
+                                  PredTable<PCodeLang, GenSymbol> polyIntP, const std::vector<GenFormula>& axioms = {});
 
 inline const GenSystem&                 getSystem      (const CCodeGenConstraint& r) { return r.system; }
 inline const GenFormula&                getProperty    (const CCodeGenConstraint& r) { return r.property; }
@@ -76,5 +80,9 @@ inline const PolyCons&                  getConstraint  (const CCodeGenConstraint
 std::set<GenSymbol> functionSymbols   (const GenSystem& system);                   // Defined and constructors.
 std::set<GenSymbol> predicateSymbols  (const GenSystem& system);                   // Those with a declaration to "Bool".
 std::set<GenSymbol> interpretedSymbols(const GenSystem& system, const Interpretation& settings);  // The rest, built-ins out when fixed.
+bool isFixedFunction(const GenSymbol& f);                                     // "_+_" or "_-_", not a predicate.
+// A declaration the predefined modules give the built-in (Nat Nat -> Nat, Int Int -> Int for
+// "_+_"; Nat Nat -> Int, Int Int -> Int for "_-_"), where its meaning keeps to the domains.
+bool isBuiltInDeclaration(const GenSymbol& f, const trs::FSort<trs::Sort>& d);
 
 }  // namespace quarm

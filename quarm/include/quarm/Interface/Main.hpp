@@ -3,18 +3,28 @@
 // request, the property read into the constraints, one solver run, and the report written piece
 // by piece on standard output (each piece followed by a line feed), so what was written before a
 // failure stays written. Exit code 0 after the report, whatever the solver answered; 1 after a
-// failure (its message on the error stream); the heap is capped at 1000 MB, and a run that reaches
-// the cap ends with "quarm: out of memory (the heap is capped at 1000 MB)" and exit code 1. The
-// time limit holds for the whole run: the solver gets what quarm's own phases left of it, and is
-// stopped on the wall clock once the run's limit has passed (the report then says "timeout");
-// a phase of quarm's own that reaches the limit ends the run with the same report, no solver
-// started (with --conf the phases run unlimited).
+// failure (its message on the error stream); the heap is capped at 1000 MB (or lower, where the
+// caller set a lower cap), and a run that reaches a cap ends with "quarm: out of memory (the heap
+// is capped at 1000 MB)", naming the caps in force, and exit code 1. The time limit holds for
+// the whole run: the solver gets what quarm's own phases left of it, and is stopped on the wall
+// clock once the run's limit has passed (the report then says "timeout"); a phase of quarm's own
+// that reaches the limit ends the run with the same report, no solver started (with --conf the
+// phases run unlimited).
 
+#include <array>
 #include <cstdint>
+
+#include "support/Memory.hpp"
 
 namespace quarm {
 
 int runQuarm(int argc, char** argv);
+
+// The line a run ends with when memory runs out, under the caps in force then: the heap's cap,
+// and the address space's where one is set ("the address space is capped at 400000 KB" alone
+// where it is below the heap's). Written into a buffer of its own: no allocation after the
+// memory ran out.
+std::array<char, 160> outOfMemoryLine(const support::MemoryLimits& caps);
 
 // The solver's limit when quarm's phases took `spent` seconds of the run's `seconds`: what is
 // left, rounded up to whole seconds as the solvers' command lines take them (a part of a second

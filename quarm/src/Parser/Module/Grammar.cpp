@@ -5,6 +5,7 @@
 #include "quarm/Parser/Module/Grammar.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <unordered_set>
 
@@ -352,12 +353,6 @@ Parser<Part> importDecl() { return sym("protecting") >> lexer().lexeme(upperIden
 
 // Operators -------------------------------------------------------------------------------------
 
-struct OpAttrs {
-    std::optional<std::vector<std::int64_t>> strat;
-    std::optional<std::int64_t> prec;
-    bool assoc = false, comm = false, wellFounded = false;
-    std::optional<std::int64_t> m, cm, n;
-};
 
 template <class T, class U>
 Parser<Unit, U> drop(const Parser<T, U>& p) {
@@ -377,26 +372,56 @@ Parser<Unit> parensItems() {
     return items.parser();
 }
 
-Parser<Unit, St> ignoredAttribute() {
+// The attributes read in the ignored group that the theory must know of; the rest of the group
+// (iter, nemo, ctor, gather, frozen, format) changes no equation and adds no step.
+struct GroupAttrs {
+    bool idem = false, dito = false, special = false;
+    std::optional<Term> leftId, rightId;
+};
+
+struct OpAttrs {
+    std::optional<std::vector<std::int64_t>> strat;
+    std::optional<std::int64_t> prec;
+    bool assoc = false, comm = false, wellFounded = false;
+    std::optional<std::int64_t> m, cm, n;
+    GroupAttrs group;
+};
+
+Parser<GroupAttrs, St> ignoredAttribute() {
+    using Set = std::function<void(GroupAttrs&)>;
     auto kw = [](std::string_view k) { return Parser<Unit, St>(keyword(k)); };
     auto hook = (keyword("id-hook") >> opWord() >> sp::optional(parensItems())) |
                 ((keyword("op-hook") | keyword("term-hook")) >> parensItems());
-    Parser<Unit, St> idAttr = sp::optional(keyword("left") | keyword("right")) >> keyword("id:") >> topTerm().map([](Term) { return Unit{}; });
-    auto named = [](std::string name, Parser<Unit, St> p) { return p.map([name](Unit) { return name; }); };
-    std::vector<Parser<std::string, St>> all = {
-        named("idem", kw("idem")), named("iter", kw("iter")), named("nemo", kw("nemo")), named("dito", kw("dito")),
-        named("ctor", kw("ctor")),
+    auto side = (keyword("left").map([](Unit) { return 1; }) | keyword("right").map([](Unit) { return 2; }));
+    Parser<Set, St> idAttr = combine(
+        [](std::optional<int> which, Term e) -> Set {
+            return [which, e](GroupAttrs& g) {
+                if (!which || *which == 1) g.leftId = e;
+                if (!which || *which == 2) g.rightId = e;
+            };
+        },
+        sp::optionMaybe(Parser<int, St>(side)), keyword("id:") >> topTerm());
+    auto named = [](std::string name, Parser<Unit, St> p, Set set = [](GroupAttrs&) {}) {
+        return p.map([name, set](Unit) { return std::make_pair(name, set); });
+    };
+    std::vector<Parser<std::pair<std::string, Set>, St>> all = {
+        named("idem", kw("idem"), [](GroupAttrs& g) { g.idem = true; }), named("iter", kw("iter")), named("nemo", kw("nemo")),
+        named("dito", kw("dito"), [](GroupAttrs& g) { g.dito = true; }), named("ctor", kw("ctor")),
         named("gather", drop(keyword("gather") >> sym("(") >> lexer().lexeme(sp::skipMany1(sp::oneOf("eE&"))) >> sym(")"))),
-        named("special", drop(keyword("special") >> sym("(") >> sp::skipMany1(hook) >> sym(")"))),
+        named("special", drop(keyword("special") >> sym("(") >> sp::skipMany1(hook) >> sym(")")), [](GroupAttrs& g) { g.special = true; }),
         named("frozen", drop(keyword("frozen") >> sp::optional(sym("(") >> lexer().lexeme(sp::skipMany1(sp::digit())) >> sym(")")))),
         named("format", drop(keyword("format") >> sym("(") >> opWord() >> sym(")"))),
-        named("id", idAttr),
+        idAttr.map([](Set set) { return std::make_pair(std::string("id"), set); }),
     };
     // One group, each attribute at most once.
-    return sp::many1(sp::choice(all)).bind([](std::vector<std::string> seen) -> Parser<Unit, St> {
-        std::set<std::string> once(seen.begin(), seen.end());
-        if (once.size() != seen.size()) return sp::fail<Unit>("attribute given twice");
-        return sp::pure(Unit{});
+    return sp::many1(sp::choice(all)).bind([](std::vector<std::pair<std::string, Set>> seen) -> Parser<GroupAttrs, St> {
+        std::set<std::string> once;
+        GroupAttrs g;
+        for (const auto& [name, set] : seen) {
+            if (!once.insert(name).second) return sp::fail<GroupAttrs>("attribute given twice");
+            set(g);
+        }
+        return sp::pure(std::move(g));
     });
 }
 
@@ -409,14 +434,15 @@ Parser<OpAttrs, St> opAttributes() {
     auto m = keyedNumber("m").map([](std::int64_t v) { return OptI(v); });
     auto cm = (keyword("cm") >> sp::spaces() >> str("=") >> sp::spaces() >> integer() << sp::spaces()).map([](std::int64_t v) { return OptI(v); });
     auto n = keyedNumber("N").map([](std::int64_t v) { return OptI(v); });
-    Parser<bool, St> ignored = ignoredAttribute().map([](Unit) { return true; });
     auto body = sp::permute(
-        [](OptL s, OptI p, bool a, bool c, bool w, OptI mv, OptI cmv, OptI nv, bool) { return OpAttrs{s, p, a, c, w, mv, cmv, nv}; },
+        [](OptL s, OptI p, bool a, bool c, bool w, OptI mv, OptI cmv, OptI nv, GroupAttrs g) {
+            return OpAttrs{s, p, a, c, w, mv, cmv, nv, std::move(g)};
+        },
         sp::optionalItem(Parser<OptL, St>(strat), OptL()), sp::optionalItem(Parser<OptI, St>(prec), OptI()),
         sp::optionalItem(Parser<bool, St>(flag("assoc")), false), sp::optionalItem(Parser<bool, St>(flag("comm")), false),
         sp::optionalItem(Parser<bool, St>(flag("wellfounded")), false), sp::optionalItem(Parser<OptI, St>(m), OptI()),
         sp::optionalItem(Parser<OptI, St>(cm), OptI()), sp::optionalItem(Parser<OptI, St>(n), OptI()),
-        sp::optionalItem(ignored, false));
+        sp::optionalItem(ignoredAttribute(), GroupAttrs{}));
     return sym("[") >> body << sym("]");
 }
 
@@ -467,7 +493,8 @@ Parser<Part, St> opDecl() {
                 entries.push_back(std::get<OpEntry>(std::move(e)));
                 std::vector<std::string> sorts = h.args;
                 sorts.push_back(h.result);
-                part.ops.push_back(OpD{joined(n), false, std::move(sorts), a.strat, avcOf(a), a.wellFounded, a.m, a.cm, a.n});
+                part.ops.push_back(OpD{joined(n), false, std::move(sorts), a.strat, avcOf(a), a.wellFounded, a.m, a.cm, a.n,
+                                       a.group.idem, a.group.leftId, a.group.rightId, a.group.dito, a.group.special});
             }
             return sym(".") >> sp::modifyState<St>([entries](St st) {
                        for (const auto& e : entries) st = addOp(std::move(st), e);
@@ -525,7 +552,7 @@ Parser<CondD, St> eqCondition() {
 }
 
 Parser<CondD, St> rlCondition() {
-    auto rest = (sp::attempt(str("=>")) >> sp::spaces() >> topTerm()).map([](Term r) { return CondD::Ceg({}, std::move(r)); }) |
+    auto rest = (sp::attempt(str("=>")) >> sp::spaces() >> topTerm()).map([](Term r) { return CondD::Crew({}, std::move(r)); }) |
                 (sym("=") >> sp::spaces() >> topTerm()).map([](Term r) { return CondD::Ceg({}, std::move(r)); }) |
                 (str(":") >> ((sym("=") >> topTerm()).map([](Term r) { return CondD::Cmatch({}, std::move(r)); }) |
                               (sp::spaces() >> lexer().lexeme(upperIdent())).map([](std::string s) { return CondD::Csort({}, std::move(s)); })));
@@ -668,7 +695,11 @@ std::variant<sp::ParseError, OBJProgram> settle(bool withPredefined, OBJProgram 
         }
         if (auto d = def(c)) defined.insert(*d);
     }
-    for (auto& op : p.objOps) op.opDefined = defined.count(op.opName) > 0;
+    for (auto& op : p.objOps) {
+        op.opDefined = defined.count(op.opName) > 0;
+        if (op.opLeftId) op.opLeftId = settleTerm(*op.opLeftId);
+        if (op.opRightId) op.opRightId = settleTerm(*op.opRightId);
+    }
 
     std::set<std::string> declared = {"Bool"};
     if (withPredefined) declared.insert({"Int", "Nat"});

@@ -5,6 +5,7 @@
 #include "quarm/Parser/Module/ModuleTheory.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -15,6 +16,7 @@
 #include "support/Fatal.hpp"
 #include "support/Graph.hpp"
 #include "support/Stack.hpp"
+#include "trs/OSTyping.hpp"
 
 namespace quarm::maude {
 
@@ -33,15 +35,186 @@ trs::NameTerm toNameTerm(const Term& t) {
     return NameTerm::F(t.name, std::move(args));
 }
 
+// A sentence as a rule whose conditions hold where the module's own would: a rewrite condition
+// t => u where t reaches u; a matching condition P := u where u reaches an instance of P (the
+// variables of P are the rule's own); an equality t = u where t and u reach a common term,
+// written as a join here and turned into two reachabilities once the sorts are known.
 trs::CRule<NameTerm> toRule(const CeqD& c) {
     if (c.eq.left.kind == Term::Kind::Var)
         support::fatal("Parser", "The left-hand side of a sentence is the variable " + c.eq.left.name + ".");
     trs::CRule<NameTerm> r{{toNameTerm(c.eq.left), toNameTerm(c.eq.right)}, {}};
     for (const auto& k : c.conds) {
-        if (k.kind == CondD::Kind::Csort) support::fatal("Parser", "Membership in Maude specifications not yet implemented.");
-        r.conds.push_back({trs::CondKind::Reach, toNameTerm(k.left), toNameTerm(k.right)});
+        switch (k.kind) {
+        case CondD::Kind::Csort: support::fatal("Parser", "Membership in Maude specifications not yet implemented.");
+        case CondD::Kind::Crew: r.conds.push_back({trs::CondKind::Reach, toNameTerm(k.left), toNameTerm(k.right)}); break;
+        case CondD::Kind::Cmatch: r.conds.push_back({trs::CondKind::Reach, toNameTerm(k.right), toNameTerm(k.left)}); break;
+        case CondD::Kind::Ceg: r.conds.push_back({trs::CondKind::Join, toNameTerm(k.left), toNameTerm(k.right)}); break;
+        }
     }
     return r;
+}
+
+std::string printed(const trs::MaudeTerm& t) { return support::render(pPrint(t)); }
+
+// The top sorts above both sorts, ascending.
+std::vector<trs::Sort> commonTopSorts(const trs::MaudeSystem& sys, const trs::Sort& a, const trs::Sort& b) {
+    std::vector<trs::Sort> out;
+    for (const auto& t : trs::getOSTopSorts(sys))
+        if (trs::atOrBelow(trs::getOSPrec(sys), a, t) && trs::atOrBelow(trs::getOSPrec(sys), b, t)) out.push_back(t);
+    return out;
+}
+
+trs::Sort leastSort(const trs::MaudeSystem& sys, const trs::MaudeTerm& t) {
+    auto s = trs::leastSortIfAny(sys, trs::SortAssignment<Variable>{}, t);
+    if (!s) trs::noCandidateSortError(printed(t));
+    return *s;
+}
+
+// The rules with every join t ->*<- u made two reachabilities t ->* v and u ->* v over a fresh
+// variable v: the rule holds for every v, so it fires where the two sides meet anywhere. Where
+// the sides lie under more than one top sort, the rule is taken once for each, v of that sort.
+std::set<trs::CRule<trs::MaudeTerm>> withJoinsReached(const trs::MaudeSystem& sys, std::set<Variable>& variables,
+                                                       std::int64_t& vnext) {
+    using R = trs::CRule<trs::MaudeTerm>;
+    std::set<R> out;
+    std::int64_t fresh = 0;
+    for (const R& rule : trs::getCTRSRules(sys.ostrsprev)) {
+        std::vector<R> copies{R{rule.rule, {}}};
+        for (const auto& c : rule.conds) {
+            if (c.kind != trs::CondKind::Join) {
+                for (auto& r : copies) r.conds.push_back(c);
+                continue;
+            }
+            const trs::Sort a = leastSort(sys, c.left), b = leastSort(sys, c.right);
+            const auto tops = commonTopSorts(sys, a, b);
+            if (tops.empty())
+                support::fatal("Parser", "The sides of the condition " + printed(c.left) + " = " + printed(c.right) + ", of sorts " +
+                                             a.tname + " and " + b.tname + ", have no common sort.");
+            if (copies.size() * tops.size() > 64)
+                support::fatal("Parser", "The conditions of a sentence lie under too many top sorts to be read.");
+            // The copies for all but the first top sort are made first, before the first's
+            // conditions are added in place: a rule of many conditions is not copied at each.
+            std::vector<R> next;
+            std::vector<Variable> vs;
+            for (const auto& t : tops) {
+                vs.push_back(Variable{trs::toVTRS(vnext++, "#join" + std::to_string(++fresh)), t});
+                variables.insert(vs.back());
+            }
+            for (std::size_t k = 1; k < vs.size(); ++k)
+                for (const auto& r : copies) next.push_back(r);
+            for (std::size_t k = 0; k < vs.size(); ++k)
+                for (std::size_t j = 0; j < copies.size(); ++j) {
+                    R& x = k == 0 ? copies[j] : next[(k - 1) * copies.size() + j];
+                    x.conds.push_back({trs::CondKind::Reach, c.left, trs::MaudeTerm::V(vs[k])});
+                    x.conds.push_back({trs::CondKind::Reach, c.right, trs::MaudeTerm::V(vs[k])});
+                }
+            for (auto& x : next) copies.push_back(std::move(x));
+        }
+        out.insert(copies.begin(), copies.end());
+    }
+    return out;
+}
+
+// The equations of the operators' attributes, each over fresh variables of the declaration's
+// argument sorts: comm f(x,y) = f(y,x), assoc f(f(x,y),z) = f(x,f(y,z)), idem f(x,x) = x, a left
+// identity e f(e,x) = x, a right one f(x,e) = x ("id:" is both). A declaration with "dito" has
+// the attributes of the name's declaration before it. An attribute the theory cannot state (a
+// side without a sort, an identity that is no ground term of the module, an operator into Bool,
+// which is a predicate) ends the run, and so does "special", whose built-in operation no equation
+// of the theory gives.
+std::vector<Axiom> attributeAxioms(const trs::MaudeSystem& sys, const std::vector<OpD>& ops, std::int64_t firstVariable) {
+    using T = trs::MaudeTerm;
+    std::map<std::string, Symbol> byName;
+    for (const auto& f : trs::getTRSSymbols(sys)) byName.emplace(trs::getName(f), f);  // The first of a name.
+    std::map<std::string, const OpD*> previous;
+    std::set<std::pair<std::string, std::vector<std::string>>> done;
+    std::vector<Axiom> out;
+    for (const OpD& op : ops) {
+        const OpD& attrs = op.opDito && previous.count(op.opName) ? *previous.at(op.opName) : op;
+        previous[op.opName] = &attrs;
+        std::string decl = op.opName + " :";
+        for (std::size_t i = 0; i + 1 < op.opSorts.size(); ++i) decl += " " + op.opSorts[i];
+        decl += " -> " + op.opSorts.back();
+        if (op.opSpecial)
+            support::fatal("Parser", "The operator " + decl + " has the attribute special: its built-in operation is no equation "
+                                     "of the theory, so no model of the module can be promised.");
+        const bool assoc = attrs.opAvC == AvCTag::As || attrs.opAvC == AvCTag::AsCo;
+        const bool comm = attrs.opAvC == AvCTag::Co || attrs.opAvC == AvCTag::AsCo;
+        if (!assoc && !comm && !attrs.opIdem && !attrs.opLeftId && !attrs.opRightId) continue;
+        if (!done.insert({op.opName, op.opSorts}).second) continue;
+        auto refuse = [&](const std::string& attribute, const std::string& why) {
+            support::fatal("Parser", "The attribute " + attribute + " of " + decl + " cannot be held in a model: " + why);
+        };
+        const std::string first = assoc ? "assoc" : comm ? "comm" : attrs.opIdem ? "idem" : "id:";
+        if (op.opSorts.size() != 3) refuse(first, "the operator does not take two arguments.");
+        // Every declaration into Bool makes the name a predicate, and no equation of the theory
+        // relates the values of predicates.
+        for (const auto& d : trs::getFSorts(byName.at(op.opName)))
+            if (d.foutsort.tname == "Bool") refuse(first, "an operator into Bool is a predicate, which no equation relates.");
+        const Symbol& f = byName.at(op.opName);
+        std::int64_t next = firstVariable;
+        auto var = [&](const std::string& name, std::size_t argument) {
+            const trs::Sort* s = nullptr;
+            for (const auto& so : trs::getOSSorts(sys))
+                if (so.tname == op.opSorts[argument]) {
+                    s = &so;
+                    break;
+                }
+            return T::V(Variable{trs::toVTRS(next++, name), *s});
+        };
+        auto app = [&](T a, T b) { return T::F(f, {std::move(a), std::move(b)}); };
+        auto add = [&](const std::string& attribute, T l, T r) {
+            std::optional<trs::Sort> a = trs::leastSortIfAny(sys, trs::SortAssignment<Variable>{}, l);
+            std::optional<trs::Sort> b = trs::leastSortIfAny(sys, trs::SortAssignment<Variable>{}, r);
+            if (!a) refuse(attribute, printed(l) + " has no sort.");
+            if (!b) refuse(attribute, printed(r) + " has no sort.");
+            if (commonTopSorts(sys, *a, *b).empty()) refuse(attribute, printed(l) + " and " + printed(r) + " have no common sort.");
+            out.push_back(Axiom::Equal(std::move(l), std::move(r)));
+        };
+        // The identity element as a term of the theory.
+        auto element = [&](const std::string& attribute, const Term& e) {
+            std::vector<std::string> missing;
+            std::function<T(const Term&)> convert = [&](const Term& t) -> T {
+                if (t.kind == Term::Kind::Var) refuse(attribute, "its element holds the variable " + t.name + ".");
+                auto it = byName.find(t.name);
+                if (it == byName.end() || trs::getFArity(it->second) != static_cast<std::int64_t>(t.args.size()))
+                    refuse(attribute, "its element uses " + t.name + ", which the module does not declare.");
+                std::vector<T> args;
+                for (const auto& a : t.args) args.push_back(convert(a));
+                return T::F(it->second, std::move(args));
+            };
+            return convert(e);
+        };
+        if (comm) {
+            next = firstVariable;
+            T x = var("x", 0), y = var("y", 1);
+            add("comm", app(x, y), app(y, x));
+        }
+        if (assoc) {
+            next = firstVariable;
+            T x = var("x", 0), y = var("y", 1), z = var("z", 1);
+            add("assoc", app(app(x, y), z), app(x, app(y, z)));
+        }
+        if (attrs.opIdem) {
+            next = firstVariable;
+            T x = var("x", 0);
+            add("idem", app(x, x), x);
+        }
+        const bool both = attrs.opLeftId && attrs.opRightId && *attrs.opLeftId == *attrs.opRightId;
+        if (attrs.opLeftId) {
+            next = firstVariable;
+            const std::string name = both ? "id:" : "left id:";
+            T e = element(name, *attrs.opLeftId), x = var("x", 1);
+            add(name, app(e, x), x);
+        }
+        if (attrs.opRightId) {
+            next = firstVariable;
+            const std::string name = both ? "id:" : "right id:";
+            T e = element(name, *attrs.opRightId), x = var("x", 0);
+            add(name, app(x, e), x);
+        }
+    }
+    return out;
 }
 
 struct SortList {
@@ -114,7 +287,7 @@ trs::FSort<trs::Sort> declOf(const SortList& sorts, const std::vector<std::strin
     return trs::toFSort(std::move(ss), std::move(props));
 }
 
-trs::MaudeSystem build(bool withPredefined, const OBJProgram& p) {
+std::pair<trs::MaudeSystem, std::vector<Axiom>> build(bool withPredefined, const OBJProgram& p) {
     // Rules over names.
     std::vector<trs::CRule<NameTerm>> rules;
     for (const auto& c : p.objEqs) rules.push_back(toRule(c));
@@ -237,8 +410,18 @@ trs::MaudeSystem build(bool withPredefined, const OBJProgram& p) {
     }
     support::Graph graph(static_cast<int>(sorts.sorts.size()), edges);
 
-    trs::CTRS<Symbol, Variable> ctrs{std::move(sig), std::move(variables), std::move(crules), trs::TRSLabel::RULES};
-    return trs::MaudeSystem{std::move(ctrs), trs::OSSignature{std::set<trs::Sort>(sorts.sorts.begin(), sorts.sorts.end()), std::move(graph)}};
+    trs::OSSignature ossig{std::set<trs::Sort>(sorts.sorts.begin(), sorts.sorts.end()), std::move(graph)};
+    const bool joins = std::any_of(crules.begin(), crules.end(), [](const trs::CRule<trs::MaudeTerm>& r) {
+        return std::any_of(r.conds.begin(), r.conds.end(), [](const auto& c) { return c.kind == trs::CondKind::Join; });
+    });
+    trs::MaudeSystem sys{trs::CTRS<Symbol, Variable>{sig, variables, std::move(crules), trs::TRSLabel::RULES}, ossig};
+    if (joins) {
+        auto reached = withJoinsReached(sys, variables, vnext);
+        sys = trs::MaudeSystem{trs::CTRS<Symbol, Variable>{std::move(sig), std::move(variables), std::move(reached), trs::TRSLabel::RULES},
+                               std::move(ossig)};
+    }
+    std::vector<Axiom> axioms = attributeAxioms(sys, p.objOps, vnext);
+    return {std::move(sys), std::move(axioms)};
 }
 
 }  // namespace
@@ -246,9 +429,9 @@ trs::MaudeSystem build(bool withPredefined, const OBJProgram& p) {
 std::variant<support::parse::ParseError, MProblem> parseMAUDE(bool withPredefined, std::string_view text) {
     auto read = objParser(withPredefined, text);
     if (auto* e = std::get_if<support::parse::ParseError>(&read)) return *e;
-    std::optional<trs::MaudeSystem> theory;
+    std::optional<std::pair<trs::MaudeSystem, std::vector<Axiom>>> theory;
     support::runOnLargeStack([&] { theory = build(withPredefined, std::get<OBJProgram>(read)); });
-    return MProblem{MMaudeProblem{Mau<Theory>{std::move(*theory)}}};
+    return MProblem{MMaudeProblem{Mau<Theory>{std::move(theory->first)}, std::move(theory->second)}};
 }
 
 }  // namespace quarm::maude

@@ -15,6 +15,7 @@
 //   congruence           "_->_" closed under every symbol at its replacing positions
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -30,8 +31,10 @@ template <Language L> Entry<L>  genBoundedFromBelow(const ConvexDomainMap<L>& cd
 template <Language L, class Sys>
 std::vector<Entry<L>> genSubsortCompatibilities(const Sys& sys, const ConvexDomainMap<L>& cd, const trs::Sort& s);
 
+// The declarations of f that `keep` takes (every one without it).
 template <Language L, class Sym>
-std::vector<Entry<L>> applyAlgebraicity(const FunTable<L, Sym>& funs, const ConvexDomainMap<L>& cd, const Sym& f);
+std::vector<Entry<L>> applyAlgebraicity(const FunTable<L, Sym>& funs, const ConvexDomainMap<L>& cd, const Sym& f,
+                                        const std::function<bool(const Decl&)>& keep = {});
 
 template <Language L, class Sym>
 Entry<L> genReflexivity(const ConvexDomainMap<L>& cd, const PredTable<L, Sym>& preds, const trs::Sort& s);
@@ -120,9 +123,11 @@ std::vector<Entry<L>> genSubsortCompatibilities(const Sys& sys, const ConvexDoma
 }
 
 template <Language L, class Sym>
-std::vector<Entry<L>> applyAlgebraicity(const FunTable<L, Sym>& funs, const ConvexDomainMap<L>& cd, const Sym& f) {
+std::vector<Entry<L>> applyAlgebraicity(const FunTable<L, Sym>& funs, const ConvexDomainMap<L>& cd, const Sym& f,
+                                        const std::function<bool(const Decl&)>& keep) {
     std::vector<Entry<L>> out;
     for (const auto& d : getFSorts(f)) {
+        if (keep && !keep(d)) continue;
         auto it = funs.find({f, d});
         if (it == funs.end()) errFunctionNotFound(printed(f), printed(d));
         const auto& pi = it->second;

@@ -20,6 +20,11 @@
 // modules and declarations are each dialect's own. The theory a module gives is built in
 // ModuleTheory.hpp.
 //
+// Of the attributes read in the ignored group, idem, the identities (id:, left id:, right id:,
+// their elements read as terms), dito and special are kept for the theory, which must hold or
+// refuse them; the others change no equation and add no step. A rule's rewrite condition t => u
+// is told from an equality t = u (Crew, Ceg).
+//
 // Two repairs on the plain grammar: the infix "=" (always loaded) never takes the "=" that ends
 // the left side of an equation or the first term of an equality condition; and the sides of an
 // equation in the brace form are read as identifiers with their arguments, so such an equation
@@ -70,6 +75,11 @@ struct OpD {  // Op: one operator form of a declaration.
     AvCTag opAvC = AvCTag::NoAsCo;
     bool opWellFounded = false;
     std::optional<std::int64_t> opM, opCM, opN;
+    // Attributes that add equations or built-in steps: the theory must hold them or refuse.
+    bool opIdem = false;                             // "idem"
+    std::optional<Term> opLeftId, opRightId;         // "left id:", "right id:"; "id:" sets both.
+    bool opDito = false;                             // "dito": the attributes of the name's previous declaration.
+    bool opSpecial = false;                          // "special": built-in hooks.
     friend bool operator==(const OpD&, const OpD&) = default;
 };
 

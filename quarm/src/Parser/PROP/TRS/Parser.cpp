@@ -97,23 +97,45 @@ const Parser<Unit>& commentOpen() {
     return p;
 }
 
-std::variant<sp::ParseError, std::string> removeComments(std::string_view text) {
+// The text without its comments, and where each of its pieces stands in the property file, so
+// that a later error can be placed in the file.
+struct Uncommented {
+    std::string text;
+    std::vector<std::pair<std::size_t, std::size_t>> pieces;  // (start in text, start in the file), ascending.
+
+    // The offset in the file of an offset of the text: within its piece, or the end of that
+    // piece for the line break that stands for a comment.
+    std::size_t fileOffset(std::size_t at) const {
+        auto it = std::upper_bound(pieces.begin(), pieces.end(), at,
+                                   [](std::size_t a, const std::pair<std::size_t, std::size_t>& p) { return a < p.first; });
+        if (it == pieces.begin()) return 0;
+        --it;
+        return it->second + (at - it->first);
+    }
+};
+
+std::variant<sp::ParseError, Uncommented> removeComments(std::string_view text) {
     Parser<Unit> comment = commentOpen() >> sp::skipMany(sp::noneOf("\n")) >> sp::newline().map([](char32_t) { return Unit{}; }) >> sp::spaces();
-    Parser<std::string> piece = sp::matchedText(sp::skipMany(sp::notFollowedBy(commentOpen(), [](Unit) { return std::string("comment"); }) >> sp::anyChar())).map([](std::string_view v) {
-        return std::string(v);
-    });
-    Parser<std::string> all = combine(
-        [](std::string first, std::vector<std::string> rest) {
-            for (auto& r : rest) first += "\n" + r;
-            return first;
+    Parser<std::string_view> piece = sp::matchedText(sp::skipMany(sp::notFollowedBy(commentOpen(), [](Unit) { return std::string("comment"); }) >> sp::anyChar()));
+    Parser<std::vector<std::string_view>> all = combine(
+        [](std::string_view first, std::vector<std::string_view> rest) {
+            rest.insert(rest.begin(), first);
+            return rest;
         },
         sp::optional(comment) >> piece, sp::many(comment >> piece)) << sp::eof();
     auto r = sp::parse(all, text);
     if (auto* e = std::get_if<sp::ParseError>(&r)) return *e;
-    return std::get<std::string>(r);
+    Uncommented out;
+    for (std::string_view p : std::get<std::vector<std::string_view>>(r)) {
+        if (!out.pieces.empty()) out.text += "\n";
+        out.pieces.emplace_back(out.text.size(), static_cast<std::size_t>(p.data() - text.data()));
+        out.text += p;
+    }
+    return out;
 }
 
-// Step 2: the formula lines, blank lines skipped (also a blank first one).
+// Step 2: the formula lines, blank lines skipped (also a blank first one). Without any, one
+// empty line at the end of the text.
 std::vector<std::string_view> formulaLines(std::string_view text) {
     std::vector<std::string_view> lines;
     std::size_t start = 0;
@@ -124,8 +146,29 @@ std::vector<std::string_view> formulaLines(std::string_view text) {
         if (line.find_first_not_of(" \t") != std::string_view::npos) lines.push_back(line);
         start = end + 1;
     }
-    if (lines.empty()) lines.push_back(std::string_view());
+    if (lines.empty()) lines.push_back(text.substr(text.size()));
     return lines;
+}
+
+// The line and column of an offset of the file, counted as the reader counts them.
+sp::Position filePosition(std::string_view file, std::size_t offset) {
+    sp::Position p;
+    std::size_t i = 0;
+    while (i < offset && i < file.size()) {
+        std::size_t length = 0;
+        char32_t c = sp::decodeUtf8(file, i, length);
+        if (c == U'\n') {
+            ++p.line;
+            p.column = 1;
+        } else if (c == U'\t') {
+            p.column = (p.column - 1) / 8 * 8 + 9;
+        } else {
+            ++p.column;
+        }
+        i += length;
+    }
+    p.offset = i;
+    return p;
 }
 
 // Step 3: the expression grammar.
@@ -199,15 +242,63 @@ Parser<Property> expression(const InfixOps& ops) {
 std::variant<sp::ParseError, Property> propParser(const InfixOps& ops, std::string_view text) {
     auto cleaned = removeComments(text);
     if (auto* e = std::get_if<sp::ParseError>(&cleaned)) return *e;
+    const Uncommented& uncommented = std::get<Uncommented>(cleaned);
+    const std::vector<std::string_view> lines = formulaLines(uncommented.text);
     std::string joined;
-    for (std::string_view line : formulaLines(std::get<std::string>(cleaned))) {
+    std::vector<std::size_t> starts;  // Where each formula line begins in the joined text.
+    for (std::string_view line : lines) {
         if (!joined.empty()) joined += " /\\\n";
         joined += "(";
+        starts.push_back(joined.size());
         joined += line;
         joined += ")";
     }
     auto r = sp::parse(expression(ops), joined);
-    if (auto* e = std::get_if<sp::ParseError>(&r)) return *e;
+    if (auto* e = std::get_if<sp::ParseError>(&r)) {
+        // The error is placed in the file. The parentheses and conjunctions of the joined text
+        // are not the file's: an error met there is met where its line ends, and what was found
+        // there is that end, of the line or of the whole property.
+        sp::ParseError error = std::move(*e);
+        const std::size_t at = error.position.offset;
+        std::size_t i = static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), at) - starts.begin());
+        i = i == 0 ? 0 : i - 1;
+        const std::size_t lineStart = static_cast<std::size_t>(lines[i].data() - uncommented.text.data());
+        const bool inLine = at >= starts[i] && at < starts[i] + lines[i].size();
+        // A ")" of the line that closes no "(" of it closes the group around the line, and the
+        // reading fails only after it: that ")" is the one found.
+        std::optional<std::size_t> stray;
+        if (!inLine && at >= starts[i]) {
+            std::size_t depth = 1;
+            for (std::size_t k = 0; k < lines[i].size() && !stray; ++k) {
+                if (lines[i][k] == '(') ++depth;
+                if (lines[i][k] == ')' && --depth == 0) stray = k;
+            }
+        }
+        if (stray) {
+            error.position = filePosition(text, uncommented.fileOffset(lineStart + *stray));
+            error.messages = {{sp::MessageKind::SysUnexpect, "\")\""}, {sp::MessageKind::Message, "it closes no parenthesis of its line"}};
+            return error;
+        }
+        const std::size_t textOffset = lineStart + (inLine ? at - starts[i] : at < starts[i] ? 0 : lines[i].size());
+        error.position = filePosition(text, uncommented.fileOffset(textOffset));
+        if (!inLine && at >= starts[i]) {
+            const bool last = i + 1 == lines.size();
+            bool replaced = false;
+            std::vector<sp::ErrorMessage> messages;
+            for (auto& m : error.messages) {
+                if (m.kind == sp::MessageKind::SysUnexpect) {
+                    if (replaced) continue;
+                    m.text = last ? "" : "end of line";
+                    replaced = true;
+                }
+                messages.push_back(std::move(m));
+            }
+            if (lines.size() == 1 && lines[0].find_first_not_of(" \t\r\n") == std::string_view::npos)
+                messages.push_back({sp::MessageKind::Message, "the property holds no formula"});
+            error.messages = std::move(messages);
+        }
+        return error;
+    }
     return std::get<Property>(std::move(r));
 }
 
@@ -340,7 +431,7 @@ std::variant<sp::ParseError, PropFormula> propToFormula(const trs::MaudeSystem& 
 }
 
 std::variant<sp::ParseError, CCodeGenConstraint> propParserTransform(const Mau<Theory>& problem, const Interpretation& settings,
-                                                                    std::string_view text) {
+                                                                    std::string_view text, const std::vector<Axiom>& axioms) {
     const Theory& theory = getSystem(problem);
     auto formula = propToFormula(theory, text);
     if (auto* e = std::get_if<sp::ParseError>(&formula)) return *e;
@@ -363,7 +454,7 @@ std::variant<sp::ParseError, CCodeGenConstraint> propParserTransform(const Mau<T
     auto polyIntP = polyIntPred<PCodeLang>(relation(Relation::Arrow, "->R"), relation(Relation::ArrowStar, "->R*"), sortDomain,
                                            std::vector<trs::Sort>(tops.begin(), tops.end()), settings, preds);
     return initConstraint(theory, {std::get<PropFormula>(std::move(formula))}, settings, std::move(sortDomain), std::move(convexDomain),
-                          std::move(polyIntF), std::move(polyIntP));
+                          std::move(polyIntF), std::move(polyIntP), axioms);
 }
 
 }  // namespace quarm::prop

@@ -80,8 +80,10 @@ std::variant<support::parse::ParseError, PropFormula> propToFormula(const trs::M
 // The generator record of a model search for the theory and the property text, or the parse
 // error of the text. The interpretation types of "_->_" and "_->*_" are read from the settings
 // only when a predicate needs them ("Error (Solver.Solve): Relation (->R) not found." otherwise).
+// The axioms, the equations of the module's attributes, must hold in the model too.
 std::variant<support::parse::ParseError, CCodeGenConstraint> propParserTransform(const Mau<Theory>& problem,
                                                                                 const Interpretation& settings,
-                                                                                std::string_view text);
+                                                                                std::string_view text,
+                                                                                const std::vector<Axiom>& axioms = {});
 
 }  // namespace quarm::prop
