@@ -55,7 +55,8 @@ set(SUITE_SLOW_GTESTS
   SindralManyBounds.LargeShapesAnswerFarInsideTheirLimit SindralManyBounds.LargeShapesAnswerOrSayUnknownAtASmallLimit
   SindralIntegerQuotient.ChainOfManyQuotientsIsDecidedAtTheDefaultLimit
   SindralIntegerQuotient.BoundedRemaindersBesideUnboundedQuotientsAreDecided
-  SindralIntegerQuotient.QuotientRaysOfSmallScriptsAreDecided)
+  SindralIntegerQuotient.QuotientRaysOfSmallScriptsAreDecided
+  Sweeps/CorvaneUnderCaps.*)
 set(SUITE_SLOW_TEST_REGEX "^SindralDifferential[.](Boolean|Arithmetic|BigNumbers|SparseTableau|Optimisation|Nonlinear)|^Labels[.]UnitCasesRunNoProgram$")
 
 # suite_discover_tests(<target> [gtest_discover_tests options...] [E2E <patterns...>])

@@ -148,4 +148,72 @@ INSTANTIATE_TEST_SUITE_P(
              "yices-smt2: out of memory\n", ""}),
     [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
+// Systems whose reading and printing come close to a cap: wherever the memory runs out, while
+// terms, documents or proofs are built or freed, the prover prints its one line and exit code 1,
+// or its whole answer. The caps are those at which the destructors' own allocations used to end
+// the run with "terminate called after throwing an instance of 'std::bad_alloc'": for the 30,000
+// rules of the reproducer in the reading, for the 20,000 others in the printing.
+std::string rulesOfTwoCalls() {
+    std::string s = "(VAR x y)\n(RULES\n";
+    for (int i = 0; i < 30000; ++i) s += "f" + std::to_string(i) + "(x,y) -> g(h(x,y),h(y,x))\n";
+    return s + ")\n";
+}
+
+std::string chainOfRules() {
+    std::string s = "(VAR x y)\n(RULES\n";
+    for (int i = 0; i < 20000; ++i)
+        s += "f" + std::to_string(i) + "(s(x),y) -> f" + std::to_string(i + 1) + "(x,s(y))\n";
+    return s + ")\n";
+}
+
+struct Sweep {
+    std::string name;
+    std::string (*rules)();
+    std::vector<long> caps;  // KB of address space.
+};
+
+void PrintTo(const Sweep& s, std::ostream* out) { *out << s.name; }
+
+class CorvaneUnderCaps : public testing::TestWithParam<Sweep> {};
+
+TEST_P(CorvaneUnderCaps, OutOfMemoryOrTheWholeAnswer) {
+    const Sweep& c = GetParam();
+    support::TempDir folder("out-of-memory-e2e-");
+    std::ofstream(folder.file("rules.trs"), std::ios::binary) << c.rules();
+    auto run = [&](long cap) {
+        support::RunOptions options;
+        options.timeLimit = std::chrono::seconds(240);  // A guard only: each run ends within seconds.
+        options.errorOutput = support::Sink::capture();
+        options.temporaryFolder = folder.path();
+        const std::string limit = cap > 0 ? "ulimit -v " + std::to_string(cap) + " && " : "";
+        const std::vector<std::string> args = {"-c", "cd \"$1\" && " + limit + "exec \"$2/corvane\" -i rules.trs", "sh",
+                                               folder.path(), bin};
+        return support::runProcess("/bin/sh", args, options);
+    };
+    const support::ProcessResult whole = run(0);
+    ASSERT_EQ(whole.exitCode, 0) << whole.errorOutput;
+    ASSERT_EQ(whole.output.substr(0, 4), "YES\n");
+    int outOfMemory = 0;
+    for (long cap : c.caps) {
+        SCOPED_TRACE("ulimit -v " + std::to_string(cap));
+        const support::ProcessResult r = run(cap);
+        ASSERT_TRUE(r.exited()) << "signal " << r.signal << "\n" << r.errorOutput;
+        if (r.exitCode == 0) {
+            EXPECT_EQ(r.output, whole.output);
+            EXPECT_EQ(r.errorOutput, "");
+            continue;
+        }
+        ++outOfMemory;
+        EXPECT_EQ(r.errorOutput, "corvane: out of memory\n");
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.output, "");
+    }
+    EXPECT_GT(outOfMemory, 0);  // The sweep reached the memory's end.
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweeps, CorvaneUnderCaps,
+                         testing::Values(Sweep{"ThirtyThousandRules", rulesOfTwoCalls, {203000, 205000, 209000, 212000, 216000}},
+                                         Sweep{"ChainOfTwentyThousandRules", chainOfRules, {180000, 186000, 190000, 194000}}),
+                         [](const testing::TestParamInfo<Sweep>& info) { return info.param.name; });
+
 }  // namespace
