@@ -15,6 +15,7 @@
 #include "support/Doc.hpp"
 #include "support/Fatal.hpp"
 #include "support/GetOpt.hpp"
+#include "support/Memory.hpp"
 #include "support/Process.hpp"
 #include "support/Stack.hpp"
 #include "trs/TRSs.hpp"
@@ -219,6 +220,7 @@ int run(int argc, const char* const* argv) {
     std::string errorText;
     bool outOfMemory = false;
     try {
+        support::outOfMemoryCaughtInMain();
         support::runOnLargeStack([&] {
             try {
                 runJobs(name, args);

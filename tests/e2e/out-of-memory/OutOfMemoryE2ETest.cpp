@@ -9,6 +9,7 @@
 #include <gmpxx.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -215,5 +216,79 @@ INSTANTIATE_TEST_SUITE_P(Sweeps, CorvaneUnderCaps,
                          testing::Values(Sweep{"ThirtyThousandRules", rulesOfTwoCalls, {203000, 205000, 209000, 212000, 216000}},
                                          Sweep{"ChainOfTwentyThousandRules", chainOfRules, {180000, 186000, 190000, 194000}}),
                          [](const testing::TestParamInfo<Sweep>& info) { return info.param.name; });
+
+// Each program under the caps just above the one its dynamic loader needs (which fails with its
+// own message and exit code 127, before any of the program runs): memory runs out in the static
+// initialisation, in main before its handlers are set, or when the exception itself finds no room,
+// and the run ends with the program's one line and exit code, or answers as without a cap. The
+// loader's cap is found by a scan, since it follows the build and the libraries.
+struct Start {
+    std::string name;
+    std::string line;  // Run by sh in the case's folder with "ulimit -v CAP && exec " before it.
+    std::vector<std::pair<std::string, std::string>> files;
+    int code;
+    std::string error;
+};
+
+void PrintTo(const Start& s, std::ostream* out) { *out << s.name; }
+
+class StartUnderCaps : public testing::TestWithParam<Start> {};
+
+TEST_P(StartUnderCaps, OutOfMemoryOrTheAnswer) {
+    const Start& c = GetParam();
+    support::TempDir folder("out-of-memory-e2e-");
+    for (const auto& [name, text] : c.files) std::ofstream(folder.file(name), std::ios::binary) << text;
+    auto run = [&](long cap) {
+        support::RunOptions options;
+        options.timeLimit = std::chrono::seconds(60);  // A guard only: each run takes milliseconds.
+        options.errorOutput = support::Sink::capture();
+        options.temporaryFolder = folder.path();
+        const std::string limit = cap > 0 ? "ulimit -v " + std::to_string(cap) + " && " : "";
+        const std::vector<std::string> args = {"-c", "cd \"$1\" && BIN=\"$2\" && " + limit + "exec " + c.line, "sh",
+                                               folder.path(), bin};
+        return support::runProcess("/bin/sh", args, options);
+    };
+    const support::ProcessResult whole = run(0);
+    ASSERT_TRUE(whole.exited());
+    // Far below, the loader cannot even start and the process ends by SIGSEGV, saying nothing.
+    auto loaderFailed = [](const support::ProcessResult& r) {
+        return r.exited() ? r.exitCode == 127 : r.signal == SIGSEGV && r.errorOutput.empty();
+    };
+    long cap = 2000;
+    while (cap < 200000 && loaderFailed(run(cap))) cap += 100;
+    ASSERT_LT(cap, 200000) << "the loader never got through";
+    for (cap -= 100; loaderFailed(run(cap));) cap += 10;
+    int outOfMemory = 0;
+    for (long at = cap; at < cap + 1500; at += 10) {
+        SCOPED_TRACE("ulimit -v " + std::to_string(at));
+        const support::ProcessResult r = run(at);
+        ASSERT_TRUE(r.exited()) << "signal " << r.signal << "\n" << r.errorOutput;
+        if (r.exitCode == 127) continue;  // The loader.
+        if (r.exitCode == c.code && r.errorOutput == c.error) {
+            ++outOfMemory;
+            EXPECT_EQ(r.output, "");
+            continue;
+        }
+        EXPECT_EQ(r.exitCode, whole.exitCode) << r.errorOutput;
+        EXPECT_EQ(r.output, whole.output);
+        EXPECT_EQ(r.errorOutput, whole.errorOutput);
+    }
+    EXPECT_GT(outOfMemory, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, StartUnderCaps,
+    testing::Values(Start{"Corvane", "\"$BIN/corvane\" -i nats.trs",
+                          {{"nats.trs", "(VAR x y)\n(RULES\nplus(0,y) -> y\nplus(s(x),y) -> s(plus(x,y))\n)\n"}}, 1,
+                          "corvane: out of memory\n"},
+                    Start{"Sindral", "\"$BIN/sindralNIA\" -file small.smt2",
+                          {{"small.smt2", "(set-logic QF_LIA)\n(declare-fun x () Int)\n(assert (> x 2))\n(check-sat)\n"}}, 2,
+                          "out of dynamic memory while reading the input\n"},
+                    // Decided before the solver script would run.
+                    Start{"Tarvik", "\"$BIN/tarvik\" none.txt 0 0 3", {{"none.txt", "0 > 0\n"}}, 255, "tarvik: out of memory\n"},
+                    Start{"ModelFormatter", "\"$BIN/interpformat\" < empty", {{"empty", ""}}, 1, "interpformat: out of memory\n"},
+                    Start{"SolverScript", "\"$BIN/callyices.sh\" d.dec f.form",
+                          {{"d.dec", ":extrafuns ((x Int))\n"}, {"f.form", "garbage\n"}}, 1, "callyices.sh: out of memory\n"}),
+    [](const testing::TestParamInfo<Start>& info) { return info.param.name; });
 
 }  // namespace
