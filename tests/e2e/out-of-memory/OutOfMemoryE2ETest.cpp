@@ -154,6 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
 // or its whole answer. The caps are those at which the destructors' own allocations used to end
 // the run with "terminate called after throwing an instance of 'std::bad_alloc'": for the 30,000
 // rules of the reproducer in the reading, for the 20,000 others in the printing.
+// (Where the caps reach solvers, see solverCalls below.)
 std::string rulesOfTwoCalls() {
     std::string s = "(VAR x y)\n(RULES\n";
     for (int i = 0; i < 30000; ++i) s += "f" + std::to_string(i) + "(x,y) -> g(h(x,y),h(y,x))\n";
@@ -165,6 +166,13 @@ std::string chainOfRules() {
     for (int i = 0; i < 20000; ++i)
         s += "f" + std::to_string(i) + "(s(x),y) -> f" + std::to_string(i + 1) + "(x,s(y))\n";
     return s + ")\n";
+}
+
+// A system whose processors call sindralNIA and the solver script, which run out of memory under
+// the prover's cap: each such solver fails and gives no answer, and its line is not passed on to
+// the prover's error stream, which ends with one line or none.
+std::string solverCalls() {
+    return "(VAR x)\n(RULES\n  f(tt, x) -> f(h(x), s(x))\n  h(s(x)) -> h(x)\n  h(0) -> tt\n)\n";
 }
 
 struct Sweep {
@@ -193,7 +201,7 @@ TEST_P(CorvaneUnderCaps, OutOfMemoryOrTheWholeAnswer) {
     };
     const support::ProcessResult whole = run(0);
     ASSERT_EQ(whole.exitCode, 0) << whole.errorOutput;
-    ASSERT_EQ(whole.output.substr(0, 4), "YES\n");
+    ASSERT_EQ(whole.errorOutput, "");
     int outOfMemory = 0;
     for (long cap : c.caps) {
         SCOPED_TRACE("ulimit -v " + std::to_string(cap));
@@ -214,7 +222,8 @@ TEST_P(CorvaneUnderCaps, OutOfMemoryOrTheWholeAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(Sweeps, CorvaneUnderCaps,
                          testing::Values(Sweep{"ThirtyThousandRules", rulesOfTwoCalls, {203000, 205000, 209000, 212000, 216000}},
-                                         Sweep{"ChainOfTwentyThousandRules", chainOfRules, {180000, 186000, 190000, 194000}}),
+                                         Sweep{"ChainOfTwentyThousandRules", chainOfRules, {180000, 186000, 190000, 194000}},
+                                         Sweep{"SolversOutOfMemory", solverCalls, {54000, 56000, 60000}}),
                          [](const testing::TestParamInfo<Sweep>& info) { return info.param.name; });
 
 // Each program under the caps just above the one its dynamic loader needs (which fails with its
