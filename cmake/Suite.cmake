@@ -56,7 +56,8 @@ set(SUITE_SLOW_GTESTS
   SindralIntegerQuotient.ChainOfManyQuotientsIsDecidedAtTheDefaultLimit
   SindralIntegerQuotient.BoundedRemaindersBesideUnboundedQuotientsAreDecided
   SindralIntegerQuotient.QuotientRaysOfSmallScriptsAreDecided
-  SindralDeepTerms.AnswerOrTheOutOfMemoryLineUnderEveryCap)
+  SindralDeepTerms.AnswerOrTheOutOfMemoryLineUnderEveryCap
+  Sweeps/CorvaneUnderCaps.*)
 set(SUITE_SLOW_TEST_REGEX "^SindralDifferential[.](Boolean|Arithmetic|BigNumbers|SparseTableau|Optimisation|Nonlinear)|^Labels[.]UnitCasesRunNoProgram$")
 
 # suite_discover_tests(<target> [gtest_discover_tests options...] [E2E <patterns...>])

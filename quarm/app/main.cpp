@@ -2,7 +2,14 @@
 // (-c), and prints the model report, or why no model was found.
 
 #include "quarm/Interface/Main.hpp"
+#include "support/Memory.hpp"
 #include "support/StandardOutput.hpp"
+
+// Memory that runs out in the static initialisation, before main's handler is set, ends the run
+// with the same line and exit code as later on.
+[[gnu::constructor(101)]] static void endOutOfMemoryBeforeMain() {
+    support::endOutOfMemoryUntilMain("quarm: out of memory (the heap is capped at 1000 MB)\n", 1);
+}
 
 int main(int argc, char** argv) {
     support::guardStandardDescriptors();

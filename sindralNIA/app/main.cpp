@@ -15,6 +15,7 @@
 #include "support/GmpMemory.hpp"
 #include "support/GetOpt.hpp"
 #include "support/Process.hpp"
+#include "support/Memory.hpp"
 #include "support/StandardOutput.hpp"
 
 namespace {
@@ -112,6 +113,12 @@ int run(int argc, char** argv) {
 
 }  // namespace
 
+// Memory that runs out in the static initialisation, before main's handler is set, ends the run
+// with the same line and exit code as later on.
+[[gnu::constructor(101)]] static void endOutOfMemoryBeforeMain() {
+    support::endOutOfMemoryUntilMain(sindral::readingOutOfMemory, sindral::outOfMemoryExitCode);
+}
+
 int main(int argc, char** argv) {
     support::guardStandardDescriptors();
     support::installTerminationCleanup();    // A run ended by a signal still removes its proof-trace folder.
@@ -119,7 +126,10 @@ int main(int argc, char** argv) {
     support::setOutOfMemoryEnd(readingOutOfMemory, outOfMemoryExitCode);
     support::installGmpAllocation();
     int code;
-    try { code = run(argc, argv); } catch (...) { code = endOfRun(std::current_exception()); }
+    try {
+        support::outOfMemoryCaughtInMain();
+        code = run(argc, argv);
+    } catch (...) { code = endOfRun(std::current_exception()); }
     std::cerr.flush();
     return support::finishOutput("sindralNIA", code, 10);
 }

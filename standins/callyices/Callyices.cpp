@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -57,6 +58,7 @@
 #include "support/Fatal.hpp"
 #include "support/GetOpt.hpp"
 #include "support/GmpMemory.hpp"
+#include "support/Memory.hpp"
 #include "support/Process.hpp"
 #include "support/StandardOutput.hpp"
 #include "support/TempFile.hpp"
@@ -511,6 +513,16 @@ int run(const std::string& name, int argc, char** argv) {
 }  // namespace
 }  // namespace callyices
 
+// Memory that runs out in the static initialisation, before main's handler is set, ends the run
+// with the same line and exit code as later on; the name is read from the arguments the C library
+// hands to constructor functions, without asking for memory.
+[[gnu::constructor(101)]] static void endOutOfMemoryBeforeMain(int argc, char** argv, char**) {
+    const char* base = argc > 0 && argv[0] ? std::strrchr(argv[0], '/') : nullptr;
+    base = base ? base + 1 : argc > 0 && argv[0] ? argv[0] : "";
+    support::endOutOfMemoryUntilMain(
+        std::strcmp(base, "callyicesDen.sh") == 0 ? "callyicesDen.sh: out of memory\n" : "callyices.sh: out of memory\n", 1);
+}
+
 int main(int argc, char** argv) {
     support::guardStandardDescriptors();
     // A termination signal (tarvik's group ended) still removes the temporary files.
@@ -521,6 +533,7 @@ int main(int argc, char** argv) {
     support::installGmpAllocation();
     int code;
     try {
+        support::outOfMemoryCaughtInMain();
         code = callyices::run(name, argc, argv);
     } catch (const std::bad_alloc&) {
         std::cout << std::flush;

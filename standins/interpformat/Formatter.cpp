@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/Memory.hpp"
 #include "support/StandardOutput.hpp"
 
 namespace {
@@ -93,10 +94,17 @@ int run(int argc, char** argv) {
 
 }  // namespace
 
+// Memory that runs out in the static initialisation, before main's handler is set, ends the run
+// with the same line and exit code as later on.
+[[gnu::constructor(101)]] static void endOutOfMemoryBeforeMain() {
+    support::endOutOfMemoryUntilMain("interpformat: out of memory\n", 1);
+}
+
 int main(int argc, char** argv) {
     support::guardStandardDescriptors();
     int code;
     try {
+        support::outOfMemoryCaughtInMain();
         code = run(argc, argv);
     } catch (const std::bad_alloc&) {
         // The model is written whole at the end, so none of it is out.

@@ -45,6 +45,7 @@
 
 #include "Propositional.hpp"
 #include "Theory.hpp"
+#include "support/Memory.hpp"
 #include "support/StandardOutput.hpp"
 
 namespace mace4 {
@@ -702,11 +703,18 @@ int run(int argc, char** argv) {
 }  // namespace
 }  // namespace mace4
 
+// Memory that runs out in the static initialisation, before main's handler is set, ends the run
+// with the same line and exit code as later on.
+[[gnu::constructor(101)]] static void endOutOfMemoryBeforeMain() {
+    support::endOutOfMemoryUntilMain("mace4: out of memory\n", 1);
+}
+
 int main(int argc, char** argv) {
     support::guardStandardDescriptors();
     mace4::useHugePages();
     int code = 1;
     try {
+        support::outOfMemoryCaughtInMain();
         code = mace4::run(argc, argv);
     } catch (const z3::exception& e) {
         std::cerr << "mace4: z3 failed: " << e.msg() << "\n";

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "support/Release.hpp"
 #include "support/Stack.hpp"
 
 // The layout algorithm is the classic one of the document-layout combinators: documents are reduced to a normal form (text beside a rest, an empty
@@ -44,26 +45,21 @@ struct DocNode {
     ~DocNode();
 };
 
-// Long chains (a += b in a loop) would make the destructor recurse once per link; the children
-// that die with this node are handed to a per-thread work list instead.
+// Long chains (a += b in a loop) would make the destructor recurse once per link, and a work list
+// would ask for memory while a run out of memory unwinds: the children that die with this node
+// are freed through the nodes themselves, the chain still to free running through `a`.
 DocNode::~DocNode() {
-    thread_local std::vector<DocPtr>* pending = nullptr;
-    std::vector<DocPtr> local;
-    const bool owner = pending == nullptr;
-    if (owner) pending = &local;
-    auto hand = [&](DocPtr& p) {
-        if (p && p.use_count() == 1) pending->push_back(std::move(p));
+    struct Access {
+        DocPtr* link(DocNode& n) const noexcept { return n.a || n.b || !n.items.empty() ? &n.a : nullptr; }
+        DocPtr* last(DocNode& n) const noexcept {
+            if (!n.items.empty()) return &n.items.back();
+            return n.b ? &n.b : nullptr;
+        }
+        void drop(DocNode& n) const noexcept {
+            if (!n.items.empty()) n.items.pop_back();
+        }
     };
-    hand(a);
-    hand(b);
-    for (auto& item : items) hand(item);
-    if (!owner) return;
-    while (!local.empty()) {
-        DocPtr last = std::move(local.back());
-        local.pop_back();
-        last.reset();  // May push more onto `local`.
-    }
-    pending = nullptr;
+    support::releaseSlots(*this, Access{});
 }
 
 struct DocAccess {
@@ -180,8 +176,13 @@ private:
 using Ref = Ptr<RNode>;
 using ListRef = Ptr<RList>;
 
+// A node whose count has dropped to zero waits for its turn to be freed in a list threaded through
+// the dead nodes themselves (nextDead, over a field a dead node no longer needs).
 struct RList {
-    int rc = 0;
+    union {
+        int rc = 0;
+        std::uintptr_t nextDead;
+    };
     std::vector<Ref> items;
 };
 
@@ -192,7 +193,10 @@ struct RNode {
     bool g = false;
     int k = 0;                    // Nest: indentation; TextBeside: width; Thunk: integer argument.
     std::uint32_t idx = 0;        // Thunk: position of the list argument `ys` in `list`.
-    const char* s = nullptr;      // TextBeside: the bytes; nullptr means k blanks.
+    union {
+        const char* s = nullptr;  // TextBeside: the bytes; nullptr means k blanks.
+        std::uintptr_t nextDead;
+    };
     std::uint32_t len = 0;
     Ref a, b;
     ListRef list;
@@ -242,20 +246,24 @@ private:
 
 thread_local NodePool pool;
 
-// Freeing a long chain of nodes must not recurse once per node either: nodes whose count drops
-// to zero while another is being freed wait in a per-thread list. A list node is marked by the
-// low bit of its address.
+// Freeing a long chain of nodes must not recurse once per node either, nor ask for memory: nodes
+// whose count drops to zero while another is being freed wait in a per-thread list, linked through
+// their nextDead. A list node is marked by the low bit of its address.
 struct Freeing {
-    std::vector<std::uintptr_t> pending;
+    std::uintptr_t pending = 0;  // The last node to wait, 0 for none.
     bool active = false;
 };
 thread_local Freeing freeing;
 
+RList* listAt(std::uintptr_t q) { return reinterpret_cast<RList*>(q & ~std::uintptr_t{1}); }
+RNode* nodeAt(std::uintptr_t q) { return reinterpret_cast<RNode*>(q); }
+std::uintptr_t& nextDead(std::uintptr_t q) { return q & 1 ? listAt(q)->nextDead : nodeAt(q)->nextDead; }
+
 void freeOne(std::uintptr_t q) {
     if (q & 1) {
-        delete reinterpret_cast<RList*>(q & ~std::uintptr_t{1});
+        delete listAt(q);
     } else {
-        RNode* n = reinterpret_cast<RNode*>(q);
+        RNode* n = nodeAt(q);
         n->~RNode();
         pool.release(n);
     }
@@ -263,14 +271,15 @@ void freeOne(std::uintptr_t q) {
 
 void destroyTagged(std::uintptr_t q) {
     if (freeing.active) {
-        freeing.pending.push_back(q);
+        nextDead(q) = freeing.pending;
+        freeing.pending = q;
         return;
     }
     freeing.active = true;
     freeOne(q);
-    while (!freeing.pending.empty()) {
-        std::uintptr_t next = freeing.pending.back();
-        freeing.pending.pop_back();
+    while (freeing.pending != 0) {
+        std::uintptr_t next = freeing.pending;
+        freeing.pending = nextDead(next);
         freeOne(next);
     }
     freeing.active = false;

@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "support/Process.hpp"
 
@@ -55,6 +57,34 @@ void endOutOfMemory() noexcept {
         left -= static_cast<std::size_t>(n);
     }
     ::_exit(endCode.load());
+}
+
+namespace {
+
+// A std::bad_alloc is itself allocated when it is thrown, and the C++ runtime's pool for that may be
+// missing under a small cap: a reserve taken at start is given back at the first allocation that
+// fails, which still fails, so that its exception and the unwinding find room.
+constexpr std::size_t reserveSize = std::size_t{64} << 10;
+std::atomic<void*> reserve{nullptr};
+
+void giveBackReserve() {
+    std::free(reserve.exchange(nullptr));
+    std::set_new_handler(nullptr);
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+void endOutOfMemoryUntilMain(const char* line, int exitCode) noexcept {
+    setOutOfMemoryEnd(line, exitCode);
+    std::set_new_handler([] { endOutOfMemory(); });
+    reserve.store(std::malloc(reserveSize));
+}
+
+// Without the reserve (the cap left no room even for it) an exception would find none either: the
+// run goes on ending at once.
+void outOfMemoryCaughtInMain() noexcept {
+    if (reserve.load()) std::set_new_handler(giveBackReserve);
 }
 
 }  // namespace support

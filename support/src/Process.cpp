@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <stop_token>
 #include <stdexcept>
 
@@ -331,6 +332,9 @@ ProcessResult runProcess(std::string_view program, std::span<const std::string> 
         posix_spawnattr_destroy(&attr);
         if (error != 0) {
             liveChildren[slot].store(0);
+            // The child's stack is mapped in this process first: under a cap on memory that is
+            // memory running out, which ends the run with its one line as any other allocation.
+            if (error == ENOMEM) throw std::bad_alloc();
             fatal("Process", std::string("cannot start /bin/sh for ") + std::string(program) + ": " + std::strerror(error));
         }
         // A child in the caller's group is noted by its negated pid (below -1, which marks a

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <new>
 #include <stdexcept>
 
 #include "support/Fatal.hpp"
@@ -366,11 +367,17 @@ std::string TempDir::read(std::string_view name) const {
 void TempDir::remove() {
     if (path_.empty()) return;
     SignalGuard guard;
-    for (int attempt = 0; attempt < removalAttempts; ++attempt) {
-        std::error_code failed;
-        std::filesystem::remove_all(path_, failed);
-        if (failed != std::errc::directory_not_empty) break;
-        napOneMillisecond();
+    try {
+        for (int attempt = 0; attempt < removalAttempts; ++attempt) {
+            std::error_code failed;
+            std::filesystem::remove_all(path_, failed);
+            if (failed != std::errc::directory_not_empty) break;
+            napOneMillisecond();
+        }
+    } catch (const std::bad_alloc&) {
+        // The walk asks for memory, which a run that ran out of it may not have: the removal by
+        // system calls alone needs none (and follows the few levels a solver leaves).
+        removeFolderPath(path_.c_str());
     }
     releaseSlot(slot_);
     slot_ = -1;

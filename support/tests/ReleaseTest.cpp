@@ -1,11 +1,15 @@
-// Freeing trees of nodes with two shared operands, in both forms (plain pointers and handles):
-// every shape is freed completely, on a small stack, without asking for memory (a run out of
-// memory frees its trees while it unwinds), and the nodes someone else still holds stay intact.
-// The allocation counts come from this binary's own operator new.
+// Freeing trees of nodes with two shared operands, in both forms (plain pointers and handles), of
+// nodes with any number of children (by value, in shared slots), of chains of memoised thunks,
+// and of documents and their layouts: every shape is freed completely, on a small stack, without
+// asking for memory (a run out of memory frees its trees while it unwinds), and the nodes someone
+// else still holds stay intact. The allocation counts and refusals come from this binary's own
+// operator new.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <array>
 #include <atomic>
 #include <cstdlib>
@@ -16,9 +20,12 @@
 #include <string>
 #include <vector>
 
+#include "support/Doc.hpp"
+#include "support/Lazy.hpp"
 #include "support/Release.hpp"
 #include "suite/CountedAllocations.hpp"
 #include "support/Stack.hpp"
+#include "support/TempFile.hpp"
 
 using suite::liveAllocations;
 
@@ -277,6 +284,269 @@ TEST(Release, RandomTreesKeepExactlyWhatIsHeld) {
         randomTreesKeepExactlyWhatIsHeld<Plain>(seed);
         randomTreesKeepExactlyWhatIsHeld<Handle>(seed);
     }
+}
+
+
+// ---------------------------------------------------------------------------------------------
+// Children held by value, and children in shared slots: the shapes of terms, with the chains
+// down the first and down the last child, wide nodes and bushes.
+
+enum class Wide { FirstChain, LastChain, MiddleChain, Broad, Comb, Bushy };
+
+const char* wideName(Wide w) {
+    switch (w) {
+    case Wide::FirstChain: return "FirstChain";
+    case Wide::LastChain: return "LastChain";
+    case Wide::MiddleChain: return "MiddleChain";
+    case Wide::Broad: return "Broad";
+    case Wide::Comb: return "Comb";
+    case Wide::Bushy: return "Bushy";
+    }
+    return "?";
+}
+
+constexpr Wide wideShapes[] = {Wide::FirstChain, Wide::LastChain, Wide::MiddleChain, Wide::Broad, Wide::Comb, Wide::Bushy};
+
+// A node with children by value; live counts every object made and not yet destroyed, moved-from
+// ones included.
+std::atomic<long> liveValues{0};
+struct ValueNode {
+    std::string name;
+    std::vector<ValueNode> args;
+    ValueNode(std::string n, std::vector<ValueNode> a) : name(std::move(n)), args(std::move(a)) { ++liveValues; }
+    ValueNode(ValueNode&& o) noexcept : name(std::move(o.name)), args(std::move(o.args)) { ++liveValues; }
+    ValueNode& operator=(ValueNode&&) noexcept = default;
+    ~ValueNode() {
+        support::releaseChildren(args, &ValueNode::args);
+        --liveValues;
+    }
+};
+
+// A node with children in shared slots, released as terms are.
+struct SlotNode {
+    long value;
+    std::vector<std::shared_ptr<const SlotNode>> args;
+    SlotNode(long v, std::vector<std::shared_ptr<const SlotNode>> a) : value(v), args(std::move(a)) { ++liveNodes; }
+    ~SlotNode() {
+        struct Access {
+            std::shared_ptr<const SlotNode>* link(SlotNode& n) const noexcept { return n.args.empty() ? nullptr : &n.args.front(); }
+            std::shared_ptr<const SlotNode>* last(SlotNode& n) const noexcept { return n.args.size() > 1 ? &n.args.back() : nullptr; }
+            void drop(SlotNode& n) const noexcept { n.args.pop_back(); }
+        };
+        support::releaseSlots(*this, Access{});
+        --liveNodes;
+    }
+};
+
+// The tree of the shape, from a leaf maker and a maker of a node over its children.
+template <class T, class Leaf, class Join>
+T buildWide(Wide shape, Leaf leaf, Join join) {
+    constexpr long chain = 100000;
+    T t = leaf(0);
+    switch (shape) {
+    case Wide::FirstChain:
+        for (long i = 1; i < chain; ++i) t = join(i, [&] { std::vector<T> a; a.push_back(std::move(t)); a.push_back(leaf(i)); a.push_back(leaf(i)); return a; }());
+        break;
+    case Wide::LastChain:
+        for (long i = 1; i < chain; ++i) t = join(i, [&] { std::vector<T> a; a.push_back(leaf(i)); a.push_back(leaf(i)); a.push_back(std::move(t)); return a; }());
+        break;
+    case Wide::MiddleChain:  // Unary and ternary links by turns.
+        for (long i = 1; i < chain; ++i)
+            t = join(i, [&] {
+                std::vector<T> a;
+                if (i % 2) a.push_back(leaf(i));
+                a.push_back(std::move(t));
+                if (i % 2) a.push_back(leaf(i));
+                return a;
+            }());
+        break;
+    case Wide::Broad: {
+        std::vector<T> a;
+        for (long i = 0; i < chain; ++i) a.push_back(join(i, [&] { std::vector<T> b; b.push_back(leaf(i)); return b; }()));
+        t = join(0, std::move(a));
+        break;
+    }
+    case Wide::Comb:  // A chain whose other children are chains of their own.
+        for (long i = 1; i < chain / 8; ++i) {
+            T side = leaf(i);
+            for (int k = 0; k < 6; ++k) side = join(k, [&] { std::vector<T> a; a.push_back(std::move(side)); return a; }());
+            t = join(i, [&] { std::vector<T> a; a.push_back(std::move(side)); a.push_back(std::move(t)); return a; }());
+        }
+        break;
+    case Wide::Bushy: {
+        std::vector<T> level;
+        for (long i = 0; i < 3 * 3 * 3 * 3 * 3 * 3 * 3 * 3 * 3 * 3; ++i) level.push_back(leaf(i));
+        while (level.size() > 1) {
+            std::vector<T> up;
+            for (std::size_t i = 0; i < level.size(); i += 3) {
+                std::vector<T> a;
+                for (std::size_t k = 0; k < 3; ++k) a.push_back(std::move(level[i + k]));
+                up.push_back(join(static_cast<long>(i), std::move(a)));
+            }
+            level = std::move(up);
+        }
+        t = std::move(level[0]);
+        break;
+    }
+    }
+    return t;
+}
+
+class ValueTreeShapes : public testing::TestWithParam<Wide> {};
+
+TEST_P(ValueTreeShapes, FreedWithoutAllocatingOrRecursing) {
+    support::runOnThreadWithStack(256 << 10, [] {
+        const long before = liveValues.load(), blocksBefore = liveAllocations.load();
+        std::optional<ValueNode> tree(buildWide<ValueNode>(
+            GetParam(), [](long i) { return ValueNode(std::to_string(i) + " with a name past the short-string buffer", {}); },
+            [](long i, std::vector<ValueNode> a) { return ValueNode(std::to_string(i), std::move(a)); }));
+        EXPECT_EQ(suite::allocationsDuring([&] { tree.reset(); }), 0);
+        EXPECT_EQ(liveValues.load(), before);
+        EXPECT_EQ(liveAllocations.load(), blocksBefore);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ValueTreeShapes, testing::ValuesIn(wideShapes),
+                         [](const testing::TestParamInfo<Wide>& info) { return std::string(wideName(info.param)); });
+
+using SlotTree = std::shared_ptr<const SlotNode>;
+
+SlotTree slotLeaf(long v) { return std::make_shared<const SlotNode>(v, std::vector<SlotTree>{}); }
+
+std::string printSlots(const SlotTree& t) {
+    std::string out;
+    std::vector<const SlotNode*> todo{t.get()};
+    while (!todo.empty()) {
+        const SlotNode* n = todo.back();
+        todo.pop_back();
+        out += std::to_string(n->value);
+        out += n->args.empty() ? " " : "(";
+        for (auto a = n->args.rbegin(); a != n->args.rend(); ++a) todo.push_back(a->get());
+    }
+    return out;
+}
+
+class SlotTreeShapes : public testing::TestWithParam<Wide> {};
+
+// Each shape once as it is and once with a small subtree shared into every node, which the release
+// must leave as it was.
+TEST_P(SlotTreeShapes, FreedWithoutAllocatingOrRecursing) {
+    for (bool shareKept : {false, true}) {
+        SCOPED_TRACE(shareKept ? "with a kept subtree" : "alone");
+        support::runOnThreadWithStack(256 << 10, [&] {
+            const SlotTree kept = std::make_shared<const SlotNode>(7, std::vector<SlotTree>{slotLeaf(8), slotLeaf(9)});
+            const long nodesBefore = liveNodes.load(), blocksBefore = liveAllocations.load();
+            std::optional<SlotTree> tree(buildWide<SlotTree>(GetParam(), slotLeaf, [&](long i, std::vector<SlotTree> a) {
+                if (shareKept) a.insert(a.begin() + static_cast<long>(a.size() / 2), kept);
+                return std::make_shared<const SlotNode>(i, std::move(a));
+            }));
+            EXPECT_EQ(suite::allocationsDuring([&] { tree.reset(); }), 0);
+            EXPECT_EQ(liveNodes.load(), nodesBefore);
+            EXPECT_EQ(liveAllocations.load(), blocksBefore);
+            EXPECT_EQ(printSlots(kept), "7(8 9 ");
+            EXPECT_EQ(kept.use_count(), 1);
+        });
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, SlotTreeShapes, testing::ValuesIn(wideShapes),
+                         [](const testing::TestParamInfo<Wide>& info) { return std::string(wideName(info.param)); });
+
+// 2^40 paths through 41 nodes of three slots: a release must not walk paths.
+TEST(Release, SlotsSharedBetweenSlotsAreFreedOnce) {
+    const long nodesBefore = liveNodes.load();
+    std::optional<SlotTree> t(slotLeaf(0));
+    for (int i = 0; i < 40; ++i) t = std::make_shared<const SlotNode>(i, std::vector<SlotTree>{*t, *t, *t});
+    EXPECT_EQ(suite::allocationsDuring([&] { t.reset(); }), 0);
+    EXPECT_EQ(liveNodes.load(), nodesBefore);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Chains of memoised thunks, each holding the one before as a Released value: freed beyond the
+// nesting limit through the park, which lives in the thunks' own cells.
+
+TEST(Release, ChainsOfThunksAreFreedWithoutAllocating) {
+    for (bool evaluated : {false, true}) {
+        SCOPED_TRACE(evaluated ? "evaluated" : "unevaluated");
+        support::runOnThreadWithStack(256 << 10, [&] {
+            const long blocksBefore = liveAllocations.load();
+            std::optional<support::Lazy<long>> chain(support::Lazy<long>::ready(0));
+            for (long i = 1; i < 100000; ++i) {
+                support::Released<support::Lazy<long>> before(*chain);
+                chain = support::Lazy<long>([before, i] { return before->get() + i; });
+                if (evaluated && i % 1000 == 0) chain->get();  // Nothing below the last forced one recurses.
+            }
+            EXPECT_EQ(suite::allocationsDuring([&] { chain.reset(); }), 0);
+            EXPECT_EQ(liveAllocations.load(), blocksBefore);
+        });
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Documents: their trees, and the layouts a render builds, which a render that runs out of memory
+// frees while it unwinds.
+
+support::Doc longDocument() {
+    using namespace support;
+    Doc chain;
+    for (int i = 0; i < 20000; ++i) chain += text("x");
+    std::vector<Doc> lines;
+    for (int i = 0; i < 3000; ++i)
+        lines.push_back(hang(text("rule " + std::to_string(i)), 2, fsep({text("f(x,"), text("g(h(x,y),"), text("h(y,x)))")})));
+    Doc nested = text("leaf");
+    for (int i = 0; i < 200; ++i) nested = sep({text("n"), nest(2, nested), vcat({text("a"), text("b")})});
+    return vcat({chain, vcat(std::move(lines)), nested});
+}
+
+TEST(Release, DocumentsAreFreedWithoutAllocatingOrRecursing) {
+    const support::Doc kept = support::text("a text past the short-string buffer, kept");
+    support::runOnThreadWithStack(256 << 10, [&] {
+        const long blocksBefore = liveAllocations.load();
+        std::optional<support::Doc> d(longDocument());
+        std::optional<support::Doc> shared(support::vcat({kept, *d, support::nest(2, kept)}));
+        EXPECT_EQ(suite::allocationsDuring([&] { shared.reset(); }), 0);
+        EXPECT_EQ(suite::allocationsDuring([&] { d.reset(); }), 0);
+        EXPECT_EQ(liveAllocations.load(), blocksBefore);
+    });
+    EXPECT_EQ(support::render(kept), "a text past the short-string buffer, kept");
+}
+
+// A render refused memory at its n-th request unwinds and frees its layout without asking for
+// more; on a fresh thread, whose lists of freed nodes have never grown. The same render then
+// succeeds with the text it has without a refusal.
+TEST(Release, RenderRefusedMemoryUnwinds) {
+    const support::Doc d = longDocument();
+    std::string whole;
+    long requests = 0;
+    support::runOnThreadWithStack(8 << 20, [&] { requests = suite::allocationsDuring([&] { whole = support::render(d); }); });
+    ASSERT_GT(requests, 1000);
+    for (long n : {0L, 1L, 10L, requests / 1000, requests / 100, requests / 10, requests / 2, requests - 2}) {
+        SCOPED_TRACE("refused after " + std::to_string(n) + " of " + std::to_string(requests));
+        bool refused = false;
+        std::string again;
+        support::runOnThreadWithStack(8 << 20, [&] {
+            try {
+                suite::failingAfter(n, [&] { (void)support::render(d); });
+            } catch (const std::bad_alloc&) {
+                refused = true;
+            }
+            again = support::render(d);
+        });
+        EXPECT_TRUE(refused);
+        EXPECT_EQ(again, whole);
+    }
+}
+
+// A temporary folder that goes while memory is refused (a run out of memory removes its folders
+// while it unwinds) is removed all the same, with what its solver left in it.
+TEST(Release, TemporaryFolderGoesWhileMemoryIsRefused) {
+    std::optional<support::TempDir> folder(std::in_place, "release-test-");
+    const std::string path = folder->path();
+    std::filesystem::create_directories(path + "/a/b");
+    std::ofstream(path + "/a/b/left") << "x";
+    std::ofstream(path + "/input") << "y";
+    suite::failingAfter(0, [&] { folder.reset(); });
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 }  // namespace

@@ -242,7 +242,7 @@ namespace {
 class OutputFile : public std::streambuf {
 public:
     explicit OutputFile(std::string path) : path_(std::move(path)), temp_(support::TempFile::beside(path_)), stream_(this) {
-        setp(buffer_, buffer_ + sizeof buffer_);
+        setp(buffer_.get(), buffer_.get() + bufferSize);
     }
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -272,13 +272,17 @@ protected:
 private:
     void flush() {
         temp_.write(std::string_view(pbase(), static_cast<std::size_t>(pptr() - pbase())));
-        setp(buffer_, buffer_ + sizeof buffer_);
+        setp(buffer_.get(), buffer_.get() + bufferSize);
     }
 
-    std::string        path_;
-    support::TempFile  temp_;
-    char               buffer_[1 << 16];
-    std::ostream       stream_;
+    // On the heap: the files live in the frame of run, and a stack that has to grow when a cap on
+    // address space is reached ends the process by a signal, where an allocation that fails is
+    // the out-of-memory line.
+    static constexpr std::size_t bufferSize = 1 << 16;
+    std::string             path_;
+    support::TempFile       temp_;
+    std::unique_ptr<char[]> buffer_ = std::make_unique<char[]>(bufferSize);
+    std::ostream            stream_;
 };
 
 // Runs on the same input take turns from publishing their files to the end of their script, so

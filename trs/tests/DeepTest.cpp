@@ -3,8 +3,10 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 
 #include "support/Stack.hpp"
+#include "suite/CountedAllocations.hpp"
 #include "Fixture.hpp"
 
 namespace trs::testing {
@@ -88,6 +90,72 @@ TEST(DeepTerms, DestructionDoesNotRecurse) {
         EXPECT_EQ(subTerm(shared, Position(1000, 1)), p.A());
     });
 }
+
+// A term is freed without asking for memory (a run out of memory frees its terms while it
+// unwinds) and without recursion, whatever its shape, and a part held elsewhere stays as it was.
+struct FreedShape {
+    const char* name;
+    PTerm (*build)(const Plain& p, const PTerm& kept);
+};
+
+const FreedShape freedShapes[] = {
+    {"UnaryChain", [](const Plain& p, const PTerm& kept) { return chain(p, kept, 200000); }},
+    {"FirstArgumentChain",
+     [](const Plain& p, const PTerm& kept) {
+         PTerm t = kept;
+         for (int i = 0; i < 100000; ++i) t = p.f_(std::move(t), p.g_(p.X()));
+         return t;
+     }},
+    {"SecondArgumentChain",
+     [](const Plain& p, const PTerm& kept) {
+         PTerm t = kept;
+         for (int i = 0; i < 100000; ++i) t = p.f_(p.g_(p.A()), std::move(t));
+         return t;
+     }},
+    {"Zigzag",
+     [](const Plain& p, const PTerm& kept) {
+         PTerm t = kept;
+         for (int i = 0; i < 100000; ++i) t = i % 2 ? p.f_(std::move(t), kept) : p.f_(kept, p.h_(std::move(t)));
+         return t;
+     }},
+    {"Wide",
+     [](const Plain& p, const PTerm& kept) {
+         std::vector<PTerm> args;
+         for (int i = 0; i < 100000; ++i) args.push_back(i % 3 ? chain(p, p.Y(), 3) : kept);
+         return Plain::F(IdFTRS{6, "k", 100000}, std::move(args));
+     }},
+    {"Balanced",
+     [](const Plain& p, const PTerm& kept) {
+         std::vector<PTerm> level(1 << 16, kept);
+         for (PTerm& t : level) t = p.g_(t);
+         while (level.size() > 1) {
+             std::vector<PTerm> up;
+             for (std::size_t i = 0; i < level.size(); i += 2) up.push_back(p.f_(level[i], level[i + 1]));
+             level = std::move(up);
+         }
+         return level[0];
+     }},
+};
+
+// Shown by its name, not its bytes, which hold a pointer.
+void PrintTo(const FreedShape& s, std::ostream* out) { *out << s.name; }
+
+class TermsFreed : public ::testing::TestWithParam<FreedShape> {};
+
+TEST_P(TermsFreed, WithoutAllocatingOrRecursing) {
+    onSmallStack([] {
+        Plain p;
+        const PTerm kept = p.f_(p.g_(p.X()), p.A());
+        const long before = suite::liveAllocations.load();
+        std::optional<PTerm> t(GetParam().build(p, kept));
+        EXPECT_EQ(suite::allocationsDuring([&] { t.reset(); }), 0);
+        EXPECT_EQ(suite::liveAllocations.load(), before);
+        EXPECT_EQ(text(kept), "f(g(x),a)");
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, TermsFreed, ::testing::ValuesIn(freedShapes),
+                         [](const ::testing::TestParamInfo<FreedShape>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace trs::testing

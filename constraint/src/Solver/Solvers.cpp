@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <string_view>
 #include <mutex>
 #include <unordered_map>
 
@@ -158,6 +160,39 @@ SolverAnswer readOutput(const SolverRow& row, std::string_view output) {
     return answerOf(std::get<Spec>(r));
 }
 
+// The line with which a program of the suite ends when its memory runs out: sindralNIA's, which
+// names the phase, the solver script's about sindralNIA or about itself, and tarvik's.
+bool outOfMemoryLine(std::string_view line) {
+    for (std::string_view script : {"callyices.sh: ", "callyicesDen.sh: "}) {
+        if (!line.starts_with(script)) continue;
+        std::string_view rest = line.substr(script.size());
+        if (rest == "out of memory") return true;
+        constexpr std::string_view undecided = "sindralNIA did not decide the benchmark (";
+        if (!rest.starts_with(undecided) || !rest.ends_with(")")) return false;
+        line = rest.substr(undecided.size(), rest.size() - undecided.size() - 1);
+    }
+    return line.starts_with("out of dynamic memory while ") || line == "tarvik: out of memory" ||
+           line == "yices-smt2: out of memory";
+}
+
+// What a solver wrote on its error stream, passed on once it has ended, without the lines that
+// say its memory ran out: such a solver failed and gave no answer, which its caller takes as any
+// failure, and the line is not the caller's (a caller that runs out of memory itself says so in a
+// line of its own).
+void passOnErrors(const std::string& text) {
+    std::string kept;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string_view line(text.data() + at, end - at);
+        if (!outOfMemoryLine(line)) kept.append(line).push_back('\n');
+        at = end + 1;
+    }
+    if (kept.empty()) return;
+    std::fwrite(kept.data(), 1, kept.size(), stderr);
+    std::fflush(stderr);
+}
+
 }  // namespace
 
 std::span<const SolverRow> solverTable() { return table; }
@@ -210,10 +245,12 @@ SolverRun run(Solver s, const SolverInput& in, std::int64_t seconds) {
         options.timeLimit = options.timeLimit ? std::min(*options.timeLimit, left) : left;
     }
     options.output = support::Sink::toFile(folder.file("answer.out"));
+    options.errorOutput = support::Sink::toFile(folder.file("errors.out"));
     // What the solver and the programs it starts make in TMPDIR goes with the folder, also when
     // they are killed before they could remove it.
     options.temporaryFolder = folder.path();
     support::ProcessResult process = support::runProcess(row.program, args, options);
+    passOnErrors(folder.read("errors.out"));
 
     std::string output = folder.read("answer.out");
     SolverAnswer answer;

@@ -49,10 +49,12 @@ public:
     const LazySolution& lazyFurther() const { return entry_->further; }      // YES only.
 
 private:
+    friend struct support::ParkAccess;  // Long sequences are freed through releaseDeferred.
     struct Entry {
         bool refuted;
         LazyElement proof;
         LazySolution further;
+        support::ParkLink park;
         ~Entry() {
             support::releaseDeferred(further);
             support::releaseDeferred(proof);
@@ -63,6 +65,7 @@ private:
     Solution(bool refuted, LazyElement proof, LazySolution further)
         : entry_(new Entry{refuted, std::move(proof), std::move(further)}) {}
 
+    std::shared_ptr<const Entry>& parkedNode() noexcept { return entry_; }
     std::shared_ptr<const Entry> entry_;
 };
 

@@ -1,5 +1,8 @@
 #include "corvane/Interface/Driver.hpp"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -12,6 +15,7 @@
 #include "support/Doc.hpp"
 #include "support/Fatal.hpp"
 #include "support/GetOpt.hpp"
+#include "support/Memory.hpp"
 #include "support/Process.hpp"
 #include "support/Stack.hpp"
 #include "trs/TRSs.hpp"
@@ -169,6 +173,27 @@ void writeOut(std::FILE* stream, const std::string& text) {
     std::fflush(stream);
 }
 
+// "NAME: out of memory" in one write, from a buffer on the stack.
+void writeOutOfMemory(const std::string& name) noexcept {
+    static constexpr char tail[] = ": out of memory\n";
+    char line[256];
+    std::size_t size = 0;
+    for (char c : name) {
+        if (size == sizeof line - sizeof tail) break;
+        line[size++] = c;
+    }
+    for (char c : tail)
+        if (c) line[size++] = c;
+    std::fflush(stderr);
+    for (const char* at = line; size > 0;) {
+        ssize_t n = ::write(STDERR_FILENO, at, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        at += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
 void runJobs(const std::string& name, std::span<const std::string> args) {
     ParsedOptions parsed = parseOptions(name, args, armTimeLimit);
     const Opt& opt = parsed.opt;
@@ -195,7 +220,9 @@ int run(int argc, const char* const* argv) {
     support::installTerminationCleanup();
     int code = 0;
     std::string errorText;
+    bool outOfMemory = false;
     try {
+        support::outOfMemoryCaughtInMain();
         support::runOnLargeStack([&] {
             try {
                 runJobs(name, args);
@@ -211,8 +238,9 @@ int run(int argc, const char* const* argv) {
             }
         });
     } catch (const std::bad_alloc&) {
+        // The line is written without asking for memory: the memory may not be back yet.
         claimOutput();
-        errorText = name + ": out of memory\n";
+        outOfMemory = true;
         code = 1;
     } catch (const std::exception& e) {
         claimOutput();
@@ -224,7 +252,8 @@ int run(int argc, const char* const* argv) {
         code = 1;
     }
     std::fflush(stdout);
-    writeOut(stderr, errorText);
+    if (outOfMemory) writeOutOfMemory(name);
+    else writeOut(stderr, errorText);
     return code;
 }
 

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "support/Release.hpp"
+
 namespace sindral {
 
 std::string TermObject::toString() const {
@@ -29,15 +31,6 @@ std::string TermObject::toString() const {
     return out;
 }
 
-void TermObject::releaseDeep() {
-    std::vector<TermObject> pending = std::move(children);
-    children.clear();
-    while (!pending.empty()) {
-        TermObject last = std::move(pending.back());
-        pending.pop_back();
-        for (auto& c : last.children) pending.push_back(std::move(c));
-        last.children.clear();
-    }
-}
+void TermObject::releaseDeep() noexcept { support::releaseChildren(children, &TermObject::children); }
 
 }  // namespace sindral

@@ -12,6 +12,8 @@
 #include <optional>
 #include <utility>
 
+#include "support/Release.hpp"
+
 namespace support {
 
 template <class T>
@@ -46,12 +48,15 @@ public:
     bool isEvaluated() const { return cell_->done.load(std::memory_order_acquire); }   // True once forced.
 
 private:
+    friend struct ParkAccess;  // A chain of thunks is freed through releaseDeferred.
     struct Cell {
         std::function<T()> thunk;
         std::optional<T> value;
         std::mutex mutex;
         std::atomic<bool> done{false};
+        ParkLink park;
     };
+    std::shared_ptr<Cell>& parkedNode() noexcept { return cell_; }
     std::shared_ptr<Cell> cell_;
 };
 

@@ -42,4 +42,16 @@ int         outOfMemoryExitCode();
 // process exits with the code.
 [[noreturn]] void endOutOfMemory() noexcept;
 
+// Memory that runs out before main's handlers are set (in the static initialisation, or in main
+// before its try) has no handler to unwind to, and the exception itself may find no memory: a
+// program sets its line and exit code at the start of its static initialisation (a constructor
+// function of high priority in its main.cpp) with endOutOfMemoryUntilMain, and an allocation that
+// fails from then on ends the run with endOutOfMemory, until main's handlers are set
+// (outOfMemoryCaughtInMain: from there std::bad_alloc is thrown again). A small reserve taken
+// with the line is given back at the first failure, so that the exception finds room even where
+// the C++ runtime found none for its own; where the cap left no room for the reserve either, the
+// run goes on ending at once.
+void endOutOfMemoryUntilMain(const char* line, int exitCode) noexcept;
+void outOfMemoryCaughtInMain() noexcept;
+
 }  // namespace support

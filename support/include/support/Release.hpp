@@ -1,28 +1,44 @@
 #pragma once
-// Freeing deep trees without recursion. A destructor that lets its members go one by one nests as
-// deep as the tree. releaseChildren takes the children a node alone holds out of it first and
-// frees them from a list, so a chain of any length is freed in constant stack space.
-// releaseOperands frees trees of nodes with two shared operands (formulas, polynomials) without
-// allocating as well: a run that exhausts its memory frees its largest trees while it unwinds,
-// and a destructor cannot pass on an allocation failure. It keeps a small fixed list of its own;
-// a subtree that does not fit is freed by rotating the nodes it alone holds into a chain down
-// their second operands. A tree of n nodes is freed in O(n) steps and constant stack space, with
-// no allocation, and nothing it does throws.
+// Freeing deep trees without recursion and without allocating. A destructor that lets its members
+// go one by one nests as deep as the tree, and one that keeps a work list asks for memory: a run
+// that exhausts its memory frees its largest trees while it unwinds, and a destructor cannot pass
+// on an allocation failure (it ends the process). So every release here runs in constant stack
+// space, allocates nothing, throws nothing, and frees a tree of n nodes in O(n) steps; nodes that
+// someone else still holds only lose a reference.
+// releaseChildren frees children held by value. The subtree of a child is freed by rotating the
+// child to the top: its first child takes its place and it takes the chain still to free as its
+// first child, so the chain lives in the nodes themselves.
+// releaseSlots does the same for nodes whose children are shared pointers in any number of slots
+// (terms, documents), with the chain in a slot every node with children has.
+// releaseOperands frees trees of nodes with two shared operands (formulas, polynomials). It keeps
+// a small fixed list of its own; a subtree that does not fit is freed by rotating the nodes it
+// alone holds into a chain down their second operands.
 // releaseDeferred serves nodes whose children are of many kinds (proof trees grown by thousands of
 // repetitions, long answer sequences): up to a modest nesting depth a child is destroyed at once,
-// beyond it the child is parked and destroyed later by the outermost release, so the stack depth
-// stays bounded.
+// beyond it the child's node is parked and destroyed later by the outermost release, so the stack
+// depth stays bounded. The park is a list threaded through the parked nodes (ParkLink).
 
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace support {
 
 // Children held by value: called from the destructor of a node whose `field` holds its children,
-// on its own `children`.
+// on its own `children`. Node's moves must not throw.
 template <class Node>
-void releaseChildren(std::vector<Node>& children, std::vector<Node> Node::*field);
+void releaseChildren(std::vector<Node>& children, std::vector<Node> Node::*field) noexcept;
+
+// Children in shared slots: called from the destructor of `dying`. Access tells the release
+// where a node keeps its children:
+//   std::shared_ptr<const Node>* link(Node&)  a slot that every node with children has, nullptr
+//                                             for a node without children
+//   std::shared_ptr<const Node>* last(Node&)  the last of its other slots, nullptr once none is left
+//   void drop(Node&)                          removes that last slot (it is empty by then)
+// A node freed here has lost its children first, so its own destructor's release returns at once.
+template <class Node, class Access>
+void releaseSlots(Node& dying, Access at) noexcept;
 
 // Two operands held through shared pointers: called from the destructor of a node with operands
 // a and b. Detaches the operands this node alone holds, and below them every node nobody else
@@ -34,7 +50,17 @@ void releaseOperands(std::shared_ptr<const Node>& a, std::shared_ptr<const Node>
 template <class Node, class Handle>
 void releaseOperands(Handle& a, Handle& b, std::shared_ptr<const Node> Handle::*link) noexcept;
 
-// Any child: destroys (or parks) the value held in member, leaving member moved-from.
+// A handle whose node may be parked: the handle befriends ParkAccess and names its pointer with
+// a member function parkedNode(), a std::shared_ptr to a node that has a member `park`.
+struct ParkLink {
+    mutable std::shared_ptr<const ParkLink> next;  // The node parked before this one.
+};
+struct ParkAccess {
+    template <class T>
+    static auto& node(T& handle) noexcept { return handle.parkedNode(); }
+};
+
+// Any child: destroys (or parks) the node held by the handle member, leaving member empty.
 template <class T>
 void releaseDeferred(T& member) noexcept;
 
@@ -46,15 +72,43 @@ class Released;
 
 // ---------------------------------------------------------------------------------------------
 
+namespace detail {
+
+// Frees the subtree of root, ours alone, with no list at all. Every node reached from root
+// through first children is a node still to free: the chain. The last child of the top node is
+// either a leaf (freed) or rotated to the top, taking the old top as its first child and handing
+// its own first child to the old top. A top left with its first child alone goes, and the chain
+// goes on below it. Each node is rotated at most once.
 template <class Node>
-void releaseChildren(std::vector<Node>& children, std::vector<Node> Node::*field) {
-    if (children.empty()) return;
-    std::vector<Node> pending = std::move(children);
-    while (!pending.empty()) {
-        Node t = std::move(pending.back());
-        pending.pop_back();
-        for (auto& a : t.*field) pending.push_back(std::move(a));
-        (t.*field).clear();
+void releaseValueTree(Node& root, std::vector<Node> Node::*field) noexcept {
+    while (!(root.*field).empty()) {
+        std::vector<Node>& children = root.*field;
+        if (children.size() == 1) {
+            Node next = std::move(children.front());
+            root = std::move(next);  // The old top, its one child moved out, goes here.
+            continue;
+        }
+        Node& last = children.back();
+        if ((last.*field).empty()) {
+            children.pop_back();
+            continue;
+        }
+        Node lifted = std::move(last);
+        last = std::move((lifted.*field).front());
+        (lifted.*field).front() = std::move(root);
+        root = std::move(lifted);
+    }
+}
+
+}  // namespace detail
+
+template <class Node>
+void releaseChildren(std::vector<Node>& children, std::vector<Node> Node::*field) noexcept {
+    static_assert(std::is_nothrow_move_constructible_v<Node> && std::is_nothrow_move_assignable_v<Node>);
+    for (Node& child : children) {
+        if ((child.*field).empty()) continue;
+        Node root = std::move(child);  // What stays in children has no children.
+        detail::releaseValueTree(root, field);
     }
 }
 
@@ -160,9 +214,62 @@ void releaseOperands(Handle& a, Handle& b, std::shared_ptr<const Node> Handle::*
 
 namespace detail {
 
+// The subtree of root, held here alone and with children, freed as releaseValueTree frees one:
+// the chain runs through the link slots.
+template <class Node, class Access>
+void releaseSlotTree(std::shared_ptr<const Node> root, Access& at) noexcept {
+    while (root) {
+        Node& top = owned(root);
+        std::shared_ptr<const Node>* link = at.link(top);
+        if (!link) {
+            root.reset();  // A leaf at the bottom of the chain.
+            continue;
+        }
+        std::shared_ptr<const Node>* slot = at.last(top);
+        if (!slot) {
+            std::shared_ptr<const Node> next = takeIfSole(*link);
+            root = std::move(next);  // The old top, its children gone, is freed here.
+            continue;
+        }
+        std::shared_ptr<const Node> child = takeIfSole(*slot);
+        if (!child) {
+            at.drop(top);
+            continue;
+        }
+        std::shared_ptr<const Node>* childLink = at.link(owned(child));
+        if (!childLink) {
+            child.reset();  // A leaf.
+            at.drop(top);
+            continue;
+        }
+        *slot = std::move(*childLink);
+        *childLink = std::move(root);
+        root = std::move(child);
+    }
+}
+
+template <class Node, class Access>
+void releaseSlot(std::shared_ptr<const Node>& slot, Access& at) noexcept {
+    std::shared_ptr<const Node> child = takeIfSole(slot);
+    if (child && at.link(owned(child))) releaseSlotTree(std::move(child), at);
+}
+
+}  // namespace detail
+
+template <class Node, class Access>
+void releaseSlots(Node& dying, Access at) noexcept {
+    if (std::shared_ptr<const Node>* link = at.link(dying)) detail::releaseSlot(*link, at);
+    while (std::shared_ptr<const Node>* slot = at.last(dying)) {
+        detail::releaseSlot(*slot, at);
+        at.drop(dying);
+    }
+}
+
+namespace detail {
+
 struct ReleaseState {
-    int depth = 0;                                  // Nesting of releases on this thread.
-    std::vector<std::shared_ptr<void>> parked;      // Children waiting for the outermost release.
+    int depth = 0;                              // Nesting of releases on this thread.
+    std::shared_ptr<const ParkLink> parked;     // Nodes waiting for the outermost release.
 };
 
 inline thread_local ReleaseState releaseState;
@@ -174,18 +281,29 @@ inline constexpr int releaseNestingLimit = 64;
 template <class T>
 void releaseDeferred(T& member) noexcept {
     detail::ReleaseState& s = detail::releaseState;
+    auto& node = ParkAccess::node(member);
+    if (!node) return;
     if (s.depth >= detail::releaseNestingLimit) {
-        s.parked.push_back(std::make_shared<T>(std::move(member)));
+        // A node held elsewhere only loses a reference here; one held here alone is parked, the
+        // reference to it kept in the park's list, which points into the node.
+        if (node.use_count() != 1) {
+            node.reset();
+            return;
+        }
+        const ParkLink* link = &node->park;
+        std::shared_ptr<const ParkLink> parked(std::move(node), link);
+        link->next = std::move(s.parked);
+        s.parked = std::move(parked);
         return;
     }
     ++s.depth;
-    { T dead(std::move(member)); }
+    node.reset();
     if (s.depth == 1) {
-        // The outermost release empties the park; what a parked value releases in turn nests
+        // The outermost release empties the park; what a parked node releases in turn nests
         // at most to the limit again and is parked in its turn.
-        while (!s.parked.empty()) {
-            std::shared_ptr<void> next = std::move(s.parked.back());
-            s.parked.pop_back();
+        while (s.parked) {
+            std::shared_ptr<const ParkLink> next = std::move(s.parked);
+            s.parked = std::move(next->next);
             next.reset();
         }
     }

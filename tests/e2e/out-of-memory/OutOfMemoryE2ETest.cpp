@@ -9,6 +9,7 @@
 #include <gmpxx.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -147,5 +148,156 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"YicesStandInReading", endlessWord + " | { ulimit -v 200000 && exec \"$BIN/yices-smt2\"; }", {}, 1,
              "yices-smt2: out of memory\n", ""}),
     [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// Systems whose reading and printing come close to a cap: wherever the memory runs out, while
+// terms, documents or proofs are built or freed, the prover prints its one line and exit code 1,
+// or its whole answer. The caps are those at which the destructors' own allocations used to end
+// the run with "terminate called after throwing an instance of 'std::bad_alloc'": for the 30,000
+// rules of the reproducer in the reading, for the 20,000 others in the printing.
+// (Where the caps reach solvers, see solverCalls below.)
+std::string rulesOfTwoCalls() {
+    std::string s = "(VAR x y)\n(RULES\n";
+    for (int i = 0; i < 30000; ++i) s += "f" + std::to_string(i) + "(x,y) -> g(h(x,y),h(y,x))\n";
+    return s + ")\n";
+}
+
+std::string chainOfRules() {
+    std::string s = "(VAR x y)\n(RULES\n";
+    for (int i = 0; i < 20000; ++i)
+        s += "f" + std::to_string(i) + "(s(x),y) -> f" + std::to_string(i + 1) + "(x,s(y))\n";
+    return s + ")\n";
+}
+
+// A system whose processors call sindralNIA and the solver script, which run out of memory under
+// the prover's cap: each such solver fails and gives no answer, and its line is not passed on to
+// the prover's error stream, which ends with one line or none.
+std::string solverCalls() {
+    return "(VAR x)\n(RULES\n  f(tt, x) -> f(h(x), s(x))\n  h(s(x)) -> h(x)\n  h(0) -> tt\n)\n";
+}
+
+struct Sweep {
+    std::string name;
+    std::string (*rules)();
+    std::vector<long> caps;  // KB of address space.
+};
+
+void PrintTo(const Sweep& s, std::ostream* out) { *out << s.name; }
+
+class CorvaneUnderCaps : public testing::TestWithParam<Sweep> {};
+
+TEST_P(CorvaneUnderCaps, OutOfMemoryOrTheWholeAnswer) {
+    const Sweep& c = GetParam();
+    support::TempDir folder("out-of-memory-e2e-");
+    std::ofstream(folder.file("rules.trs"), std::ios::binary) << c.rules();
+    auto run = [&](long cap) {
+        support::RunOptions options;
+        options.timeLimit = std::chrono::seconds(240);  // A guard only: each run ends within seconds.
+        options.errorOutput = support::Sink::capture();
+        options.temporaryFolder = folder.path();
+        const std::string limit = cap > 0 ? "ulimit -v " + std::to_string(cap) + " && " : "";
+        const std::vector<std::string> args = {"-c", "cd \"$1\" && " + limit + "exec \"$2/corvane\" -i rules.trs", "sh",
+                                               folder.path(), bin};
+        return support::runProcess("/bin/sh", args, options);
+    };
+    const support::ProcessResult whole = run(0);
+    ASSERT_EQ(whole.exitCode, 0) << whole.errorOutput;
+    ASSERT_EQ(whole.errorOutput, "");
+    int outOfMemory = 0;
+    for (long cap : c.caps) {
+        SCOPED_TRACE("ulimit -v " + std::to_string(cap));
+        const support::ProcessResult r = run(cap);
+        ASSERT_TRUE(r.exited()) << "signal " << r.signal << "\n" << r.errorOutput;
+        if (r.exitCode == 0) {
+            EXPECT_EQ(r.output, whole.output);
+            EXPECT_EQ(r.errorOutput, "");
+            continue;
+        }
+        ++outOfMemory;
+        EXPECT_EQ(r.errorOutput, "corvane: out of memory\n");
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.output, "");
+    }
+    EXPECT_GT(outOfMemory, 0);  // The sweep reached the memory's end.
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweeps, CorvaneUnderCaps,
+                         testing::Values(Sweep{"ThirtyThousandRules", rulesOfTwoCalls, {203000, 205000, 209000, 212000, 216000}},
+                                         Sweep{"ChainOfTwentyThousandRules", chainOfRules, {180000, 186000, 190000, 194000}},
+                                         Sweep{"SolversOutOfMemory", solverCalls, {54000, 56000, 60000}}),
+                         [](const testing::TestParamInfo<Sweep>& info) { return info.param.name; });
+
+// Each program under the caps just above the one its dynamic loader needs (which fails with its
+// own message and exit code 127, before any of the program runs): memory runs out in the static
+// initialisation, in main before its handlers are set, or when the exception itself finds no room,
+// and the run ends with the program's one line and exit code, or answers as without a cap. The
+// loader's cap is found by a scan, since it follows the build and the libraries.
+struct Start {
+    std::string name;
+    std::string line;  // Run by sh in the case's folder with "ulimit -v CAP && exec " before it.
+    std::vector<std::pair<std::string, std::string>> files;
+    int code;
+    std::string error;
+};
+
+void PrintTo(const Start& s, std::ostream* out) { *out << s.name; }
+
+class StartUnderCaps : public testing::TestWithParam<Start> {};
+
+TEST_P(StartUnderCaps, OutOfMemoryOrTheAnswer) {
+    const Start& c = GetParam();
+    support::TempDir folder("out-of-memory-e2e-");
+    for (const auto& [name, text] : c.files) std::ofstream(folder.file(name), std::ios::binary) << text;
+    auto run = [&](long cap) {
+        support::RunOptions options;
+        options.timeLimit = std::chrono::seconds(60);  // A guard only: each run takes milliseconds.
+        options.errorOutput = support::Sink::capture();
+        options.temporaryFolder = folder.path();
+        const std::string limit = cap > 0 ? "ulimit -v " + std::to_string(cap) + " && " : "";
+        const std::vector<std::string> args = {"-c", "cd \"$1\" && BIN=\"$2\" && " + limit + "exec " + c.line, "sh",
+                                               folder.path(), bin};
+        return support::runProcess("/bin/sh", args, options);
+    };
+    const support::ProcessResult whole = run(0);
+    ASSERT_TRUE(whole.exited());
+    // Far below, the loader cannot even start and the process ends by SIGSEGV, saying nothing.
+    auto loaderFailed = [](const support::ProcessResult& r) {
+        return r.exited() ? r.exitCode == 127 : r.signal == SIGSEGV && r.errorOutput.empty();
+    };
+    long cap = 2000;
+    while (cap < 200000 && loaderFailed(run(cap))) cap += 100;
+    ASSERT_LT(cap, 200000) << "the loader never got through";
+    for (cap -= 100; loaderFailed(run(cap));) cap += 10;
+    int outOfMemory = 0;
+    for (long at = cap; at < cap + 1500; at += 10) {
+        SCOPED_TRACE("ulimit -v " + std::to_string(at));
+        const support::ProcessResult r = run(at);
+        ASSERT_TRUE(r.exited()) << "signal " << r.signal << "\n" << r.errorOutput;
+        if (r.exitCode == 127) continue;  // The loader.
+        if (r.exitCode == c.code && r.errorOutput == c.error) {
+            ++outOfMemory;
+            EXPECT_EQ(r.output, "");
+            continue;
+        }
+        EXPECT_EQ(r.exitCode, whole.exitCode) << r.errorOutput;
+        EXPECT_EQ(r.output, whole.output);
+        EXPECT_EQ(r.errorOutput, whole.errorOutput);
+    }
+    EXPECT_GT(outOfMemory, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, StartUnderCaps,
+    testing::Values(Start{"Corvane", "\"$BIN/corvane\" -i nats.trs",
+                          {{"nats.trs", "(VAR x y)\n(RULES\nplus(0,y) -> y\nplus(s(x),y) -> s(plus(x,y))\n)\n"}}, 1,
+                          "corvane: out of memory\n"},
+                    Start{"Sindral", "\"$BIN/sindralNIA\" -file small.smt2",
+                          {{"small.smt2", "(set-logic QF_LIA)\n(declare-fun x () Int)\n(assert (> x 2))\n(check-sat)\n"}}, 2,
+                          "out of dynamic memory while reading the input\n"},
+                    // Decided before the solver script would run.
+                    Start{"Tarvik", "\"$BIN/tarvik\" none.txt 0 0 3", {{"none.txt", "0 > 0\n"}}, 255, "tarvik: out of memory\n"},
+                    Start{"ModelFormatter", "\"$BIN/interpformat\" < empty", {{"empty", ""}}, 1, "interpformat: out of memory\n"},
+                    Start{"SolverScript", "\"$BIN/callyices.sh\" d.dec f.form",
+                          {{"d.dec", ":extrafuns ((x Int))\n"}, {"f.form", "garbage\n"}}, 1, "callyices.sh: out of memory\n"}),
+    [](const testing::TestParamInfo<Start>& info) { return info.param.name; });
 
 }  // namespace

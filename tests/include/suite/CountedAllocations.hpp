@@ -8,6 +8,8 @@
 //   suite::counting                   set around the work whose allocations are counted
 //   suite::allocationsWhileCounting   the blocks asked for on this thread while counting
 //   suite::allocationsDuring          the blocks work asks for on this thread
+//   suite::failingAfter               work run with every request after the first n of this
+//                                     thread refused (std::bad_alloc), as under a cap on memory
 
 #include <atomic>
 #include <cstddef>
@@ -30,9 +32,22 @@ long allocationsDuring(Work&& work) {
     return n;
 }
 
+inline thread_local long grantsLeft = -1;  // Requests still granted on this thread; -1: all.
+
+template <class Work>
+void failingAfter(long n, Work&& work) {
+    struct Restore {
+        ~Restore() { grantsLeft = -1; }
+    } restore;
+    grantsLeft = n;
+    work();
+}
+
 }  // namespace suite
 
 void* operator new(std::size_t n) {
+    if (suite::grantsLeft == 0) throw std::bad_alloc();
+    if (suite::grantsLeft > 0) --suite::grantsLeft;
     if (suite::counting) ++suite::allocationsWhileCounting;
     void* p = std::malloc(n == 0 ? 1 : n);
     if (!p) throw std::bad_alloc();

@@ -26,7 +26,7 @@ struct TermObject {
     std::string toString() const;            // "( a b )" for a list of a and b; a leaf is its text.
 
 private:
-    void releaseDeep();                      // Frees nested lists without recursion.
+    void releaseDeep() noexcept;             // Frees nested lists without recursion or allocation.
 };
 
 struct Attribute {

@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "support/Release.hpp"
+
 namespace trs {
 
 namespace detail {
@@ -166,24 +168,27 @@ Term<Sym, Var> Term<Sym, Var>::IN(std::int64_t n) {
     return Term(std::make_shared<const Node>(TermKind::IN, h, n));
 }
 
-// Destroys a chain of uniquely owned nodes iteratively: the children that only this node
-// holds are moved out before they die, so no destructor recurses more than one level.
+// Destroys the nodes only this one holds without recursion and without allocating (a run out of
+// memory frees its terms while it unwinds): the chain still to free runs through the first
+// argument of each node.
 template <class Sym, class Var>
 Term<Sym, Var>::Node::~Node() {
-    auto* app = std::get_if<App>(&data);
-    if (!app || app->args.empty()) return;
-    std::vector<std::shared_ptr<const Node>> pending;
-    auto take = [&pending](std::vector<Term>& args) {
-        for (Term& a : args)
-            if (a.node_ && a.node_.use_count() == 1) pending.push_back(std::move(a.node_));
+    struct Access {
+        static std::vector<Term>* args(const Node& n) noexcept {
+            auto* app = std::get_if<App>(&const_cast<Node&>(n).data);
+            return app && !app->args.empty() ? &app->args : nullptr;
+        }
+        std::shared_ptr<const Node>* link(Node& n) const noexcept {
+            std::vector<Term>* a = args(n);
+            return a ? &a->front().node_ : nullptr;
+        }
+        std::shared_ptr<const Node>* last(Node& n) const noexcept {
+            std::vector<Term>* a = args(n);
+            return a && a->size() > 1 ? &a->back().node_ : nullptr;
+        }
+        void drop(Node& n) const noexcept { args(n)->pop_back(); }
     };
-    take(app->args);
-    while (!pending.empty()) {
-        std::shared_ptr<const Node> n = std::move(pending.back());
-        pending.pop_back();
-        // The node is ours alone and about to die; emptying its arguments is invisible.
-        if (auto* inner = std::get_if<App>(&const_cast<Node&>(*n).data)) take(inner->args);
-    }
+    if (Access::args(*this)) support::releaseSlots(*this, Access{});
 }
 
 template <class Sym, class Var>
