@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 
 namespace support {
@@ -60,13 +61,16 @@ int finishOutput(const char* program, int exitCode, int errorExitCode) {
 }
 
 void reportLostOutput(const char* program) noexcept {
-    // One write of the whole line, built without allocating.
-    static constexpr char tail[] = ": cannot write the standard output\n";
+    writeProgramLine(program, ": cannot write the standard output\n");
+}
+
+void writeProgramLine(const char* program, const char* tail) noexcept {
     char line[256];
+    std::size_t tailSize = std::strlen(tail);
+    if (tailSize > sizeof line) tailSize = sizeof line;
     std::size_t size = 0;
-    for (; *program && size < sizeof line - sizeof tail; ++program) line[size++] = *program;
-    for (char c : tail)
-        if (c) line[size++] = c;
+    for (; *program && size < sizeof line - tailSize; ++program) line[size++] = *program;
+    for (std::size_t i = 0; i < tailSize; ++i) line[size++] = tail[i];
     for (const char* at = line; size > 0;) {
         ssize_t n = ::write(STDERR_FILENO, at, size);
         if (n < 0 && errno == EINTR) continue;

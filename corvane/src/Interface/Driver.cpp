@@ -1,8 +1,5 @@
 #include "corvane/Interface/Driver.hpp"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -18,6 +15,7 @@
 #include "support/Memory.hpp"
 #include "support/Process.hpp"
 #include "support/Stack.hpp"
+#include "support/StandardOutput.hpp"
 #include "trs/TRSs.hpp"
 
 namespace corvane::cli {
@@ -175,23 +173,8 @@ void writeOut(std::FILE* stream, const std::string& text) {
 
 // "NAME: out of memory" in one write, from a buffer on the stack.
 void writeOutOfMemory(const std::string& name) noexcept {
-    static constexpr char tail[] = ": out of memory\n";
-    char line[256];
-    std::size_t size = 0;
-    for (char c : name) {
-        if (size == sizeof line - sizeof tail) break;
-        line[size++] = c;
-    }
-    for (char c : tail)
-        if (c) line[size++] = c;
     std::fflush(stderr);
-    for (const char* at = line; size > 0;) {
-        ssize_t n = ::write(STDERR_FILENO, at, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        at += n;
-        size -= static_cast<std::size_t>(n);
-    }
+    support::writeProgramLine(name.c_str(), ": out of memory\n");
 }
 
 void runJobs(const std::string& name, std::span<const std::string> args) {

@@ -31,4 +31,9 @@ int  finishOutput    (const char* program, int exitCode, int errorExitCode);
 // Async-signal-safe, for a handler that writes the output itself and ends the process.
 void reportLostOutput(const char* program) noexcept;
 
+// "<program><tail>" on the error stream in one write, built on the stack without allocating (the
+// program's name is cut short where the line would pass 255 bytes). Async-signal-safe, and safe
+// where memory has run out.
+void writeProgramLine(const char* program, const char* tail) noexcept;
+
 }  // namespace support
