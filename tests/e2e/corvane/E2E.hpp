@@ -7,6 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "support/FileText.hpp"
 #include "support/Process.hpp"
 #include "support/TempFile.hpp"
 
@@ -54,6 +57,13 @@ inline support::TempFile file(const std::string& text, const std::string& ending
     f.write(text);
     f.close();
     return f;
+}
+
+// A file of a test's data folder, whole (a copy of a fault reproducer, say).
+inline std::string dataFile(const std::string& folder, const std::string& name) {
+    support::FileText f = support::readFileText(folder + "/" + name);
+    EXPECT_EQ(f.error, 0) << folder << "/" << name;
+    return f.text;
 }
 
 }  // namespace corvanee2e

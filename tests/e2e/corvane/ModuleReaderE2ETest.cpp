@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -84,14 +82,6 @@ TEST(CorvaneModuleReader, StrategiesLeftOutWithholdNo) {
     });
 }
 
-// A file of the test data, a copy of a fault reproducer.
-std::string dataFile(const std::string& name) {
-    std::ifstream in(std::string(DATA_DIR) + "/" + name, std::ios::binary);
-    EXPECT_TRUE(in) << name;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The reader reads some attributes, sentences and declarations and leaves them out of the
 // problem, though each changes what rewrites: those that add steps deny YES (id:, left id:,
@@ -107,19 +97,19 @@ TEST(CorvaneModuleReader, PartsReadAwayWithholdTheAnswersTheyDeny) {
     const std::string imports = "fmod M is\n  protecting NAT .\n  sort S .\n  op a : -> S .\n  op f : S -> S .\n";
     runCases({
         // Modulo the identity a + 0 is a, so f(a) rewrites to itself: YES.
-        {".maude", dataFile("id-attribute-wrong-yes.maude"), {}, "MAYBE", "", 0},
+        {".maude", dataFile(DATA_DIR, "id-attribute-wrong-yes.maude"), {}, "MAYBE", "", 0},
         {".maude", frame + "  op _+_ : S S -> S [left id: e] .\n  eq f(e + a) = f(a) .\nendfm\n", {}, "MAYBE", "", 0},
         {".maude", frame + "  op _+_ : S S -> S [right id: e] .\n  eq f(a + e) = f(a) .\nendfm\n", {}, "MAYBE", "", 0},
         {".maude", frame + "  op _+_ : S S -> S [assoc id: e] .\n  eq f(a + e) = f(a) .\nendfm\n", {}, "MAYBE", "", 0},
         // a + a is a: YES.
-        {".maude", dataFile("idem-attribute-wrong-yes.maude"), {}, "MAYBE", "", 0},
+        {".maude", dataFile(DATA_DIR, "idem-attribute-wrong-yes.maude"), {}, "MAYBE", "", 0},
         {".maude", frame + "  op _+_ : S S -> S [idem assoc] .\n  eq f(a + a) = f(a) .\nendfm\n", {}, "MAYBE", "", 0},
         // Nothing rewrites under g, so f(a) => g(f(a)) and stops: NO.
-        {".maude", dataFile("frozen-attribute-wrong-no.maude"), {}, "MAYBE", "", 0},
+        {".maude", dataFile(DATA_DIR, "frozen-attribute-wrong-no.maude"), {}, "MAYBE", "", 0},
         {".maude", rules + "  op g : S -> S [frozen] .\n  rl f(X) => g(f(X)) .\nendm\n", {}, "MAYBE", "", 0},
         // Evaluating the condition a = c rewrites a again, for ever: YES. A membership condition
         // is evaluated on the normal form of its term as well.
-        {".maude", dataFile("module-ceq-dropped-wrong-yes.maude"), {}, "MAYBE", "", 0},
+        {".maude", dataFile(DATA_DIR, "module-ceq-dropped-wrong-yes.maude"), {}, "MAYBE", "", 0},
         {".maude", frame + "  ceq a = b if a : S .\nendfm\n", {}, "MAYBE", "", 0},
         {".maude", rules + "  crl a => b if a => c .\nendm\n", {}, "MAYBE", "", 0},
         // A branch evaluates its condition, then the branch it takes: f(X) is rewritten once,

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,14 +39,6 @@ void runCases(const std::vector<Case>& cases) {
 
 const std::vector<std::string> cops{"--cops"};
 
-// A file of the test data, a copy of a fault reproducer.
-std::string dataFile(const std::string& name) {
-    std::ifstream in(std::string(DATA_DIR) + "/" + name, std::ios::binary);
-    EXPECT_TRUE(in) << name;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 const std::string expectTRS = "We expect a TRS.\n";
 
 std::string parseError(const std::string& located) { return "corvane: Error (CLI): " + located + "\n"; }
@@ -208,8 +198,8 @@ TEST(CorvaneTPDBReader, PartsTheKindLeavesOut) {
 // those that forbid steps deny NO (as above), and what makes another problem denies both. The
 // answer they deny is MAYBE. Each file below got the wrong answer that its comment gives.
 TEST(CorvaneTPDBReader, PartsReadAwayWithholdTheAnswersTheyDeny) {
-    const std::string join = dataFile("conditiontype-join-wrong-yes.trs");
-    const std::string csConditions = dataFile("cs-conditions-dropped-wrong-yes.trs");
+    const std::string join = dataFile(DATA_DIR, "conditiontype-join-wrong-yes.trs");
+    const std::string csConditions = dataFile(DATA_DIR, "cs-conditions-dropped-wrong-yes.trs");
     runCases({
         // c and d both reach e, so under JOIN the condition holds and f(x) -> f(x) fires for ever: YES.
         {join, {}, "MAYBE\n", "", 0},
