@@ -87,4 +87,9 @@ void outOfMemoryCaughtInMain() noexcept {
     if (reserve.load()) std::set_new_handler(giveBackReserve);
 }
 
+void outOfMemoryCaughtInMain(std::size_t size) noexcept {
+    if (void* larger = std::malloc(size)) std::free(reserve.exchange(larger));
+    outOfMemoryCaughtInMain();
+}
+
 }  // namespace support

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -54,25 +53,6 @@ void capHeap() {
         setrlimit(RLIMIT_DATA, &limit);
     }
 #endif
-}
-
-// A run that reaches the cap unwinds with the cap reached: the solver's folder is removed and
-// the formulas are freed then, and both may need a little memory. A reserve taken at the start
-// is given back at the first allocation that fails, which still fails, so that the unwinding
-// finds room. The reserve is never touched, so it costs no resident memory.
-constexpr std::size_t reserveSize = std::size_t{4} << 20;
-std::atomic<void*> reserve{nullptr};
-
-void giveBackReserve() {
-    std::free(reserve.exchange(nullptr));
-    std::set_new_handler(nullptr);
-    throw std::bad_alloc();
-}
-
-void keepReserve() {
-    if (reserve.load()) return;
-    reserve.store(std::malloc(reserveSize));
-    if (reserve.load()) std::set_new_handler(giveBackReserve);
 }
 
 // The limit of quarm's own phases (reading the module, making the constraints and the script),
@@ -289,7 +269,11 @@ std::int64_t solverSeconds(std::int64_t seconds, double spent) {
 
 int runQuarm(int argc, char** argv) {
     capHeap();
-    keepReserve();
+    // A run that reaches the cap unwinds with the cap reached: the solver's folder is removed and
+    // the formulas are freed then, and both may need a little memory, which a reserve of 4 MiB,
+    // given back at the first allocation that fails, leaves them. It is never touched, so it costs
+    // no resident memory.
+    support::outOfMemoryCaughtInMain(std::size_t{4} << 20);
     // A run ended by a signal still ends its solver and removes the solver's files.
     support::installTerminationCleanup();
     try {

@@ -53,5 +53,9 @@ int         outOfMemoryExitCode();
 // run goes on ending at once.
 void endOutOfMemoryUntilMain(const char* line, int exitCode) noexcept;
 void outOfMemoryCaughtInMain() noexcept;
+// outOfMemoryCaughtInMain with a reserve of `size` bytes in place of the small one, for a run
+// whose unwinding needs more (removing a solver's folder, freeing large formulas); where the
+// larger one cannot be had, the small one stays.
+void outOfMemoryCaughtInMain(std::size_t size) noexcept;
 
 }  // namespace support
