@@ -483,7 +483,8 @@ Rational value_at(const Form& f, const std::map<int, Rational>& point) {
 // asked by the coefficients walked (see Decision_check).
 class Integer_decision {
 public:
-    enum Answer { FEASIBLE, INFEASIBLE, UNKNOWN };
+    using Answer = Integer_answer;
+    using enum Integer_answer;
     Integer_decision(int fresh, std::size_t most_constraints, std::size_t most_made, Decision_check& check)
         : fresh_(fresh), most_constraints_(most_constraints), most_made_(most_made), check_(check) {}
 
@@ -692,12 +693,7 @@ Integer_answer decide_over_integers(const std::vector<Form>& equations, const st
                                     std::size_t most_constraints, std::size_t most_made, Decision_check& check,
                                     std::map<int, Rational>& point) {
     Integer_decision decision(fresh, most_constraints, most_made, check);
-    switch (decision.solve(equations, constraints, point)) {
-    case Integer_decision::FEASIBLE: return Integer_answer::FEASIBLE;
-    case Integer_decision::INFEASIBLE: return Integer_answer::INFEASIBLE;
-    case Integer_decision::UNKNOWN: break;
-    }
-    return Integer_answer::UNKNOWN;
+    return decision.solve(equations, constraints, point);
 }
 
 // The exact decision of the bounds as they stand, over problems of integer variables alone, where

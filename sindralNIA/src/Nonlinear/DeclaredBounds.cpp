@@ -140,7 +140,7 @@ void recordGreaterOrEqual(const std::map<Term, mpq_class>& coefficients, const m
 // conjunctions: the ids of the conjunctions read so far. A formula that shares its parts (a
 // let-bound name used twice at each level) meets one conjunction again and again, and its atoms
 // hold once read: walked at every occurrence, n levels cost 2^n.
-void getLinInequation(const TermsDB& db, Term f, BoundTables& tables, TimeCheck& time);
+void getLinInequation(const TermsDB& db, Term f, BoundTables& tables);
 
 // The atoms of the conjunctions, in the order of a recursion: the formulas still to look at wait on
 // a stack of their own, the next on top (conjunctions may be nested as deep as the input).
@@ -152,7 +152,7 @@ void getLinInequations(const TermsDB& db, Term top, BoundTables& tables, std::un
         stack.pop_back();
         time.step();
         if (db.codeTopSymbol(f) != sym::And) {
-            getLinInequation(db, f, tables, time);
+            getLinInequation(db, f, tables);
             continue;
         }
         if (!conjunctions.insert(f.id()).second) continue;
@@ -161,7 +161,7 @@ void getLinInequations(const TermsDB& db, Term top, BoundTables& tables, std::un
 }
 
 // The bounds one atom sets.
-void getLinInequation(const TermsDB& db, Term f, BoundTables& tables, TimeCheck&) {
+void getLinInequation(const TermsDB& db, Term f, BoundTables& tables) {
     int code = db.codeTopSymbol(f);
     if (!(code == sym::Le || code == sym::Lt || code == sym::Ge || code == sym::Gt || code == sym::Eq) || db.arity(f) != 2)
         return;
