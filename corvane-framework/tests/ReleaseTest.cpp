@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 
 #include "Fakes.hpp"
 #include "framework/Proof.hpp"
@@ -31,6 +32,9 @@ const char* grownName(Grown g) {
     }
     return "?";
 }
+
+// Shown by its name, as the listings of the tests and of CTest print it, not as its bytes.
+void PrintTo(Grown g, std::ostream* out) { *out << grownName(g); }
 
 class FreedTrees : public testing::TestWithParam<Grown> {};
 

@@ -16,6 +16,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -304,6 +305,9 @@ const char* wideName(Wide w) {
     }
     return "?";
 }
+
+// Shown by its name, as the listings of the tests and of CTest print it, not as its bytes.
+void PrintTo(Wide w, std::ostream* out) { *out << wideName(w); }
 
 constexpr Wide wideShapes[] = {Wide::FirstChain, Wide::LastChain, Wide::MiddleChain, Wide::Broad, Wide::Comb, Wide::Bushy};
 
