@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -90,6 +91,10 @@ struct OBJProgram {  // Obj: the module with its conditions dropped.
 struct ModuleNames {
     tpdb::NameTable terms;
     tpdb::NameTable sorts;
+    // The names declared as constants (operators without arguments, one token) and as
+    // variables, as written: a name in both is refused, since a term could not tell them apart.
+    std::set<std::string> constants;
+    std::set<std::string> variables;
 };
 
 struct St {
