@@ -39,6 +39,7 @@ std::string termText(const Term& t) {
 struct Declaration {
     std::vector<int> args;
     int result = 0;
+    friend bool operator==(const Declaration&, const Declaration&) = default;
 };
 
 class Sorts {
@@ -79,7 +80,9 @@ public:
                 else
                     d.result = it->second;
             }
-            if (known) decls_[o.name].push_back(std::move(d));
+            if (!known) continue;
+            auto& ds = decls_[o.name];
+            if (std::find(ds.begin(), ds.end(), d) == ds.end()) ds.push_back(std::move(d));
         }
         for (const auto& [name, sort] : p.vars) {
             auto it = index_.find(sort);
@@ -218,7 +221,7 @@ bool preregular(const Sorts& sorts, const std::set<std::string>& ops) {
     std::size_t spent = 0;
     for (const auto& op : ops) {
         const auto* ds = sorts.decls(op);
-        if (ds == nullptr || ds->empty()) continue;
+        if (ds == nullptr || ds->size() < 2) continue;  // One declaration has one result.
         const std::size_t arity = ds->front().args.size();
         std::vector<std::vector<int>> choices(arity);
         std::size_t count = 1;
@@ -230,7 +233,7 @@ bool preregular(const Sorts& sorts, const std::set<std::string>& ops) {
             choices[i].assign(at.begin(), at.end());
             count *= choices[i].size();
             if (count == 0) break;
-            if (spent + count > choiceBudget) return false;
+            if (spent + count > moduleBudget) return false;
         }
         spent += count;
         if (count == 0) continue;
@@ -309,11 +312,17 @@ SortReading readSorts(const OBJProgram& p) {
     std::size_t spent = 0;
     out.kinds = !preregular(sorts, ops);
     // Sort-decreasing: under every typing, the right side's least sort at or below the left's.
+    // Least sorts only fall with the sorts of the variables (the module is preregular here), so
+    // where the left side's root has one declaration, and so one sort, the variables' own sorts
+    // decide.
     for (const auto& e : p.eqs) {
         if (out.kinds) break;
         std::set<std::string> vs;
-        variablesOf(e.left, vs);
-        variablesOf(e.right, vs);
+        const auto* root = sorts.decls(e.left.name);
+        if (root == nullptr || root->size() != 1) {
+            variablesOf(e.left, vs);
+            variablesOf(e.right, vs);
+        }
         std::optional<bool> raises = anyTyping(sorts, vs, spent, [&](const Typing& typing) {
             std::optional<int> l = leastSort(sorts, e.left, typing, nullptr);
             std::optional<int> r = leastSort(sorts, e.right, typing, nullptr);
