@@ -491,9 +491,10 @@ TEST(OverloadedSortsRandom, AnswersAgreeWithABruteForceRewriterInEitherOrder) {
             EXPECT_FALSE(loop) << "module " << i << ": YES, but " << show(loop->first) << " ->+ " << show(loop->second) << "\n"
                                << c.text;
     }
-    // Both answers occur, or the modules test little.
-    EXPECT_GT(counts["YES"], modules / 10);
-    EXPECT_GT(counts["NO"], modules / 10);
+    // Both answers occur, or the modules test little (a loaded machine turns some into the time
+    // limit's MAYBE: about half the YES and NO answers seen on an idle one are asked for).
+    EXPECT_GT(counts["YES"], modules / 4);
+    EXPECT_GT(counts["NO"], modules / 20);
     std::string summary;
     for (const auto& [a, n] : counts) summary += " " + a + ":" + std::to_string(n);
     RecordProperty("answers", summary);
