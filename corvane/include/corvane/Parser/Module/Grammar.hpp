@@ -6,8 +6,10 @@
 // table order (latest declaration first), every argument in the context of its operator's
 // priority, no literals (a variable is a declared name). Conditions of equations and rules are
 // read and then dropped. Names are sanitised with getAlphaNum as they are stored, one-to-one
-// (ModuleNames). A CafeOBJ module ("mod!") is refused. The problem a module gives is built in
-// ModuleProblem.hpp.
+// (ModuleNames). A subsort declaration puts each sort of a list below each sort of the next
+// ("subsorts A B < C ." two chains, A < C and B < C). A name declared both as a constant and as a
+// variable is refused at the later declaration. A CafeOBJ module ("mod!") is refused. The problem
+// a module gives is built in ModuleProblem.hpp.
 
 #include <cstdint>
 #include <memory>
