@@ -169,7 +169,12 @@ TEST(OBJGrammar, FramesAndDeclarations) {
         {"fmod NAT is sort Nat . op 0 : -> Nat . op s_ : Nat -> Nat . endfm",
          R"(Obj "NAT" ["Nat"] [] [Op "num0" False ["Nat"] Nothing NoAsCo,Op "su95" False ["Nat","Nat"] Nothing NoAsCo,Op "su95" False ["Nat","Nat"] Nothing NoAsCo] [] [])"},
         {"mod M is sortsNat . endm", R"(Obj "M" ["Nat"] [] [] [] [])"},
-        {"obj M is sorts A B . subsort A < B . subsorts A B < C . endo", R"(Obj "M" ["A","B"] [["A","B"],["A","B","C"]] [] [] [])"},
+        {"obj M is sorts A B . subsort A < B . subsorts A < B < C . endo", R"(Obj "M" ["A","B"] [["A","B"],["A","B","C"]] [] [] [])"},
+        // A list puts each of its sorts below each of the next list's.
+        {"obj M is sorts A B C . subsorts A B < C . endo", R"(Obj "M" ["A","B","C"] [["A","C"],["B","C"]] [] [] [])"},
+        {"fmod M is sorts A B C D E . subsorts A B < C D < E . endfm",
+         R"(Obj "M" ["A","B","C","D","E"] [["A","C"],["A","D"],["B","C"],["B","D"],["C","E"],["D","E"]] [] [] [])"},
+        {"fmod M is sorts A B C . subsorts A < B C . endfm", R"(Obj "M" ["A","B","C"] [["A","B"],["A","C"]] [] [] [])"},
         {"fmod M is sort Nat . ops a b c : -> Nat . endfm",
          R"(Obj "M" ["Nat"] [] [Op "a" False ["Nat"] Nothing NoAsCo,Op "b" False ["Nat"] Nothing NoAsCo,Op "c" False ["Nat"] Nothing NoAsCo] [] [])"},
         {"fmod M is sort Nat . ops _+_ _*_ : Nat Nat -> Nat . endfm",
@@ -248,6 +253,27 @@ TEST(OBJGrammar, ErrorsAndRefusedDeclarations) {
     }, readProgram);
 }
 
+// A term cannot tell a constant from a variable of one name: the later declaration is refused.
+TEST(OBJGrammar, ANameIsAConstantOrAVariableNotBoth) {
+    const std::string both = "\nThe name X is declared both as a constant and as a variable";
+    check({
+        {"fmod M is sort S . ops a X : -> S . op f : S -> S . eq f(X) = f(f(a)) . var X : S . endfm",
+         "(line 1, column 84):" + both},
+        {"fmod M is sort S . var X : S . ops a X : -> S . op f : S -> S . eq f(X) = f(f(a)) . endfm",
+         "(line 1, column 49):" + both},
+        {"fmod M is sort S . op X : -> S . vars Y X : S . endfm", "(line 1, column 48):" + both},
+        {"obj M is sort S . op a : -> S . op X : -> S . op f : S -> S . var X : S . eq f(X) = f(a) . endo",
+         "(line 1, column 74):" + both},
+        {"mod M is sort S . ops a X : -> S . op f : S -> S . rl f(X) => f(f(a)) . var X : S . endm",
+         "(line 1, column 84):" + both},
+        // A singular declaration of two words declares them together as one name too.
+        {"fmod M is sort S . var aX : S . op a X : -> S . endfm", "(line 1, column 49):\nThe name aX is declared both as a constant and as a variable"},
+        // An operator with arguments and a variable of its name stay apart.
+        {"fmod M is sort S . var X : S . op X : S -> S . op a : -> S . eq X(a) = X . endfm",
+         R"(Obj "M" ["S"] [] [Op "X" True ["S","S"] Nothing NoAsCo,Op "a" False ["S"] Nothing NoAsCo] [("X","S")] [Eq (Call "X" [Call "a" []]) (Var "X")])"},
+    }, readProgram);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Terms
 
@@ -293,10 +319,13 @@ TEST(OBJTerms, PrecedenceTableOrderAndFunctionalForms) {
         {"ops ab a : -> Nat . ", "ab", "(line 1, column 53):\nunexpected \"b\"\nexpecting \"=\""},
         {"op if_then_else_fi : Bool Nat Nat -> Nat . ops t 0 : -> Nat . ", "if t then 0 else 0 fi",
          R"(Call "ifu95thenu95elseu95fi" [Call "t" [],Call "num0" [],Call "num0" []])"},
-        // A constant named like a variable is that variable; with arguments it stays an operator.
-        {"var X : Nat . op X : -> Nat . op X : Nat -> Nat . ", "X(X)", R"(Call "X" [Var "X"])"},
+        // An operator with arguments named like a variable stays an operator.
+        {"var X : Nat . op X : Nat -> Nat . ", "X(X)", R"(Call "X" [Var "X"])"},
         // The latest entry that reads wins: here the variable, and "(" is left over.
-        {"op X : -> Nat . op X : Nat -> Nat . var X : Nat . ", "X(X)", "(line 1, column 83):\nunexpected \"(\"\nexpecting \"=\""},
+        {"op X : Nat -> Nat . var X : Nat . ", "X(X)", "(line 1, column 67):\nunexpected \"(\"\nexpecting \"=\""},
+        // A constant named like a variable is refused.
+        {"var X : Nat . op X : -> Nat . op X : Nat -> Nat . ", "X(X)",
+         "(line 1, column 58):\nThe name X is declared both as a constant and as a variable"},
         // A variable is declared when its declaration has been read, not before.
         {"op f : Nat -> Nat . ", "f(Z) . var Z : Nat", "(line 1, column 54):\nunexpected \"Z\"\nexpecting \"(\" or \"f\""},
     };
@@ -519,6 +548,90 @@ TEST(OBJProblem, ErrorsAfterParsingAreFatal) {
          "Error (Parser): Symbol \"a\" is used with different arities: 0 and 1."},
         {"fmod M is sort S . op f : -> S . eq f = g . endfm", "(line 1, column 41):\nunexpected \"g\"\nexpecting space, \"(\" or \"f\""},
     }, readProblem);
+}
+
+// Every term of the sentences has a least sort, its variables at their declared sorts, or the
+// module is refused with the innermost term that has none; whatever the order of declarations.
+TEST(OBJProblem, TermsWithoutALeastSortAreRefused) {
+    const std::string diamond = "fmod M is sorts A B C D . subsorts D < A B < C . op d : -> D . ";
+    check({
+        {"mod R3B is sorts S T . op a : -> S . op b : -> T . op f : S -> S . rl f(b) => a . endm",
+         "Error (TRS): Term f(b) has no compatible sort declaration"},
+        {"mod R3B is sorts S T . op a : -> S . op b : -> T . op f : S -> S . rl a => f(b) . endm",
+         "Error (TRS): Term f(b) has no compatible sort declaration"},
+        {"fmod M is sorts S T . op a : -> S . op b : -> T . op f : S -> S . op g : S -> S . eq g(a) = g(f(b)) . endfm",
+         "Error (TRS): Term f(b) has no compatible sort declaration"},
+        // A constant of two sorts, neither below the other, in either order.
+        {"mod M is sorts A B C . subsort A < C . subsort B < C . op a : -> A . op a : -> B . op f : C -> C . var X : A . "
+         "rl f(X) => f(a) . endm",
+         "Error (Terms): Term a has no least sort."},
+        {"mod M is sorts A B C . subsort A < C . subsort B < C . op a : -> B . op a : -> A . op f : C -> C . var X : A . "
+         "rl f(X) => f(a) . endm",
+         "Error (Terms): Term a has no least sort."},
+        {"mod M is sorts A B . op c : -> A . op c : -> B . op f : A -> A . rl f(c) => f(c) . endm",
+         "Error (Terms): Term c has no least sort."},
+        {"mod M is sorts A B . op c : -> B . op c : -> A . op f : A -> A . rl f(c) => f(c) . endm",
+         "Error (Terms): Term c has no least sort."},
+        // A diamond of overloaded operators, in either order.
+        {diamond + "op f : A -> A . op f : B -> B . op g : C -> C . eq g(f(d)) = g(d) . endfm",
+         "Error (Terms): Term f(d) has no least sort."},
+        {diamond + "op f : B -> B . op f : A -> A . op g : C -> C . eq g(f(d)) = g(d) . endfm",
+         "Error (Terms): Term f(d) has no least sort."},
+        {diamond + "op f : A -> A . op f : B -> B . var X : D . op g : C -> C . eq g(f(X)) = g(X) . endfm",
+         "Error (Terms): Term f(X) has no least sort."},
+    }, readProblem);
+}
+
+// What the sorts of a module let the problem assume: where a rule raises the sort or an
+// operator has no least sort for some arguments, the problem is read over kinds and denies NO;
+// an extra variable that may hold an instance of a left side denies YES, and one that takes an
+// instance of its own left side is a loop (the reading denies no NO then).
+TEST(OBJProblem, SortsOfTheModuleDecideWhatTheProblemShows) {
+    struct Row {
+        std::string text;
+        bool larger, smaller;
+        std::string subsorts;  // The problem's subsort edges.
+    };
+    const std::string ab = "sorts A B . subsort A < B . op c : -> A . op d : -> B . op f : B -> B . ";
+    const std::vector<Row> rows = {
+        {"mod M is " + ab + "rl c => d . rl f(d) => f(c) . endm", true, false, "[]"},
+        {"fmod M is " + ab + "eq c = d . eq f(d) = f(c) . endfm", true, false, "[]"},
+        {"mod M is " + ab + "op h : A -> A . op g : B -> B . var X : A . rl h(X) => g(X) . rl f(g(X)) => f(h(X)) . endm", true,
+         false, "[]"},
+        // Sort-decreasing rules keep the subsorts.
+        {"mod M is " + ab + "rl d => c . rl f(c) => f(d) . endm", false, false, "[(2,1)]"},
+        {"mod M is " + ab + "var X : B . rl f(X) => X . endm", false, false, "[(2,1)]"},
+        // One-sorted.
+        {"fmod M is sort S . op a : -> S . op f : S -> S . var X : S . eq f(X) = f(a) . endfm", false, false, "[]"},
+        // Preregular only over every argument sort: d has the sorts A and B below C.
+        {"fmod M is sorts A B C D . subsorts D < A B < C . op d : -> D . op f : A -> A . op f : B -> B . op f : C -> C . "
+         "var X : C . eq f(X) = X . endfm",
+         true, false, "[]"},
+        {"fmod M is sorts A B C D . subsorts D < A B < C . op d : -> D . op f : A -> A . op f : B -> B . op f : C -> C . "
+         "op f : D -> D . var X : C . eq f(X) = X . endfm",
+         false, false, "[(1,4),(2,4),(3,1),(3,2)]"},
+        // Extra variables.
+        {"mod EV1 is sorts A C K . op a : -> A . op f : A -> K . op g : C -> K . op h : K -> C . var X : A . var Y : C . "
+         "rl f(X) => g(Y) . endm",
+         false, true, "[]"},
+        {"mod EV2 is sorts S T . subsort S < T . op a : -> S . op f : S -> S . op f : T -> T . op g : S -> T . var X : T . "
+         "var Y : S . rl f(X) => g(Y) . endm",
+         false, true, "[]"},
+        {"mod M is sorts A C . op a : -> A . op c : -> C . op f : A -> A . op g : C -> A . var X : A . var Y : C . "
+         "rl f(X) => g(Y) . endm",
+         false, false, "[]"},
+        {"mod M is sort S . op a : -> S . op f : S -> S . var X : S . var Y : S . rl f(X) => Y . endm", false, true, "[]"},
+    };
+    for (const Row& r : rows) {
+        obj::LeftOut left;
+        auto read = obj::parseOBJ(r.text, &left);
+        ASSERT_EQ(read.index(), 1U) << r.text;
+        EXPECT_EQ(left.largerRelation, r.larger) << r.text;
+        EXPECT_EQ(left.smallerRelation, r.smaller) << r.text;
+        std::string s = summary(std::get<1>(read));
+        std::size_t at = s.find("subsorts ");
+        EXPECT_EQ(s.substr(at + 9, s.find('\n', at) - at - 9), r.subsorts) << r.text;
+    }
 }
 
 TEST(OBJProblem, DeepTermsAreReadWithoutOverflow) {

@@ -172,4 +172,48 @@ TEST(CorvaneModuleReader, PartsReadAwayWithholdTheAnswersTheyDeny) {
     }
 }
 
+// Order-sorted modules: a rule may raise the sort of what it rewrites, an extra variable may
+// take a term that holds an instance of the left side, and a term of the module must have a
+// least sort. No YES for a module that loops, and the order of declarations changes nothing.
+TEST(CorvaneModuleReader, OrderSortedModulesGiveNoYesWhereTheyLoop) {
+    const std::string ab = "mod M is\n  sorts A B .\n  subsort A < B .\n  op c : -> A .\n  op d : -> B .\n  op f : B -> B .\n";
+    const std::string both = "corvane: Error (CLI): (line 6, column 14):\nThe name X is declared both as a constant and as a variable\n";
+    runCases({
+        // f(c) => f(d) => f(c): the rule c => d raises the sort, and the graph's capping of c by
+        // a variable of sort A found no edge.
+        {".maude", dataFile(DATA_DIR, "module-sort-raising-rule-wrong-yes.maude"), {}, "MAYBE", "", 0},
+        {".maude", "f" + ab + "  eq c = d .\n  eq f(d) = f(c) .\nendfm\n", {}, "MAYBE", "", 0},
+        // f(g(c)) => f(h(c)) => f(g(c)), through a variable of the lower sort.
+        {".maude", ab + "  op h : A -> A .\n  op g : B -> B .\n  var X : A .\n  rl h(X) => g(X) .\n  rl f(g(X)) => f(h(X)) .\nendm\n",
+         {}, "MAYBE", "", 0},
+        // Lowering the sort keeps the answers: f(c) => f(d) => f(c) is a loop, and without it YES.
+        {".maude", ab + "  rl d => c .\n  rl f(c) => f(d) .\nendm\n", {}, "NO", "", 0},
+        {".maude", ab + "  rl d => c .\n  rl f(d) => f(f(c)) .\nendm\n", {}, "YES", "", 0},
+        // f(a) => g(h(f(a))), which holds f(a).
+        {".maude", dataFile(DATA_DIR, "module-sorted-extra-variable-wrong-yes.maude"), {}, "MAYBE", "", 0},
+        // f(a) has the least sort S: f(a) => g(f(a)).
+        {".maude", "mod EV2 is\n  sorts S T .\n  subsort S < T .\n  op a : -> S .\n  op f : S -> S .\n  op f : T -> T .\n"
+                   "  op g : S -> T .\n  var X : T .\n  var Y : S .\n  rl f(X) => g(Y) .\nendm\n",
+         {}, "NO", "", 0},
+        // Y of a sort whose terms hold no left side: f(a) => g(c) and stops.
+        {".maude", "mod EV3 is\n  sorts A C .\n  op a : -> A .\n  op c : -> C .\n  op f : A -> A .\n  op g : C -> A .\n"
+                   "  var X : A .\n  var Y : C .\n  rl f(X) => g(Y) .\nendm\n",
+         {}, "YES", "", 0},
+        // f(b) has no sort: f applies to S, b is of T.
+        {".maude", dataFile(DATA_DIR, "module-ill-sorted-term-yes.maude"), {}, "",
+         "corvane: Error (TRS): Term f(b) has no compatible sort declaration\n", 1},
+        // Only f(t) with t of sort B rewrites, to the normal form f(a).
+        {".maude", dataFile(DATA_DIR, "module-subsorts-list-wrong-no.maude"), {}, "YES", "", 0},
+        // a is of the sorts A and B, neither below the other: in either order.
+        {".maude", dataFile(DATA_DIR, "module-no-least-sort-yes.maude"), {}, "", "corvane: Error (Terms): Term a has no least sort.\n", 1},
+        {".maude", dataFile(DATA_DIR, "module-no-least-sort-no.maude"), {}, "", "corvane: Error (Terms): Term a has no least sort.\n", 1},
+        // X is a constant where the equation is read, and a variable after it.
+        {".maude", dataFile(DATA_DIR, "module-constant-and-variable-wrong-no.maude"), {}, "", both, 1},
+        {".maude", "fmod M is\n  sort S .\n  var X : S .\n  op a : -> S .\n  op f : S -> S .\n  op X : -> S .\n  eq f(X) = f(f(a)) .\nendfm\n",
+         {}, "", "corvane: Error (CLI): (line 7, column 3):\nThe name X is declared both as a constant and as a variable\n", 1},
+        {".obj", "obj M is\n  sort S .\n  ops a X : -> S .\n  op f : S -> S .\n  rl f(X) => f(f(a)) .\n  vars Y X : S .\nendo\n", {}, "",
+         "corvane: Error (CLI): (line 6, column 17):\nThe name X is declared both as a constant and as a variable\n", 1},
+    });
+}
+
 }  // namespace

@@ -158,6 +158,31 @@ Parser<std::vector<T>, U> spacedList(Parser<T, U> item, bool atLeastOne) {
     });
 }
 
+// The chains of one subsort declaration, its sorts and "<" in the order written: the groups
+// between the "<" each lie below the next group, every sort of a group below every sort of the
+// next ("A B < C" puts A and B each below C). A declaration of one sort per group is one chain;
+// any other gives a chain of two for each sort and each sort of the next group.
+std::vector<std::vector<std::string>> subsortChains(std::vector<std::string> items) {
+    std::vector<std::vector<std::string>> groups(1);
+    for (auto& x : items) {
+        if (x == "<")
+            groups.emplace_back();
+        else
+            groups.back().push_back(std::move(x));
+    }
+    const bool single = std::all_of(groups.begin(), groups.end(), [](const auto& g) { return g.size() == 1; });
+    if (single || groups.size() == 1) {
+        std::vector<std::string> chain;
+        for (auto& g : groups) chain.insert(chain.end(), g.begin(), g.end());
+        return {std::move(chain)};
+    }
+    std::vector<std::vector<std::string>> chains;
+    for (std::size_t i = 0; i + 1 < groups.size(); ++i)
+        for (const auto& a : groups[i])
+            for (const auto& b : groups[i + 1]) chains.push_back({a, b});
+    return chains;
+}
+
 // One declaration's contribution to the module.
 struct Part {
     std::vector<std::string> sorts;
@@ -344,6 +369,12 @@ AvCTag tagOf(const Attributes& a) {
     return AvCTag::NoAsCo;
 }
 
+// A name declared both as a constant and as a variable, refused where the later one is read.
+Reply<Part> bothConstantAndVariable(State& s, const std::string& name) {
+    sp::Error e{s.pos, s.errors.message("The name " + name + " is declared both as a constant and as a variable", false)};
+    return sp::detail::failure<Part>(true, e);
+}
+
 // What an operator declaration adds to the table and the module, checked once its "." is read.
 Parser<Part, St> declareOperators(Groups declared, std::vector<std::string> argSorts, std::string result,
                                   Attributes attrs) {
@@ -376,9 +407,13 @@ Parser<Part, St> declareOperators(Groups declared, std::vector<std::string> argS
                 pr.level = attrs.prec.value_or(50);
                 if (g.back() == "_" && attrs.assoc) pr.assoc = Assoc::TotalAs;
             }
-            st = addEntry(std::move(st), std::move(syntax), pr);
             std::string name;
             for (const auto& t : g) name += t;
+            if (arity == 0 && g.size() == 1) {
+                if (st.names->variables.contains(name)) return bothConstantAndVariable(s, name);
+                st.names->constants.insert(name);
+            }
+            st = addEntry(std::move(st), std::move(syntax), pr);
             part.ops.push_back(OpD{st.names->terms.source(name), false, profile, attrs.strategy, tagOf(attrs)});
         }
         s.user = std::move(st);
@@ -469,10 +504,7 @@ Parser<Part, St> declaration() {
     Parser<Part, St> subsorts = whole("subsort") >> plural >> tok.whiteSpace >>
                                 (spacedList(chainItem, true) << tok.whiteSpace << sp::char_(U'.')).bind([=](std::vector<std::string> v) {
                                     return sortNames(std::move(v), [](Part& p, std::vector<std::string> named) {
-                                        std::vector<std::string> chain;
-                                        for (auto& x : named)
-                                            if (x != "<") chain.push_back(std::move(x));
-                                        p.chains.push_back(std::move(chain));
+                                        p.chains = subsortChains(std::move(named));
                                     });
                                 });
     Part imported;
@@ -488,6 +520,8 @@ Parser<Part, St> declaration() {
                 return Parser<Part, St>([decl](State& s) -> Reply<Part> {
                     Part p;
                     for (const auto& n : decl.first) {
+                        if (s.user.names->constants.contains(n)) return bothConstantAndVariable(s, n);
+                        s.user.names->variables.insert(n);
                         s.user = addEntry(std::move(s.user), {n}, Prio{});
                         p.vars.emplace_back(s.user.names->terms.source(n), s.user.names->sorts.source(decl.second));
                     }

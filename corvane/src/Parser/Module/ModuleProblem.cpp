@@ -12,6 +12,7 @@
 
 #include "corvane/Parser/Module/Grammar.hpp"
 #include "corvane/Parser/Module/ModuleProblem.hpp"
+#include "corvane/Parser/Module/ModuleSorts.hpp"
 #include "corvane/Parser/TPDB/Parser.hpp"
 #include "support/Fatal.hpp"
 #include "support/Graph.hpp"
@@ -403,8 +404,15 @@ support::parse::Result<MProblem> parseOBJ(std::string_view text, LeftOut* leftOu
             out.emplace(std::get<0>(std::move(program)));
         else {
             const OBJProgram& read = std::get<1>(program);
-            if (leftOut) *leftOut = leftOutOf(read);
-            out.emplace(buildProblem(read));
+            LeftOut left = leftOutOf(read);
+            MProblem problem = buildProblem(read);
+            // Where the order-sorted steps cannot be trusted with the module's sorts, its kinds.
+            const SortReading sorts = readSorts(read);
+            if (sorts.kinds) problem = buildProblem(overKinds(read));
+            left.largerRelation = left.largerRelation || (sorts.kinds && !sorts.extraVariableLoop);
+            left.smallerRelation = left.smallerRelation || sorts.extraVariableOpen || sorts.extraVariableLoop;
+            if (leftOut) *leftOut = left;
+            out.emplace(std::move(problem));
         }
     });
     return std::move(*out);

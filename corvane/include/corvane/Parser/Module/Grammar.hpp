@@ -6,12 +6,15 @@
 // table order (latest declaration first), every argument in the context of its operator's
 // priority, no literals (a variable is a declared name). Conditions of equations and rules are
 // read and then dropped. Names are sanitised with getAlphaNum as they are stored, one-to-one
-// (ModuleNames). A CafeOBJ module ("mod!") is refused. The problem a module gives is built in
-// ModuleProblem.hpp.
+// (ModuleNames). A subsort declaration puts each sort of a list below each sort of the next
+// ("subsorts A B < C ." two chains, A < C and B < C). A name declared both as a constant and as a
+// variable is refused at the later declaration. A CafeOBJ module ("mod!") is refused. The problem
+// a module gives is built in ModuleProblem.hpp.
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -90,6 +93,10 @@ struct OBJProgram {  // Obj: the module with its conditions dropped.
 struct ModuleNames {
     tpdb::NameTable terms;
     tpdb::NameTable sorts;
+    // The names declared as constants (operators without arguments, one token) and as
+    // variables, as written: a name in both is refused, since a term could not tell them apart.
+    std::set<std::string> constants;
+    std::set<std::string> variables;
 };
 
 struct St {

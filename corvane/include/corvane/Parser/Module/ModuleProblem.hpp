@@ -23,7 +23,8 @@ namespace corvane::obj {
 // operator's dito takes attributes of an earlier declaration that the reader does not copy; an
 // imported module (protecting) may give the module's operators attributes that forbid steps; a
 // variable declared with two sorts is read with the first; an operator name declared twice with
-// other strategies or equational attributes takes those of its last declaration.
+// other strategies or equational attributes takes those of its last declaration; the module is
+// read over kinds (ModuleSorts.hpp), unless an extra variable shows a loop of the module itself.
 //
 // smallerRelation: the module has steps that the problem lacks, so a proof that the problem
 // terminates proves nothing of the module. The evaluation of a dropped condition is a part of
@@ -35,7 +36,8 @@ namespace corvane::obj {
 // them too; a strategy that tries the operator itself before an argument it names later ("strat
 // (0 1)", "strat (1 0 2 0)") or names an argument with a negative number (evaluated on demand)
 // lets root steps or steps in that argument happen that the innermost replacement map forbids; a
-// variable or an operator declared twice, as above.
+// variable or an operator declared twice, as above; a variable on a right side that its left
+// side lacks may hold an instance of a left side, which the dependency pairs leave out.
 struct LeftOut {
     bool largerRelation = false;
     bool smallerRelation = false;

@@ -67,10 +67,11 @@ CORVANE_PROCESSOR(ExtraVarsProcessor, AvCRewProblem, AvCRewProblem)
 
 // ---------------------------------------------------------------------------------------------
 
-// The extra-variables check for order-sorted systems. A sorted extra variable y can take the
-// left-hand side l only when the least sort of l lies at or below the sort of y; otherwise the
-// rule may well terminate (f(x) -> g(y) with y of a sort that no term containing f inhabits),
-// and the check does not know.
+// The extra-variables check for order-sorted systems. A sorted extra variable y can take an
+// instance of the left-hand side l when some typing of l's variables (each at or below its own
+// sort) gives l a least sort at or below the sort of y; otherwise the check does not know (y
+// may still hold an instance inside a larger term, which the module reader answers for: such a
+// problem gives no YES).
 
 
 CORVANE_PROCESSOR(ExtraVarsProcessor, OSRewProblem, OSRewProblem)
