@@ -268,6 +268,9 @@ TEST(OBJGrammar, ANameIsAConstantOrAVariableNotBoth) {
          "(line 1, column 84):" + both},
         // A singular declaration of two words declares them together as one name too.
         {"fmod M is sort S . var aX : S . op a X : -> S . endfm", "(line 1, column 49):\nThe name aX is declared both as a constant and as a variable"},
+        // Each module's names are its own: a later module, read and dropped, may use the name otherwise.
+        {"fmod M is sort S . op X : -> S . endfm fmod N is sort S . var X : S . endfm",
+         R"(Obj "M" ["S"] [] [Op "X" False ["S"] Nothing NoAsCo] [] [])"},
         // An operator with arguments and a variable of its name stay apart.
         {"fmod M is sort S . var X : S . op X : S -> S . op a : -> S . eq X(a) = X . endfm",
          R"(Obj "M" ["S"] [] [Op "X" True ["S","S"] Nothing NoAsCo,Op "a" False ["S"] Nothing NoAsCo] [("X","S")] [Eq (Call "X" [Call "a" []]) (Var "X")])"},

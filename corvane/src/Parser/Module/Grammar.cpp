@@ -554,6 +554,9 @@ Parser<OBJProgram, St> moduleParser() {
         Parser<Unit, St> setLanguage =
             sp::modifyState<St>([lang = f.language](St st) {
                 st.language = lang;
+                // A module's names clash only with its own declarations.
+                st.names->constants.clear();
+                st.names->variables.clear();
                 return st;
             });
         Parser<std::string, St> header = sp::string(f.keyword) >> setLanguage >> spaces1() >> sortIdent() << spaces1()
