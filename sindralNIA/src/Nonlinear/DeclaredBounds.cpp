@@ -3,10 +3,9 @@
 // by the hard formulas, so a window may stop at it without losing models.
 
 #include "sindral/Nonlinear/SolverNIA.hpp"
-#include "sindral/Terms/StackGuard.hpp"
 
 #include <cstdint>
-#include <deque>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace sindral::nia {
@@ -22,70 +21,168 @@ struct Relation {
 };
 
 // A linear term over integer variables: false for anything else (reals, products of variables).
-// The parts wait on a stack of their own with their factors (a sum may be nested as deep as the
-// input); they are added up, so their order does not matter.
-bool analyzeTerm(const TermsDB& db, Term top, const mpq_class& factorOfTop, std::map<Term, mpq_class>& coefficients,
-                 mpq_class& constant) {
-    guardStack();   // A factor of a product is read by a call of its own.
-    // A factor is made once where it changes: the parts of a sum share their sum's.
-    std::deque<mpq_class> factors{factorOfTop};
-    std::vector<std::pair<Term, const mpq_class*>> parts{{top, &factors.back()}};
-    auto part = [&](Term t, const mpq_class& factor) { parts.emplace_back(t, &factor); };
-    auto changed = [&](mpq_class factor) -> const mpq_class& { return factors.emplace_back(std::move(factor)); };
-    auto one = [&](Term t, const mpq_class& factor) {
-        int n = db.arity(t);
-        const std::string& name = db.topSymbol(t);
-        if (n == 0) {
-            if (TermsDB::isNumeral(name)) {
-                constant += factor * mpq_class(mpz_class(name, 10));
-                return true;
-            }
-            if (TermsDB::isRational(name)) return false;
-            if (db.sortOfTerm(t) != sort::Int) return false;
-            coefficients[t] += factor;
+// Terms share their parts (a let-bound sum used twice at each level, a factor that is tested for a
+// number and then read as the part): each part is looked at once however often it occurs, so the
+// reading of an atom costs the size of its terms as written, not the number of their paths.
+class LinearReading {
+public:
+    LinearReading(const TermsDB& db, TimeCheck& time) : db_(db), time_(time) {}
+
+    // coefficients and constant += factorOfTop * top; false where top is no linear term over
+    // integer variables (the outputs are then left half filled).
+    bool add(Term top, const mpq_class& factorOfTop, std::map<Term, mpq_class>& coefficients, mpq_class& constant) {
+        const Shape& s = shapeOf(top);
+        if (s.kind == Fails) return false;
+        if (s.kind == Number) {
+            constant += factorOfTop * s.value;
             return true;
         }
-        switch (db.codeTopSymbol(t)) {
-            case sym::Plus:
-                for (int i = 0; i < n; ++i) part(db.ithChild(t, i), factor);
-                return true;
-            case sym::Minus:
-                part(db.ithChild(t, 0), n == 1 ? changed(-factor) : factor);
-                if (n > 1) {
-                    const mpq_class& negated = changed(-factor);
-                    for (int i = 1; i < n; ++i) part(db.ithChild(t, i), negated);
-                }
-                return true;
-            case sym::UMinus:
-                part(db.ithChild(t, 0), changed(-factor));
-                return true;
-            case sym::Times: {
-                // Numbers times at most one non-numeric factor.
-                mpq_class f = factor;
-                Term rest;
-                for (int i = 0; i < n; ++i) {
-                    std::map<Term, mpq_class> none;
-                    mpq_class value = 0;
-                    Term c = db.ithChild(t, i);
-                    if (analyzeTerm(db, c, 1, none, value) && none.empty()) f *= value;
-                    else if (rest == NOTERM) rest = c;
-                    else return false;
-                }
-                if (rest == NOTERM) constant += f;
-                else part(rest, changed(f));
-                return true;
+        // The parts that are no number, each before the parts it holds (the reverse of an order
+        // that puts each after them); each takes the sum of what its holders give it.
+        std::vector<Term> order = partsAbove(top);
+        std::unordered_map<std::uint32_t, mpq_class> factor{{top.id(), factorOfTop}};
+        for (auto it = order.rbegin(); it != order.rend(); ++it) {
+            time_.step();
+            const Term t = *it;
+            const mpq_class k = std::move(factor[t.id()]);
+            const Shape& u = shapeOf(t);
+            if (u.kind == Variable) {
+                coefficients[t] += k;
+                continue;
             }
-            default:
-                return false;
+            if (u.kind == Scaled) {
+                factor[u.rest.id()] += k * u.value;
+                continue;
+            }
+            forEachSummand(t, [&](Term c, int sign) {
+                const Shape& v = shapeOf(c);
+                if (v.kind == Number) constant += sign * k * v.value;
+                else factor[c.id()] += sign * k;
+            });
         }
-    };
-    while (!parts.empty()) {
-        auto [t, factor] = parts.back();
-        parts.pop_back();
-        if (!one(t, *factor)) return false;
+        return true;
     }
-    return true;
-}
+
+private:
+    // A number (value), an integer variable, a sum or difference holding some variable, a product
+    // of numbers (value) and one part that is no number (rest); anything else fails, and so does
+    // every term that holds it.
+    enum Kind : std::uint8_t { Fails, Number, Variable, Sum, Scaled };
+    struct Shape {
+        Kind      kind = Fails;
+        mpq_class value;
+        Term      rest;
+    };
+    const TermsDB& db_;
+    TimeCheck&     time_;
+    std::unordered_map<std::uint32_t, Shape> shapes_;   // By term id, for every atom of the formulas.
+
+    // The summands of a sum or difference with their signs.
+    template <class F>
+    void forEachSummand(Term t, F&& f) const {
+        const int n = db_.arity(t), code = db_.codeTopSymbol(t);
+        for (int i = 0; i < n; ++i) f(db_.ithChild(t, i), code == sym::Plus || (code == sym::Minus && i == 0 && n > 1) ? 1 : -1);
+    }
+
+    static bool isSum(int code) { return code == sym::Plus || code == sym::Minus || code == sym::UMinus; }
+
+    // The shape of t from those of its children, which are known.
+    Shape shapeFromChildren(Term t) const {
+        Shape s;
+        const int n = db_.arity(t), code = db_.codeTopSymbol(t);
+        if (isSum(code)) {
+            s.kind = Number;
+            s.value = 0;
+            bool failed = false;
+            forEachSummand(t, [&](Term c, int sign) {
+                const Shape& v = shapes_.at(c.id());
+                if (v.kind == Fails) failed = true;
+                else if (v.kind != Number) s.kind = Sum;
+                else if (s.kind == Number) s.value += sign * v.value;
+            });
+            if (failed) return Shape{};
+            if (s.kind == Sum) s.value = 0;
+            return s;
+        }
+        if (code != sym::Times) return s;
+        // Numbers times at most one part that is no number.
+        s.value = 1;
+        for (int i = 0; i < n; ++i) {
+            Term c = db_.ithChild(t, i);
+            const Shape& v = shapes_.at(c.id());
+            if (v.kind == Fails) return Shape{};
+            if (v.kind == Number) s.value *= v.value;
+            else if (s.rest.isNull()) s.rest = c;
+            else return Shape{};
+        }
+        s.kind = s.rest.isNull() ? Number : Scaled;
+        return s;
+    }
+
+    Shape leafShape(Term t) const {
+        Shape s;
+        const std::string& name = db_.topSymbol(t);
+        if (TermsDB::isNumeral(name)) {
+            s.kind = Number;
+            s.value = mpq_class(mpz_class(name, 10));
+        } else if (!TermsDB::isRational(name) && db_.sortOfTerm(t) == sort::Int) {
+            s.kind = Variable;
+        }
+        return s;
+    }
+
+    // The shape of t, worked out children first on a stack of its own (terms may be nested as
+    // deep as the input), each term once.
+    const Shape& shapeOf(Term top) {
+        if (auto it = shapes_.find(top.id()); it != shapes_.end()) return it->second;
+        std::vector<std::pair<Term, int>> open{{top, 0}};
+        while (!open.empty()) {
+            auto& [t, next] = open.back();
+            const int n = db_.arity(t);
+            const bool entered = n > 0 && (isSum(db_.codeTopSymbol(t)) || db_.codeTopSymbol(t) == sym::Times);
+            if (entered && next < n) {
+                Term c = db_.ithChild(t, next++);
+                if (shapes_.count(c.id()) == 0) open.emplace_back(c, 0);
+                continue;
+            }
+            time_.step();
+            const Term done = t;
+            open.pop_back();
+            if (shapes_.count(done.id()) != 0) continue;   // Met twice on the stack.
+            shapes_.emplace(done.id(), n == 0 ? leafShape(done) : entered ? shapeFromChildren(done) : Shape{});
+        }
+        return shapes_.at(top.id());
+    }
+
+    // The parts of top that are no number, top among them, each after every part it holds.
+    std::vector<Term> partsAbove(Term top) {
+        std::vector<Term> order;
+        std::unordered_set<std::uint32_t> seen{top.id()};
+        std::vector<std::pair<Term, int>> open{{top, 0}};
+        while (!open.empty()) {
+            auto& [t, next] = open.back();
+            const Shape& s = shapeOf(t);
+            // The parts held: a sum's summands, a scaled product's one part.
+            Term c;
+            if (s.kind == Sum) {
+                while (next < db_.arity(t) && c.isNull()) {
+                    Term d = db_.ithChild(t, next++);
+                    if (shapeOf(d).kind != Number && seen.insert(d.id()).second) c = d;
+                }
+            } else if (s.kind == Scaled && next++ == 0 && seen.insert(s.rest.id()).second) {
+                c = s.rest;
+            }
+            if (!c.isNull()) {
+                time_.step();
+                open.emplace_back(c, 0);
+                continue;
+            }
+            order.push_back(t);
+            open.pop_back();
+        }
+        return order;
+    }
+};
 
 mpz_class floorOf(const mpq_class& q) {
     mpz_class r;
@@ -137,39 +234,39 @@ void recordGreaterOrEqual(const std::map<Term, mpq_class>& coefficients, const m
     tables.upperRel[x2].push_back({b, a1, x1, constant});
 }
 
-// conjunctions: the ids of the conjunctions read so far. A formula that shares its parts (a
-// let-bound name used twice at each level) meets one conjunction again and again, and its atoms
-// hold once read: walked at every occurrence, n levels cost 2^n.
-void getLinInequation(const TermsDB& db, Term f, BoundTables& tables);
+void getLinInequation(LinearReading& reading, const TermsDB& db, Term f, BoundTables& tables);
 
 // The atoms of the conjunctions, in the order of a recursion: the formulas still to look at wait on
-// a stack of their own, the next on top (conjunctions may be nested as deep as the input).
-void getLinInequations(const TermsDB& db, Term top, BoundTables& tables, std::unordered_set<std::uint32_t>& conjunctions,
-                       TimeCheck& time) {
+// a stack of their own, the next on top (conjunctions may be nested as deep as the input). read:
+// the ids of the conjunctions and atoms read so far. A formula that shares its parts (a let-bound
+// name used twice at each level) meets one conjunction again and again, and its atoms hold once
+// read: walked at every occurrence, n levels cost 2^n.
+void getLinInequations(LinearReading& reading, const TermsDB& db, Term top, BoundTables& tables,
+                       std::unordered_set<std::uint32_t>& read, TimeCheck& time) {
     std::vector<Term> stack{top};
     while (!stack.empty()) {
         Term f = stack.back();
         stack.pop_back();
         time.step();
+        if (!read.insert(f.id()).second) continue;
         if (db.codeTopSymbol(f) != sym::And) {
-            getLinInequation(db, f, tables);
+            getLinInequation(reading, db, f, tables);
             continue;
         }
-        if (!conjunctions.insert(f.id()).second) continue;
         for (int i = db.arity(f) - 1; i >= 0; --i) stack.push_back(db.ithChild(f, i));
     }
 }
 
 // The bounds one atom sets.
-void getLinInequation(const TermsDB& db, Term f, BoundTables& tables) {
+void getLinInequation(LinearReading& reading, const TermsDB& db, Term f, BoundTables& tables) {
     int code = db.codeTopSymbol(f);
     if (!(code == sym::Le || code == sym::Lt || code == sym::Ge || code == sym::Gt || code == sym::Eq) || db.arity(f) != 2)
         return;
     if (db.sortOfTerm(db.ithChild(f, 0)) == sort::Bool) return;
     std::map<Term, mpq_class> coefficients;
     mpq_class constant = 0;
-    if (!analyzeTerm(db, db.ithChild(f, 0), 1, coefficients, constant) ||
-        !analyzeTerm(db, db.ithChild(f, 1), -1, coefficients, constant))
+    if (!reading.add(db.ithChild(f, 0), 1, coefficients, constant) ||
+        !reading.add(db.ithChild(f, 1), -1, coefficients, constant))
         return;
     for (auto it = coefficients.begin(); it != coefficients.end();) it = it->second == 0 ? coefficients.erase(it) : std::next(it);
     if (coefficients.empty() || coefficients.size() > 2) return;
@@ -265,8 +362,9 @@ void SolverNIA::getAllEqualsToNum(const std::vector<Term>& formulas, std::map<Te
 
 void SolverNIA::getBounds(const std::vector<Term>& formulas) {
     BoundTables tables;
-    std::unordered_set<std::uint32_t> conjunctions;
-    for (Term f : formulas) getLinInequations(db, f, tables, conjunctions, timeCheck_);
+    std::unordered_set<std::uint32_t> read;
+    LinearReading reading(db, timeCheck_);
+    for (Term f : formulas) getLinInequations(reading, db, f, tables, read, timeCheck_);
     expandBounds(tables, MAXBOUNDPROPAGATIONPASSES, timeCheck_);
     for (const auto& [x, l] : tables.lower) {
         Domain& d = domains_[x];
