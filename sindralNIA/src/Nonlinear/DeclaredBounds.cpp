@@ -3,6 +3,7 @@
 // by the hard formulas, so a window may stop at it without losing models.
 
 #include "sindral/Nonlinear/SolverNIA.hpp"
+#include "sindral/Terms/LinearParts.hpp"
 
 #include <cstdint>
 #include <unordered_map>
@@ -21,167 +22,32 @@ struct Relation {
 };
 
 // A linear term over integer variables: false for anything else (reals, products of variables).
-// Terms share their parts (a let-bound sum used twice at each level, a factor that is tested for a
-// number and then read as the part): each part is looked at once however often it occurs, so the
-// reading of an atom costs the size of its terms as written, not the number of their paths.
+// Numbers are numerals and the sums and products of numbers. A factor of a product is read once,
+// both to see whether it is a number and as the part it is; a part shared through lets once too.
 class LinearReading {
 public:
-    LinearReading(const TermsDB& db, TimeCheck& time) : db_(db), time_(time) {}
+    LinearReading(const TermsDB& db, TimeCheck& time)
+        : parts_(
+              db, [&db](Term t) { return isSumSymbol(db.codeTopSymbol(t)) || db.codeTopSymbol(t) == sym::Times; },
+              [&db](Term t) {
+                  LinearShape p;
+                  const std::string& name = db.topSymbol(t);
+                  if (db.arity(t) > 0) return p;
+                  if (TermsDB::isNumeral(name)) p = {LinearShape::Number, mpq_class(mpz_class(name, 10)), Term()};
+                  else if (!TermsDB::isRational(name) && db.sortOfTerm(t) == sort::Int) p.kind = LinearShape::Leaf;
+                  return p;
+              },
+              [&db](Term t, LinearParts& parts) { return sumOrProduct(db, t, parts, LinearShape::Fails); },
+              [&time](std::size_t n) { time.step(n); }) {}
 
-    // coefficients and constant += factorOfTop * top; false where top is no linear term over
-    // integer variables (the outputs are then left half filled).
-    bool add(Term top, const mpq_class& factorOfTop, std::map<Term, mpq_class>& coefficients, mpq_class& constant) {
-        const Shape& s = shapeOf(top);
-        if (s.kind == Fails) return false;
-        if (s.kind == Number) {
-            constant += factorOfTop * s.value;
-            return true;
-        }
-        // The parts that are no number, each before the parts it holds (the reverse of an order
-        // that puts each after them); each takes the sum of what its holders give it.
-        std::vector<Term> order = partsAbove(top);
-        std::unordered_map<std::uint32_t, mpq_class> factor{{top.id(), factorOfTop}};
-        for (auto it = order.rbegin(); it != order.rend(); ++it) {
-            time_.step();
-            const Term t = *it;
-            const mpq_class k = std::move(factor[t.id()]);
-            const Shape& u = shapeOf(t);
-            if (u.kind == Variable) {
-                coefficients[t] += k;
-                continue;
-            }
-            if (u.kind == Scaled) {
-                factor[u.rest.id()] += k * u.value;
-                continue;
-            }
-            forEachSummand(t, [&](Term c, int sign) {
-                const Shape& v = shapeOf(c);
-                if (v.kind == Number) constant += sign * k * v.value;
-                else factor[c.id()] += sign * k;
-            });
-        }
-        return true;
+    // coefficients and constant += factor * t; false where t is no linear term over integer
+    // variables (the outputs are then left half filled).
+    bool add(Term t, const mpq_class& factor, std::map<Term, mpq_class>& coefficients, mpq_class& constant) {
+        return parts_.add(t, factor, [&](Term x, const mpq_class& c) { coefficients[x] += c; }, constant);
     }
 
 private:
-    // A number (value), an integer variable, a sum or difference holding some variable, a product
-    // of numbers (value) and one part that is no number (rest); anything else fails, and so does
-    // every term that holds it.
-    enum Kind : std::uint8_t { Fails, Number, Variable, Sum, Scaled };
-    struct Shape {
-        Kind      kind = Fails;
-        mpq_class value;
-        Term      rest;
-    };
-    const TermsDB& db_;
-    TimeCheck&     time_;
-    std::unordered_map<std::uint32_t, Shape> shapes_;   // By term id, for every atom of the formulas.
-
-    // The summands of a sum or difference with their signs.
-    template <class F>
-    void forEachSummand(Term t, F&& f) const {
-        const int n = db_.arity(t), code = db_.codeTopSymbol(t);
-        for (int i = 0; i < n; ++i) f(db_.ithChild(t, i), code == sym::Plus || (code == sym::Minus && i == 0 && n > 1) ? 1 : -1);
-    }
-
-    static bool isSum(int code) { return code == sym::Plus || code == sym::Minus || code == sym::UMinus; }
-
-    // The shape of t from those of its children, which are known.
-    Shape shapeFromChildren(Term t) const {
-        Shape s;
-        const int n = db_.arity(t), code = db_.codeTopSymbol(t);
-        if (isSum(code)) {
-            s.kind = Number;
-            s.value = 0;
-            bool failed = false;
-            forEachSummand(t, [&](Term c, int sign) {
-                const Shape& v = shapes_.at(c.id());
-                if (v.kind == Fails) failed = true;
-                else if (v.kind != Number) s.kind = Sum;
-                else if (s.kind == Number) s.value += sign * v.value;
-            });
-            if (failed) return Shape{};
-            if (s.kind == Sum) s.value = 0;
-            return s;
-        }
-        if (code != sym::Times) return s;
-        // Numbers times at most one part that is no number.
-        s.value = 1;
-        for (int i = 0; i < n; ++i) {
-            Term c = db_.ithChild(t, i);
-            const Shape& v = shapes_.at(c.id());
-            if (v.kind == Fails) return Shape{};
-            if (v.kind == Number) s.value *= v.value;
-            else if (s.rest.isNull()) s.rest = c;
-            else return Shape{};
-        }
-        s.kind = s.rest.isNull() ? Number : Scaled;
-        return s;
-    }
-
-    Shape leafShape(Term t) const {
-        Shape s;
-        const std::string& name = db_.topSymbol(t);
-        if (TermsDB::isNumeral(name)) {
-            s.kind = Number;
-            s.value = mpq_class(mpz_class(name, 10));
-        } else if (!TermsDB::isRational(name) && db_.sortOfTerm(t) == sort::Int) {
-            s.kind = Variable;
-        }
-        return s;
-    }
-
-    // The shape of t, worked out children first on a stack of its own (terms may be nested as
-    // deep as the input), each term once.
-    const Shape& shapeOf(Term top) {
-        if (auto it = shapes_.find(top.id()); it != shapes_.end()) return it->second;
-        std::vector<std::pair<Term, int>> open{{top, 0}};
-        while (!open.empty()) {
-            auto& [t, next] = open.back();
-            const int n = db_.arity(t);
-            const bool entered = n > 0 && (isSum(db_.codeTopSymbol(t)) || db_.codeTopSymbol(t) == sym::Times);
-            if (entered && next < n) {
-                Term c = db_.ithChild(t, next++);
-                if (shapes_.count(c.id()) == 0) open.emplace_back(c, 0);
-                continue;
-            }
-            time_.step();
-            const Term done = t;
-            open.pop_back();
-            if (shapes_.count(done.id()) != 0) continue;   // Met twice on the stack.
-            shapes_.emplace(done.id(), n == 0 ? leafShape(done) : entered ? shapeFromChildren(done) : Shape{});
-        }
-        return shapes_.at(top.id());
-    }
-
-    // The parts of top that are no number, top among them, each after every part it holds.
-    std::vector<Term> partsAbove(Term top) {
-        std::vector<Term> order;
-        std::unordered_set<std::uint32_t> seen{top.id()};
-        std::vector<std::pair<Term, int>> open{{top, 0}};
-        while (!open.empty()) {
-            auto& [t, next] = open.back();
-            const Shape& s = shapeOf(t);
-            // The parts held: a sum's summands, a scaled product's one part.
-            Term c;
-            if (s.kind == Sum) {
-                while (next < db_.arity(t) && c.isNull()) {
-                    Term d = db_.ithChild(t, next++);
-                    if (shapeOf(d).kind != Number && seen.insert(d.id()).second) c = d;
-                }
-            } else if (s.kind == Scaled && next++ == 0 && seen.insert(s.rest.id()).second) {
-                c = s.rest;
-            }
-            if (!c.isNull()) {
-                time_.step();
-                open.emplace_back(c, 0);
-                continue;
-            }
-            order.push_back(t);
-            open.pop_back();
-        }
-        return order;
-    }
+    LinearParts parts_;
 };
 
 mpz_class floorOf(const mpq_class& q) {

@@ -7,6 +7,7 @@
 
 #include "sindral/Nonlinear/SolverNIA.hpp"
 #include "sindral/Nonlinear/NLProblem.hpp"
+#include "sindral/Terms/LinearParts.hpp"
 #include "sindral/Terms/StackGuard.hpp"
 
 #include <algorithm>
@@ -647,49 +648,13 @@ Polynomial normalisedLinearPart(Polynomial p) {
 }  // namespace
 
 // k*t added to into, where t is a sum of numbers and of terms of no arity (their own variables);
-// false for anything else, which is then left half read.
-bool SolverNIA::readSum(Term t, const mpq_class& k, Polynomial& into) {
-    guardStack();
-    mpq_class v;
-    if (numericValue(t, v)) {
-        addTo(into, Polynomial{{Factors{}, v}}, k);
-        return true;
-    }
-    int n = db.arity(t);
-    if (n == 0) {
-        addTo(into, Polynomial{{Factors{t}, 1}}, k);
-        return true;
-    }
-    switch (db.codeTopSymbol(t)) {
-        case sym::Plus:
-            for (int i = 0; i < n; ++i)
-                if (!readSum(db.ithChild(t, i), k, into)) return false;
-            return true;
-        case sym::UMinus:
-            return readSum(db.ithChild(t, 0), -k, into);
-        case sym::Minus:
-            if (n == 1) return readSum(db.ithChild(t, 0), -k, into);
-            for (int i = 0; i < n; ++i)
-                if (!readSum(db.ithChild(t, i), i == 0 ? k : mpq_class(-k), into)) return false;
-            return true;
-        case sym::Times: {
-            mpq_class factor = k;
-            Term other = NOTERM;
-            for (int i = 0; i < n; ++i) {
-                Term c = db.ithChild(t, i);
-                if (numericValue(c, v)) factor *= v;
-                else if (other == NOTERM) other = c;
-                else return false;
-            }
-            if (other == NOTERM) {
-                addTo(into, Polynomial{{Factors{}, factor}}, 1);
-                return true;
-            }
-            return readSum(other, factor, into);
-        }
-        default:
-            return false;
-    }
+// false for anything else, which is then left half read. parts remembers what each term is, for
+// all the atoms read: an atom over a sum shared through lets reads each part once.
+bool SolverNIA::readSum(LinearParts& parts, Term t, const mpq_class& k, Polynomial& into) {
+    mpq_class constant = 0;
+    bool linear = parts.add(t, k, [&](Term x, const mpq_class& c) { addTo(into, Polynomial{{Factors{x}, 1}}, c); }, constant);
+    addTo(into, Polynomial{{Factors{}, constant}}, 1);
+    return linear;
 }
 
 // x = x2 -> q = q2 for two quotients by the same number whose dividends can be equal and differ by
@@ -700,17 +665,30 @@ void SolverNIA::tieComparedQuotients(const std::vector<WeightedFormula>& formula
     if (!pairs) return;
     std::set<Polynomial> compared;
     std::set<Term> seen;
+    mpq_class v;
+    LinearParts parts(
+        db, [this](Term t) { return isSumSymbol(db.codeTopSymbol(t)) || db.codeTopSymbol(t) == sym::Times; },
+        [this, &v](Term t) {
+            if (numericValue(t, v)) return LinearShape{LinearShape::Number, v, Term()};
+            return LinearShape{db.arity(t) == 0 ? LinearShape::Leaf : LinearShape::Fails, 0, Term()};
+        },
+        [this, &v](Term t, LinearParts& known) {
+            if (numericValue(t, v)) return LinearShape{LinearShape::Number, v, Term()};
+            return sumOrProduct(db, t, known, LinearShape::Fails);
+        },
+        [this](std::size_t n) { timeCheck_.step(n); });
     std::vector<Term> stack;
     for (const auto& [f, w] : formulas) stack.push_back(f);
     while (!stack.empty()) {
         Term t = stack.back();
         stack.pop_back();
         if (db.arity(t) == 0 || !seen.insert(t).second) continue;
+        timeCheck_.step();
         for (int i = 0; i < db.arity(t); ++i) stack.push_back(db.ithChild(t, i));
         if (!isComparison(db.codeTopSymbol(t)) || db.sortOfTerm(db.ithChild(t, 0)) == sort::Bool) continue;
         for (int i = 0; i + 1 < db.arity(t); ++i) {
             Polynomial difference;
-            if (readSum(db.ithChild(t, i), 1, difference) && readSum(db.ithChild(t, i + 1), -1, difference))
+            if (readSum(parts, db.ithChild(t, i), 1, difference) && readSum(parts, db.ithChild(t, i + 1), -1, difference))
                 compared.insert(normalisedLinearPart(std::move(difference)));
         }
     }
