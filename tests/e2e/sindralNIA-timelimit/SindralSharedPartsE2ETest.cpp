@@ -64,9 +64,9 @@ std::string firstLine(const std::string& text) { return text.substr(0, text.find
 constexpr int levels = 30;
 
 // (let ((a0 (+ x x))) (let ((a1 (+ a0 a0))) ... body)): a_i is 2^(i+1) x; prefix "?" for SMT-LIB 1.
-std::string sharedSum(const std::string& body, const std::string& prefix = "") {
+std::string sharedSum(const std::string& body, const std::string& prefix = "", int depth = levels) {
     std::string s, close;
-    for (int i = 0; i < levels; ++i) {
+    for (int i = 0; i < depth; ++i) {
         const std::string a = prefix + "a" + std::to_string(i);
         const std::string last = i == 0 ? "x" : prefix + "a" + std::to_string(i - 1);
         s += prefix.empty() ? "(let ((" + a + " (+ " + last + " " + last + "))) " : "(let (" + a + " (+ " + last + " " + last + ")) ";
@@ -74,7 +74,7 @@ std::string sharedSum(const std::string& body, const std::string& prefix = "") {
     }
     return s + body + close;
 }
-std::string lastSum(const std::string& prefix = "") { return prefix + "a" + std::to_string(levels - 1); }
+std::string lastSum(const std::string& prefix = "", int depth = levels) { return prefix + "a" + std::to_string(depth - 1); }
 
 // f applied levels times to x: (f (f ... x)).
 std::string nested(const std::function<std::string(const std::string&)>& f) {
@@ -133,10 +133,11 @@ TEST(SindralSharedParts, SharedPartsAnswerAtOnce) {
     }
 }
 
-// Quotients named for an unsat core and for check-omt read their dividends once: a shared sum as a
-// dividend. 2^30 x mod 7 is x mod 7, so the least x in [-100, 100] with remainder 3 is -95.
+// Quotients named for an unsat core and for check-omt read their dividends once: a shared sum 36
+// levels deep as a dividend (each level of its paths took some 60 ns). 2^36 x mod 7 is x mod 7, so
+// the least x in [-100, 100] with remainder 3 is -95.
 TEST(SindralSharedParts, SharedDividendsOfCoresAndOptimisation) {
-    const std::string dividend = sharedSum("(= (mod " + lastSum() + " 7) 3)");
+    const std::string dividend = sharedSum("(= (mod " + lastSum("", 36) + " 7) 3)", "", 36);
     Result cores = sindral({"-tlimit", "20"}, "(set-option :produce-unsat-cores true)(set-logic QF_LIA)(declare-fun x () Int)"
                                               "(assert (! " + dividend + " :named d))(assert (! (<= x 2) :named b))"
                                               "(check-sat)(get-unsat-core)\n");
