@@ -5,7 +5,6 @@
 #include "sindral/Terms/LinearParts.hpp"
 
 #include <algorithm>
-#include <deque>
 #include <gmpxx.h>
 #include <map>
 #include <set>

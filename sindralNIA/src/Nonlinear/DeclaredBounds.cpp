@@ -6,7 +6,6 @@
 #include "sindral/Terms/LinearParts.hpp"
 
 #include <cstdint>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace sindral::nia {
