@@ -60,6 +60,14 @@ public:
               },
               std::move(step)) {}
 
+    // Whether t is a number (numbers, and sums, products and quotients of numbers), and its value.
+    bool number(Term t, mpq_class& value) {
+        const LinearShape& p = parts_.of(t);
+        if (p.kind != LinearShape::Number) return false;
+        value = p.value;
+        return true;
+    }
+
     LinearForm read(Term t) {
         std::map<std::uint32_t, mpq_class> acc;
         LinearForm form;
@@ -304,7 +312,7 @@ private:
         if (db_.codeTopSymbol(quotient) == sym::IntModByZero) {
             byZero = 1;
         } else {
-            if (!evaluatesToNum(db_, db_.ithChild(quotient, 1), &d) || d.get_den() != 1) return false;
+            if (!reader_.number(db_.ithChild(quotient, 1), d) || d.get_den() != 1) return false;
             if (d == 0) byZero = 0;
         }
         if (byZero < 0) {

@@ -133,9 +133,9 @@ TEST(SindralSharedParts, SharedPartsAnswerAtOnce) {
     }
 }
 
-// Quotients named for an unsat core and for check-omt read their dividends once: a shared sum 36
-// levels deep as a dividend (each level of its paths took some 60 ns). 2^36 x mod 7 is x mod 7, so
-// the least x in [-100, 100] with remainder 3 is -95.
+// Quotients named for an unsat core and for check-omt read their dividends and divisors once: a
+// shared sum 36 levels deep as a dividend (each of its paths took some 60 ns), and a shared number
+// as a divisor. 2^36 x mod 7 is x mod 7, so the least x in [-100, 100] with remainder 3 is -95.
 TEST(SindralSharedParts, SharedDividendsOfCoresAndOptimisation) {
     const std::string dividend = sharedSum("(= (mod " + lastSum("", 36) + " 7) 3)", "", 36);
     Result cores = sindral({"-tlimit", "20"}, "(set-option :produce-unsat-cores true)(set-logic QF_LIA)(declare-fun x () Int)"
@@ -153,6 +153,24 @@ TEST(SindralSharedParts, SharedDividendsOfCoresAndOptimisation) {
                                          ")(assert (<= (- 100) x 100))(minimize x)(check-sat)(get-objectives)\n");
     if (!oracle.empty()) {
         EXPECT_EQ(oracle, "sat\n(objectives\n (x (- 95))\n)\n");
+    }
+    // A divisor shared through lets, c35 = 2^36: (div x c35) = 3 holds from 3 * 2^36 = 206158430208 on.
+    std::string divisor = "(let ((c0 (+ 1 1))) ", close = ")";
+    for (int i = 1; i < 36; ++i) {
+        divisor += "(let ((c" + std::to_string(i) + " (+ c" + std::to_string(i - 1) + " c" + std::to_string(i - 1) + "))) ";
+        close += ")";
+    }
+    const std::string quotient = divisor + "(= (div x c35) 3)" + close;
+    Result byShared = sindral({"-tlimit", "20"}, "(set-option :produce-unsat-cores true)(set-logic QF_LIA)(declare-fun x () Int)"
+                                                 "(assert (! " + quotient + " :named q))(check-sat)\n");
+    EXPECT_EQ(answers(byShared.out), "sat\n");
+    Result least = sindral({"-tlimit", "20"}, "(set-logic QF_LIA)(declare-fun x () Int)(assert " + quotient +
+                                              ")(check-omt x 0 1000000000000)\n");
+    EXPECT_EQ(answers(least.out), "(optimal 206158430208)\n");
+    oracle = suite::z3Output("(set-logic QF_LIA)(declare-fun x () Int)(assert " + quotient +
+                             ")(minimize x)(check-sat)(get-objectives)\n");
+    if (!oracle.empty()) {
+        EXPECT_EQ(oracle, "sat\n(objectives\n (x 206158430208)\n)\n");
     }
 }
 
