@@ -6,11 +6,12 @@
 // What a term is to the reading (a number, a leaf, a sum, a product by numbers, or nothing linear)
 // the caller says; the parts are remembered for every term read through one object.
 //
-//   LinearShape                           one term to the reading
+//   LinearShape                            one term to the reading
+//   forEachSummand(db, t, f), isSumSymbol  the summands of a sum with their signs
 //   LinearParts(db, enters, leaf, node, step)
-//     of(t)                              the part of t, children first, each term once
-//     add(t, k, leaf, constant)          k * t added up; false where some part of t is not linear
-//   sumOrProduct(db, t, parts, product)  the usual part of a sum or a product from its children's
+//     of(t)                                the shape of t, children first, each term once
+//     add(t, k, leaf, constant)            k * t added up; false where some part of t is not linear
+//   sumOrProduct(db, t, parts, nonlinear)  the usual shape of a sum or a product from its children's
 
 #include "sindral/Terms/TermsDB.hpp"
 
