@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -170,6 +171,38 @@ TEST(NonlinearState, TimeCheckEndsTheLinearisationAtEveryQuestion) {
     }
 }
 
+// Remainders nested n deep: each remainder's row holds the quotients of all those below it, n * n / 2
+// terms in all, as the tableau will hold them (the memory grows with the square of the depth). The
+// clock is asked while they are written, not only between atoms: the terms made between two
+// questions (counted with their arguments) are a small share of what the linearisation makes.
+TEST(NonlinearState, TimeCheckAskedWhileNestedRemaindersAreWritten) {
+    Store s(logic::QF_LIA);
+    TermsDB& db = s.db;
+    Term m = s.var("x");
+    for (int i = 0; i < 150; ++i) m = db.addMinus(m, db.addTimes(s.num(7), db.addIntDiv(m, s.num(7))));
+    std::vector<WeightedFormula> in{{db.addEq(m, s.num(5)), 0}};
+    std::uint32_t seen = db.lastId();
+    std::size_t made = 0, largest = 0;
+    auto count = [&] {
+        std::size_t size = 0;
+        for (; seen < db.lastId(); ++seen) size += 1 + std::size_t(db.arity(db.termOfId(seen + 1)));
+        made += size;
+        largest = std::max(largest, size);
+    };
+    auto outOfTime = [&] {
+        count();
+        return false;
+    };
+    SolverNIA n(db, 0, 0, SolverNIA::maxSIZEDefault);
+    std::vector<WeightedFormula> out;
+    std::vector<Term> caseClauses, additional;
+    nia::BoundLiterals up, low;
+    EXPECT_EQ(n.transFormula(in, out, caseClauses, up, low, additional, outOfTime), SolverNIA::Outcome::Linear);
+    count();
+    EXPECT_GT(made, std::size_t{10000}) << "rows of 1 to 150 terms";
+    EXPECT_LT(largest, made / 20) << "made between two questions, of " << made;
+}
+
 // The debug printers of the linearisation's state, after the first windows of x*y with x in
 // [-5, 5] and y open.
 TEST(NonlinearState, DebugPrinters) {
@@ -216,12 +249,30 @@ TEST(NonlinearState, DeclaredBounds) {
     Store s;
     TermsDB& db = s.db;
     Term x = s.var("x"), y = s.var("y"), r = s.var("r", sort::Real);
+    // Terms that share their parts, 40 levels deep: read at every occurrence they cost 2^40.
+    constexpr int levels = 40;
+    constexpr long scale = 1L << levels;
+    Term shared = x, byTwo = x, hornerForm = x;   // 2^40 x, 2^40 x and 2^40 x + 2^41 - 2.
+    for (int i = 0; i < levels; ++i) {
+        shared = db.addPlus(shared, shared);
+        byTwo = db.addTimes(s.num(2), byTwo);
+        hornerForm = db.addTimes(s.num(2), db.addPlus(s.num(1), hornerForm));
+    }
     struct Case {
         const char* name;
         std::vector<Term> formulas;
         std::optional<long> xLow, xHigh, yLow, yHigh;
     };
     const Case cases[] = {
+        {"a shared sum", {db.addLe(shared, s.num(5 * scale + 3)), db.addGe(shared, s.num(-2 * scale))}, -2, 5, {}, {}},
+        {"products by a number nested deep", {db.addLe(byTwo, s.num(7 * scale))}, {}, 7, {}, {}},
+        {"a Horner form", {db.addLe(hornerForm, s.num(3 * scale + 2 * scale - 2))}, {}, 3, {}, {}},
+        {"a shared sum on both sides", {db.addLe(db.addPlus(shared, y), db.addPlus(shared, s.num(5)))}, {}, {}, {}, 5},
+        {"an atom met through many conjunctions", {[&] {
+             Term f = db.addLe(x, s.num(4));
+             for (int i = 0; i < levels; ++i) f = db.addAnd(f, f);
+             return f;
+         }()}, {}, 4, {}, {}},
         {"conjunction", {db.addAnd({db.addGe(x, s.num(3)), db.addGe(x, s.num(5)), db.addLe(x, s.num(9))})}, 5, 9, {}, {}},
         {"strict", {db.addGt(x, s.num(3)), db.addLt(y, s.num(3))}, 4, {}, {}, 2},
         {"equation", {db.addEq(x, s.num(4))}, 4, 4, {}, {}},

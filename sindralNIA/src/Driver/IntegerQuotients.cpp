@@ -2,9 +2,9 @@
 
 #include "sindral/Driver/ArithmeticPreprocessing.hpp"
 #include "sindral/Driver/Preprocessing.hpp"
+#include "sindral/Terms/LinearParts.hpp"
 
 #include <algorithm>
-#include <deque>
 #include <gmpxx.h>
 #include <map>
 #include <set>
@@ -31,91 +31,60 @@ struct LinearForm {
     bool integral = true;   // Every term is of sort Int.
 };
 
+// Each part of the dividends and comparisons read is worked out once, for all of them: a dividend
+// shared through lets (a sum used twice at each level) is read in the size of its term as written.
 class LinearReader {
 public:
-    explicit LinearReader(TermsDB& db) : db_(db) {}
+    LinearReader(TermsDB& db, std::function<void(std::size_t)> step)
+        : db_(db),
+          parts_(
+              db,
+              [&db](Term t) {
+                  const int code = db.codeTopSymbol(t);
+                  return isSumSymbol(code) || code == sym::Times || code == sym::Div;
+              },
+              [&db](Term t) {
+                  mpq_class v;
+                  if (db.arity(t) == 0 && evaluatesToNum(db, t, &v)) return LinearShape{LinearShape::Number, v, Term()};
+                  return LinearShape{LinearShape::Leaf, 0, Term()};
+              },
+              [&db](Term t, LinearParts& parts) {
+                  if (db.codeTopSymbol(t) != sym::Div) return sumOrProduct(db, t, parts, LinearShape::Leaf);
+                  // A quotient by a number other than 0: the dividend scaled.
+                  const LinearShape* d = db.arity(t) == 2 ? &parts.of(db.ithChild(t, 1)) : nullptr;
+                  if (d == nullptr || d->kind != LinearShape::Number || d->value == 0)
+                      return LinearShape{LinearShape::Leaf, 0, Term()};
+                  const LinearShape& x = parts.of(db.ithChild(t, 0));
+                  if (x.kind == LinearShape::Number) return LinearShape{LinearShape::Number, x.value / d->value, Term()};
+                  return LinearShape{LinearShape::Scaled, 1 / d->value, db.ithChild(t, 0)};
+              },
+              std::move(step)) {}
+
+    // Whether t is a number (numbers, and sums, products and quotients of numbers), and its value.
+    bool number(Term t, mpq_class& value) {
+        const LinearShape& p = parts_.of(t);
+        if (p.kind != LinearShape::Number) return false;
+        value = p.value;
+        return true;
+    }
 
     LinearForm read(Term t) {
-        acc_.clear();
-        form_ = LinearForm{};
-        add(t, mpq_class(1));
-        for (auto& [id, k] : acc_)
-            if (k != 0) form_.terms.emplace_back(id, k);
-        return std::move(form_);
+        std::map<std::uint32_t, mpq_class> acc;
+        LinearForm form;
+        parts_.add(t, mpq_class(1),
+                   [&](Term x, const mpq_class& k) {
+                       acc[x.id()] += k;
+                       if (db_.sortOfTerm(x) != sort::Int) form.integral = false;
+                   },
+                   form.constant);
+        for (auto& [id, k] : acc)
+            if (k != 0) form.terms.emplace_back(id, k);
+        return form;
     }
 
 private:
     TermsDB& db_;
-    std::map<std::uint32_t, mpq_class> acc_;
-    LinearForm form_;
-
-    void atom(Term t, const mpq_class& k) {
-        acc_[t.id()] += k;
-        if (db_.sortOfTerm(t) != sort::Int) form_.integral = false;
-    }
-
-    // k × top, the parts on a stack of their own with their factors (a sum may be nested as deep
-    // as the input); the parts are added up, so their order does not matter.
-    void add(Term top, const mpq_class& factorOfTop) {
-        // A factor is made once where it changes: the parts of a sum share their sum's.
-        std::deque<mpq_class> factors{factorOfTop};
-        std::vector<std::pair<Term, const mpq_class*>> parts{{top, &factors.back()}};
-        auto add = [&](Term t, const mpq_class& k) { parts.emplace_back(t, &k); };
-        auto changed = [&](mpq_class k) -> const mpq_class& { return factors.emplace_back(std::move(k)); };
-        mpq_class v;
-        auto one = [&](Term t, const mpq_class& k) {
-            int n = db_.arity(t);
-            if (n == 0) {
-                if (evaluatesToNum(db_, t, &v)) form_.constant += k * v;
-                else atom(t, k);
-                return;
-            }
-            switch (db_.codeTopSymbol(t)) {
-                case sym::Plus:
-                    for (int i = 0; i < n; ++i) add(db_.ithChild(t, i), k);
-                    return;
-                case sym::UMinus:
-                    add(db_.ithChild(t, 0), changed(-k));
-                    return;
-                case sym::Minus:
-                    if (n == 1) { add(db_.ithChild(t, 0), changed(-k)); return; }
-                    add(db_.ithChild(t, 0), k);
-                    if (n > 1) {
-                        const mpq_class& negated = changed(-k);
-                        for (int i = 1; i < n; ++i) add(db_.ithChild(t, i), negated);
-                    }
-                    return;
-                case sym::Times: {
-                    // A product with at most one factor that is no number.
-                    mpq_class factor = k;
-                    Term other = NOTERM;
-                    for (int i = 0; i < n; ++i) {
-                        Term c = db_.ithChild(t, i);
-                        if (evaluatesToNum(db_, c, &v)) factor *= v;
-                        else if (other == NOTERM) other = c;
-                        else { atom(t, k); return; }
-                    }
-                    if (other == NOTERM) form_.constant += factor;
-                    else add(other, changed(factor));
-                    return;
-                }
-                case sym::Div:
-                    if (n == 2 && evaluatesToNum(db_, db_.ithChild(t, 1), &v) && v != 0) {
-                        add(db_.ithChild(t, 0), changed(k / v));
-                        return;
-                    }
-                    break;
-                default:
-                    break;
-            }
-            atom(t, k);
-        };
-        while (!parts.empty()) {
-            auto [t, k] = parts.back();
-            parts.pop_back();
-            one(t, *k);
-        }
-    }
+    LinearParts parts_;
 };
 
 // Whether L + c = M + d can hold for some values of the terms.
@@ -186,7 +155,7 @@ std::string keyOf(const LinearForm& f) {
 class QuotientNaming {
 public:
     QuotientNaming(TermsDB& db, QuotientNames& out, const std::function<bool()>& outOfTime)
-        : db_(db), out_(out), outOfTime_(outOfTime), reader_(db) {}
+        : db_(db), out_(out), outOfTime_(outOfTime), reader_(db, [this](std::size_t n) { tick(n); }) {}
 
     // t with its quotients replaced by their constants; false on a quotient that cannot be named.
     // Children first, in order, on a stack of its own (t may be nested as deep as the input): each
@@ -239,7 +208,7 @@ public:
                 for (std::size_t h = g + 1; h < groups.size() && out_.complete; ++h)
                     for (std::size_t a : groups[g].members) {
                         for (std::size_t b : groups[h].members) {
-                            tick();
+                            tick(1 + dividends_[a].form.terms.size() + dividends_[b].form.terms.size());
                             if (!canMeet(dividends_[a].form, dividends_[b].form)) continue;
                             if (made == budget) {
                                 out_.complete = false;
@@ -283,9 +252,9 @@ public:
             for (std::size_t a = 0; a < members.size(); ++a)
                 for (std::size_t b = a + 1; b < members.size(); ++b) {
                     if (made == maxTiesByNumber || ++looked > maxPairsByNumber) return;
-                    tick();
                     const Dividend& x = members[a];
                     const Dividend& y = members[b];
+                    tick(1 + x.form.terms.size() + y.form.terms.size());
                     LinearPart difference = normalisedDifference(x.form, y.form);
                     if (!difference.empty() && compared.count(difference) == 0) continue;
                     if (!canMeet(x.form, y.form)) continue;
@@ -325,8 +294,11 @@ private:
     }
 
     // The clock is read once every 256 steps: a step is short.
-    void tick() {
-        if (outOfTime_ && ++steps_ % 256 == 0 && outOfTime_()) throw PreprocessingOutOfTime{};
+    void tick(std::size_t n = 1) {
+        if (!outOfTime_) return;
+        const std::size_t before = steps_;
+        steps_ += n;
+        if (steps_ / 256 != before / 256 && outOfTime_()) throw PreprocessingOutOfTime{};
     }
 
     bool name(Term quotient, Term& q) {
@@ -340,7 +312,7 @@ private:
         if (db_.codeTopSymbol(quotient) == sym::IntModByZero) {
             byZero = 1;
         } else {
-            if (!evaluatesToNum(db_, db_.ithChild(quotient, 1), &d) || d.get_den() != 1) return false;
+            if (!reader_.number(db_.ithChild(quotient, 1), d) || d.get_den() != 1) return false;
             if (d == 0) byZero = 0;
         }
         if (byZero < 0) {

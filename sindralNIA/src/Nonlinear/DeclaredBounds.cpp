@@ -3,10 +3,9 @@
 // by the hard formulas, so a window may stop at it without losing models.
 
 #include "sindral/Nonlinear/SolverNIA.hpp"
-#include "sindral/Terms/StackGuard.hpp"
+#include "sindral/Terms/LinearParts.hpp"
 
 #include <cstdint>
-#include <deque>
 #include <unordered_set>
 
 namespace sindral::nia {
@@ -22,70 +21,33 @@ struct Relation {
 };
 
 // A linear term over integer variables: false for anything else (reals, products of variables).
-// The parts wait on a stack of their own with their factors (a sum may be nested as deep as the
-// input); they are added up, so their order does not matter.
-bool analyzeTerm(const TermsDB& db, Term top, const mpq_class& factorOfTop, std::map<Term, mpq_class>& coefficients,
-                 mpq_class& constant) {
-    guardStack();   // A factor of a product is read by a call of its own.
-    // A factor is made once where it changes: the parts of a sum share their sum's.
-    std::deque<mpq_class> factors{factorOfTop};
-    std::vector<std::pair<Term, const mpq_class*>> parts{{top, &factors.back()}};
-    auto part = [&](Term t, const mpq_class& factor) { parts.emplace_back(t, &factor); };
-    auto changed = [&](mpq_class factor) -> const mpq_class& { return factors.emplace_back(std::move(factor)); };
-    auto one = [&](Term t, const mpq_class& factor) {
-        int n = db.arity(t);
-        const std::string& name = db.topSymbol(t);
-        if (n == 0) {
-            if (TermsDB::isNumeral(name)) {
-                constant += factor * mpq_class(mpz_class(name, 10));
-                return true;
-            }
-            if (TermsDB::isRational(name)) return false;
-            if (db.sortOfTerm(t) != sort::Int) return false;
-            coefficients[t] += factor;
-            return true;
-        }
-        switch (db.codeTopSymbol(t)) {
-            case sym::Plus:
-                for (int i = 0; i < n; ++i) part(db.ithChild(t, i), factor);
-                return true;
-            case sym::Minus:
-                part(db.ithChild(t, 0), n == 1 ? changed(-factor) : factor);
-                if (n > 1) {
-                    const mpq_class& negated = changed(-factor);
-                    for (int i = 1; i < n; ++i) part(db.ithChild(t, i), negated);
-                }
-                return true;
-            case sym::UMinus:
-                part(db.ithChild(t, 0), changed(-factor));
-                return true;
-            case sym::Times: {
-                // Numbers times at most one non-numeric factor.
-                mpq_class f = factor;
-                Term rest;
-                for (int i = 0; i < n; ++i) {
-                    std::map<Term, mpq_class> none;
-                    mpq_class value = 0;
-                    Term c = db.ithChild(t, i);
-                    if (analyzeTerm(db, c, 1, none, value) && none.empty()) f *= value;
-                    else if (rest == NOTERM) rest = c;
-                    else return false;
-                }
-                if (rest == NOTERM) constant += f;
-                else part(rest, changed(f));
-                return true;
-            }
-            default:
-                return false;
-        }
-    };
-    while (!parts.empty()) {
-        auto [t, factor] = parts.back();
-        parts.pop_back();
-        if (!one(t, *factor)) return false;
+// Numbers are numerals and the sums and products of numbers. A factor of a product is read once,
+// both to see whether it is a number and as the part it is; a part shared through lets once too.
+class LinearReading {
+public:
+    LinearReading(const TermsDB& db, TimeCheck& time)
+        : parts_(
+              db, [&db](Term t) { return isSumSymbol(db.codeTopSymbol(t)) || db.codeTopSymbol(t) == sym::Times; },
+              [&db](Term t) {
+                  LinearShape p;
+                  const std::string& name = db.topSymbol(t);
+                  if (db.arity(t) > 0) return p;
+                  if (TermsDB::isNumeral(name)) p = {LinearShape::Number, mpq_class(mpz_class(name, 10)), Term()};
+                  else if (!TermsDB::isRational(name) && db.sortOfTerm(t) == sort::Int) p.kind = LinearShape::Leaf;
+                  return p;
+              },
+              [&db](Term t, LinearParts& parts) { return sumOrProduct(db, t, parts, LinearShape::Fails); },
+              [&time](std::size_t n) { time.step(n); }) {}
+
+    // coefficients and constant += factor * t; false where t is no linear term over integer
+    // variables (the outputs are then left half filled).
+    bool add(Term t, const mpq_class& factor, std::map<Term, mpq_class>& coefficients, mpq_class& constant) {
+        return parts_.add(t, factor, [&](Term x, const mpq_class& c) { coefficients[x] += c; }, constant);
     }
-    return true;
-}
+
+private:
+    LinearParts parts_;
+};
 
 mpz_class floorOf(const mpq_class& q) {
     mpz_class r;
@@ -137,39 +99,39 @@ void recordGreaterOrEqual(const std::map<Term, mpq_class>& coefficients, const m
     tables.upperRel[x2].push_back({b, a1, x1, constant});
 }
 
-// conjunctions: the ids of the conjunctions read so far. A formula that shares its parts (a
-// let-bound name used twice at each level) meets one conjunction again and again, and its atoms
-// hold once read: walked at every occurrence, n levels cost 2^n.
-void getLinInequation(const TermsDB& db, Term f, BoundTables& tables);
+void getLinInequation(LinearReading& reading, const TermsDB& db, Term f, BoundTables& tables);
 
 // The atoms of the conjunctions, in the order of a recursion: the formulas still to look at wait on
-// a stack of their own, the next on top (conjunctions may be nested as deep as the input).
-void getLinInequations(const TermsDB& db, Term top, BoundTables& tables, std::unordered_set<std::uint32_t>& conjunctions,
-                       TimeCheck& time) {
+// a stack of their own, the next on top (conjunctions may be nested as deep as the input). read:
+// the ids of the conjunctions and atoms read so far. A formula that shares its parts (a let-bound
+// name used twice at each level) meets one conjunction again and again, and its atoms hold once
+// read: walked at every occurrence, n levels cost 2^n.
+void getLinInequations(LinearReading& reading, const TermsDB& db, Term top, BoundTables& tables,
+                       std::unordered_set<std::uint32_t>& read, TimeCheck& time) {
     std::vector<Term> stack{top};
     while (!stack.empty()) {
         Term f = stack.back();
         stack.pop_back();
         time.step();
+        if (!read.insert(f.id()).second) continue;
         if (db.codeTopSymbol(f) != sym::And) {
-            getLinInequation(db, f, tables);
+            getLinInequation(reading, db, f, tables);
             continue;
         }
-        if (!conjunctions.insert(f.id()).second) continue;
         for (int i = db.arity(f) - 1; i >= 0; --i) stack.push_back(db.ithChild(f, i));
     }
 }
 
 // The bounds one atom sets.
-void getLinInequation(const TermsDB& db, Term f, BoundTables& tables) {
+void getLinInequation(LinearReading& reading, const TermsDB& db, Term f, BoundTables& tables) {
     int code = db.codeTopSymbol(f);
     if (!(code == sym::Le || code == sym::Lt || code == sym::Ge || code == sym::Gt || code == sym::Eq) || db.arity(f) != 2)
         return;
     if (db.sortOfTerm(db.ithChild(f, 0)) == sort::Bool) return;
     std::map<Term, mpq_class> coefficients;
     mpq_class constant = 0;
-    if (!analyzeTerm(db, db.ithChild(f, 0), 1, coefficients, constant) ||
-        !analyzeTerm(db, db.ithChild(f, 1), -1, coefficients, constant))
+    if (!reading.add(db.ithChild(f, 0), 1, coefficients, constant) ||
+        !reading.add(db.ithChild(f, 1), -1, coefficients, constant))
         return;
     for (auto it = coefficients.begin(); it != coefficients.end();) it = it->second == 0 ? coefficients.erase(it) : std::next(it);
     if (coefficients.empty() || coefficients.size() > 2) return;
@@ -265,8 +227,9 @@ void SolverNIA::getAllEqualsToNum(const std::vector<Term>& formulas, std::map<Te
 
 void SolverNIA::getBounds(const std::vector<Term>& formulas) {
     BoundTables tables;
-    std::unordered_set<std::uint32_t> conjunctions;
-    for (Term f : formulas) getLinInequations(db, f, tables, conjunctions, timeCheck_);
+    std::unordered_set<std::uint32_t> read;
+    LinearReading reading(db, timeCheck_);
+    for (Term f : formulas) getLinInequations(reading, db, f, tables, read, timeCheck_);
     expandBounds(tables, MAXBOUNDPROPAGATIONPASSES, timeCheck_);
     for (const auto& [x, l] : tables.lower) {
         Domain& d = domains_[x];

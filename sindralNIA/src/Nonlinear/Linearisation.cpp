@@ -7,6 +7,7 @@
 
 #include "sindral/Nonlinear/SolverNIA.hpp"
 #include "sindral/Nonlinear/NLProblem.hpp"
+#include "sindral/Terms/LinearParts.hpp"
 #include "sindral/Terms/StackGuard.hpp"
 
 #include <algorithm>
@@ -115,6 +116,7 @@ bool SolverNIA::numericValue(Term t, mpq_class& out) {
             pending.push_back(next);
             continue;
         }
+        timeCheck_.step();
         mpq_class v;
         bool known = evaluate(db, u, v, [this](Term c, mpq_class& o) {
             const std::optional<mpq_class>& value = numbers_.at(c);
@@ -139,6 +141,7 @@ bool SolverNIA::hasProduct(Term top) {
     std::vector<Frame> stack;
     mpq_class q;
     auto open = [&](Term t) {
+        timeCheck_.step();
         bool found = db.codeTopSymbol(t) == sym::IntDiv || db.codeTopSymbol(t) == sym::IntModByZero;
         if (!found && db.codeTopSymbol(t) == sym::Times) {
             int nonConstant = 0;
@@ -189,6 +192,7 @@ int SolverNIA::countabs(Term t) {
             pending.pop_back();
             continue;
         }
+        timeCheck_.step();
         int count = 1;
         if (numericValue(u, q)) count = 0;
         else if (db.arity(u) == 0) count = db.sortOfTerm(u) == sort::Int && BOUNDED(u) && !tooBIGToAbstract(u) ? 0 : 2;
@@ -224,6 +228,7 @@ Term SolverNIA::addmonomial(const Factors& m, std::string_view prefix) {
 }
 
 Term SolverNIA::linearTerm(const Polynomial& p) {
+    timeCheck_.step(p.size());
     std::vector<Term> summands;
     Term constant;
     for (const auto& [m, c] : p) {
@@ -282,7 +287,10 @@ Term SolverNIA::abstractCompound(Term u) {
 }
 
 Polynomial SolverNIA::toPolynomial(Term t) {
-    if (auto it = polynomials_.find(t); it != polynomials_.end()) return it->second;
+    if (auto it = polynomials_.find(t); it != polynomials_.end()) {
+        timeCheck_.step(it->second.size());   // A copy.
+        return it->second;
+    }
     Polynomial p = toPolynomialOnce(t);
     polynomials_.emplace(t, p);
     return p;
@@ -302,6 +310,7 @@ void SolverNIA::countUses(const std::vector<Term>& roots) {
         pending.pop_back();
         if (expanded[u.id()]) continue;
         expanded[u.id()] = true;
+        timeCheck_.step();
         for (int i = 0; i < db.arity(u); ++i) {
             Term c = db.ithChild(u, i);
             if (uses_[c.id()] < 2) ++uses_[c.id()];
@@ -393,6 +402,7 @@ Polynomial SolverNIA::sumPolynomial(Term top) {
     frames.push_back({top, 0, namesMade_, {}, {}});
     mpq_class q;
     while (true) {
+        timeCheck_.step();
         Frame& f = frames.back();
         const int code = db.codeTopSymbol(f.t), n = db.arity(f.t);
         if (f.next < n) {
@@ -407,6 +417,7 @@ Polynomial SolverNIA::sumPolynomial(Term top) {
             f.parts.push_back(childPolynomial(c));
             continue;
         }
+        for (const Polynomial& part : f.parts) timeCheck_.step(part.size());
         Polynomial p = sumOf(f.parts, f.signs);
         if (frames.size() == 1) return p;
         if (namesMade_ != f.names) polynomials_.emplace(f.t, p);
@@ -466,6 +477,7 @@ Polynomial SolverNIA::productPolynomial(Term top) {
     frames.push_back(open(top));
     mpq_class q;
     while (true) {
+        timeCheck_.step();
         Frame& f = frames.back();
         if (f.next < db.arity(f.t)) {
             Term c = db.ithChild(f.t, f.next);
@@ -536,6 +548,9 @@ Term SolverNIA::integerQuotient(Term t) {
     abstractionOf_[t] = q;
     Polynomial x = toPolynomial(db.ithChild(t, 0)), y = toPolynomial(db.ithChild(t, 1));
     for (int i = 2; i < db.arity(t); ++i) y = multiplyPolynomials(y, toPolynomial(db.ithChild(t, i)));
+    // Its remainder's row holds every term of the dividend: a remainder of a remainder nested n
+    // deep writes rows of 1 to n terms (n * n / 2 in all), as the tableau will hold them.
+    timeCheck_.step(x.size() * y.size());
     Polynomial r = x;
     addTo(r, multiplyPolynomials(y, Polynomial{{Factors{q}, 1}}), -1);
     Term zero = db.addNum(0), rt = linearTerm(r);
@@ -570,6 +585,7 @@ Term SolverNIA::remainderByZero(Term t) {
     Term r = db.addVar("niavar", sort::Int);
     abstractionOf_[t] = r;
     Polynomial x = toPolynomial(db.ithChild(t, 0));
+    timeCheck_.step(x.size());
     Term xt = linearTerm(x);
     remaindersByZero_.push_back({xt, r});
     tieMaybeByZero(1, {x, xt, NOTERM, r, true});
@@ -608,6 +624,7 @@ bool canBeEqual(const TermsDB& db, const Polynomial& a, const Polynomial& b) {
 void SolverNIA::tieMaybeByZero(int kind, MaybeByZero e) {
     for (const MaybeByZero& o : maybeByZero_[kind]) {
         if (quotientTies_ >= MAXQUOTIENTTIES) break;
+        timeCheck_.step(e.byZero && o.byZero ? e.dividend.size() + o.dividend.size() : 1);
         if (e.byZero && o.byZero && !canBeEqual(db, e.dividend, o.dividend)) continue;
         std::vector<Term> tie{db.addNot(db.addEq(e.x, o.x))};
         if (kind == 0 && !(e.byZero && o.byZero)) tie.push_back(db.addNot(db.addEq(e.y, o.y)));
@@ -631,49 +648,13 @@ Polynomial normalisedLinearPart(Polynomial p) {
 }  // namespace
 
 // k*t added to into, where t is a sum of numbers and of terms of no arity (their own variables);
-// false for anything else, which is then left half read.
-bool SolverNIA::readSum(Term t, const mpq_class& k, Polynomial& into) {
-    guardStack();
-    mpq_class v;
-    if (numericValue(t, v)) {
-        addTo(into, Polynomial{{Factors{}, v}}, k);
-        return true;
-    }
-    int n = db.arity(t);
-    if (n == 0) {
-        addTo(into, Polynomial{{Factors{t}, 1}}, k);
-        return true;
-    }
-    switch (db.codeTopSymbol(t)) {
-        case sym::Plus:
-            for (int i = 0; i < n; ++i)
-                if (!readSum(db.ithChild(t, i), k, into)) return false;
-            return true;
-        case sym::UMinus:
-            return readSum(db.ithChild(t, 0), -k, into);
-        case sym::Minus:
-            if (n == 1) return readSum(db.ithChild(t, 0), -k, into);
-            for (int i = 0; i < n; ++i)
-                if (!readSum(db.ithChild(t, i), i == 0 ? k : mpq_class(-k), into)) return false;
-            return true;
-        case sym::Times: {
-            mpq_class factor = k;
-            Term other = NOTERM;
-            for (int i = 0; i < n; ++i) {
-                Term c = db.ithChild(t, i);
-                if (numericValue(c, v)) factor *= v;
-                else if (other == NOTERM) other = c;
-                else return false;
-            }
-            if (other == NOTERM) {
-                addTo(into, Polynomial{{Factors{}, factor}}, 1);
-                return true;
-            }
-            return readSum(other, factor, into);
-        }
-        default:
-            return false;
-    }
+// false for anything else, which is then left half read. parts remembers what each term is, for
+// all the atoms read: an atom over a sum shared through lets reads each part once.
+bool SolverNIA::readSum(LinearParts& parts, Term t, const mpq_class& k, Polynomial& into) {
+    mpq_class constant = 0;
+    bool linear = parts.add(t, k, [&](Term x, const mpq_class& c) { addTo(into, Polynomial{{Factors{x}, 1}}, c); }, constant);
+    addTo(into, Polynomial{{Factors{}, constant}}, 1);
+    return linear;
 }
 
 // x = x2 -> q = q2 for two quotients by the same number whose dividends can be equal and differ by
@@ -684,17 +665,30 @@ void SolverNIA::tieComparedQuotients(const std::vector<WeightedFormula>& formula
     if (!pairs) return;
     std::set<Polynomial> compared;
     std::set<Term> seen;
+    mpq_class v;
+    LinearParts parts(
+        db, [this](Term t) { return isSumSymbol(db.codeTopSymbol(t)) || db.codeTopSymbol(t) == sym::Times; },
+        [this, &v](Term t) {
+            if (numericValue(t, v)) return LinearShape{LinearShape::Number, v, Term()};
+            return LinearShape{db.arity(t) == 0 ? LinearShape::Leaf : LinearShape::Fails, 0, Term()};
+        },
+        [this, &v](Term t, LinearParts& known) {
+            if (numericValue(t, v)) return LinearShape{LinearShape::Number, v, Term()};
+            return sumOrProduct(db, t, known, LinearShape::Fails);
+        },
+        [this](std::size_t n) { timeCheck_.step(n); });
     std::vector<Term> stack;
     for (const auto& [f, w] : formulas) stack.push_back(f);
     while (!stack.empty()) {
         Term t = stack.back();
         stack.pop_back();
         if (db.arity(t) == 0 || !seen.insert(t).second) continue;
+        timeCheck_.step();
         for (int i = 0; i < db.arity(t); ++i) stack.push_back(db.ithChild(t, i));
         if (!isComparison(db.codeTopSymbol(t)) || db.sortOfTerm(db.ithChild(t, 0)) == sort::Bool) continue;
         for (int i = 0; i + 1 < db.arity(t); ++i) {
             Polynomial difference;
-            if (readSum(db.ithChild(t, i), 1, difference) && readSum(db.ithChild(t, i + 1), -1, difference))
+            if (readSum(parts, db.ithChild(t, i), 1, difference) && readSum(parts, db.ithChild(t, i + 1), -1, difference))
                 compared.insert(normalisedLinearPart(std::move(difference)));
         }
     }
@@ -705,7 +699,7 @@ void SolverNIA::tieComparedQuotients(const std::vector<WeightedFormula>& formula
         for (size_t a = 0; a < entries.size(); ++a)
             for (size_t b = a + 1; b < entries.size(); ++b) {
                 if (ties >= MAXQUOTIENTTIESBYNUMBER || ++looked > MAXQUOTIENTPAIRSBYNUMBER) return;
-                timeCheck_.step();
+                timeCheck_.step(entries[a].dividend.size() + entries[b].dividend.size());
                 Polynomial difference = entries[a].dividend;
                 addTo(difference, entries[b].dividend, -1);
                 difference = normalisedLinearPart(std::move(difference));
@@ -740,6 +734,7 @@ Polynomial SolverNIA::multiply(const std::vector<Polynomial>& factors, const std
             if (f.size() > 1) f = name(f);
             if (r.size() * f.size() > static_cast<size_t>(MAXEXPANDEDMONOMIALS)) r = name(r);
         }
+        timeCheck_.step(r.size() * f.size());
         r = multiplyPolynomials(r, f);
     }
     return r;

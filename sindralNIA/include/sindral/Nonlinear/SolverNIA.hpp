@@ -25,6 +25,10 @@
 #include <unordered_map>
 #include <vector>
 
+namespace sindral {
+class LinearParts;
+}
+
 namespace sindral::nia {
 
 using Integer = mpz_class;
@@ -209,7 +213,7 @@ private:
     };
     std::map<mpq_class, std::vector<ByNumber>> byNumber_;
     void tieComparedQuotients(const std::vector<WeightedFormula>& formulas);
-    bool readSum(Term t, const mpq_class& k, Polynomial& into);
+    bool readSum(LinearParts& parts, Term t, const mpq_class& k, Polynomial& into);
 
     // Linearisation steps, each with its memo by term (one linearisation per object):
     Outcome linearise(const std::vector<WeightedFormula>& in, std::vector<WeightedFormula>& out,
