@@ -8,9 +8,10 @@
 // bytewise (the one-word numbers, nested collections); other types are moved one by one.
 //
 // An allocation that fails (the block's, or an element's copy or default) throws std::bad_alloc
-// and leaves the Vec as it was: same size, same elements. The capacity counts only the slots
-// constructed so far, so a growth cut short leaves a larger block whose top slots are raw memory
-// that nothing destroys; the next growth starts from the capacity as it stands.
+// and leaves the Vec whole: a growth leaves its size and elements as they were, an assignment its
+// size. The capacity counts only the slots constructed so far, so a growth cut short leaves a
+// larger block whose top slots are raw memory that nothing destroys; the next growth starts from
+// the capacity as it stands.
 
 #include <algorithm>
 #include <cstdint>
