@@ -336,6 +336,7 @@ TEST_P(ProgramUnderCaps, AnswerOrItsLineAtEveryCap) {
         for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
             left += std::none_of(c.files.begin(), c.files.end(), [&](const auto& f) { return entry.path().filename() == f.first; });
         EXPECT_EQ(left, 0u) << "temporaries left behind";
+        if (r.exitCode == 127) continue;  // The loader, which a build's libraries may need more of.
         if (r.exitCode == whole.exitCode && r.errorOutput == whole.errorOutput) {
             EXPECT_EQ(r.output, whole.output);
             continue;

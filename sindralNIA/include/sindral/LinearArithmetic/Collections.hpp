@@ -97,9 +97,7 @@ private:
 
     void reallocate(int c);                                     // Moves the block to room for c slots (c > capacity);
                                                                 // the capacity stays, the new slots are raw.
-    void construct_defaults(int c) {                            // Constructs the raw slots up to c, counting each.
-        for (; capacity_ < c; ++capacity_) new (items_ + capacity_) T();
-    }
+    void construct_defaults(int c);                             // Constructs the raw slots up to c, counting each.
 };
 
 // A signed integer and a flag in one word: 2 × integer + flag. The default is all bits set
@@ -234,7 +232,14 @@ Vec<T>::Vec(int n) : Vec() {
 template <class T>
 Vec<T>::Vec(const Vec& o) : Vec() {
     reallocate(std::max(o.top_, 2));
-    for (; capacity_ < o.top_; ++capacity_) new (items_ + capacity_) T(o.items_[capacity_]);
+    int made = 0;                                               // Counted apart, so that the loop may run unhindered.
+    try {
+        for (; made < o.top_; ++made) new (items_ + made) T(o.items_[made]);
+    } catch (...) {
+        capacity_ = made;
+        throw;
+    }
+    capacity_ = o.top_;
     construct_defaults(std::max(o.top_, 2));
     top_ = o.top_;
 }
@@ -304,6 +309,18 @@ void Vec<T>::grow_capacity(int n) {
     const int c = capacity_for(capacity_, n);
     reallocate(c);
     construct_defaults(c);
+}
+
+template <class T>
+void Vec<T>::construct_defaults(int c) {
+    int made = capacity_;
+    try {
+        for (; made < c; ++made) new (items_ + made) T();
+    } catch (...) {
+        capacity_ = made;
+        throw;
+    }
+    capacity_ = c > capacity_ ? c : capacity_;
 }
 
 template <class T>
