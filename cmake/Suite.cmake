@@ -57,7 +57,7 @@ set(SUITE_SLOW_GTESTS
   SindralIntegerQuotient.BoundedRemaindersBesideUnboundedQuotientsAreDecided
   SindralIntegerQuotient.QuotientRaysOfSmallScriptsAreDecided
   SindralDeepTerms.AnswerOrTheOutOfMemoryLineUnderEveryCap
-  Sweeps/CorvaneUnderCaps.*)
+  Sweeps/CorvaneUnderCaps.* Ranges/ProgramUnderCaps.* Programs/StartUnderCaps.*/Quarm)
 set(SUITE_SLOW_TEST_REGEX "^SindralDifferential[.](Boolean|Arithmetic|BigNumbers|SparseTableau|Optimisation|Nonlinear)|^Labels[.]UnitCasesRunNoProgram$")
 
 # suite_discover_tests(<target> [gtest_discover_tests options...] [E2E <patterns...>])

@@ -6,9 +6,10 @@
 #include "support/StandardOutput.hpp"
 
 // Memory that runs out in the static initialisation, before main's handler is set, ends the run
-// with the same line and exit code as later on.
+// with the same exit code as later on, and a line that names the caps in force then: the heap is
+// capped only once main runs.
 [[gnu::constructor(101)]] static void endOutOfMemoryBeforeMain() {
-    support::endOutOfMemoryUntilMain("quarm: out of memory (the heap is capped at 1000 MB)\n", 1);
+    support::endOutOfMemoryUntilMain(quarm::outOfMemoryLineNow(), 1);
 }
 
 int main(int argc, char** argv) {

@@ -543,6 +543,23 @@ std::optional<std::int64_t> setting(const Theory& theory, const char* name) {
     return it->second;
 }
 
+// A new z3 context, or std::bad_alloc where z3 could not make one: z3 answers a lack of memory
+// there with a null handle (and a warning of its own, turned off first), which the context's
+// class would use as it stands, and in setting a parameter with an exception of its own.
+Z3_context newContext() {
+    try {
+        Z3_global_param_set("warning", "false");
+    } catch (...) {
+        throw std::bad_alloc();
+    }
+    Z3_config config = Z3_mk_config();
+    if (config == nullptr) throw std::bad_alloc();
+    Z3_context made = Z3_mk_context_rc(config);
+    Z3_del_config(config);
+    if (made == nullptr) throw std::bad_alloc();
+    return made;
+}
+
 bool search(const Theory& theory, bool onlyZ3, std::vector<std::string>& out) {
     const Clock::time_point started = Clock::now();
     std::optional<std::int64_t> limit = setting(theory, "max_seconds");
@@ -578,7 +595,14 @@ bool search(const Theory& theory, bool onlyZ3, std::vector<std::string>& out) {
 
     std::optional<Clock::time_point> deadline;
     if (limit && *limit < 1'000'000'000) deadline = started + std::chrono::seconds(*limit);
-    z3::context ctx;
+    // The context is made through the C interface, and the class only lends it; it is deleted
+    // after every object made in it.
+    struct OwnedContext {
+        Z3_context made;
+        ~OwnedContext() { Z3_del_context(made); }
+    } owned{newContext()};
+    z3::scoped_context lent(owned.made);
+    z3::context& ctx = lent();
     std::optional<Watch> watch;
     if (deadline) watch.emplace();
     for (std::int64_t size = start; !end || size <= *end; ++size) {

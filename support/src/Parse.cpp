@@ -254,6 +254,14 @@ std::string ParseError::showMessages() const {
 
 std::string ParseError::show() const { return showPosition(sourceName, position) + ":" + showMessages(); }
 
+namespace {
+constexpr const char* nestedTooDeeplyText = "input nested too deeply";
+}  // namespace
+
+bool ParseError::nestedTooDeeply() const {
+    return messages.size() == 1 && messages.front().kind == MessageKind::Message && messages.front().text == nestedTooDeeplyText;
+}
+
 namespace detail {
 
 ParseError makeParseError(const ErrorStore& st, const Error& e, std::string sourceName) {
@@ -261,7 +269,7 @@ ParseError makeParseError(const ErrorStore& st, const Error& e, std::string sour
 }
 
 ParseError nestingError(const Position& pos, std::string sourceName) {
-    return ParseError{std::move(sourceName), pos, {{MessageKind::Message, "input nested too deeply"}}};
+    return ParseError{std::move(sourceName), pos, {{MessageKind::Message, nestedTooDeeplyText}}};
 }
 
 std::string_view intern(std::string_view text) {

@@ -189,6 +189,8 @@ std::size_t stackSpaceLeft() {
 
 std::size_t stackSize() { return currentBounds().size; }
 
+bool stackCutByMemory() { return stackSize() < largeStackSizes(SIZE_MAX)[0]; }
+
 void runOnThreadWithStack(std::size_t bytes, std::function<void()> work) {
     // The work stays the caller's: it runs under the caller's stop token.
     struct Job {

@@ -367,18 +367,24 @@ std::string TempDir::read(std::string_view name) const {
 void TempDir::remove() {
     if (path_.empty()) return;
     SignalGuard guard;
+    bool removed = false;
     try {
         for (int attempt = 0; attempt < removalAttempts; ++attempt) {
             std::error_code failed;
             std::filesystem::remove_all(path_, failed);
+            if (!failed) {
+                removed = true;
+                break;
+            }
             if (failed != std::errc::directory_not_empty) break;
             napOneMillisecond();
         }
     } catch (const std::bad_alloc&) {
-        // The walk asks for memory, which a run that ran out of it may not have: the removal by
-        // system calls alone needs none (and follows the few levels a solver leaves).
-        removeFolderPath(path_.c_str());
     }
+    // The walk asks for memory, which a run close to its cap may not have: its names fail with
+    // std::bad_alloc, its folder streams (malloc) with an error code (ENOMEM). The removal by
+    // system calls alone needs none (and follows the few levels a solver leaves).
+    if (!removed) removeFolderPath(path_.c_str());
     releaseSlot(slot_);
     slot_ = -1;
     path_.clear();

@@ -31,6 +31,7 @@ TEST(ParseDepth, HundredThousandLevelsParse) {
     Result<int> bad = parse(g.whole, unclosed);
     ASSERT_EQ(bad.index(), 0u);
     EXPECT_EQ(std::get<0>(bad).show(), "(line 1, column 200000):\nunexpected end of input\nexpecting \")\"");
+    EXPECT_FALSE(std::get<0>(bad).nestedTooDeeply());
 }
 
 // Runs work on a thread whose stack is far smaller than the input's nesting needs. Kept under
@@ -46,12 +47,14 @@ TEST(ParseDepth, AbsurdNestingIsALocatedErrorNotACrash) {
     Nesting g;
     std::string input(2'000'000, '(');
     std::string shown;
+    bool nested = false;
     onModestStack([&] {
         Result<int> r = parse(g.whole, input);
-        if (r.index() == 0) shown = std::get<0>(r).show();
+        if (r.index() == 0) shown = std::get<0>(r).show(), nested = std::get<0>(r).nestedTooDeeply();
     });
     ASSERT_TRUE(shown.starts_with("(line 1, column ")) << shown;
     EXPECT_TRUE(shown.ends_with("):\ninput nested too deeply")) << shown;
+    EXPECT_TRUE(nested);
 }
 
 TEST(ParseDepth, FailuresOfTheGrammarItselfReachTheCaller) {

@@ -21,6 +21,14 @@ TEST(Stack, LargeStackRunsTheWorkAndRethrowsItsFailure) {
     support::runOnLargeStack([&] { support::runOnLargeStack([&] { nestedSize = support::stackSize(); }); });
     EXPECT_EQ(nestedSize, size);
 
+    // The full large stack is no stack a cap on memory cut; a smaller one is (a reader's depth
+    // that runs out there is memory that ran out).
+    bool cut = true;
+    support::runOnLargeStack([&] { cut = support::stackCutByMemory(); });
+    EXPECT_FALSE(cut);
+    support::runOnThreadWithStack(std::size_t{8} << 20, [&] { cut = support::stackCutByMemory(); });
+    EXPECT_TRUE(cut);
+
     EXPECT_THROW(support::runOnLargeStack([] { throw std::runtime_error("from the worker"); }), std::runtime_error);
     try {
         support::runOnLargeStack([] { throw std::out_of_range("kept"); });

@@ -55,13 +55,27 @@ std::vector<ReadResult> megaParser(const std::vector<Reader>& readers, std::stri
     return {std::make_move_iterator(errors.rbegin()), std::make_move_iterator(errors.rend())};
 }
 
+namespace {
+
+// The readers' depth is bounded by the stack they run on, which a cap on memory makes smaller (an
+// eighth of the cap): a nesting that uses up such a stack is memory that ran out, not a fault of
+// the file. (The walks after the reading recurse as deep as the readers go, so the bound stays.)
+void outOfMemoryWhereNestingMetACap(const sp::ParseError& e) {
+    if (e.nestedTooDeeply() && support::stackCutByMemory()) throw std::bad_alloc();
+}
+
+}  // namespace
+
 std::function<ReadProblem(std::string_view)> autoparse(const std::string& fileName) {
     for (const auto& entry : fileExtensions()) {
         if (!fileName.ends_with(entry.ending)) continue;
         Reader reader = entry.reader;
         return [reader](std::string_view text) {
             ReadResult r = reader(text);
-            if (auto* e = std::get_if<sp::ParseError>(&r)) support::fatal("CLI", e->show());
+            if (auto* e = std::get_if<sp::ParseError>(&r)) {
+                outOfMemoryWhereNestingMetACap(*e);
+                support::fatal("CLI", e->show());
+            }
             return std::move(std::get<ReadProblem>(r));
         };
     }
@@ -71,6 +85,8 @@ std::function<ReadProblem(std::string_view)> autoparse(const std::string& fileNa
         // Both failed: the module reader's error (tried last) comes first.
         const auto& objError = std::get<sp::ParseError>(results[0]);
         const auto& tpdbError = std::get<sp::ParseError>(results[1]);
+        outOfMemoryWhereNestingMetACap(objError);
+        outOfMemoryWhereNestingMetACap(tpdbError);
         support::fatalRaw("OBJ Parsing Error: " + objError.show() + "\n\nTPDB Parsing Error: " + tpdbError.show() +
                           "\n\n");
     };

@@ -103,10 +103,26 @@ private:
     }
 };
 
-// One piece of the report: its text and a line feed, written at once.
-void piece(const std::string& text) {
-    std::cout << text << '\n' << std::flush;
+// The report as far as it is made. It is written when the run ends: whole after the report, up
+// to the failure after an error, and not at all when memory runs out, since a report cut short
+// there is no answer.
+std::string& reportSoFar() {
+    static std::string text;
+    return text;
 }
+
+// One piece of the report: its text and a line feed.
+void piece(const std::string& text) {
+    reportSoFar().append(text).push_back('\n');
+}
+
+void writeReport() {
+    std::string& text = reportSoFar();
+    std::cout << text << std::flush;
+    std::string().swap(text);
+}
+
+void dropReport() noexcept { std::string().swap(reportSoFar()); }
 
 RelationType relationType(const std::string& text) {
     if (text == "EQU") return RelationType::EQU;
@@ -144,7 +160,7 @@ int solveAndReport(const cli::Opt& opt, const std::string& moduleText, const std
     if (limit) limited.emplace(limit->token());
     MProblem problem = cli::autoparse(opt.optName, opt.optWithPredMods, moduleText);
     const Theory& theory = theoryOf(problem);
-    if (opt.optExperimental) std::cout << maude::digramStatistics(theory) << std::flush;
+    if (opt.optExperimental) reportSoFar() += maude::digramStatistics(theory);
 
     std::optional<constraint::Solver> solver = constraint::readSolverOption(opt.optSolver);
     if (!solver) support::fatal("Main", "Only Sindral, Z3 and Yices solvers allowed.");
@@ -262,6 +278,13 @@ std::array<char, 160> outOfMemoryLine(const support::MemoryLimits& caps) {
     return line;
 }
 
+const char* outOfMemoryLineNow() noexcept {
+    // Constant-initialised, so the static initialisation may fill it before this file's own.
+    static std::array<char, 160> line{};
+    line = outOfMemoryLine(support::memoryLimits());
+    return line.data();
+}
+
 std::int64_t solverSeconds(std::int64_t seconds, double spent) {
     double left = std::ceil(static_cast<double>(seconds) - spent);
     return left >= 1 ? static_cast<std::int64_t>(left) : 1;
@@ -269,6 +292,7 @@ std::int64_t solverSeconds(std::int64_t seconds, double spent) {
 
 int runQuarm(int argc, char** argv) {
     capHeap();
+    support::setOutOfMemoryEnd(outOfMemoryLineNow(), 1);
     // A run that reaches the cap unwinds with the cap reached: the solver's folder is removed and
     // the formulas are freed then, and both may need a little memory, which a reserve of 4 MiB,
     // given back at the first allocation that fails, leaves them. It is never touched, so it costs
@@ -277,16 +301,19 @@ int runQuarm(int argc, char** argv) {
     // A run ended by a signal still ends its solver and removes the solver's files.
     support::installTerminationCleanup();
     try {
-        return run(argc, argv);
+        const int code = run(argc, argv);
+        writeReport();
+        return code;
     } catch (const support::RunEnd& e) {
-        std::cout << std::flush;
+        writeReport();
         std::cerr << e.errorText << std::flush;
         return e.exitCode;
     } catch (const support::FatalError& e) {
-        std::cout << std::flush;
+        writeReport();
         std::cerr << e.what() << '\n' << std::flush;
         return 1;
     } catch (const std::bad_alloc&) {
+        dropReport();
         std::cout << std::flush;
         const auto line = outOfMemoryLine(support::memoryLimits());
         std::cerr << line.data() << std::flush;

@@ -48,10 +48,9 @@ std::ostream& operator<<(std::ostream& out, const Int_set& s) {
 }
 
 void Disjoint_subsets::reset(int elements, int subsets) {
-    if (elements + subsets > next.size()) {
-        next.grow_to(elements + subsets);
-        prev.grow_to(elements + subsets);
-    }
+    // Each list grows on its own, so that one whose growth failed grows at the next reset.
+    if (elements + subsets > next.size()) next.grow_to(elements + subsets);
+    if (elements + subsets > prev.size()) prev.grow_to(elements + subsets);
     for (int j = k; j < subsets; ++j) next[j] = prev[j] = j;
     n = elements;
     k = subsets;

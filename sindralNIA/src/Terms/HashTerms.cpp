@@ -54,20 +54,32 @@ Term HashTerms::codify(int code, const Term* children, int arity, std::uint32_t 
         n->children = reinterpret_cast<Term*>(static_cast<char*>(block) + sizeof(TermNode));
         for (int i = 0; i < arity; ++i) new (&n->children[i]) Term(children[i]);
     }
-    head = n;
-    created_.push_back(n);
-    if (arity == 0 && code >= 0) {
-        if (std::size_t(code) >= leaves_.size()) leaves_.resize(std::size_t(code) + 1, nullptr);
-        leafUndo_.push_back({n, code, leaves_[std::size_t(code)]});
-        leaves_[std::size_t(code)] = n;
+    // Every record that may need memory is made before the node joins its chain: a request that
+    // fails (std::bad_alloc) leaves the table as it was, with no node that backtrack cannot find.
+    const bool leaf = arity == 0 && code >= 0;
+    try {
+        created_.push_back(n);
+        if (leaf) {
+            if (std::size_t(code) >= leaves_.size()) leaves_.resize(std::size_t(code) + 1, nullptr);
+            leafUndo_.push_back({n, code, leaves_[std::size_t(code)]});
+        }
+    } catch (...) {
+        if (!created_.empty() && created_.back() == n) created_.pop_back();
+        freeNode(n);
+        throw;
     }
+    head = n;
+    if (leaf) leaves_[std::size_t(code)] = n;
+    // A growth that fails keeps the old buckets, which still hold every node; it is tried again.
     if (++size_ > 2 * buckets_.size()) grow();
     return Term(n);
 }
 
 void HashTerms::grow() {
-    // Refilled in creation order, so each chain still starts with its newest node.
-    buckets_.assign(buckets_.size() * 2, nullptr);
+    // Refilled in creation order, so each chain still starts with its newest node. The new
+    // buckets are had before the old ones are given up.
+    std::vector<TermNode*> fresh(buckets_.size() * 2, nullptr);
+    buckets_.swap(fresh);
     for (TermNode* n : created_) {
         if (!n) continue;
         TermNode*& head = buckets_[bucketOf(n->hash)];

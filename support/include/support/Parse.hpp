@@ -83,6 +83,7 @@ struct ParseError {                                  // A located parse error, t
 
     std::string show() const;                        // "(line L, column C):" and the message lines.
     std::string showMessages() const;                // The part after the colon.
+    bool        nestedTooDeeply() const;             // The parse stopped where the stack was used up.
 };
 
 template <class T>

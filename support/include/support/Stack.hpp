@@ -27,5 +27,8 @@ void        runOnThreadWithStack(std::size_t bytes,      // Runs work to its end
 // Stack queries:
 std::size_t stackSpaceLeft();                             // Bytes left below the current frame on this thread.
 std::size_t stackSize();                                  // Size of this thread's stack.
+bool        stackCutByMemory();                           // The stack in use is smaller than the large stack
+                                                          // without a cap: a cap on memory made it so, or the
+                                                          // system refused the full reservation.
 
 }  // namespace support

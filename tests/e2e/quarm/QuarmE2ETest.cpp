@@ -858,7 +858,7 @@ TEST_P(QuarmOutOfMemory, EndsWithOneLineAndLeavesNothing) {
     EXPECT_EQ(r.exitCode, 1);
     // The cap that held: quarm's own, or the lower one set from outside.
     EXPECT_EQ(r.errorOutput, "quarm: out of memory (the heap is capped at " + std::to_string(c.capMB ? c.capMB : 1000) + " MB)\n");
-    EXPECT_EQ(r.output, "\n\n");  // The preset echo and the preset line come before the constraint.
+    EXPECT_EQ(r.output, "");  // Nothing of the report, not even the preset echo and line made before the constraint.
     EXPECT_EQ(suite::livingChildren(), std::vector<pid_t>{}) << "a process of the run outlived it";
     std::vector<std::string> left;
     for (const auto& e : std::filesystem::directory_iterator(tmp)) left.push_back(e.path().filename());

@@ -6,6 +6,12 @@
 // refill after a clear allocates nothing and big numbers left in the slots keep their storage. The
 // block comes from the C allocator and grows by realloc for element types that may be moved
 // bytewise (the one-word numbers, nested collections); other types are moved one by one.
+//
+// An allocation that fails (the block's, or an element's copy or default) throws std::bad_alloc
+// and leaves the Vec whole: a growth leaves its size and elements as they were, an assignment its
+// size. The capacity counts only the slots constructed so far, so a growth cut short leaves a
+// larger block whose top slots are raw memory that nothing destroys; the next growth starts from
+// the capacity as it stands.
 
 #include <algorithm>
 #include <cstdint>
@@ -56,7 +62,8 @@ public:
     explicit Vec(int n);                                        // n default slots; capacity max(n, 2).
     Vec(const Vec& o);                                          // Capacity max(size, 2).
     Vec(Vec&& o) noexcept : items_(o.items_), top_(o.top_), capacity_(o.capacity_) { o.items_ = nullptr; o.top_ = o.capacity_ = 0; }
-    Vec& operator=(const Vec& o);                               // Assigns into existing slots.
+    Vec& operator=(const Vec& o);                               // Assigns into existing slots; on a failure the
+                                                                // elements below the size may be partly assigned.
     Vec& operator=(Vec&& o) noexcept { std::swap(items_, o.items_); std::swap(top_, o.top_); std::swap(capacity_, o.capacity_); return *this; }
     ~Vec();                                                     // Destroys every slot below the capacity.
 
@@ -81,15 +88,16 @@ public:
     void clear        ()   { top_ = 0; }                        // Nothing is destroyed.
     void shrink       (int n) { top_ = n; }                     // n <= size; nothing is destroyed.
     void grow_to      (int n);                                  // n >= size; the new elements get default values.
-    void grow_capacity(int n);                                  // Capacity < n: rule capacity >= n, slots unconstructed.
+    void grow_capacity(int n);                                  // Capacity < n: rule capacity >= n, new slots default.
 
 private:
     T*  items_    = nullptr;
     int top_      = 0;
     int capacity_ = 0;
 
-    void reallocate(int c);                                     // Moves the block to c slots (c > capacity), unconstructed.
-    void construct_defaults(int from, int to) { for (int i = from; i < to; ++i) new (items_ + i) T(); }
+    void reallocate(int c);                                     // Moves the block to room for c slots (c > capacity);
+                                                                // the capacity stays, the new slots are raw.
+    void construct_defaults(int c);                             // Constructs the raw slots up to c, counting each.
 };
 
 // A signed integer and a flag in one word: 2 × integer + flag. The default is all bits set
@@ -120,7 +128,7 @@ public:
 
     // Membership:
     bool contains(int e) const        { return positions[e] != WRONG_INDEX; }
-    void insert  (int e)              { if (positions[e] == WRONG_INDEX) { positions[e] = members.size(); members.push(e); } }
+    void insert  (int e)              { if (positions[e] == WRONG_INDEX) { members.push(e); positions[e] = members.size() - 1; } }
     void remove  (int e);                                       // e is a member; the last member fills its place.
     void clear   ();
     int  size    () const             { return members.size(); }
@@ -211,19 +219,28 @@ template <class N> std::ostream& operator<<(std::ostream& out, const Vector<N>& 
 
 // ---------------------------------------------------------------------------------------------
 
+// The constructors delegate to the default one first, so that once their body runs the object is
+// complete: a failure in the body destroys what was constructed by then and frees the block.
 template <class T>
-Vec<T>::Vec(int n) {
+Vec<T>::Vec(int n) : Vec() {
     if (n == 0) return;
     reallocate(std::max(n, 2));
-    construct_defaults(0, capacity_);
+    construct_defaults(std::max(n, 2));
     top_ = n;
 }
 
 template <class T>
-Vec<T>::Vec(const Vec& o) {
+Vec<T>::Vec(const Vec& o) : Vec() {
     reallocate(std::max(o.top_, 2));
-    for (int i = 0; i < o.top_; ++i) new (items_ + i) T(o.items_[i]);
-    construct_defaults(o.top_, capacity_);
+    int made = 0;                                               // Counted apart, so that the loop may run unhindered.
+    try {
+        for (; made < o.top_; ++made) new (items_ + made) T(o.items_[made]);
+    } catch (...) {
+        capacity_ = made;
+        throw;
+    }
+    capacity_ = o.top_;
+    construct_defaults(std::max(o.top_, 2));
     top_ = o.top_;
 }
 
@@ -231,12 +248,12 @@ template <class T>
 Vec<T>& Vec<T>::operator=(const Vec& o) {
     if (this == &o) return *this;
     if (o.top_ > capacity_) {
-        int old = capacity_;
-        reallocate(capacity_for(capacity_, o.top_));
-        construct_defaults(old, capacity_);
+        const int c = capacity_for(capacity_, o.top_);
+        reallocate(c);
+        construct_defaults(c);
     }
+    for (int i = 0; i < o.top_; ++i) items_[i] = o.items_[i];
     top_ = o.top_;
-    for (int i = 0; i < top_; ++i) items_[i] = o.items_[i];
     return *this;
 }
 
@@ -249,7 +266,8 @@ Vec<T>::~Vec() {
 template <class T>
 void Vec<T>::push(const T& x) {
     if (top_ < capacity_) {
-        items_[top_++] = x;
+        items_[top_] = x;
+        ++top_;
         return;
     }
     if (&x >= items_ && &x < items_ + capacity_) {              // x lives in the block that is about to move.
@@ -257,19 +275,20 @@ void Vec<T>::push(const T& x) {
         push(copy);
         return;
     }
-    int old = capacity_;
-    reallocate(next_capacity(capacity_));
-    new (items_ + old) T(x);
-    construct_defaults(old + 1, capacity_);
+    const int c = next_capacity(capacity_);
+    reallocate(c);
+    new (items_ + capacity_) T(x);
+    ++capacity_;
+    construct_defaults(c);                                      // A failure here leaves x in a spare slot.
     ++top_;
 }
 
 template <class T>
 void Vec<T>::push() {
     if (top_ == capacity_) {
-        int old = capacity_;
-        reallocate(next_capacity(capacity_));
-        construct_defaults(old, capacity_);
+        const int c = next_capacity(capacity_);
+        reallocate(c);
+        construct_defaults(c);
     }
     ++top_;
 }
@@ -277,9 +296,9 @@ void Vec<T>::push() {
 template <class T>
 void Vec<T>::grow_to(int n) {
     if (n > capacity_) {
-        int old = capacity_;
-        reallocate(capacity_for(capacity_, n));
-        construct_defaults(old, capacity_);
+        const int c = capacity_for(capacity_, n);
+        reallocate(c);
+        construct_defaults(c);
     }
     for (int i = top_; i < n; ++i) items_[i] = T();
     top_ = n;
@@ -287,7 +306,21 @@ void Vec<T>::grow_to(int n) {
 
 template <class T>
 void Vec<T>::grow_capacity(int n) {
-    reallocate(capacity_for(capacity_, n));
+    const int c = capacity_for(capacity_, n);
+    reallocate(c);
+    construct_defaults(c);
+}
+
+template <class T>
+void Vec<T>::construct_defaults(int c) {
+    int made = capacity_;
+    try {
+        for (; made < c; ++made) new (items_ + made) T();
+    } catch (...) {
+        capacity_ = made;
+        throw;
+    }
+    capacity_ = c > capacity_ ? c : capacity_;
 }
 
 template <class T>
@@ -300,14 +333,20 @@ void Vec<T>::reallocate(int c) {
     } else {
         T* p = static_cast<T*>(std::malloc(bytes));
         if (p == nullptr) throw std::bad_alloc();
-        for (int i = 0; i < capacity_; ++i) {
-            new (p + i) T(std::move(items_[i]));
-            items_[i].~T();
+        // The old slots stay whole until every element has its new place: a copy that fails (where
+        // moving could fail too) leaves them as they were.
+        int moved = 0;
+        try {
+            for (; moved < capacity_; ++moved) new (p + moved) T(std::move_if_noexcept(items_[moved]));
+        } catch (...) {
+            for (int i = 0; i < moved; ++i) p[i].~T();
+            std::free(static_cast<void*>(p));
+            throw;
         }
+        for (int i = 0; i < capacity_; ++i) items_[i].~T();
         std::free(static_cast<void*>(items_));
         items_ = p;
     }
-    capacity_ = c;
 }
 
 }  // namespace LA

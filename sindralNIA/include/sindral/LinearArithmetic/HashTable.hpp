@@ -2,7 +2,8 @@
 // The simplex solver's hash table: separate chaining into growable buckets, keyed by constraints,
 // variable names, integers and linear forms. The table has 1, 64, 4096, ... buckets and grows at
 // the start of an insertion that finds 4 nodes per bucket, so the load never exceeds 4 and a table
-// of a million nodes has been rebuilt three times. Buckets keep their nodes in append order.
+// of a million nodes has been rebuilt three times. Buckets keep their nodes in append order. An
+// insertion whose allocation fails (std::bad_alloc) leaves the table as it was, growth included.
 //
 // Lookup and removal are not operations of the table: the few users that need them compute the
 // bucket (bucket_of), compare keys themselves and remove a node by moving the bucket's last node
@@ -110,15 +111,24 @@ void Hash_table<K, H, V>::remove_node(int bucket, int i) {
 
 template <class K, std::uint32_t (*H)(const K&), class V>
 void Hash_table<K, H, V>::grow() {
-    Vec<Bucket> old(64 * buckets.size());
-    std::swap(old, buckets);                                    // old now holds the nodes.
-    for (const Bucket& b : old)
-        for (const Node& n : b) buckets[bucket_of(n.key)].push(n);
+    // The new buckets are filled beside the old ones and take their place only when complete: an
+    // allocation that fails on the way leaves the table as it was.
+    Vec<Bucket> fresh(64 * buckets.size());
+    const std::uint32_t count = std::uint32_t(fresh.size());
+    for (const Bucket& b : buckets)
+        for (const Node& n : b) fresh[int(H(n.key) % count)].push(n);
+    std::swap(fresh, buckets);
 }
 
 inline int Set<int>::insert(const int& e) {
-    index.insert(e, members.size());
-    members.push(e);
+    const int member = e;                                       // e may lie in members, which may move.
+    members.push(member);
+    try {
+        index.insert(member, members.size() - 1);
+    } catch (...) {
+        members.pop();                                          // No member without its index entry.
+        throw;
+    }
     return members.size() - 1;
 }
 
