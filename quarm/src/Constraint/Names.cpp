@@ -39,6 +39,16 @@ void errSubsortNMismatch(const std::string& first, const std::string& second) {
 void errFunctionNotFound(const std::string& printedSymbol, const std::string& printedDecl) {
     support::fatal(bare, "Function symbol " + printedSymbol + " (typing " + printedDecl + ") cannot be found.");
 }
+void errFixedOperationDimensions(const std::string& printedSymbol, const std::string& printedDecl) {
+    support::fatal(one, "The declaration " + printedSymbol + " : " + printedDecl + " cannot be held in a model: " + printedSymbol +
+                            " is read as the built-in operation, coordinate by coordinate, and its sorts have different "
+                            "dimensions.");
+}
+void errOverloadDimensions(const std::string& printedSymbol, const std::string& first, const std::string& second) {
+    support::fatal(one, "The declarations " + printedSymbol + " : " + first + " and " + printedSymbol + " : " + second +
+                            " cannot be held in a model: they must agree where their argument sorts meet, and their results "
+                            "have different dimensions.");
+}
 void errPredicateNotFound(const std::string& printedSymbol) {
     support::fatal(one, "Predicate symbol " + printedSymbol + " cannot be found.");
 }
