@@ -206,7 +206,7 @@ std::vector<Entry<L>> genOverloadAgreement(const FunTable<L, Sym>& funs, const C
             for (const auto& [c1, v1] : p1.pinterpretation)
                 for (const auto& [c2, v2] : p2.pinterpretation) {
                     const auto w2 = detail::substAll<L>(sigma, v2);
-                    if (w2.size() != v1.size()) errOverloadDimensions(printed(f), printed(d1), printed(d2));
+                    if (w2.size() != v1.size()) errOverloadDimensions(printed(f), d1, d2);
                     // Each coordinate equal, as two inequalities (what the elimination takes).
                     ConsOf<L> equal = L::top();
                     for (std::size_t k = 0; k < v1.size(); ++k) {

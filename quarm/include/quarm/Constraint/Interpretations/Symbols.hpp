@@ -344,7 +344,7 @@ FunTable<L, Sym> polyIntSig(const SortDomainTable& table, const Interpretation& 
                 // result must have one number of coordinates.
                 const std::int64_t n = getN(table, d.foutsort);
                 for (const auto& a : pi.arguments)
-                    if (static_cast<std::int64_t>(a.size()) != n) errFixedOperationDimensions(printed(f), printed(d));
+                    if (static_cast<std::int64_t>(a.size()) != n) errFixedOperationDimensions(printed(f), d);
                 std::vector<PolyOf<L>> v;
                 for (std::int64_t k = 0; k < n; ++k) {
                     std::optional<PolyOf<L>> sum;
