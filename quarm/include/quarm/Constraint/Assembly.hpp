@@ -40,13 +40,15 @@ struct GroupInputs {
     // map the argument domains of a module's own declaration into its result domain, and keep
     // "_->_" closed under them; the ones nothing uses are never printed and need neither.
     std::set<GenSymbol> fixedUsed;
-    // The top sorts whose rewrite relations the groups must close (reflexivity, transitivity,
-    // congruence): every top sort but those with a fixed domain that nothing relates. A rule, a
-    // condition, an atom of the property or an axiom relates the top sorts of its sides, and a
-    // symbol whose replacing argument lies under a related top sort relates its result's. The
-    // relations of a fixed-domain sort nothing relates are never printed and are read as the
-    // module's own, no step and the identity, which are closed; the fixed domain of Bool has
-    // 1 -> 0 under GR, which no reading of "->*" as EQU could close.
+    // The top sorts whose rewrite relations the groups close (reflexivity, transitivity,
+    // congruence). With "->*" read as EQU, every top sort but those with a fixed domain that
+    // nothing relates: a rule, a condition, an atom of the property or an axiom relates the top
+    // sorts of its sides, and a symbol whose replacing argument lies under a related top sort
+    // relates its result's. The fixed domain of Bool has 1 -> 0 under GR or GRE, which no "->*"
+    // that relates no two points can close; the relations of a fixed-domain sort nothing relates
+    // are never printed and are read as the module's own there, no step and the identity, which
+    // are closed. Under the other readings the fixed relations close themselves, and every top
+    // sort is kept as it was.
     std::set<trs::Sort> related;
 
     static std::shared_ptr<const GroupInputs> make(const GenSystem& system, const Interpretation& settings,
@@ -69,6 +71,7 @@ struct GroupInputs {
     }
     static std::set<trs::Sort> relatedTopSorts(const GroupInputs& in, const std::vector<GenFormula>& axioms) {
         const support::Graph& g = getOSPrec(in.system);
+        if (relationTypeOf(in.settings, Relation::ArrowStar) != RelationType::EQU) return in.top;
         std::set<trs::Sort> out;
         for (const auto& t : in.top)
             if (!hasFixedDomain(t, in.settings.predSymbols)) out.insert(t);
