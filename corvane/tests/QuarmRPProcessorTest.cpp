@@ -259,5 +259,44 @@ TEST(QuarmRPModelCheck, RejectsBogusReports) {
     for (const auto& c : cases) EXPECT_EQ(quarmrp::checkModel(theory, property, c.report), c.why) << c.name;
 }
 
+
+// Declarations of one name agree where their argument sorts meet. In the looping module below
+// (f(b) => f(h(b)) => f(b)), a model with F(x:S) = 1 and F(x:T) = -1 orients the step strictly:
+// the check reads f(b) through f : S -> S and f(h(b)) through f : T -> T. Such a model is
+// rejected, on the common subsort of a chain and of a diamond, also where the two agree at the
+// constants alone; one whose declarations agree there passes.
+TEST(QuarmRPModelCheck, OverloadedDeclarationsAgree) {
+    const std::string chain = "mod M is\n  sorts S T .\n  subsort S < T .\n  op b : -> S .\n  op f : S -> S .\n  op f : T -> T .\n"
+                              "  op h : T -> T .\nendm\n";
+    const std::string diamond = "mod M is\n  sorts S T U .\n  subsort S < T .\n  subsort S < U .\n  op b : -> S .\n  op f : T -> T .\n"
+                                "  op f : U -> U .\n  op h : T -> T .\nendm\n";
+    const std::string head = "\n\nResults:\n\n\nDomains:\n\nS: |N\nT: |Z\n";
+    const std::string functions = "\nFunction Interpretations:\n\n|[b]| = 0\n|[h(x_1_1:T)]| = x_1_1:T\n";
+    const std::string relations = "\nPredicate Interpretations:\n\n x_1_1:T -> x_2_1:T <=> (x_1_1:T >= 1 + x_2_1:T)\n";
+    const std::string fS = "|[f(x_1_1:S)]| = ", fT = "|[f(x_1_1:T)]| = ";
+    const std::string disagree = "f has two values where its declarations meet";
+    struct Case {
+        std::string name, module, property, report;
+        std::optional<std::string> why;
+    };
+    const std::vector<Case> cases = {
+        {"chain, two values", chain, "h(f(b)) -> f(h(b))\n", head + functions + fS + "1\n" + fT + "- 1\n" + relations, disagree},
+        {"chain, one value", chain, "~ (h(f(b)) -> f(h(b)))\n", head + functions + fS + "1 + x_1_1:S\n" + fT + "1 + x_1_1:T\n" + relations,
+         std::nullopt},
+        {"chain, one value at the constant only", chain, "~ (h(f(b)) -> f(h(b)))\n",
+         head + functions + fS + "1\n" + fT + "1 + 2.x_1_1:T\n" + relations, disagree},
+        {"diamond, two values", diamond, "~ (h(b) -> h(b))\n",
+         head + "U: |Z\n" + functions + fT + "1\n" + "|[f(x_1_1:U)]| = 2\n" + relations, disagree},
+        {"diamond, one value", diamond, "~ (h(b) -> h(b))\n", head + "U: |Z\n" + functions + fT + "x_1_1:T\n" + "|[f(x_1_1:U)]| = x_1_1:U\n" + relations,
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto module = quarm::maude::parseMAUDE(true, c.module);
+        ASSERT_TRUE(std::holds_alternative<quarm::MProblem>(module)) << c.name;
+        const quarm::Theory& theory = quarm::theoryOf(std::get<quarm::MProblem>(module));
+        EXPECT_EQ(quarmrp::checkModel(theory, c.property, c.report), c.why) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace corvane

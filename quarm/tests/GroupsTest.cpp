@@ -65,6 +65,66 @@ TEST(Groups, AlgebraicityOfEachPiece) {
               "Error (Interpretations): Function symbol m (typing  -> T) cannot be found.");
 }
 
+// Declarations of one name agree on the domains of the greatest common subsorts of their
+// argument sorts: S below both T and U, W apart (and of dimension 2).
+TEST(Groups, OverloadedDeclarationsAgreeWhereTheyMeet) {
+    const Sort s = sort(1, "S"), t = sort(2, "T"), u = sort(3, "U"), w = sort(4, "W");
+    const std::set<Sort> sorts{s, t, u, w};
+    const support::Graph g = graph(5, {{2, 1}, {3, 1}});
+    const SortDomainTable table{{s, {1, 1}}, {t, {1, 1}}, {u, {1, 1}}, {w, {2, 1}}};
+    const ConvexDomainMap<L> cd = convexDomainMap<L>(table, sorts);
+    struct Case {
+        std::string name;
+        Sym f;
+        std::vector<std::string> entries;
+    };
+    const std::vector<Case> cases = {
+        {"a chain", symbol(5, "f", 1, {decl({s}, s), decl({t}, t)}),
+         {"{x_1_1} and(true, geq(mul(s1c_1_1, x_1_1), s1b_1)) => or(not(and(and(true, true), and(true, true))), "
+          "and(geq(add(f5s1#1_1_0_0_1, mul(f5s1#1_1_0_1_1_1, x_1_1)), add(f5s2#2_1_0_0_1, mul(f5s2#2_1_0_1_1_1, x_1_1))), "
+          "geq(add(f5s2#2_1_0_0_1, mul(f5s2#2_1_0_1_1_1, x_1_1)), add(f5s1#1_1_0_0_1, mul(f5s1#1_1_0_1_1_1, x_1_1)))))"}},
+        {"a diamond, at the common subsort", symbol(5, "f", 1, {decl({t}, t), decl({u}, u)}),
+         {"{x_1_1} and(true, geq(mul(s1c_1_1, x_1_1), s1b_1)) => or(not(and(and(true, true), and(true, true))), "
+          "and(geq(add(f5s2#2_1_0_0_1, mul(f5s2#2_1_0_1_1_1, x_1_1)), add(f5s3#3_1_0_0_1, mul(f5s3#3_1_0_1_1_1, x_1_1))), "
+          "geq(add(f5s3#3_1_0_0_1, mul(f5s3#3_1_0_1_1_1, x_1_1)), add(f5s2#2_1_0_0_1, mul(f5s2#2_1_0_1_1_1, x_1_1)))))"}},
+        {"a constant in two sorts", symbol(5, "c", 0, {decl({}, s), decl({}, t)}),
+         {"{} true => or(not(and(true, true)), and(geq(f5s1_0_1, f5s2_0_1), geq(f5s2_0_1, f5s1_0_1)))"}},
+        {"argument sorts apart", symbol(5, "f", 1, {decl({t}, t), decl({w}, w)}), {}},
+        {"one sort list, two property lists", symbol(5, "f", 1, {decl({t}, t), decl({t}, t, {trs::ExtraProperty::NF(1)})}), {}},
+    };
+    for (const auto& c : cases) {
+        const auto funs = polyIntSig<L>(table, settings(), std::set<Sym>{c.f});
+        std::vector<std::string> entries;
+        for (const auto& e : genOverloadAgreement<L>(funs, cd, g, sorts, c.f)) entries.push_back(entryText(e));
+        EXPECT_EQ(entries, c.entries) << c.name;
+    }
+    const Sym apart = symbol(5, "c", 0, {decl({}, t), decl({}, w)});
+    const auto funs = polyIntSig<L>(table, settings(), std::set<Sym>{apart});
+    EXPECT_EQ(support::fatalMessage([&] { genOverloadAgreement<L>(funs, cd, g, sorts, apart); }),
+              "Error (Constraint.Interpretations): The declarations c : -> T and c : -> W cannot be held in a model: they must "
+              "agree where their argument sorts meet, and their results have different dimensions.");
+}
+
+// The built-in _+_ and _-_ add coordinate by coordinate; sorts of different dimensions are refused.
+TEST(Groups, FixedAdditionByCoordinates) {
+    const Sort n = sort(1, "N"), m = sort(2, "M");
+    const SortDomainTable table{{n, {2, 1}}, {m, {1, 1}}};
+    const Sym plus = symbol(3, "_+_", 2, {decl({n, n}, n)}), minus = symbol(4, "_-_", 2, {decl({n, n}, n)});
+    Interpretation fixed = settings();
+    fixed.predSymbols = true;
+    const auto funs = polyIntSig<L>(table, fixed, std::set<Sym>{plus, minus});
+    ASSERT_EQ(funs.at({plus, decl({n, n}, n)}).pinterpretation.size(), 1u);
+    std::vector<std::string> sums, differences;
+    for (const auto& p : funs.at({plus, decl({n, n}, n)}).pinterpretation.front().second) sums.push_back(text(p));
+    for (const auto& p : funs.at({minus, decl({n, n}, n)}).pinterpretation.front().second) differences.push_back(text(p));
+    EXPECT_EQ(sums, (std::vector<std::string>{"add(mul(1, x_1_1), mul(1, x_2_1))", "add(mul(1, x_1_2), mul(1, x_2_2))"}));
+    EXPECT_EQ(differences, (std::vector<std::string>{"add(mul(1, x_1_1), mul(neg(1), x_2_1))", "add(mul(1, x_1_2), mul(neg(1), x_2_2))"}));
+    const Sym into = symbol(3, "_+_", 2, {decl({n, n}, m)});
+    EXPECT_EQ(support::fatalMessage([&] { polyIntSig<L>(table, fixed, std::set<Sym>{into}); }),
+              "Error (Constraint.Interpretations): The declaration _+_ : N N -> M cannot be held in a model: _+_ is read as the "
+              "built-in operation, coordinate by coordinate, and its sorts have different dimensions.");
+}
+
 TEST(Groups, InferenceRulesOfTheRewriteRelations) {
     Theory th;
     const Sym step = symbol(20, "_->_", 2, {});

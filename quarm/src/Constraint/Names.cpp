@@ -39,6 +39,26 @@ void errSubsortNMismatch(const std::string& first, const std::string& second) {
 void errFunctionNotFound(const std::string& printedSymbol, const std::string& printedDecl) {
     support::fatal(bare, "Function symbol " + printedSymbol + " (typing " + printedDecl + ") cannot be found.");
 }
+namespace {
+// "f : S T -> U" and "c : -> U", as a module declares them.
+std::string declared(const std::string& printedSymbol, const trs::FSort<trs::Sort>& d) {
+    std::string out = printedSymbol + " :";
+    for (const auto& s : d.finsorts) out += " " + s.tname;
+    return out + " -> " + d.foutsort.tname;
+}
+}  // namespace
+
+void errFixedOperationDimensions(const std::string& printedSymbol, const trs::FSort<trs::Sort>& d) {
+    support::fatal(one, "The declaration " + declared(printedSymbol, d) + " cannot be held in a model: " + printedSymbol +
+                            " is read as the built-in operation, coordinate by coordinate, and its sorts have different "
+                            "dimensions.");
+}
+void errOverloadDimensions(const std::string& printedSymbol, const trs::FSort<trs::Sort>& first,
+                           const trs::FSort<trs::Sort>& second) {
+    support::fatal(one, "The declarations " + declared(printedSymbol, first) + " and " + declared(printedSymbol, second) +
+                            " cannot be held in a model: they must agree where their argument sorts meet, and their results "
+                            "have different dimensions.");
+}
 void errPredicateNotFound(const std::string& printedSymbol) {
     support::fatal(one, "Predicate symbol " + printedSymbol + " cannot be found.");
 }

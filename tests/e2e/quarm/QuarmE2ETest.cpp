@@ -12,14 +12,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
+#include <random>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "suite/Children.hpp"
@@ -819,6 +822,371 @@ std::vector<ModulePartCase> modulePartCases() {
 
 INSTANTIATE_TEST_SUITE_P(Parts, QuarmModuleParts, testing::ValuesIn(modulePartCases()),
                          [](const testing::TestParamInfo<ModulePartCase>& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------------------------
+// Overloaded operators
+
+// Declarations of one name agree where their argument sorts meet: f : S -> S and f : T -> T with
+// S below T give f(a) one value for a of sort S, whichever declaration reads it. quarm gave each
+// declaration its own interpretation, so a model of ~ (f(a) -> a) was printed for a module where
+// f(X:T) => X makes f(a) -> a. The module's own _+_ is added coordinate by coordinate, and its
+// sort stays closed under it; under -y EQU a module that no rule makes rewrite Bool keeps its
+// model; an equation of an operator into Bool is refused with a line that says why. The bound
+// -b 2 keeps the searches for no model far inside their limits (without it the reproducer's runs
+// end at the limit, with no model either).
+struct ReproducerCase {
+    std::string name, module, property;
+    std::vector<std::string> settings;
+    std::string expected;                     // "no model", "model" (then check), or the error line.
+    std::function<void(const std::string&)> check;  // Of the whole output, where a model is expected.
+};
+
+void PrintTo(const ReproducerCase& c, std::ostream* out) { *out << c.name; }
+
+class QuarmOverloading : public testing::TestWithParam<ReproducerCase> {};
+
+TEST_P(QuarmOverloading, ModelsHoldTheModule) {
+    const ReproducerCase& c = GetParam();
+    support::TempFile moduleFile("quarm-e2e-", ".maude"), propertyFile("quarm-e2e-", ".prop");
+    moduleFile.write(c.module);
+    moduleFile.close();
+    propertyFile.write(c.property);
+    propertyFile.close();
+    std::vector<std::string> args = {"-i", moduleFile.path(), "-p", propertyFile.path()};
+    args.insert(args.end(), c.settings.begin(), c.settings.end());
+    Outcome r = quarm(args);
+    const std::string frame = header + c.module + "\n\nProperty:\n\n" + c.property + "\n\nResults:\n\n";
+    if (c.expected == "no model") {
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.out, frame + "\nUnable to find a model. Reason: the problem is unsatisfiable in the domain of |N.\n");
+    } else if (c.expected == "model") {
+        ASSERT_EQ(r.code, 0) << r.err;
+        ASSERT_EQ(r.out.substr(0, frame.size() + 10), frame + "\nDomains:\n") << r.out;
+        c.check(r.out);
+    } else {
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out, "\n\n");
+        EXPECT_EQ(r.err, c.expected + "\n");
+    }
+}
+
+// The one-point model of a ->* a: a in S, and ->* reflexive on S.
+void expectReflexiveModel(const std::string& out) {
+    std::string line = out.substr(out.find("\nS: ") + 4);
+    line = line.substr(0, line.find('\n'));
+    const Domain s = readDomain(line);
+    ASSERT_FALSE(points(s).empty()) << out;
+    std::string a = out.substr(out.find("\n|[a]| = ") + 9);
+    a = a.substr(0, a.find('\n'));
+    const Int value = readLinear(a).at({});
+    EXPECT_TRUE(s.contains(value)) << out;
+    const std::string steps = predicateFormula(out, " x_1_1:S ->* x_2_1:S");
+    EXPECT_TRUE(formulaHolds(steps, {value, value})) << out;
+}
+
+std::vector<ReproducerCase> overloadingCases() {
+    const std::string dir = data + "/overloading/";
+    const std::string overload = readFile(dir + "quarm-overload-model-wrong.maude"), overloadProp = readFile(dir + "quarm-overload-model-wrong.prop");
+    const std::string plus = readFile(dir + "quarm-own-plus-two-dimensions-model-wrong.maude"),
+                      plusProp = readFile(dir + "quarm-own-plus-two-dimensions-model-wrong.prop");
+    const std::string trivial = readFile(dir + "quarm-equ-trivial-wrong-unsat.maude"), trivialProp = readFile(dir + "quarm-equ-trivial-wrong-unsat.prop");
+    const std::string predicate = "Error (Parser): The sentence with the left-hand side ";
+    const std::string why = " cannot be held in a model: the operator p into Bool is a predicate, which no equation defines.";
+    const std::string predSort = "mod T is\n  sort S .\n  op p : S -> Bool .\n  ops a b : -> S .\n  op f : S -> S .\n  var X : S .\n";
+    return {
+        {"OverloadZ3", overload, overloadProp, {"-s", "Z3", "-t", "200", "-b", "2"}, "no model", {}},
+        {"OverloadSindrals", overload, overloadProp, {"-s", "Sindrals", "-t", "60", "-b", "2"}, "no model", {}},
+        // The rule through the lower declaration, the property through the upper one.
+        {"OverloadTheOtherWay",
+         "mod OV is\n  sorts S T .\n  subsort S < T .\n  op a : -> S .\n  op b : -> T .\n  op f : S -> S .\n  op f : T -> T .\n"
+         "  op h : T -> T .\n  var Y : S .\n  rl f(Y) => Y .\n  rl h(b) => a .\nendm\n",
+         "~ (f(h(b)) -> f(a))\n", {"-s", "Z3", "-t", "200", "-b", "2"}, "no model", {}},
+        // Two constants of one name in two sorts, one below the other, are one value.
+        {"ConstantInTwoSorts",
+         "mod OV is\n  sorts S T .\n  subsort S < T .\n  op a : -> S .\n  op a : -> T .\n  op b : -> T .\n  rl a => b .\nendm\n",
+         "~ (a -> b)\n", {"-s", "Z3", "-t", "200", "-b", "2"}, "no model", {}},
+        // Declarations that meet in a common subsort only (a diamond) agree there. (f(a) itself has
+        // no least sort, and is refused.)
+        {"Diamond",
+         "mod OV is\n  sorts S T U .\n  subsorts S < T .\n  subsort S < U .\n  op a : -> S .\n  op f : T -> T .\n  op f : U -> U .\n"
+         "  var X : T .\n  rl f(X) => X .\nendm\n",
+         "~ (f(y:U) -> y:U)\n", {"-s", "Z3", "-t", "200", "-b", "2"}, "no model", {}},
+        {"OwnAdditionInTwoDimensions", plus, plusProp, {"-s", "Z3", "-t", "200", "--ns=2"}, "model",
+         [](const std::string& out) {
+             EXPECT_NE(out.find("\n|[ [x_1_1:N ; x_1_2:N] + [x_2_1:N ; x_2_2:N]]| = [x_1_1:N + x_2_1:N ; x_1_2:N + x_2_2:N]\n"),
+                       std::string::npos)
+                 << out;
+         }},
+        {"OwnAdditionOfTwoDimensionsIntoOne", "mod P is\n  sort N [n = 2] .\n  sort M .\n  op a : -> N .\n  op _+_ : N N -> M .\nendm\n",
+         "a ->* a\n", {"-s", "Z3", "-t", "200"}, "Error (Constraint.Interpretations): The declaration _+_ : N N -> M cannot be held in a "
+         "model: _+_ is read as the built-in operation, coordinate by coordinate, and its sorts have different dimensions.", {}},
+        {"EquOfStarZ3", trivial, trivialProp, {"-s", "Z3", "-t", "200", "-y", "EQU"}, "model", expectReflexiveModel},
+        {"EquOfStarSindrals", trivial, trivialProp, {"-s", "Sindrals", "-t", "60", "-y", "EQU"}, "model", expectReflexiveModel},
+        {"EquOfStarWithoutPredefinedModules", trivial, trivialProp, {"-s", "Z3", "-t", "200", "-y", "EQU", "--remPredMods"}, "model",
+         expectReflexiveModel},
+        // A rule that steps stays unsatisfiable under EQU: a -> b with a ->* b read as a = b.
+        {"EquOfStarWithAStep", "mod T is\n  sort S .\n  ops a b : -> S .\n  rl a => b .\nendm\n", "a ->* a\n",
+         {"-s", "Z3", "-t", "200", "-y", "EQU", "-b", "2"}, "no model", {}},
+        {"PredicateEquation", readFile(dir + "quarm-predicate-equation.maude"), readFile(dir + "quarm-predicate-equation.prop"), {"-b", "2"},
+         predicate + "p(a)" + why, {}},
+        {"PredicateConditionalEquation", predSort + "  ceq p(X) = true if f(X) = a .\nendm\n", "a ->* a\n", {"-b", "2"},
+         predicate + "p(X)" + why, {}},
+        {"PredicateInACondition", predSort + "  ceq f(X) = a if p(X) = true .\nendm\n", "a ->* a\n", {"-b", "2"}, predicate + "f(X)" + why, {}},
+        {"PredicateOnTheRight", predSort + "  op g : Bool -> S .\n  eq f(X) = g(p(X)) .\nendm\n", "a ->* a\n", {"-b", "2"},
+         predicate + "f(X)" + why, {}},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, QuarmOverloading, testing::ValuesIn(overloadingCases()),
+                         [](const testing::TestParamInfo<ReproducerCase>& info) { return info.param.name; });
+
+// Random modules with overloaded operators: sorts S below T (and, in some, below a third top
+// sort U too), f declared on each, constants, other operators and rules that raise and lower
+// sorts, and a ground property. Each runs through every solver quarm offers that is here, and
+// every model it prints is checked against the whole module by an evaluator of this test's own
+// on the points of a box: domains, subsorts, every declaration into its result domain, the
+// agreement of the declarations of f on the common subsort, the rules as steps, the closure of
+// "->" under every declaration and of "->*" over "->", and the property.
+struct RandomModule {
+    std::string text, property;
+    bool third = false;                                                         // The sort U.
+    std::vector<std::tuple<std::string, std::vector<std::string>, std::string>> ops;  // (name, arguments, result).
+    std::vector<std::pair<std::string, std::string>> rules;
+    std::map<std::string, std::string> variables;                              // Name to sort.
+};
+
+struct ModTerm {
+    std::string name;
+    std::vector<ModTerm> args;
+};
+
+ModTerm parseModTerm(const std::string& s, std::size_t& at) {
+    ModTerm t;
+    while (at < s.size() && std::isalpha(static_cast<unsigned char>(s[at]))) t.name += s[at++];
+    if (at < s.size() && s[at] == '(') {
+        ++at;
+        while (true) {
+            t.args.push_back(parseModTerm(s, at));
+            if (s[at++] == ')') break;
+        }
+    }
+    return t;
+}
+ModTerm parseModTerm(const std::string& s) {
+    std::size_t at = 0;
+    return parseModTerm(s, at);
+}
+
+RandomModule randomModule(std::mt19937& rng) {
+    auto pick = [&](std::size_t n) { return static_cast<std::size_t>(std::uniform_int_distribution<std::size_t>(0, n - 1)(rng)); };
+    auto coin = [&] { return pick(2) == 0; };
+    RandomModule m;
+    m.third = coin();
+    m.ops = {{"a", {}, "S"}, {"f", {"S"}, "S"}, {"f", {"T"}, "T"}};
+    if (m.third) m.ops.push_back({"f", {"U"}, "U"});
+    const bool c = coin(), g = coin(), h = coin();
+    if (c) m.ops.push_back({"c", {}, "T"});
+    if (g) m.ops.push_back({"g", {"T"}, "T"});
+    if (h) m.ops.push_back({"h", {"S"}, "T"});
+    m.variables = {{"X", "T"}, {"Y", "S"}};
+    if (m.third) m.variables["Z"] = "U";
+    std::vector<std::pair<std::string, std::string>> rules = {{"f(X)", "X"}, {"f(Y)", "a"}, {"f(f(X))", "f(X)"}, {"f(Y)", "f(f(Y))"}};
+    if (c) rules.insert(rules.end(), {{"f(a)", "c"}, {"c", "f(c)"}, {"f(c)", "a"}});
+    if (g) rules.insert(rules.end(), {{"g(X)", "f(X)"}, {"f(Y)", "g(Y)"}, {"g(f(Y))", "Y"}});
+    if (h) rules.insert(rules.end(), {{"h(Y)", "f(Y)"}, {"f(h(Y))", "h(f(Y))"}});
+    if (m.third) rules.insert(rules.end(), {{"f(Z)", "Z"}, {"f(f(Z))", "f(Z)"}});
+    const std::size_t count = 1 + pick(2);
+    for (std::size_t i = 0; i < count; ++i) {
+        auto r = rules[pick(rules.size())];
+        if (std::find(m.rules.begin(), m.rules.end(), r) == m.rules.end()) m.rules.push_back(r);
+    }
+    std::vector<std::string> terms = {"a", "f(a)", "f(f(a))"};
+    if (c) terms.insert(terms.end(), {"c", "f(c)"});
+    if (g) terms.insert(terms.end(), {"g(a)", "f(g(a))"});
+    if (h) terms.insert(terms.end(), {"h(a)", "f(h(a))"});
+    const std::string l = terms[pick(terms.size())], r = terms[pick(terms.size())];
+    const std::vector<std::string> forms = {"~ (" + l + " -> " + r + ")", "~ (" + l + " ->* " + r + ")", l + " ->* " + r};
+    m.property = forms[pick(forms.size())] + "\n";
+    m.text = "mod R is\n  sorts S T" + std::string(m.third ? " U" : "") + " .\n  subsort S < T .\n";
+    if (m.third) m.text += "  subsort S < U .\n";
+    for (const auto& [name, args, result] : m.ops) {
+        m.text += "  op " + name + " :";
+        for (const auto& a : args) m.text += " " + a;
+        m.text += " -> " + result + " .\n";
+    }
+    for (const auto& [v, s] : m.variables) m.text += "  var " + v + " : " + s + " .\n";
+    for (const auto& [left, right] : m.rules) m.text += "  rl " + left + " => " + right + " .\n";
+    m.text += "endm\n";
+    return m;
+}
+
+class ModuleEvaluator {
+public:
+    ModuleEvaluator(const RandomModule& mod, const Model& model) : mod_(mod), m_(model) {}
+
+    bool below(const std::string& a, const std::string& b) const { return a == b || (a == "S" && (b == "T" || b == "U")); }
+    std::vector<std::string> tops(const std::string& s) const {
+        if (s == "S") return mod_.third ? std::vector<std::string>{"T", "U"} : std::vector<std::string>{"T"};
+        return {s};
+    }
+    std::vector<Int> pointsOf(const std::string& sort) const { return points(m_.domains.at(sort)); }
+    const Linear& interpretation(const std::string& name, const std::vector<std::string>& args) const {
+        std::string key = name;
+        if (!args.empty()) {
+            key += "(_";
+            for (std::size_t i = 1; i < args.size(); ++i) key += ",_";
+            key += ")";
+        }
+        key += "/";
+        for (std::size_t i = 0; i < args.size(); ++i) key += (i ? "," : "") + args[i];
+        return m_.functions.at(key);
+    }
+    // The least sort of a term and its value: each application through the declaration with the
+    // least argument sorts its arguments fit.
+    std::pair<std::string, Int> eval(const ModTerm& t, const std::map<std::string, Int>& env) const {
+        if (auto v = mod_.variables.find(t.name); v != mod_.variables.end()) return {v->second, env.at(t.name)};
+        std::vector<std::string> sorts;
+        std::vector<Int> values;
+        for (const auto& a : t.args) {
+            auto [s, v] = eval(a, env);
+            sorts.push_back(s);
+            values.push_back(v);
+        }
+        const std::tuple<std::string, std::vector<std::string>, std::string>* best = nullptr;
+        for (const auto& op : mod_.ops) {
+            const auto& [name, args, result] = op;
+            if (name != t.name || args.size() != sorts.size()) continue;
+            bool fits = true;
+            for (std::size_t i = 0; i < args.size(); ++i) fits = fits && below(sorts[i], args[i]);
+            if (!fits) continue;
+            bool lower = !best;
+            if (best)
+                for (std::size_t i = 0; i < args.size(); ++i) lower = lower || (below(args[i], std::get<1>(*best)[i]) && args[i] != std::get<1>(*best)[i]);
+            if (lower) best = &op;
+        }
+        if (!best) ADD_FAILURE() << "no declaration of " << t.name;
+        return {std::get<2>(*best), interpretation(t.name, std::get<1>(*best)).at(values)};
+    }
+    bool relation(const std::string& name, const std::string& top, Int x, Int y) const {
+        return m_.predicates.at(name + "/" + top + "," + top).holds({x, y});
+    }
+    // Every assignment of the variables to points of their domains.
+    std::vector<std::map<std::string, Int>> environments() const {
+        std::vector<std::map<std::string, Int>> out{{}};
+        for (const auto& [v, s] : mod_.variables) {
+            std::vector<std::map<std::string, Int>> next;
+            for (const auto& e : out)
+                for (Int x : pointsOf(s)) {
+                    auto f = e;
+                    f[v] = x;
+                    next.push_back(std::move(f));
+                }
+            out = std::move(next);
+        }
+        return out;
+    }
+    std::vector<std::string> commonTops(const std::string& a, const std::string& b) const {
+        std::vector<std::string> out;
+        for (const auto& t : tops(a))
+            if (below(b, t)) out.push_back(t);
+        return out;
+    }
+
+    void check(const std::string& label) const {
+        for (const auto& s : {"S", "T", "U"}) {
+            if (!mod_.third && std::string(s) == "U") continue;
+            ASSERT_FALSE(pointsOf(s).empty()) << label << ": the domain of " << s;
+        }
+        for (Int x : pointsOf("S")) {
+            EXPECT_TRUE(m_.domains.at("T").contains(x)) << label << ": S below T at " << x;
+            if (mod_.third) EXPECT_TRUE(m_.domains.at("U").contains(x)) << label << ": S below U at " << x;
+        }
+        for (const auto& [name, args, result] : mod_.ops) {
+            const Linear& f = interpretation(name, args);
+            if (args.empty()) {
+                EXPECT_TRUE(m_.domains.at(result).contains(f.at({}))) << label << ": " << name;
+                continue;
+            }
+            for (Int x : pointsOf(args[0])) {
+                EXPECT_TRUE(m_.domains.at(result).contains(f.at({x}))) << label << ": " << name << "(" << args[0] << ") at " << x;
+                for (const auto& t : tops(args[0]))
+                    for (Int y : pointsOf(args[0]))
+                        if (relation("_->_", t, x, y))
+                            for (const auto& u : tops(result))
+                                EXPECT_TRUE(relation("_->_", u, f.at({x}), f.at({y})))
+                                    << label << ": congruence of " << name << "(" << args[0] << ") at " << x << " " << y;
+            }
+        }
+        // The declarations of f agree on the domain of S, the common subsort of every pair.
+        for (Int x : pointsOf("S")) {
+            const Int s = interpretation("f", {"S"}).at({x});
+            EXPECT_EQ(interpretation("f", {"T"}).at({x}), s) << label << ": f on S and on T at " << x;
+            if (mod_.third) EXPECT_EQ(interpretation("f", {"U"}).at({x}), s) << label << ": f on S and on U at " << x;
+        }
+        for (const auto& [left, right] : mod_.rules) {
+            const ModTerm l = parseModTerm(left), r = parseModTerm(right);
+            for (const auto& env : environments()) {
+                auto [ls, lv] = eval(l, env);
+                auto [rs, rv] = eval(r, env);
+                for (const auto& t : commonTops(ls, rs)) EXPECT_TRUE(relation("_->_", t, lv, rv)) << label << ": rule " << left << " => " << right;
+            }
+        }
+        for (const std::string t : {"T", "U"}) {
+            if (t == "U" && !mod_.third) continue;
+            for (Int x : pointsOf(t)) {
+                EXPECT_TRUE(relation("_->*_", t, x, x)) << label << ": ->* reflexive at " << x;
+                for (Int y : pointsOf(t))
+                    if (relation("_->_", t, x, y))
+                        for (Int z : pointsOf(t))
+                            if (relation("_->*_", t, y, z)) EXPECT_TRUE(relation("_->*_", t, x, z)) << label << ": ->* transitive";
+            }
+        }
+        // The property: "~ (l R r)" or "l ->* r", at every common top sort.
+        std::string p = mod_.property.substr(0, mod_.property.size() - 1);
+        const bool negated = p.rfind("~ (", 0) == 0;
+        if (negated) p = p.substr(3, p.size() - 4);
+        const bool star = p.find(" ->* ") != std::string::npos;
+        const std::string op = star ? " ->* " : " -> ";
+        const std::size_t at = p.find(op);
+        auto [ls, lv] = eval(parseModTerm(p.substr(0, at)), {});
+        auto [rs, rv] = eval(parseModTerm(p.substr(at + op.size())), {});
+        bool holds = true;
+        for (const auto& t : commonTops(ls, rs)) holds = holds && relation(star ? "_->*_" : "_->_", t, lv, rv);
+        EXPECT_EQ(holds, !negated) << label << ": the property";
+    }
+
+private:
+    const RandomModule& mod_;
+    const Model& m_;
+};
+
+TEST(QuarmOverloadingRandom, EveryPrintedModelHoldsTheModule) {
+    std::vector<std::vector<std::string>> solvers = {{"-s", "Sindrals", "-t", "60"}, {"-s", "Yices", "-t", "60"}};
+    if (support::findProgram("z3")) solvers.push_back({"-s", "Z3", "-t", "200"});
+    std::mt19937 rng(20261229);
+    int models = 0, runs = 0;
+    for (int i = 0; i < 10; ++i) {
+        const RandomModule mod = randomModule(rng);
+        support::TempFile moduleFile("quarm-e2e-", ".maude"), propertyFile("quarm-e2e-", ".prop");
+        moduleFile.write(mod.text);
+        moduleFile.close();
+        propertyFile.write(mod.property);
+        propertyFile.close();
+        for (const auto& solver : solvers) {
+            std::vector<std::string> args = {"-i", moduleFile.path(), "-p", propertyFile.path(), "-b", "2"};
+            args.insert(args.end(), solver.begin(), solver.end());
+            const std::string label = "module " + std::to_string(i) + " with " + solver[1] + ":\n" + mod.text + mod.property;
+            Outcome r = quarm(args);
+            ASSERT_EQ(r.code, 0) << label << r.err;
+            ++runs;
+            if (r.out.find("\nUnable to find a model.") != std::string::npos) continue;
+            ++models;
+            const Model m = readModel(r.out);
+            ModuleEvaluator(mod, m).check(label + r.out.substr(r.out.find("\nResults:")));
+        }
+    }
+    EXPECT_GT(models, 0) << runs << " runs";
+}
 
 // ---------------------------------------------------------------------------------------------
 // Runs that reach the heap cap

@@ -8,7 +8,8 @@
 //   conjoinConditional entries made conditional over all their variables and conjoined
 //   GroupSteps         what a generator does differently in the groups below
 //   assembleGroups     the seven groups before elimination, from non-emptiness to congruence (the
-//                      built-ins of fixed meaning that something uses in the last two as well)
+//                      built-ins of fixed meaning that something uses in the last two as well;
+//                      algebraicity holds the agreement of overloaded declarations too)
 
 #include <memory>
 #include <optional>
@@ -39,6 +40,16 @@ struct GroupInputs {
     // map the argument domains of a module's own declaration into its result domain, and keep
     // "_->_" closed under them; the ones nothing uses are never printed and need neither.
     std::set<GenSymbol> fixedUsed;
+    // The top sorts whose rewrite relations the groups close (reflexivity, transitivity,
+    // congruence). With "->*" read as EQU, every top sort but those with a fixed domain that
+    // nothing relates: a rule, a condition, an atom of the property or an axiom relates the top
+    // sorts of its sides, and a symbol whose replacing argument lies under a related top sort
+    // relates its result's. The fixed domain of Bool has 1 -> 0 under GR or GRE, which no "->*"
+    // that relates no two points can close; the relations of a fixed-domain sort nothing relates
+    // are never printed and are read as the module's own there, no step and the identity, which
+    // are closed. Under the other readings the fixed relations close themselves, and every top
+    // sort is kept as it was.
+    std::set<trs::Sort> related;
 
     static std::shared_ptr<const GroupInputs> make(const GenSystem& system, const Interpretation& settings,
                                                    const GenFormula& property, const SortDomainTable& sortDomain,
@@ -52,9 +63,66 @@ struct GroupInputs {
             for (const auto& f : used)
                 if (isFixedFunction(f)) fixed.insert(f);
         }
-        return std::make_shared<const GroupInputs>(GroupInputs{
+        auto in = std::make_shared<GroupInputs>(GroupInputs{
             system, settings, property, sortDomain, convexDomain, funs, preds, getOSSorts(system),
-            getOSTopSorts(system), predicateSymbols(system), interpretedSymbols(system, settings), std::move(fixed)});
+            getOSTopSorts(system), predicateSymbols(system), interpretedSymbols(system, settings), std::move(fixed), {}});
+        in->related = relatedTopSorts(*in, axioms);
+        return in;
+    }
+    static std::set<trs::Sort> relatedTopSorts(const GroupInputs& in, const std::vector<GenFormula>& axioms) {
+        const support::Graph& g = getOSPrec(in.system);
+        if (relationTypeOf(in.settings, Relation::ArrowStar) != RelationType::EQU) return in.top;
+        std::set<trs::Sort> out;
+        for (const auto& t : in.top)
+            if (!hasFixedDomain(t, in.settings.predSymbols)) out.insert(t);
+        if (out.size() == in.top.size()) return out;
+        bool unknown = false;  // A side whose sort cannot be told here (a number in it): every top sort.
+        auto relate = [&](const trs::MaudeTerm& t) {
+            const auto s = trs::leastSortIfAny(in.system, trs::SortAssignment<trs::MaudeVariable>{}, t);
+            if (!s) unknown = true;
+            else
+                for (const auto& u : topSortsReaching(in.top, g, *s)) out.insert(u);
+        };
+        for (const auto& r : trs::getCTRSRules(in.system.ostrsprev)) {
+            relate(r.rule.left);
+            relate(r.rule.right);
+            for (const auto& c : r.conds) {
+                relate(c.left);
+                relate(c.right);
+            }
+        }
+        std::vector<GenFormula> formulas = axioms;
+        formulas.push_back(in.property);
+        while (!formulas.empty() && !unknown) {
+            const GenFormula f = std::move(formulas.back());
+            formulas.pop_back();
+            using K = fol::FormulaKind;
+            if (f.kind() == K::FNot) formulas.push_back(f.operand());
+            else if (fol::isConnective(f.kind())) {
+                formulas.push_back(f.left());
+                formulas.push_back(f.right());
+            } else if (fol::isTermAtom(f.kind())) {
+                relate(f.lterm());
+                relate(f.rterm());
+            }
+        }
+        if (unknown) return in.top;
+        std::vector<GenSymbol> symbols(in.interpreted.begin(), in.interpreted.end());
+        symbols.insert(symbols.end(), in.fixedUsed.begin(), in.fixedUsed.end());
+        for (bool grown = true; grown;) {
+            grown = false;
+            for (const auto& f : symbols)
+                for (const auto& d : getFSorts(f))
+                    for (std::int64_t p : getFMu(f)) {
+                        if (p < 1 || static_cast<std::size_t>(p) > d.finsorts.size()) continue;
+                        bool reaches = false;
+                        for (const auto& u : topSortsReaching(in.top, g, d.finsorts[static_cast<std::size_t>(p - 1)]))
+                            reaches = reaches || out.contains(u);
+                        if (!reaches) continue;
+                        for (const auto& u : topSortsReaching(in.top, g, d.foutsort)) grown = out.insert(u).second || grown;
+                    }
+        }
+        return out;
     }
     GoalContext<L, GenSymbol> ctx() const { return {funs, top, sorts, getOSPrec(system), sortDomain, convexDomain, preds}; }
     std::vector<trs::Sort> domainSorts() const {  // The sorts without a fixed domain (hasFixedDomain).
@@ -140,6 +208,11 @@ void assembleGroups(Record& r, std::shared_ptr<const GroupInputs<L>> in, GroupSt
             support::throwIfStopped();
             for (auto& e : applyAlgebraicity<L>(in->funs, in->convexDomain, f)) entries.push_back(std::move(e));
         }
+        for (const auto& f : in->interpreted) {
+            support::throwIfStopped();
+            for (auto& e : genOverloadAgreement<L>(in->funs, in->convexDomain, getOSPrec(in->system), in->sorts, f))
+                entries.push_back(std::move(e));
+        }
         for (const auto& f : in->fixedUsed) {
             support::throwIfStopped();
             for (auto& e : applyAlgebraicity<L>(in->funs, in->convexDomain, f,
@@ -151,13 +224,13 @@ void assembleGroups(Record& r, std::shared_ptr<const GroupInputs<L>> in, GroupSt
     r.reflexivityCs = lazyOnLargeStack<C>([in, steps] {
         if (!in->settings.reflRules) return C::CTrue();
         std::vector<E> entries;
-        for (const auto& s : in->top) entries.push_back(genReflexivity<L>(in->convexDomain, in->preds, s));
+        for (const auto& s : in->related) entries.push_back(genReflexivity<L>(in->convexDomain, in->preds, s));
         return conjoinConditional<L>(entries, steps.reflexivityAndTransitivity);
     });
     r.transitivityCs = lazyOnLargeStack<C>([in, steps] {
         if (!in->settings.tranRules) return C::CTrue();
         std::vector<E> entries;
-        for (const auto& s : in->top) entries.push_back(genTransitivity<L>(in->convexDomain, in->preds, s));
+        for (const auto& s : in->related) entries.push_back(genTransitivity<L>(in->convexDomain, in->preds, s));
         return conjoinConditional<L>(entries, steps.reflexivityAndTransitivity);
     });
     r.congruenceCs = lazyOnLargeStack<C>([in, steps] {
@@ -167,7 +240,7 @@ void assembleGroups(Record& r, std::shared_ptr<const GroupInputs<L>> in, GroupSt
         congruent.insert(congruent.end(), in->fixedUsed.begin(), in->fixedUsed.end());
         for (const auto& f : congruent) {
             support::throwIfStopped();
-            for (auto& e : genCongruence<L>(in->funs, in->top, getOSPrec(in->system), in->sortDomain, in->convexDomain,
+            for (auto& e : genCongruence<L>(in->funs, in->related, getOSPrec(in->system), in->sortDomain, in->convexDomain,
                                             in->preds, f))
                 entries.push_back(std::move(e));
         }

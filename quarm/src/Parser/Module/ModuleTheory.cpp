@@ -56,6 +56,42 @@ trs::CRule<NameTerm> toRule(const CeqD& c) {
 
 std::string printed(const trs::MaudeTerm& t) { return support::render(pPrint(t)); }
 
+// An operator into Bool is a predicate: the theory gives it a relation, not a value, so a
+// sentence whose sides or conditions apply one (eq p(a) = true, ceq p(X) = true if ..., a
+// condition p(X) = true) states nothing a model can hold. The first such sentence ends the run.
+template <class Rules>
+void refusePredicateTerms(const Rules& rules) {
+    auto intoBool = [](const Symbol& f) {
+        if (trs::getFArity(f) == 0) return false;  // true and false are values.
+        for (const auto& d : trs::getFSorts(f))
+            if (d.foutsort.tname == "Bool") return true;
+        return false;
+    };
+    auto predicateIn = [&](const trs::MaudeTerm& t) -> const trs::MaudeTerm* {
+        std::vector<const trs::MaudeTerm*> stack{&t};
+        while (!stack.empty()) {
+            const trs::MaudeTerm* u = stack.back();
+            stack.pop_back();
+            if (!u->isF()) continue;
+            if (intoBool(u->symbol())) return u;
+            for (const auto& a : u->args()) stack.push_back(&a);
+        }
+        return nullptr;
+    };
+    for (const auto& r : rules) {
+        std::vector<const trs::MaudeTerm*> sides{&r.rule.left, &r.rule.right};
+        for (const auto& c : r.conds) {
+            sides.push_back(&c.left);
+            sides.push_back(&c.right);
+        }
+        for (const auto* side : sides)
+            if (const trs::MaudeTerm* p = predicateIn(*side))
+                support::fatal("Parser", "The sentence with the left-hand side " + printed(r.rule.left) +
+                                             " cannot be held in a model: the operator " + trs::getName(p->symbol()) +
+                                             " into Bool is a predicate, which no equation defines.");
+    }
+}
+
 // The top sorts above both sorts, ascending.
 std::vector<trs::Sort> commonTopSorts(const trs::MaudeSystem& sys, const trs::Sort& a, const trs::Sort& b) {
     std::vector<trs::Sort> out;
@@ -375,6 +411,7 @@ std::pair<trs::MaudeSystem, std::vector<Axiom>> build(bool withPredefined, const
         if (seen.insert(v).second) variables.insert(Variable{trs::toVTRS(vnext++, v.first), sorts.named(v.second)});
 
     auto crules = trs::setCRsIds(symbols, variables, rules);
+    refusePredicateTerms(crules);
 
     // Signature.
     trs::Signature<Symbol> sig;

@@ -1,6 +1,7 @@
 #include "corvane/Framework/Processor/QuarmRPProcessor/ModelCheck.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <numeric>
 #include <set>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "quarm/Parser/PROP/TRS/Parser.hpp"
+#include "support/Graph.hpp"
+#include "trs/OSTyping.hpp"
 #include "support/Stack.hpp"
 
 namespace corvane::quarmrp {
@@ -572,6 +575,55 @@ void checkIn(const quarm::Theory& theory, std::string_view property, const Model
         if (out.hi) bounds.push_back(atomGeq(sum(scaled(body, -1), constant(*out.hi))));
         if (!valid(node(LF::Kind::And, std::move(bounds)), boxes)) reject(key.first + " leaves its result domain");
     }
+
+    // Declarations of one name give one value where their argument sorts meet: an application
+    // is read through the declaration with exactly its arguments' sorts, and a term whose
+    // arguments lie in the common subsorts of two declarations is an instance of both.
+    const support::Graph& graph = getOSPrec(theory);
+    std::map<std::string, trs::Sort> sortNamed;
+    for (const auto& s : getOSSorts(theory)) sortNamed.emplace(s.tname, s);
+    auto sortOf = [&](const std::string& name) -> const trs::Sort& {
+        auto it = sortNamed.find(name);
+        if (it == sortNamed.end()) reject("an unknown sort " + name);
+        return it->second;
+    };
+    auto meet = [&](const std::string& a, const std::string& b) {   // The greatest sorts at or below both.
+        std::vector<std::string> below, greatest;
+        for (const auto& [name, s] : sortNamed)
+            if (trs::atOrBelow(graph, s, sortOf(a)) && trs::atOrBelow(graph, s, sortOf(b))) below.push_back(name);
+        for (const auto& s : below) {
+            bool under = false;
+            for (const auto& t : below)
+                if (t != s && trs::atOrBelow(graph, sortOf(s), sortOf(t)) && !trs::atOrBelow(graph, sortOf(t), sortOf(s)))
+                    under = true;
+            if (!under) greatest.push_back(s);
+        }
+        return greatest;
+    };
+    for (auto i = m.functions.begin(); i != m.functions.end(); ++i)
+        for (auto j = std::next(i); j != m.functions.end(); ++j) {
+            const auto& [k1, body1] = *i;
+            const auto& [k2, body2] = *j;
+            if (k1.first != k2.first || k1.second.size() != k2.second.size()) continue;
+            std::vector<std::vector<std::string>> tuples{{}};
+            for (std::size_t a = 0; a < k1.second.size(); ++a) {
+                std::vector<std::vector<std::string>> next;
+                for (const auto& s : meet(k1.second[a], k2.second[a]))
+                    for (auto t : tuples) {
+                        t.push_back(s);
+                        next.push_back(std::move(t));
+                    }
+                tuples = std::move(next);
+                if (tuples.size() > maxClauses) reject("too many cases");
+            }
+            const Lin d = difference(body1, body2);
+            for (const auto& t : tuples) {
+                std::vector<Interval> boxes;
+                for (const auto& s : t) boxes.push_back(top.domain(s));
+                if (!valid(node(LF::Kind::And, {atomGeq(d), atomGeq(scaled(d, -1))}), boxes))
+                    reject(k1.first + " has two values where its declarations meet");
+            }
+        }
 
     // Every conjunct of the property, for all values of its variables.
     for (const auto& conjunct : fol::getAndFormulae(whole)) {

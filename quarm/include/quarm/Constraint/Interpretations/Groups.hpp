@@ -8,6 +8,8 @@
 //   bounded from below   every point of a marked domain is at least s<t>alpha
 //   subsort compatible   a point of a sort lies in each direct supersort's domain
 //   algebraicity         every piece of a symbol maps its argument domains into the result domain
+//   overloading          two declarations of one name give one value where their argument sorts
+//                        meet: on the domains of each tuple of greatest common subsorts
 //   reflexivity          "_->*_" holds on the diagonal of each top sort
 //   transitivity         x1 ->R x2 and x2 ->R* x3 give x1 ->R* x3 at each top sort
 //   well-founded         a lower bound and a strict drop for the difference row of WellFounded
@@ -35,6 +37,16 @@ std::vector<Entry<L>> genSubsortCompatibilities(const Sys& sys, const ConvexDoma
 template <Language L, class Sym>
 std::vector<Entry<L>> applyAlgebraicity(const FunTable<L, Sym>& funs, const ConvexDomainMap<L>& cd, const Sym& f,
                                         const std::function<bool(const Decl&)>& keep = {});
+
+// For each pair of declarations of f with argument sorts w1 and w2 and each tuple w of greatest
+// sorts at or below both, position by position: on the domains of w, wherever a piece of each
+// applies, the two values are equal. A term f(t) whose arguments have least sorts w or below may
+// be read through either declaration. Declarations with the same argument and result sorts
+// share their interpretation and need no entry; results of different dimensions that meet end
+// the run (errOverloadDimensions).
+template <Language L, class Sym>
+std::vector<Entry<L>> genOverloadAgreement(const FunTable<L, Sym>& funs, const ConvexDomainMap<L>& cd,
+                                           const support::Graph& graph, const std::set<trs::Sort>& sorts, const Sym& f);
 
 template <Language L, class Sym>
 Entry<L> genReflexivity(const ConvexDomainMap<L>& cd, const PredTable<L, Sym>& preds, const trs::Sort& s);
@@ -141,6 +153,79 @@ std::vector<Entry<L>> applyAlgebraicity(const FunTable<L, Sym>& funs, const Conv
         for (const auto& [c, v] : pi.pinterpretation)
             out.push_back({quantified, {premise, L::disj(L::negate(c), membership<L>(result, v))}});
     }
+    return out;
+}
+
+template <Language L, class Sym>
+std::vector<Entry<L>> genOverloadAgreement(const FunTable<L, Sym>& funs, const ConvexDomainMap<L>& cd,
+                                           const support::Graph& graph, const std::set<trs::Sort>& sorts, const Sym& f) {
+    std::vector<Entry<L>> out;
+    const auto& decls = getFSorts(f);
+    // The greatest sorts at or below both a and b.
+    auto meet = [&](const trs::Sort& a, const trs::Sort& b) {
+        std::vector<trs::Sort> below;
+        for (const auto& s : sorts)
+            if (trs::atOrBelow(graph, s, a) && trs::atOrBelow(graph, s, b)) below.push_back(s);
+        std::vector<trs::Sort> greatest;
+        for (const auto& s : below) {
+            bool under = false;
+            for (const auto& t : below)
+                if (t != s && trs::atOrBelow(graph, s, t) && !trs::atOrBelow(graph, t, s)) under = true;
+            if (!under) greatest.push_back(s);
+        }
+        return greatest;
+    };
+    auto lookup = [&](const Decl& d) -> const PolyIntOf<L>& {
+        auto it = funs.find({f, d});
+        if (it == funs.end()) errFunctionNotFound(printed(f), printed(d));
+        return it->second;
+    };
+    for (std::size_t i = 0; i < decls.size(); ++i)
+        for (std::size_t j = i + 1; j < decls.size(); ++j) {
+            const Decl& d1 = decls[i];
+            const Decl& d2 = decls[j];
+            if (d1.finsorts.size() != d2.finsorts.size()) continue;
+            if (d1.finsorts == d2.finsorts && d1.foutsort == d2.foutsort) continue;
+            std::vector<std::vector<trs::Sort>> meets;
+            bool apart = false;
+            for (std::size_t k = 0; k < d1.finsorts.size() && !apart; ++k) {
+                meets.push_back(meet(d1.finsorts[k], d2.finsorts[k]));
+                apart = meets.back().empty();
+            }
+            if (apart) continue;
+            const auto& p1 = lookup(d1);
+            const auto& p2 = lookup(d2);
+            if (p1.pinterpretation.empty() || p2.pinterpretation.empty()) continue;
+            // The second declaration's argument variables renamed to the first's.
+            SubstPairs<L> pairs;
+            for (std::size_t k = 0; k < p2.arguments.size() && k < p1.arguments.size(); ++k)
+                pairVars<L>(pairs, p2.arguments[k], varsOf<L>(p1.arguments[k]));
+            const auto sigma = substitutionOf<L>(pairs);
+            ConsOf<L> agree = L::top();
+            bool first = true;
+            for (const auto& [c1, v1] : p1.pinterpretation)
+                for (const auto& [c2, v2] : p2.pinterpretation) {
+                    const auto w2 = detail::substAll<L>(sigma, v2);
+                    if (w2.size() != v1.size()) errOverloadDimensions(printed(f), d1, d2);
+                    // Each coordinate equal, as two inequalities (what the elimination takes).
+                    ConsOf<L> equal = L::top();
+                    for (std::size_t k = 0; k < v1.size(); ++k) {
+                        const auto both = L::conj(L::geq(v1[k], w2[k]), L::geq(w2[k], v1[k]));
+                        equal = k == 0 ? both : L::conj(equal, both);
+                    }
+                    const auto one = L::disj(L::negate(L::conj(c1, L::subst(sigma, c2))), equal);
+                    agree = first ? one : L::conj(agree, one);
+                    first = false;
+                }
+            VarSet<L> quantified;
+            for (const auto& a : p1.arguments) quantified.insert(a.begin(), a.end());
+            for (const auto& w : pieceCombinations(meets)) {
+                ConsOf<L> premise = L::top();
+                for (std::size_t k = 0; k < w.size() && k < p1.arguments.size(); ++k)
+                    premise = L::conj(premise, membership<L>(getSortDomain<L>(cd, w[k]), varsOf<L>(p1.arguments[k])));
+                out.push_back({quantified, {premise, agree}});
+            }
+        }
     return out;
 }
 

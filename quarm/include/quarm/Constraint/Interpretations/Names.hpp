@@ -86,6 +86,13 @@ std::string sortCoefName(std::int64_t tid, std::string_view suffix);
 // A count of pieces or rows below 1 where the interpretation needs at least one.
 [[noreturn]] void errCountBelowOne(std::string_view what, std::int64_t value, const std::string& printedSymbol,
                                    const std::string& printedDecl);
+// "_+_" or "_-_" read as the built-in operation on a declaration whose sorts have different
+// dimensions.
+[[noreturn]] void errFixedOperationDimensions(const std::string& printedSymbol, const trs::FSort<trs::Sort>& d);
+// Two declarations of one name that meet (their argument sorts have common subsorts) but whose
+// results have different dimensions, so no value can be both.
+[[noreturn]] void errOverloadDimensions(const std::string& printedSymbol, const trs::FSort<trs::Sort>& first,
+                                        const trs::FSort<trs::Sort>& second);
 [[noreturn]] void errShortDeclaration(const std::string& printedSymbol, const std::string& printedDecl);
 [[noreturn]] void errNoPieces();                                             // pIntToConstraint of no pieces.
 // A piecewise value or a congruence table larger than its limit.

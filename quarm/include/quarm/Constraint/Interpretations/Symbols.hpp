@@ -80,7 +80,8 @@ std::vector<ConsOf<L>> polyIntPredBodies(const SortDomainTable& table, const std
 // Interpretation tables
 
 // One PolyInt per symbol and declaration; the built-in "true", "false", "_+_", "_-_" fixed when
-// the settings say so.
+// the settings say so ("_+_" and "_-_" coordinate by coordinate, on arguments and a result of
+// one dimension, else errFixedOperationDimensions).
 template <Language L, class Sym>
 FunTable<L, Sym> polyIntSig(const SortDomainTable& table, const Interpretation& settings, const std::set<Sym>& symbols,
                             ArgSorts sorted = ArgSorts::Unsorted);
@@ -338,17 +339,22 @@ FunTable<L, Sym> polyIntSig(const SortDomainTable& table, const Interpretation& 
                 pi.arguments.push_back(detail::argVars<L>(sorted, getN(table, s), s, i));
             }
             if (settings.predSymbols && (name == "_+_" || name == "_-_")) {
-                // One component: [1]·x(1) plus [1] (or [-1] for "_-_") times x(2), first
-                // components only.
-                auto term = [&](std::size_t k, PolyOf<L> factor) -> std::optional<PolyOf<L>> {
-                    if (k >= pi.arguments.size() || pi.arguments[k].empty()) return std::nullopt;
-                    return L::mul(factor, L::var(pi.arguments[k][0]));
-                };
+                // Addition (subtraction) coordinate by coordinate: coordinate k is
+                // [1]·x(1,k) plus [1] (or [-1] for "_-_") times x(2,k). Both arguments and the
+                // result must have one number of coordinates.
+                const std::int64_t n = getN(table, d.foutsort);
+                for (const auto& a : pi.arguments)
+                    if (static_cast<std::int64_t>(a.size()) != n) errFixedOperationDimensions(printed(f), d);
                 std::vector<PolyOf<L>> v;
-                auto first = term(0, L::nat(1));
-                auto second = term(1, name == "_+_" ? L::nat(1) : L::neg(L::nat(1)));
-                if (first && second) v.push_back(L::add(*first, *second));
-                else if (first) v.push_back(*first);
+                for (std::int64_t k = 0; k < n; ++k) {
+                    std::optional<PolyOf<L>> sum;
+                    for (std::size_t i = 0; i < pi.arguments.size() && i < 2; ++i) {
+                        auto t = L::mul(i == 1 && name == "_-_" ? L::neg(L::nat(1)) : L::nat(1),
+                                        L::var(pi.arguments[i][static_cast<std::size_t>(k)]));
+                        sum = sum ? L::add(*sum, t) : t;
+                    }
+                    if (sum) v.push_back(*sum);
+                }
                 pi.pinterpretation.emplace_back(L::top(), std::move(v));
                 out.insert_or_assign({f, d}, std::move(pi));
                 continue;

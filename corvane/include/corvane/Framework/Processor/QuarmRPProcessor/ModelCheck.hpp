@@ -6,6 +6,8 @@
 //   - every domain is a non-empty interval of the integers (one dimension);
 //   - every function interpretation is one linear polynomial with integer coefficients that
 //     maps the product of its argument domains into its result domain;
+//   - two interpretations of one name agree on the domains of the greatest common subsorts of
+//     their argument sorts, where a term can be read through either;
 //   - every predicate interpretation is a single piece: a formula of linear comparisons;
 //   - every conjunct of the property holds for all values of its variables in their domains:
 //     its negation, with the domain bounds, is put in disjunctive normal form and each clause is
