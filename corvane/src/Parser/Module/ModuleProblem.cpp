@@ -359,28 +359,6 @@ bool declarationsDiffer(const OBJProgram& p) {
     return false;
 }
 
-LeftOut leftOutOf(const OBJProgram& p) {
-    const ReadAway& a = p.readAway;
-    const bool ambiguous = a.special || a.dito || a.imports || variableOfTwoSorts(p) || declarationsDiffer(p);
-    LeftOut out;
-    out.largerRelation = ambiguous || a.conditions || a.frozen;
-    out.smallerRelation = ambiguous || a.conditions || a.identity || a.idem;
-    if (hasAttribute(p)) {
-        // The A-or-C kind rewrites everywhere, also where a strategy would forbid it.
-        out.largerRelation = out.largerRelation || hasStrategy(p);
-    } else if (hasStrategy(p)) {
-        // The innermost context-sensitive kind holds the rules to the strategies as well.
-        out.smallerRelation = out.smallerRelation || p.rules;
-        for (const auto& o : p.ops) {
-            if (!o.strategy) continue;
-            StrategyShape shape = shapeOf(*o.strategy);
-            out.largerRelation = out.largerRelation || shape.forbidsRoot;
-            out.smallerRelation = out.smallerRelation || shape.rootEarly;
-        }
-    }
-    return out;
-}
-
 // Matching in the module is matching of the sorts' own terms: no sort lies below another, and
 // the declarations of an operator name have one profile.
 bool sortsRestrictNoMatch(const OBJProgram& p) {
@@ -392,6 +370,31 @@ bool sortsRestrictNoMatch(const OBJProgram& p) {
     for (const auto& o : p.ops)
         if (auto [it, fresh] = profile.emplace(o.name, o.profile); !fresh && it->second != o.profile) return false;
     return true;
+}
+
+LeftOut leftOutOf(const OBJProgram& p) {
+    const ReadAway& a = p.readAway;
+    const bool ambiguous = a.special || a.dito || a.imports || variableOfTwoSorts(p) || declarationsDiffer(p);
+    LeftOut out;
+    out.largerRelation = ambiguous || a.conditions || a.frozen;
+    out.smallerRelation = ambiguous || a.conditions || a.identity || a.idem;
+    if (hasAttribute(p)) {
+        // The A-or-C kind rewrites everywhere, also where a strategy would forbid it.
+        out.largerRelation = out.largerRelation || hasStrategy(p);
+    } else if (hasStrategy(p)) {
+        // The innermost context-sensitive kind holds the rules to the strategies as well. Its
+        // matching does not look at sorts, so where sorts restrict a match it has redexes, and
+        // so fewer normal forms and innermost steps, than the module (beside eq g(X:A) = b,
+        // with A below B, g(c) for c of sort B is a normal form of the module only).
+        out.smallerRelation = out.smallerRelation || p.rules || !sortsRestrictNoMatch(p);
+        for (const auto& o : p.ops) {
+            if (!o.strategy) continue;
+            StrategyShape shape = shapeOf(*o.strategy);
+            out.largerRelation = out.largerRelation || shape.forbidsRoot;
+            out.smallerRelation = out.smallerRelation || shape.rootEarly;
+        }
+    }
+    return out;
 }
 
 // The NO of a loop of the module's evaluation, when the search finds one: the problem, then the
