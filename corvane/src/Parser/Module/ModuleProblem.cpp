@@ -321,6 +321,18 @@ bool hasStrategy(const OBJProgram& p) {
     return std::any_of(p.ops.begin(), p.ops.end(), [](const OpD& o) { return o.strategy.has_value(); });
 }
 
+// Some operator has a strategy other than its default, which evaluates every argument in turn
+// and then the operator (1 2 ... n 0).
+bool hasNonDefaultStrategy(const OBJProgram& p) {
+    return std::any_of(p.ops.begin(), p.ops.end(), [](const OpD& o) {
+        if (!o.strategy) return false;
+        std::vector<std::int64_t> eager;
+        for (std::size_t i = 1; i < o.profile.size(); ++i) eager.push_back(static_cast<std::int64_t>(i));
+        eager.push_back(0);
+        return *o.strategy != eager;
+    });
+}
+
 // Where a strategy differs from what its innermost replacement map holds: the map lets the
 // operator rewrite at its root once the arguments it names are normal forms, as a strategy that
 // names those arguments and then 0 does.
@@ -425,7 +437,7 @@ MProblem buildProblem(const OBJProgram& p, LeftOut* leftOut) {
     // Equations are evaluated with their arguments first where no strategy says otherwise.
     const bool equations = std::count(p.isRule.begin(), p.isRule.end(), false) > 0 ||
                            p.isRule.size() < p.eqs.size();
-    const bool eager = leftOut && equations && !hasStrategy(p);
+    const bool eager = leftOut && equations && !hasNonDefaultStrategy(p);
     switch (kind) {
         case Kind::AvC: {
             std::set<SentenceOf<OSAvCTRS>> eqs;
@@ -433,8 +445,17 @@ MProblem buildProblem(const OBJProgram& p, LeftOut* leftOut) {
             if (eager) leftOut->evaluationLoop = evaluationLoopAnswer(m.problem, std::move(eqs), true);
             return m;
         }
-        case Kind::InnermostCS:
-            return MICSRewriting{{scheme, buildSystem<trs::IdFCS<trs::IdFTRS>>(p, kind)}};
+        case Kind::InnermostCS: {
+            MICSRewriting m{{scheme, buildSystem<trs::IdFCS<trs::IdFTRS>>(p, kind)}};
+            if (eager) {
+                // The innermost reading finds no loop; the module's evaluation is the one of
+                // the same module without the strategies.
+                std::set<SentenceOf<OSPlainTRS>> eqs;
+                OSRewProblem full{scheme, buildSystem<trs::IdFTRS>(p, Kind::OrderSorted, &eqs)};
+                leftOut->evaluationLoop = evaluationLoopAnswer(std::move(full), std::move(eqs), false);
+            }
+            return m;
+        }
         case Kind::OrderSorted:
             break;
     }
