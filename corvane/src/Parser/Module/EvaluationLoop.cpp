@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,7 @@ namespace {
 constexpr std::size_t termsPerStart = 400;  // Terms reached from one start term.
 constexpr std::size_t largestTerm = 80;     // Larger terms (in symbols and variables) are not followed.
 constexpr std::size_t allTerms = 20000;     // Terms reached from all start terms together.
+constexpr std::size_t allMatches = 2000000; // Sentences tried on subterms, all together.
 
 template <class Sys>
 class Search {
@@ -33,9 +35,12 @@ public:
             const auto left = trs::vars(r.left), right = trs::vars(r.right);
             if (!std::includes(left.begin(), left.end(), right.begin(), right.end()))
                 continue;  // No step: the variable on its right may be anything.
-            sentences_.push_back({r, equations.contains(r)});
+            if (r.left.isF()) byRoot_[r.left.symbol()].push_back({r, equations.contains(r)});
         }
-        for (const auto& e : equations) equationLefts_.push_back(e.left);
+        for (const auto& e : equations) {
+            equationLefts_.push_back(e.left);
+            if (e.left.isF()) equationsByRoot_[e.left.symbol()].push_back(e.left);
+        }
         std::int64_t top = -1;
         for (const auto& x : getTRSVariables(sys)) top = std::max(top, getId(x));
         firstFresh_ = top + 1;
@@ -57,7 +62,9 @@ private:
     };
     struct Node {
         T term;
-        bool equationTaken;  // Some step on the way was an equation's.
+        bool equationTaken = false;  // Some step on the way was an equation's.
+        bool stable = true;          // The arguments of every equation's redex were stably normal.
+        auto key() const { return std::make_tuple(term, equationTaken, stable); }
     };
 
     // The term with its variables renamed to fresh ones of the same sorts, which no sentence
@@ -70,25 +77,29 @@ private:
     }
 
     std::optional<EvaluationLoop<Sys>> from(const T& start) {
-        std::set<std::pair<T, bool>> seen{{start, false}};
-        std::deque<Node> queue{{start, false}};
-        while (!queue.empty() && seen.size() < termsPerStart && reached_ < allTerms) {
+        std::set<std::tuple<T, bool, bool>> seen{Node{start}.key()};
+        std::deque<Node> queue{Node{start}};
+        while (!queue.empty() && seen.size() < termsPerStart && reached_ < allTerms && matches_ < allMatches) {
             Node n = std::move(queue.front());
             queue.pop_front();
             std::vector<std::pair<trs::Position, T>> redexes;
             nonVariableSubterms(n.term, {}, redexes, true);
-            for (const auto& [position, u] : redexes)
-                for (const auto& s : sentences_) {
+            for (const auto& [position, u] : redexes) {
+                auto candidates = byRoot_.find(u.symbol());
+                if (candidates == byRoot_.end()) continue;
+                for (const auto& s : candidates->second) {
+                    ++matches_;
                     auto sigma = sortedMatch(s.rule.left, u);
                     if (!sigma) continue;
-                    if (s.equation && !argumentsStablyNormal(u)) continue;
+                    if (s.equation && !argumentsNormal(u)) continue;
                     Node next{trs::replace(trs::applySigma(*sigma, s.rule.right), position, n.term),
-                              n.equationTaken || s.equation};
+                              n.equationTaken || s.equation, n.stable && (!s.equation || argumentsStablyNormal(u))};
                     if (!sizeAtMost(next.term, largestTerm)) continue;
                     if (holdsInstance(start, next)) return EvaluationLoop<Sys>{start, next.term};
                     ++reached_;
-                    if (seen.insert({next.term, next.equationTaken}).second) queue.push_back(std::move(next));
+                    if (seen.insert(next.key()).second) queue.push_back(std::move(next));
                 }
+            }
         }
         return std::nullopt;
     }
@@ -100,7 +111,9 @@ private:
         for (const auto& [position, v] : candidates) {
             auto sigma = sortedMatch(start, v);
             if (!sigma) continue;
-            if (!n.equationTaken) return true;
+            // The instance is the start term with its variables renamed, so the steps repeat.
+            if (!n.equationTaken || renaming(*sigma)) return true;
+            if (!n.stable) continue;
             bool stable = true;
             for (const auto& [x, t] : sigma->unSubst) {
                 std::vector<std::pair<trs::Position, T>> parts;
@@ -148,6 +161,27 @@ private:
         return sigma;
     }
 
+    // Each variable to a variable of its own sort, no two to the same.
+    static bool renaming(const trs::Substitution<Sym, Var>& sigma) {
+        std::set<Var> images;
+        for (const auto& [x, t] : sigma.unSubst)
+            if (!t.isV() || !(getOutSort(t.var()) == getOutSort(x)) || !images.insert(t.var()).second) return false;
+        return true;
+    }
+
+    // No proper subterm of u is a redex of an equation, its variables standing for themselves.
+    bool argumentsNormal(const T& u) const {
+        std::vector<std::pair<trs::Position, T>> parts;
+        nonVariableSubterms(u, {}, parts, false);
+        for (const auto& [position, w] : parts) {
+            auto candidates = equationsByRoot_.find(w.symbol());
+            if (candidates == equationsByRoot_.end()) continue;
+            for (const T& l : candidates->second)
+                if (modulo_ ? mayMatch(l, w) : sortedMatch(l, w).has_value()) return false;
+        }
+        return true;
+    }
+
     bool argumentsStablyNormal(const T& u) {
         std::vector<std::pair<trs::Position, T>> parts;
         nonVariableSubterms(u, {}, parts, false);
@@ -165,6 +199,26 @@ private:
     bool attributed(const Sym& f) const {
         if constexpr (std::is_same_v<Sym, OSAvCSym>) return modulo_ && trs::getFTheory(f) != trs::AvC::E0;
         else return false;
+    }
+
+    // Matching modulo the attributes, roughly: the pattern's applications agree with the
+    // subject's down to its variables or to two applications of a symbol with an attribute; the
+    // sorts and the variables repeated in the pattern are not looked at.
+    bool mayMatch(const T& pattern, const T& subject) const {
+        std::vector<std::pair<const T*, const T*>> work{{&pattern, &subject}};
+        while (!work.empty()) {
+            auto [p, u] = work.back();
+            work.pop_back();
+            if (p->isV()) continue;
+            if (!p->isF() || !u->isF()) {
+                if (!(*p == *u)) return false;
+                continue;
+            }
+            if (!(p->symbol() == u->symbol()) || p->args().size() != u->args().size()) return false;
+            if (attributed(p->symbol())) continue;
+            for (std::size_t i = 0; i < p->args().size(); ++i) work.emplace_back(&p->args()[i], &u->args()[i]);
+        }
+        return true;
     }
 
     // Syntactic unification of two terms without shared variables, where two applications of a
@@ -217,10 +271,12 @@ private:
 
     const Sys& sys_;
     bool modulo_;
-    std::vector<Step> sentences_;
+    std::map<Sym, std::vector<Step>> byRoot_;  // The sentences that take steps, by the root of their left side.
     std::vector<T> equationLefts_;
+    std::map<Sym, std::vector<T>> equationsByRoot_;
     std::int64_t firstFresh_ = 0;
     std::size_t reached_ = 0;
+    std::size_t matches_ = 0;
     std::map<T, bool> normal_;
 };
 

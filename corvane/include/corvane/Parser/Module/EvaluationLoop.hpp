@@ -12,17 +12,19 @@
 // (as the variables of a term the module evaluates do), and follows the steps of the sentences
 // breadth first: a sentence rewrites a subterm its left side matches, each variable bound to a
 // term whose least sort lies at or below the variable's sort; an equation only where no proper
-// subterm of the redex unifies with the left side of an equation, so that every instance of
-// them is a normal form of the equations. A sentence with a variable on its right that its left
-// lacks takes no step here. The search reports a start term s and a term reached that holds an
-// instance s sigma, where the steps taken carry over to every instance s sigma^n: sigma is sorted,
-// and where an equation took a step, no subterm of a term sigma binds unifies with the left side
-// of an equation. The steps from s sigma^n then reach s sigma^(n+1) in a context, for ever, so a
-// report proves that the module does not terminate; finding nothing proves nothing.
+// subterm of the redex is a redex of an equation. A sentence with a variable on its right that
+// its left lacks takes no step here. The search reports a start term s and a term reached that
+// holds an instance s sigma, where the steps taken carry over to every instance s sigma^n: sigma
+// is sorted, and either it renames variables to others of their sorts, or no equation took a
+// step, or the arguments of each equation's redex were stably normal (no subterm of them unifies
+// with the left side of an equation, so neither does any of their instances) and so is every
+// subterm of a term sigma binds. The steps from s sigma^n then reach s sigma^(n+1) in a context,
+// for ever, so a report proves that the module does not terminate; finding nothing proves
+// nothing.
 //
 // Modulo associativity or commutativity (modulo set) a step of the search is one modulo them
-// too, and two applications of one symbol with such an attribute are taken to unify, so that a
-// term said to be a normal form is one modulo them. Operators' strategies are not looked at:
+// too, and two applications of one symbol with such an attribute are taken to match and to
+// unify, so that a term taken for a normal form is one modulo them. Operators' strategies are not looked at:
 // the search serves modules without them.
 
 #include <optional>
