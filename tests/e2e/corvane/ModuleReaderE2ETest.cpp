@@ -206,6 +206,12 @@ TEST(CorvaneModuleReader, EquationsAreEvaluatedWithTheirArgumentsFirst) {
         {"an operator with an attribute", fm + "  op _+_ : S S -> S [comm] .\n" + eager + "endfm\n", "MAYBE", ""},
         {"an argument equal to a redex modulo commutativity",
          fm + "  op _+_ : S S -> S [comm] .\n  eq f(a + b) = f(a + b) .\n  eq b + a = c .\nendfm\n", "MAYBE", ""},
+        // Read innermost, a module with a strategy matches without sorts: g(c) is a normal form
+        // of the module only, and f(g(c)) loops. It got YES.
+        {"a strategy and a subsort", "fmod M is\n  sorts S T .\n  subsort S < T .\n  ops a b : -> S .\n  op c : -> T .\n"
+                                     "  ops f g : T -> T .\n  op h : T -> T [strat (1 0)] .\n  var X : S .\n  var Y : T .\n"
+                                     "  eq f(g(Y)) = f(g(Y)) .\n  eq g(X) = b .\nendfm\n",
+         "MAYBE", ""},
         // Loops the evaluation takes; the strategy written out got MAYBE.
         {"equation on itself", fm + "  eq f(X) = f(X) .\nendfm\n", "NO", "(VAR x)(STRATEGY INNERMOST)(RULES f(x) -> f(x))"},
         {"equation in a context", fm + "  eq f(X) = g(f(X)) .\nendfm\n", "NO",
