@@ -46,6 +46,7 @@ set(SUITE_SLOW_GTESTS
   SindralBigNumbers.CutsDoNotPileUpInALongSearch DeepInput.ReadersAnswerOrRefuse
   SindralExistsForall.RandomProblemsAgainstZ3 SindralExistsForall.DeepUniversalPart
   ExistsForallOracle.FarkasTranslationAgainstZ3 CorvaneDriver.Examples
+  EagerModulesRandom.AnswersAgreeWithAnInnermostLoopSearch
   SatE2E.AnswersAgreeWithZ3AndModelsSatisfyTheAssertions Examples.QuarmTakesTheDocumentedSolverNames
   Examples.LoopsAndWeakRulesAsDocumented
   CutSolverCall.TimeLimitDuringTheRouteLeavesNothing Mace4StandIn.GroundingsTooLargeAreRefused

@@ -491,6 +491,10 @@ TEST(OBJProblem, PartsLeftOutAreNoted) {
         // With an equational attribute the strategies go: rewriting everywhere.
         {"op g : S -> S [strat (0 1)] . op _+_ : S S -> S [comm] . eq f(a) = g(a) .", true, false},
         {"op g : S -> S [strat (-1 0)] . op _+_ : S S -> S [comm] . eq f(a) = g(a) .", true, false},
+        // Sorts that restrict a match, which the innermost reading does not look at.
+        {"sort T . subsort T < S . op g : S -> S [strat (1 0)] . eq f(a) = g(a) .", false, true},
+        {"sort T . op f : T -> T . op g : S -> S [strat (1 0)] . eq f(a) = g(a) .", false, true},
+        {"sort T . subsort T < S . eq f(a) = a .", false, false},
         // A variable of two sorts.
         {"sort T . var X : T . eq f(a) = a .", true, true},
         {"var X : S . eq f(a) = a .", false, false},
@@ -525,6 +529,38 @@ TEST(OBJProblem, PartsLeftOutAreNoted) {
     ASSERT_EQ(obj::parseOBJ("fmod M is protecting NAT . " + head + "eq f(a) = a . endfm", &imported).index(), 1U);
     EXPECT_TRUE(imported.largerRelation);
     EXPECT_TRUE(imported.smallerRelation);
+}
+
+// A module whose equations the problem rewrites anywhere, though they are evaluated with their
+// arguments first: the search for a loop of its evaluation decides a NO, and a module of
+// equations whose sorts restrict no match is read innermost as well. The search is set where no
+// strategy but the default one (1 ... n 0) is written, the innermost reading for the
+// order-sorted kind without rules.
+TEST(OBJProblem, EquationsEvaluatedFirstAreNoted) {
+    struct Row {
+        std::string text;
+        bool search, innermost;
+    };
+    const std::string head = " M is sort S . ops a b : -> S . op f : S -> S . var X : S . ";
+    const std::vector<Row> rows = {
+        {"fmod" + head + "eq f(a) = b . endfm", true, true},
+        {"obj" + head + "eq f(a) = b . endo", true, true},
+        {"mod" + head + "rl f(a) => b . endm", false, false},
+        {"mod" + head + "eq f(a) = b . rl a => b . endm", true, false},
+        {"fmod" + head + "sort T . subsort T < S . eq f(a) = b . endfm", true, false},
+        {"fmod" + head + "sort T . op f : T -> T . eq f(a) = b . endfm", true, false},
+        {"fmod" + head + "op g : S -> S [strat (1 0)] . eq f(a) = b . endfm", true, false},
+        {"fmod" + head + "op g : S -> S [strat (0)] . eq f(a) = b . endfm", false, false},
+        {"fmod" + head + "op _+_ : S S -> S [comm] . eq f(a) = b . endfm", true, false},
+        {"fmod" + head + "op _+_ : S S -> S [comm] . op g : S -> S [strat (0)] . eq f(a) = b . endfm", false, false},
+    };
+    for (const Row& r : rows) {
+        obj::LeftOut left;
+        ASSERT_EQ(obj::parseOBJ(r.text, &left).index(), 1U) << r.text;
+        EXPECT_EQ(static_cast<bool>(left.evaluationLoop), r.search) << r.text;
+        EXPECT_EQ(left.innermost.has_value(), r.innermost) << r.text;
+        if (left.innermost) EXPECT_TRUE(std::holds_alternative<MICSRewriting>(*left.innermost)) << r.text;
+    }
 }
 
 TEST(OBJProblem, ErrorsAfterParsingAreFatal) {

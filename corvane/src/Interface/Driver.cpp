@@ -163,6 +163,14 @@ framework::SomeInfo packProblem(const MProblem& p) {
 
 ProofOutcome proofJob(const ReadProblem& p) {
     Answer answer = solve(p.problem);
+    // A module's evaluation rewrites an equation's redex once its arguments are normal forms, so
+    // a loop of the problem, which rewrites it anywhere, may be none the module takes.
+    if (p.evaluationLoop && !answer.isYes()) {
+        if (auto loop = p.evaluationLoop())
+            answer = std::move(*loop);
+        else
+            answer = p.innermost ? solve(*p.innermost) : Answer::MAYBE();
+    }
     // The problem proved is not the one the file states.
     if (p.pairsLeftOut) return {Answer::MAYBE(), ""};
     // A NO for a relation with more steps (the rules without their conditions or strategy) says

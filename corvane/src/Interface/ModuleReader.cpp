@@ -13,6 +13,8 @@ ReadResult readModuleText(std::string_view text) {
     ReadProblem p{std::move(std::get<MProblem>(r)), {}};
     p.largerRelation = leftOut.largerRelation;
     p.smallerRelation = leftOut.smallerRelation;
+    p.evaluationLoop = std::move(leftOut.evaluationLoop);
+    p.innermost = std::move(leftOut.innermost);
     return p;
 }
 

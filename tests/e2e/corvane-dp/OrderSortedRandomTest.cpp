@@ -1,6 +1,7 @@
 // Random order-sorted modules against a well-sorted loop search. Each module has a few sorts
-// with subsorts, operators with one declaration each, sorted variables and equations whose right
-// side never has a larger sort than the left. corvane's answer is checked against the loop
+// with subsorts, operators with one declaration each, sorted variables and rules whose right
+// side never has a larger sort than the left (rules, which rewrite wherever they match, as the
+// search does; a module evaluates an equation's arguments first). corvane's answer is checked against the loop
 // hunter's search through well-sorted terms: a NO must come with a loop the search finds, and a
 // YES with none. The modules are drawn from a fixed seed, so a failure names a module that can
 // be run again.
@@ -83,7 +84,7 @@ public:
         }
 
         Module m;
-        m.text = "fmod R is\n  sorts";
+        m.text = "mod R is\n  sorts";
         for (const auto& x : sorts) m.text += " " + x;
         m.text += " .\n";
         for (const auto& [lo, hi] : below) m.text += "  subsort " + lo + " < " + hi + " .\n";
@@ -93,8 +94,8 @@ public:
             m.text += " -> " + d.result + " .\n";
         }
         for (const auto& [x, sort] : s.variables) m.text += "  var " + x + " : " + sort + " .\n";
-        for (const auto& r : s.rules) m.text += "  eq " + loophunter::show(r.left) + " = " + loophunter::show(r.right) + " .\n";
-        m.text += "endfm\n";
+        for (const auto& r : s.rules) m.text += "  rl " + loophunter::show(r.left) + " => " + loophunter::show(r.right) + " .\n";
+        m.text += "endm\n";
         m.system = std::move(s);
         return m;
     }

@@ -1,7 +1,9 @@
 // Small non-terminating systems that corvane must never prove terminating, each run as a TPDB
-// file and, where given, as a module of the same shape; the loop hunter confirms each loop
-// independently. Their innermost twins are answered YES where they are innermost terminating
-// (the hunter finds no innermost loop there) and never where they are not.
+// file and, where given, as a module of the same shape, which evaluates the arguments of an
+// equation's redex first and so is answered as the innermost twin (never NO where that
+// terminates); the loop hunter confirms each loop independently. Their innermost twins are
+// answered YES where they are innermost terminating (the hunter finds no innermost loop there)
+// and never where they are not.
 
 #include <gtest/gtest.h>
 
@@ -84,8 +86,10 @@ TEST_P(Soundness, LoopingSystemIsNeverProvedTerminating) {
     auto loop = loophunter::huntLoop(*system);
     ASSERT_TRUE(loop) << "the fixture should loop";
     EXPECT_NE(answerOn(tpdb(c, false), ".trs"), "YES") << show(loop->from) << " ->+ " << show(loop->to);
+    // A module evaluates the arguments of an equation's redex first: it terminates as its
+    // innermost twin does.
     if (*c.module) {
-        EXPECT_NE(answerOn(c.module, ".maude"), "YES");
+        EXPECT_NE(answerOn(c.module, ".maude"), c.innermostTerminating ? "NO" : "YES");
     }
 }
 

@@ -154,7 +154,8 @@ TEST(CorvaneModuleReader, PartsReadAwayWithholdTheAnswersTheyDeny) {
         {".maude", frame + "  op g : S -> S [ctor iter nemo format (d) gather (e) prec 40] .\n  eq f(X) = g(f(X)) .\nendfm\n",
          "NO",
          "(VAR x)(RULES f(x) -> g(f(x)))"},
-        {".maude", frame + "  op g : S -> S [strat (1 0)] .\n  eq f(X) = g(f(X)) .\nendfm\n", "MAYBE", ""},
+        {".maude", frame + "  op g : S -> S [strat (1 0)] .\n  eq f(X) = g(f(X)) .\nendfm\n", "NO",
+         "(VAR x)(STRATEGY INNERMOST)(RULES f(x) -> g(f(x)))"},
         {".maude", rules + "  op g : S -> S [strat (0)] .\n  eq a = g(a) .\nendm\n", "YES", ""},
         {".maude", rules + "  op g : S -> S .\n  rl f(X) => g(f(X)) .\nendm\n", "NO", "(VAR x)(RULES f(x) -> g(f(x)))"},
         {".maude", "fmod M is\n  sorts A B .\n  subsort A < B .\n  op a : -> A .\n  op b : -> B .\n  op f : B -> B .\n"
@@ -214,6 +215,80 @@ TEST(CorvaneModuleReader, OrderSortedModulesGiveNoYesWhereTheyLoop) {
         {".obj", "obj M is\n  sort S .\n  ops a X : -> S .\n  op f : S -> S .\n  rl f(X) => f(f(a)) .\n  vars Y X : S .\nendo\n", {}, "",
          "corvane: Error (CLI): (line 6, column 17):\nThe name X is declared both as a constant and as a variable\n", 1},
     });
+}
+
+// An operator without a strategy evaluates its arguments before itself, so an equation rewrites
+// a redex only once its arguments are normal forms of the equations, while a rule rewrites
+// wherever it matches. A loop of the equations rewritten anywhere may be none the module takes:
+// beside eq g(X) = b, f(g(X)) is evaluated to f(b), a normal form. Such a module gets NO only
+// for a loop of its evaluation, and YES where it terminates read innermost. The modules whose
+// comment gives an answer got it before; the others keep theirs. Every NO is confirmed by the
+// loop hunter on a TPDB text: a loop of the rules alone rewritten anywhere, or of the equations
+// alone or of all sentences under the innermost strategy, is a loop of the module.
+TEST(CorvaneModuleReader, EquationsAreEvaluatedWithTheirArgumentsFirst) {
+    const std::string sorts = "  sort S .\n  ops a b c : -> S .\n  ops f g : S -> S .\n  vars X Y : S .\n";
+    const std::string fm = "fmod M is\n" + sorts, m = "mod M is\n" + sorts;
+    const std::string repro = dataFile(DATA_DIR, "module-equations-eager-wrong-no.maude");
+    auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        for (std::size_t at; (at = text.find(from)) != std::string::npos;) text.replace(at, from.size(), to);
+        return text;
+    };
+    const std::string eager = "  eq f(g(X)) = f(g(X)) .\n  eq g(X) = b .\n";
+    struct Case {
+        std::string name, text, answer;
+        std::string hunted;  // For a NO: the TPDB text whose loop the hunter finds.
+    };
+    const std::vector<Case> cases = {
+        // Loops of the equations rewritten anywhere that the evaluation never takes: each got NO.
+        {"reproducer", repro, "YES", ""},
+        {"reproducer with the default strategy on an unused operator",
+         replaced(repro, "ops f g h : S -> S .", "ops f g : S -> S .\n  op h : S -> S [strat (1 0)] ."), "YES", ""},
+        {"reproducer with a sort before Bool", replaced(repro, " S", " A"), "YES", ""},
+        {"obj module", "obj M is\n" + sorts + eager + "endo\n", "YES", ""},
+        {"constant evaluated first", fm + "  eq f(a) = f(a) .\n  eq a = b .\nendfm\n", "YES", ""},
+        {"rules beside them that terminate", m + eager + "  rl a => b .\nendm\n", "MAYBE", ""},
+        {"an operator with an attribute", fm + "  op _+_ : S S -> S [comm] .\n" + eager + "endfm\n", "MAYBE", ""},
+        {"an argument equal to a redex modulo commutativity",
+         fm + "  op _+_ : S S -> S [comm] .\n  eq f(a + b) = f(a + b) .\n  eq b + a = c .\nendfm\n", "MAYBE", ""},
+        // Read innermost, a module with a strategy matches without sorts: g(c) is a normal form
+        // of the module only, and f(g(c)) loops. It got YES.
+        {"a strategy and a subsort", "fmod M is\n  sorts S T .\n  subsort S < T .\n  ops a b : -> S .\n  op c : -> T .\n"
+                                     "  ops f g : T -> T .\n  op h : T -> T [strat (1 0)] .\n  var X : S .\n  var Y : T .\n"
+                                     "  eq f(g(Y)) = f(g(Y)) .\n  eq g(X) = b .\nendfm\n",
+         "MAYBE", ""},
+        // Loops the evaluation takes; the strategy written out got MAYBE.
+        {"equation on itself", fm + "  eq f(X) = f(X) .\nendfm\n", "NO", "(VAR x)(STRATEGY INNERMOST)(RULES f(x) -> f(x))"},
+        {"equation in a context", fm + "  eq f(X) = g(f(X)) .\nendfm\n", "NO",
+         "(VAR x)(STRATEGY INNERMOST)(RULES f(x) -> g(f(x)))"},
+        {"equation on an instance", fm + "  op k : S S -> S .\n  eq k(X, Y) = k(Y, X) .\nendfm\n", "NO",
+         "(VAR x y)(STRATEGY INNERMOST)(RULES k(x, y) -> k(y, x))"},
+        {"two equations", fm + "  eq f(X) = g(X) .\n  eq g(X) = f(X) .\nendfm\n", "NO",
+         "(VAR x)(STRATEGY INNERMOST)(RULES f(x) -> g(x) g(x) -> f(x))"},
+        {"the default strategy written out", fm + "  op h : S -> S [strat (1 0)] .\n  eq f(X) = h(f(X)) .\nendfm\n", "NO",
+         "(VAR x)(STRATEGY INNERMOST)(RULES f(x) -> h(f(x)))"},
+        {"an operator with an attribute, equation in a context",
+         fm + "  op _+_ : S S -> S [comm] .\n  eq f(X) = g(f(X)) + a .\nendfm\n", "NO",
+         "(VAR x)(STRATEGY INNERMOST)(RULES f(x) -> +(g(f(x)), a))"},
+        // Rules rewrite wherever they match.
+        {"rules alone", m + "  rl f(g(X)) => f(g(X)) .\n  rl g(X) => b .\nendm\n", "NO",
+         "(VAR x)(RULES f(g(x)) -> f(g(x)) g(x) -> b)"},
+        {"a rule loop beside an equation", m + "  rl f(g(X)) => f(g(X)) .\n  eq g(X) = b .\nendm\n", "NO",
+         "(VAR x)(RULES f(g(x)) -> f(g(x)))"},
+        {"an equation loop over a rule's redex", m + "  eq f(g(X)) = f(g(X)) .\n  rl g(X) => b .\nendm\n", "NO",
+         "(VAR x)(STRATEGY INNERMOST)(RULES f(g(x)) -> f(g(x)))"},
+        {"a loop through a rule and an equation", m + "  rl a => b .\n  eq b = a .\nendm\n", "NO",
+         "(STRATEGY INNERMOST)(RULES a -> b b -> a)"},
+    };
+    for (const auto& c : cases) {
+        support::TempFile f = file(c.text, c.text.starts_with("obj") ? ".obj" : ".maude");
+        Result r = corvane({"-i", f.path()});
+        EXPECT_EQ(r.code, 0) << c.name << "\n" << r.err;
+        EXPECT_EQ(r.out.substr(0, r.out.find('\n')), c.answer) << c.name << "\n" << c.text << r.out;
+        if (c.answer != "NO") continue;
+        auto system = loophunter::readSystem(c.hunted);
+        ASSERT_TRUE(system) << c.hunted;
+        EXPECT_TRUE(loophunter::huntLoop(*system)) << c.name << ": " << c.hunted;
+    }
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ using corvane::tpdb::getAlphaNum;
 
 OBJProgram toProgram(ReadOBJProgram r) {
     OBJProgram p{std::move(r.name), std::move(r.sorts), std::move(r.chains), std::move(r.ops), std::move(r.vars), {},
-                 r.readAway, r.rules};
+                 r.readAway, r.rules, std::move(r.isRule)};
     for (auto& c : r.eqs) {
         p.readAway.conditions = p.readAway.conditions || !c.conds.empty();
         p.eqs.push_back(std::move(c.eq));
@@ -572,7 +572,10 @@ Parser<OBJProgram, St> moduleParser() {
                     for (auto& x : p.chains) r.chains.push_back(std::move(x));
                     for (auto& x : p.ops) r.ops.push_back(std::move(x));
                     for (auto& x : p.vars) r.vars.push_back(std::move(x));
-                    for (auto& x : p.eqs) r.eqs.push_back(std::move(x));
+                    for (auto& x : p.eqs) {
+                        r.eqs.push_back(std::move(x));
+                        r.isRule.push_back(p.rules);
+                    }
                     r.readAway = orOf(r.readAway, p.readAway);
                     r.rules = r.rules || p.rules;
                 }

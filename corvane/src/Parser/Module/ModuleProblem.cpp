@@ -10,10 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "corvane/Parser/Module/EvaluationLoop.hpp"
 #include "corvane/Parser/Module/Grammar.hpp"
 #include "corvane/Parser/Module/ModuleProblem.hpp"
 #include "corvane/Parser/Module/ModuleSorts.hpp"
 #include "corvane/Parser/TPDB/Parser.hpp"
+#include "framework/IdProcessor.hpp"
 #include "support/Fatal.hpp"
 #include "support/Graph.hpp"
 #include "support/Stack.hpp"
@@ -148,7 +150,11 @@ struct Builder {
 };
 
 template <class Inner>
-trs::OSTRS<trs::TRS<trs::IdFOS<Inner>, trs::IdVOS<trs::IdVTRS>>> buildSystem(const OBJProgram& p, Kind kind) {
+using SystemOf = trs::OSTRS<trs::TRS<trs::IdFOS<Inner>, trs::IdVOS<trs::IdVTRS>>>;
+
+// The system of the module, and (when asked) the rules of its equations among its rules.
+template <class Inner>
+SystemOf<Inner> buildSystem(const OBJProgram& p, Kind kind, std::set<SentenceOf<SystemOf<Inner>>>* equations = nullptr) {
     using B = Builder<Inner>;
     using Sym = typename B::Sym;
     using Var = typename B::Var;
@@ -195,9 +201,10 @@ trs::OSTRS<trs::TRS<trs::IdFOS<Inner>, trs::IdVOS<trs::IdVTRS>>> buildSystem(con
     }
 
     // Rules, with the defined and occurring operators.
-    std::vector<trs::Rule<trs::NameTerm>> rules;
+    std::vector<trs::Rule<trs::NameTerm>> rules, equationRules;
     std::set<Entry> defined, occurring;
-    for (const auto& e : p.eqs) {
+    for (std::size_t i = 0; i < p.eqs.size(); ++i) {
+        const EqD& e = p.eqs[i];
         if (e.left.kind == Term::Kind::Var)
             support::fatal(moduleName, "The left side of the equation " + termText(e.left) + " = " + termText(e.right) +
                                            " is a variable");
@@ -210,6 +217,7 @@ trs::OSTRS<trs::TRS<trs::IdFOS<Inner>, trs::IdVOS<trs::IdVTRS>>> buildSystem(con
         for (const auto& a : e.left.args) collectOps(a, typing, occurring);
         collectOps(e.right, typing, occurring);
         rules.push_back({toNameTerm(e.left), toNameTerm(e.right)});
+        if (i >= p.isRule.size() || !p.isRule[i]) equationRules.push_back(rules.back());
     }
 
     // A symbol is one function: an operator of the equations declared with two numbers of
@@ -299,6 +307,7 @@ trs::OSTRS<trs::TRS<trs::IdFOS<Inner>, trs::IdVOS<trs::IdVTRS>>> buildSystem(con
     trs::TRS<Sym, Var> trs;
     trs.trsSignature = std::move(signature);
     trs.trsRules = tpdb::setRsIds(symbols, variables, rules);
+    if (equations) *equations = tpdb::setRsIds(symbols, variables, equationRules);
     trs.trsVariables = std::move(variables);
     trs.trsLabel = trs::TRSLabel::RULES;
     return {std::move(trs), trs::OSSignature{std::set<trs::Sort>(sorts.begin(), sorts.end()),
@@ -311,6 +320,18 @@ bool hasAttribute(const OBJProgram& p) {
 
 bool hasStrategy(const OBJProgram& p) {
     return std::any_of(p.ops.begin(), p.ops.end(), [](const OpD& o) { return o.strategy.has_value(); });
+}
+
+// Some operator has a strategy other than its default, which evaluates every argument in turn
+// and then the operator (1 2 ... n 0).
+bool hasNonDefaultStrategy(const OBJProgram& p) {
+    return std::any_of(p.ops.begin(), p.ops.end(), [](const OpD& o) {
+        if (!o.strategy) return false;
+        std::vector<std::int64_t> eager;
+        for (std::size_t i = 1; i < o.profile.size(); ++i) eager.push_back(static_cast<std::int64_t>(i));
+        eager.push_back(0);
+        return *o.strategy != eager;
+    });
 }
 
 // Where a strategy differs from what its innermost replacement map holds: the map lets the
@@ -351,6 +372,19 @@ bool declarationsDiffer(const OBJProgram& p) {
     return false;
 }
 
+// Matching in the module is matching of the sorts' own terms: no sort lies below another, and
+// the declarations of an operator name have one profile.
+bool sortsRestrictNoMatch(const OBJProgram& p) {
+    std::set<std::string> declared(p.sorts.begin(), p.sorts.end());
+    for (const auto& chain : p.chains)
+        if (std::count_if(chain.begin(), chain.end(), [&](const std::string& s) { return declared.contains(s); }) > 1)
+            return false;
+    std::map<std::string, std::vector<std::string>> profile;
+    for (const auto& o : p.ops)
+        if (auto [it, fresh] = profile.emplace(o.name, o.profile); !fresh && it->second != o.profile) return false;
+    return true;
+}
+
 LeftOut leftOutOf(const OBJProgram& p) {
     const ReadAway& a = p.readAway;
     const bool ambiguous = a.special || a.dito || a.imports || variableOfTwoSorts(p) || declarationsDiffer(p);
@@ -361,8 +395,11 @@ LeftOut leftOutOf(const OBJProgram& p) {
         // The A-or-C kind rewrites everywhere, also where a strategy would forbid it.
         out.largerRelation = out.largerRelation || hasStrategy(p);
     } else if (hasStrategy(p)) {
-        // The innermost context-sensitive kind holds the rules to the strategies as well.
-        out.smallerRelation = out.smallerRelation || p.rules;
+        // The innermost context-sensitive kind holds the rules to the strategies as well. Its
+        // matching does not look at sorts, so where sorts restrict a match it has redexes, and
+        // so fewer normal forms and innermost steps, than the module (beside eq g(X:A) = b,
+        // with A below B, g(c) for c of sort B is a normal form of the module only).
+        out.smallerRelation = out.smallerRelation || p.rules || !sortsRestrictNoMatch(p);
         for (const auto& o : p.ops) {
             if (!o.strategy) continue;
             StrategyShape shape = shapeOf(*o.strategy);
@@ -373,22 +410,64 @@ LeftOut leftOutOf(const OBJProgram& p) {
     return out;
 }
 
-MProblem buildProblem(const OBJProgram& p) {
+// The NO of a loop of the module's evaluation, when the search finds one: the problem, then the
+// loop.
+template <class P>
+auto evaluationLoopAnswer(P problem, std::set<SentenceOf<decltype(problem.R)>> equations, bool modulo) {
+    using Sys = decltype(problem.R);
+    using EP = framework::EvaluatedProof;
+    return [problem = std::move(problem), equations = std::move(equations),
+            modulo]() -> std::optional<framework::Solution<EP>> {
+        auto loop = evaluationLoop(problem.R, equations, modulo);
+        if (!loop) return std::nullopt;
+        EvaluationLoopInfo<Sys> info{getTRSRules(problem.R), equations, std::move(*loop)};
+        EP step = framework::refuted<framework::Evaluated>(std::move(info), problem);
+        EP proof = typename EP::Single{framework::someInfo(framework::IdProcInfo<P>{problem}), framework::someInfo(problem),
+                                       support::Lazy<EP>::ready(std::move(step))};
+        return framework::Solution<EP>::NO(std::move(proof));
+    };
+}
+
+MProblem buildProblem(const OBJProgram& p, LeftOut* leftOut) {
     Kind kind = Kind::OrderSorted;
     if (hasAttribute(p))
         kind = Kind::AvC;
     else if (hasStrategy(p))
         kind = Kind::InnermostCS;
     const PScheme scheme{Minimality::M, Minimality::A};
+    // Equations are evaluated with their arguments first where no strategy says otherwise.
+    const bool equations = std::count(p.isRule.begin(), p.isRule.end(), false) > 0 ||
+                           p.isRule.size() < p.eqs.size();
+    const bool eager = leftOut && equations && !hasNonDefaultStrategy(p);
     switch (kind) {
-        case Kind::AvC:
-            return MAvCRewriting{{scheme, buildSystem<trs::IdFAvC<trs::IdFTRS>>(p, kind)}};
-        case Kind::InnermostCS:
-            return MICSRewriting{{scheme, buildSystem<trs::IdFCS<trs::IdFTRS>>(p, kind)}};
+        case Kind::AvC: {
+            std::set<SentenceOf<OSAvCTRS>> eqs;
+            MAvCRewriting m{{scheme, buildSystem<trs::IdFAvC<trs::IdFTRS>>(p, kind, &eqs)}};
+            if (eager) leftOut->evaluationLoop = evaluationLoopAnswer(m.problem, std::move(eqs), true);
+            return m;
+        }
+        case Kind::InnermostCS: {
+            MICSRewriting m{{scheme, buildSystem<trs::IdFCS<trs::IdFTRS>>(p, kind)}};
+            if (eager) {
+                // The innermost reading finds no loop; the module's evaluation is the one of
+                // the same module without the strategies.
+                std::set<SentenceOf<OSPlainTRS>> eqs;
+                OSRewProblem full{scheme, buildSystem<trs::IdFTRS>(p, Kind::OrderSorted, &eqs)};
+                leftOut->evaluationLoop = evaluationLoopAnswer(std::move(full), std::move(eqs), false);
+            }
+            return m;
+        }
         case Kind::OrderSorted:
             break;
     }
-    return MOSRewriting{{scheme, buildSystem<trs::IdFTRS>(p, kind)}};
+    std::set<SentenceOf<OSPlainTRS>> eqs;
+    MOSRewriting m{{scheme, buildSystem<trs::IdFTRS>(p, kind, &eqs)}};
+    if (eager) {
+        leftOut->evaluationLoop = evaluationLoopAnswer(m.problem, std::move(eqs), false);
+        if (!p.rules && sortsRestrictNoMatch(p))
+            leftOut->innermost = MICSRewriting{{scheme, buildSystem<trs::IdFCS<trs::IdFTRS>>(p, Kind::InnermostCS)}};
+    }
+    return m;
 }
 
 }  // namespace
@@ -405,13 +484,15 @@ support::parse::Result<MProblem> parseOBJ(std::string_view text, LeftOut* leftOu
         else {
             const OBJProgram& read = std::get<1>(program);
             LeftOut left = leftOutOf(read);
-            MProblem problem = buildProblem(read);
+            // The module's evaluation (its loops, its innermost reading) is searched on the module
+            // itself, with its sorts.
+            MProblem problem = buildProblem(read, &left);
             // Where the order-sorted steps cannot be trusted with the module's sorts, its kinds.
             const SortReading sorts = readSorts(read);
-            if (sorts.kinds) problem = buildProblem(overKinds(read));
+            if (sorts.kinds) problem = buildProblem(overKinds(read), nullptr);
             left.largerRelation = left.largerRelation || (sorts.kinds && !sorts.extraVariableLoop);
             left.smallerRelation = left.smallerRelation || sorts.extraVariableOpen || sorts.extraVariableLoop;
-            if (leftOut) *leftOut = left;
+            if (leftOut) *leftOut = std::move(left);
             out.emplace(std::move(problem));
         }
     });

@@ -72,6 +72,7 @@ struct ReadOBJProgram {  // RObj: the module as the grammar reads it.
     std::vector<CeqD> eqs;
     ReadAway readAway;   // Of the attributes and imports; toProgram adds the conditions.
     bool rules = false;  // Some sentence is a rule (rl, crl), not an equation.
+    std::vector<bool> isRule;  // Of each sentence of eqs, in order: a rule, not an equation.
     friend bool operator==(const ReadOBJProgram&, const ReadOBJProgram&) = default;
 };
 
@@ -84,6 +85,7 @@ struct OBJProgram {  // Obj: the module with its conditions dropped.
     std::vector<EqD> eqs;
     ReadAway readAway;   // What the fields above leave out of the module.
     bool rules = false;  // Some sentence is a rule (rl, crl), not an equation.
+    std::vector<bool> isRule;  // Of each sentence of eqs, in order: a rule, not an equation.
     friend bool operator==(const OBJProgram&, const OBJProgram&) = default;
 };
 

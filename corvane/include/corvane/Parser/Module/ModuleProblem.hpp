@@ -5,9 +5,12 @@
 // undeclared operator in an equation, a variable left side, an unknown sort, a strategy position
 // beyond the arity, input that is not UTF-8) is fatal; a parse error comes back.
 
+#include <functional>
+#include <optional>
 #include <string_view>
 
 #include "corvane/Framework/Problem/Types.hpp"
+#include "framework/Evaluation.hpp"
 #include "support/Parse.hpp"
 
 namespace corvane::obj {
@@ -38,9 +41,22 @@ namespace corvane::obj {
 // lets root steps or steps in that argument happen that the innermost replacement map forbids; a
 // variable or an operator declared twice, as above; a variable on a right side that its left
 // side lacks may hold an instance of a left side, which the dependency pairs leave out.
+//
+// A module with an equation and no strategy is read as rewriting at every position (the
+// order-sorted and A-or-C kinds), but an operator without a strategy evaluates its arguments
+// before itself, so an equation rewrites a redex only once its arguments are normal forms. A
+// YES of the problem holds for the module; a loop may be none the module takes (eq f(g(X)) =
+// f(g(X)) beside eq g(X) = b). For such a module evaluationLoop is set: the NO of a loop of the
+// module's evaluation, if EvaluationLoop.hpp finds one, which is the only NO it gets. Where the
+// module has no rules and its sorts restrict no match (no subsorts, one profile per operator
+// name), innermost holds it read innermost, as it evaluates: the innermost context-sensitive
+// problem with every argument replacing that the same module with "strat (1 ... n 0)" on its
+// operators gives, for its answer where the first problem does not prove YES.
 struct LeftOut {
     bool largerRelation = false;
     bool smallerRelation = false;
+    std::function<std::optional<framework::Solution<framework::EvaluatedProof>>()> evaluationLoop;
+    std::optional<MProblem> innermost;
 };
 
 support::parse::Result<MProblem> parseOBJ(std::string_view text, LeftOut* leftOut = nullptr);

@@ -21,7 +21,9 @@
 // name, every occurrence denotes the one with the smallest identifier.
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -32,6 +34,7 @@
 
 #include "corvane/Framework/Problem/Types.hpp"
 #include "corvane/Parser/TPDB/TRS/Grammar.hpp"
+#include "framework/Evaluation.hpp"
 #include "support/Parse.hpp"
 #include "trs/Identifiers.hpp"
 #include "trs/Rules.hpp"
@@ -223,6 +226,13 @@ struct TPDBProblem {
     // proof that all rules together terminate still holds for the strict ones relative to the
     // weak ones; a loop does not, as its steps may all be weak ones but finitely many.
     bool weakRules = false;
+    // A module with equations that the problem rewrites at every position, where the module
+    // evaluates an equation's redex only once its arguments are normal forms (the module reader's
+    // LeftOut, ModuleProblem.hpp): a NO of the problem stands only as the NO of a loop of the
+    // module's evaluation (evaluationLoop, when set), and where the problem gets no YES, the
+    // module read innermost (innermost, when set) gives the answer.
+    std::function<std::optional<framework::Solution<framework::EvaluatedProof>>()> evaluationLoop;
+    std::optional<MProblem> innermost;
 };
 
 // The reader: the problem, or the located parse error of the grammar. Both run the

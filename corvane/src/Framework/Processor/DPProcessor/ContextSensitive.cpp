@@ -148,7 +148,15 @@ std::optional<CSPairSystems> csDependencyPairs(const OSCSTRS& r, bool innermost)
     std::set<OSCSSym> pairRelation, unhidingRelation;
     if (!getTRSRels(r).empty()) {
         const std::vector<trs::ExtraProperty> props{trs::ExtraProperty::MP(std::nullopt)};
-        auto rels = trs::createRels(counter, *getTRSRels(r).rbegin(), {{"_->P_", props}, {"_->S_", props}});
+        // The greatest relation over a sort with a marked version: a module whose sorts all
+        // come before "Bool" has its relation over Bool greatest, which has none.
+        const auto& rels0 = getTRSRels(r);
+        auto templ = std::find_if(rels0.rbegin(), rels0.rend(), [&](const OSCSSym& f) {
+            const auto& decls = getFSorts(f);
+            return !decls.empty() && !decls.front().finsorts.empty() && sortMap.contains(decls.front().finsorts.front());
+        });
+        auto rels = trs::createRels(counter, templ == rels0.rend() ? *rels0.rbegin() : *templ,
+                                    {{"_->P_", props}, {"_->S_", props}});
         pairRelation.insert(updateCSFInSort(sortMap, rels[0]));
         unhidingRelation.insert(updateCSFInSort(sortMap, rels[1]));
     }
