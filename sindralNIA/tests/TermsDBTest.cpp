@@ -301,6 +301,28 @@ TEST(TermsDB, PrintingAndQuoting) {
               "( forall ( (x Int) (y Int) ) ( >= x y ) )");
 }
 
+// The printing up to a number of characters gives the whole text where it fits, else nothing,
+// and stops there: a sum used twice at each of 40 levels has a text of some 2^42 characters.
+TEST(TermsDB, PrintingUpToALimit) {
+    Store s(logic::QF_LIA);
+    TermsDB& db = s.db;
+    Term x = s.var("x", sort::Int);
+    Term sum = db.addPlus(x, x);                                        // "( + x x )": 9 characters.
+    Term shared = sum;
+    for (int i = 0; i < 40; ++i) shared = db.addPlus(shared, shared);
+    const TermsDB::WrittenForms none;
+    struct Case { Term t; std::size_t limit; const char* printed; };
+    const Case cases[] = {{sum, 9, "( + x x )"}, {sum, 100, "( + x x )"}, {sum, 8, nullptr}, {sum, 0, nullptr},
+                          {x, 1, "x"}, {x, 0, nullptr}, {shared, 1000000, nullptr}};
+    for (const Case& c : cases) {
+        std::optional<std::string> text = db.term2SMTLIB2stringUpTo(c.t, none, c.limit);
+        EXPECT_EQ(text.has_value(), c.printed != nullptr) << c.limit;
+        if (text && c.printed) {
+            EXPECT_EQ(*text, c.printed) << c.limit;
+        }
+    }
+}
+
 TEST(TermsDB, DeepTermsNeedNoDeepStack) {
     Store s(logic::QF_LIA);
     TermsDB& db = s.db;

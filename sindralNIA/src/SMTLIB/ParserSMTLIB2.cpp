@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "sindral/SMTLIB/Lookahead.hpp"
 #include "sindral/SMTLIB/Parser.hpp"
@@ -236,6 +237,28 @@ private:
     bool poisoned_ = false;
     // The ":named" written around the whole of the last term read (the outermost one wins).
     std::string outerName_;
+    // While a get-value's term is read: its tokens as written, blank-separated. The response
+    // echoes that text where the term's expansion is too long to print (lets and definitions
+    // that use a shared part twice double it at each level).
+    bool recordingText_ = false;
+    std::string writtenText_;
+
+    Token take() {
+        Token t = Lookahead::take();
+        if (recordingText_) {
+            if (!writtenText_.empty()) writtenText_ += ' ';
+            writtenText_ += t.text;
+        }
+        return t;
+    }
+    // A get-value's term and its text as written.
+    std::pair<Term, std::string> valueTerm() {
+        recordingText_ = true;
+        writtenText_.clear();
+        Term t = term();
+        recordingText_ = false;
+        return {t, std::exchange(writtenText_, std::string())};
+    }
 
     [[noreturn]] void syntaxError(const Token& t) {
         std::ostream& out = s_.standardOutput();
@@ -710,12 +733,12 @@ bool Parser::checkOmt(Tok) {
 bool Parser::getValue(Tok) {
     expect(Tok::LPar);
     s_.startValueTerms();
-    std::vector<Term> ts{term()};
-    s_.endValueTerm();
-    while (peek().kind != Tok::RPar) {
-        ts.push_back(term());
-        s_.endValueTerm();
-    }
+    std::vector<Term> ts;
+    do {
+        auto [t, text] = valueTerm();
+        ts.push_back(t);
+        s_.endValueTerm(std::move(text));
+    } while (peek().kind != Tok::RPar);
     take();
     expect(Tok::RPar);
     if (!poisoned_) s_.getValue(ts);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <optional>
 #include <ostream>
 #include <sstream>
 
@@ -408,17 +409,20 @@ std::string SMTLIBSolver::valueText(Term t) {
 void SMTLIBSolver::startValueTerms() {
     written_.clear();
     writtenByTerm_.clear();
+    textsAsWritten_.clear();
     recordWritten_ = true;
 }
 
-void SMTLIBSolver::endValueTerm() {
+void SMTLIBSolver::endValueTerm(std::string asWritten) {
     writtenByTerm_.push_back(std::move(written_));
     written_.clear();
+    textsAsWritten_.push_back(std::move(asWritten));
 }
 
 void SMTLIBSolver::dropValueTerms() {
     written_.clear();
     writtenByTerm_.clear();
+    textsAsWritten_.clear();
     recordWritten_ = false;
 }
 
@@ -430,7 +434,15 @@ void SMTLIBSolver::getValue(const std::vector<Term>& ts) {
     const TermsDB::WrittenForms none;
     for (std::size_t i = 0; i < ts.size(); ++i) {
         const TermsDB::WrittenForms& written = i < writtenByTerm_.size() ? writtenByTerm_[i] : none;
-        text += "( " + terms_.term2SMTLIB2string(ts[i], written) + " " + valueText(ts[i]) + " )\n";
+        std::optional<std::string> printed;
+        if (i < textsAsWritten_.size() && !textsAsWritten_[i].empty()) {
+            const std::size_t limit = std::max(valueTermExpansionLimit, 16 * textsAsWritten_[i].size());
+            printed = terms_.term2SMTLIB2stringUpTo(ts[i], written, limit);
+            if (!printed) printed = std::move(textsAsWritten_[i]);
+        } else {
+            printed = terms_.term2SMTLIB2string(ts[i], written);
+        }
+        text += "( " + *printed + " " + valueText(ts[i]) + " )\n";
     }
     text += ")";
     dropValueTerms();

@@ -74,12 +74,26 @@ std::string TermsDB::number2SMTLIB2string(const mpq_class& q) const {
 }
 
 std::string TermsDB::term2string(Term t, const std::vector<std::string>& names, const WrittenForms* written) const {
+    std::string out;
+    printTerm(t, names, written, std::string::npos, out);
+    return out;
+}
+
+std::optional<std::string> TermsDB::term2SMTLIB2stringUpTo(Term t, const WrittenForms& written,
+                                                           std::size_t limit) const {
+    std::string out;
+    if (!printTerm(t, printNames_, &written, limit, out)) return std::nullopt;
+    return out;
+}
+
+bool TermsDB::printTerm(Term t, const std::vector<std::string>& names, const WrittenForms* written,
+                        std::size_t limit, std::string& out) const {
     auto symbolText = [&](int code) { return printedSymbol(*this, code, names); };
     // Iterative: terms may be nested arbitrarily deep.
-    std::string out;
     struct Frame { Term t; int next; };
     std::vector<Frame> stack{{t, 0}};
     while (!stack.empty()) {
+        if (out.size() > limit) return false;
         Frame& f = stack.back();
         TermNode* n = f.t.node();
         if (written && n->arity > 0) {
@@ -137,7 +151,7 @@ std::string TermsDB::term2string(Term t, const std::vector<std::string>& names, 
         out += ")";
         stack.pop_back();
     }
-    return out;
+    return out.size() <= limit;
 }
 
 void TermsDB::collectFunsPreds(Term t, std::vector<int>& codes, std::vector<bool>& seen) const {

@@ -5,7 +5,8 @@
 // so each answers at once; read at every occurrence they took 2^30 steps, and no limit stopped
 // them (the runner's guard of a minute does). Only answers are checked, never times, with z3 as
 // the oracle for answers, models and optima. Remainders nested 2,000 deep (a tableau of 2,000
-// rows of up to 2,000 terms each) answer at a small limit.
+// rows of up to 2,000 terms each) answer at a small limit. get-value of a term that shares its
+// parts through lets or definitions answers at once, naming the term as written.
 
 #include <gtest/gtest.h>
 
@@ -227,5 +228,61 @@ TEST(SindralSharedParts, NestedRemaindersAnswerAtASmallLimit) {
         if (!oracle.empty()) {
             EXPECT_EQ(firstLine(oracle), "sat") << c.name;
         }
+    }
+}
+
+namespace {
+
+// A term's tokens separated by single blanks: "(+ x x)" is "( + x x )".
+std::string blankSeparated(const std::string& term) {
+    std::string spaced, out;
+    for (char c : term) spaced += c == '(' ? std::string("( ") : c == ')' ? std::string(" )") : std::string(1, c);
+    std::istringstream words(spaced);
+    for (std::string w; words >> w;) out += (out.empty() ? "" : " ") + w;
+    return out;
+}
+
+// (define-fun a0 () Int (+ x x)) (define-fun a1 () Int (+ a0 a0)) ... through `depth` levels.
+std::string sharedDefinitions(int depth = levels) {
+    std::string s;
+    for (int i = 0; i < depth; ++i) {
+        const std::string last = i == 0 ? "x" : "a" + std::to_string(i - 1);
+        s += "(define-fun a" + std::to_string(i) + " () Int (+ " + last + " " + last + "))";
+    }
+    return s;
+}
+
+}  // namespace
+
+// get-value of a term that shares its parts through lets or definitions, 30 levels of a sum used
+// twice: expanded, its text doubles at each level (2^30 copies of x, and neither the text nor its
+// making asked the clock), so the response names the term as written, its tokens separated by
+// blanks; its value is worked out with each part once. A term whose expansion is short prints
+// expanded as before. Each response is exact, and z3 holds every value with the script.
+TEST(SindralSharedParts, GetValueOfSharedTermsAnswersAtOnce) {
+    const std::string x = "(assert (= x 3))";
+    const std::string let30 = sharedSum(lastSum()), formula30 = sharedSum("(<= " + lastSum() + " 100000000000)");
+    const std::string value30 = "3221225472";                            // 2^30 * 3.
+    struct Case { std::string name, script, term, printed, value; };
+    const Case cases[] = {
+        {"a sum let-bound at 30 levels", head("QF_LIA") + x, let30, blankSeparated(let30), value30},
+        {"a comparison of it", head("QF_LIA") + x, formula30, blankSeparated(formula30), "true"},
+        {"inside a product, QF_NIA", head("QF_NIA") + x + "(assert (= y 2))", "(* y " + let30 + ")",
+         blankSeparated("(* y " + let30 + ")"), "6442450944"},
+        {"a definition of 30 levels", head("QF_LIA") + sharedDefinitions() + x, lastSum(), lastSum(), value30},
+        {"a let of a definition", head("QF_LIA") + sharedDefinitions() + x, "(let ((b a29)) (+ b b))",
+         "( let ( ( b a29 ) ) ( + b b ) )", "6442450944"},
+        {"a let of 3 levels, short", head("QF_LIA") + x, sharedSum(lastSum("", 3), "", 3),
+         "( + ( + ( + x x ) ( + x x ) ) ( + ( + x x ) ( + x x ) ) )", "24"},
+        {"a definition of 2 levels, short", head("QF_LIA") + sharedDefinitions(2) + x, "a1", "( + ( + x x ) ( + x x ) )", "12"},
+    };
+    for (const Case& c : cases) {
+        Result r = sindral({"-tlimit", "20", "-success", "false"}, c.script + "(check-sat)(get-value (x " + c.term + "))\n");
+        EXPECT_EQ(r.out, "sat\n(\n( x 3 )\n( " + c.printed + " " + c.value + " )\n)\n") << c.name;
+        EXPECT_EQ(r.err, "") << c.name;
+        EXPECT_EQ(r.code, 1) << c.name;
+        if (!support::findProgram("z3")) continue;
+        EXPECT_EQ(firstLine(suite::z3Output(c.script + suite::valuesAsAssertions(r.out) + "(check-sat)\n")), "sat")
+            << c.name << "\n" << r.out;
     }
 }

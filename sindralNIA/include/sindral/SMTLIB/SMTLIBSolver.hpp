@@ -78,9 +78,13 @@ public:
     // where the command has no response), each closed by endValueTerm: get-value prints them as
     // written, remainders, absolute values and conversions by their own names. The forms are kept
     // term by term, so that a remainder and its expansion written out as two terms of one command
-    // (one term of the store) print each as written.
+    // (one term of the store) print each as written. A term given with its text as read (its
+    // tokens, blank-separated) whose expansion is longer than valueTermExpansionLimit and 16
+    // times that text prints as the text: lets and definitions that use a part twice double
+    // the expansion at each level.
+    static constexpr std::size_t valueTermExpansionLimit = 1000000;
     void startValueTerms();
-    void endValueTerm();
+    void endValueTerm(std::string asWritten = std::string());
     void dropValueTerms();
     void getValue(const std::vector<Term>& terms);
     void getModel();
@@ -154,6 +158,7 @@ private:
     bool recordWritten_ = false;
     TermsDB::WrittenForms written_;                      // Of the term being read.
     std::vector<TermsDB::WrittenForms> writtenByTerm_;   // Of the terms read, in order.
+    std::vector<std::string> textsAsWritten_;            // Of the terms read, in order; empty: printed.
     int stopLess_ = 0;
     bool equationsRoute_ = false;
 

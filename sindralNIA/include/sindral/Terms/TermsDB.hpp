@@ -222,6 +222,10 @@ public:
     using WrittenForms = std::unordered_map<std::uint32_t, WrittenApplication>;
     // As term2SMTLIB2string, with every term of `written` printed as it was written.
     std::string term2SMTLIB2string(Term t, const WrittenForms& written) const;
+    // The same text where it has at most `limit` characters, else nothing. The printing stops
+    // once the text is longer, so it takes time in proportion to the limit at most: a term of
+    // shared parts prints each part at every one of its occurrences.
+    std::optional<std::string> term2SMTLIB2stringUpTo(Term t, const WrittenForms& written, std::size_t limit) const;
     const std::vector<std::string>& printNames() const { return printNames_; }
 
     // SMT-LIB 2 file writer:
@@ -253,6 +257,9 @@ private:
     int expandingDefinitions_ = 0;                                      // Open expansions of bodies.
     bool mentionsSymbol(Term t, int code) const;
     std::string term2string(Term t, const std::vector<std::string>& names, const WrittenForms* written) const;
+    // False, with `out` cut, where the text grows beyond `limit` characters.
+    bool printTerm(Term t, const std::vector<std::string>& names, const WrittenForms* written, std::size_t limit,
+                   std::string& out) const;
     std::vector<int>  sortOfId_;                                        // By id; entry 0 is 0.
     std::vector<Term> termOfId_;                                        // By id; entry 0 is null.
     std::vector<std::vector<AttributeRef>> attributes_;                 // By id.
