@@ -127,7 +127,9 @@ TEST(HashTerms, ConstantsAskedAgainAndEditedInPlace) {
         table.backtrack();
         Term last = get(X, {});
         EXPECT_EQ(last == x, c.sameAfterBacktrack) << c.edit;
-        if (!c.sameAfterBacktrack) EXPECT_EQ(get(X, {}), last) << c.edit;
+        if (!c.sameAfterBacktrack) {
+            EXPECT_EQ(get(X, {}), last) << c.edit;
+        }
         table.backtrack();
     }
 }

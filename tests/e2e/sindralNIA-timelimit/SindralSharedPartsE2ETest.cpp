@@ -16,32 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "support/Process.hpp"
-#include "support/TempFile.hpp"
+#include "SindralRun.hpp"
 #include "suite/Z3.hpp"
 
 namespace {
 
-const std::string exe = SINDRAL_EXE;
-
-struct Result {
-    int code;
-    std::string out, err;
-};
-
-Result sindral(std::vector<std::string> args, const std::string& script, const char* suffix = ".smt2") {
-    support::TempFile in("sindral-shared", suffix);
-    in.write(script);
-    in.close();
-    args.insert(args.end(), {"-file", in.path()});
-    support::RunOptions options;
-    options.timeLimit = std::chrono::seconds(60);
-    options.errorOutput = support::Sink::capture();
-    options.tempPrefix = "sindral-shared";
-    support::ProcessResult r = support::runProcess(exe, args, options);
-    EXPECT_TRUE(r.exited()) << (r.timedOut ? "killed by the runner's guard" : "signal " + std::to_string(r.signal));
-    return {r.exitCode, r.output, r.errorOutput};
-}
+using sindralrun::Result;
+using sindralrun::sindral;
 
 std::string readFixture(const std::string& name) {
     std::ifstream in(std::string(FIXTURES_DIR) + "/" + name, std::ios::binary);

@@ -13,33 +13,14 @@
 #include <string_view>
 #include <vector>
 
-#include "support/Process.hpp"
-#include "support/TempFile.hpp"
+#include "SindralRun.hpp"
 #include "suite/Gzip.hpp"
 #include "suite/Z3.hpp"
 
 namespace {
 
-const std::string exe = SINDRAL_EXE;
-
-struct Result {
-    int code;
-    std::string out, err;
-};
-
-Result sindral(std::vector<std::string> args, const std::string& script) {
-    support::TempFile in("sindral-tlimit", ".smt2");
-    in.write(script);
-    in.close();
-    args.insert(args.end(), {"-file", in.path()});
-    support::RunOptions options;
-    options.timeLimit = std::chrono::seconds(60);
-    options.errorOutput = support::Sink::capture();
-    options.tempPrefix = "sindral-tlimit";
-    support::ProcessResult r = support::runProcess(exe, args, options);
-    EXPECT_TRUE(r.exited()) << (r.timedOut ? "killed by the runner's guard" : "signal " + std::to_string(r.signal));
-    return {r.exitCode, r.output, r.errorOutput};
-}
+using sindralrun::Result;
+using sindralrun::sindral;
 
 std::string z3(const std::string& script) { return suite::z3Output(script); }
 

@@ -42,18 +42,6 @@ std::optional<std::size_t> invalidUtf8(std::string_view text) {
     return std::nullopt;
 }
 
-// The text of a term in functional form, for messages.
-std::string termText(const Term& t) {
-    std::string out = t.name;
-    if (t.args.empty()) return out;
-    out += "(";
-    for (std::size_t i = 0; i < t.args.size(); ++i) {
-        if (i > 0) out += ",";
-        out += termText(t.args[i]);
-    }
-    return out + ")";
-}
-
 trs::NameTerm toNameTerm(const Term& t) {
     if (t.kind == Term::Kind::Var) return trs::NameTerm::V(t.name);
     std::vector<trs::NameTerm> args;

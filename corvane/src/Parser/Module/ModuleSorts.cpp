@@ -16,15 +16,6 @@
 
 namespace corvane::obj {
 
-namespace {
-
-// Past this many choices of sorts in one test, or in all tests of one module, a test gives the
-// careful answer.
-constexpr std::size_t choiceBudget = 10000;
-constexpr std::size_t moduleBudget = 200000;
-
-using Profiles = std::vector<std::vector<std::string>>;
-
 std::string termText(const Term& t) {
     std::string out = t.name;
     if (t.args.empty()) return out;
@@ -35,6 +26,15 @@ std::string termText(const Term& t) {
     }
     return out + ")";
 }
+
+namespace {
+
+// Past this many choices of sorts in one test, or in all tests of one module, a test gives the
+// careful answer.
+constexpr std::size_t choiceBudget = 10000;
+constexpr std::size_t moduleBudget = 200000;
+
+using Profiles = std::vector<std::vector<std::string>>;
 
 struct Declaration {
     std::vector<int> args;

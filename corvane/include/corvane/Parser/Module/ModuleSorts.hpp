@@ -22,6 +22,9 @@
 //   SortReading    what the sorts allow
 //   readSorts      the check and the reading (fatal for a term without a least sort)
 //   overKinds      the module with every sort replaced by its kind
+//   termText       a term in functional form, for messages
+
+#include <string>
 
 #include "corvane/Parser/Module/Grammar.hpp"
 
@@ -46,5 +49,8 @@ SortReading readSorts(const OBJProgram& p);
 // equations gives as results for arguments of the same kinds, so that every term a rewrite step
 // makes keeps a least sort.
 OBJProgram overKinds(OBJProgram p);
+
+// "f(a,g(X))": the name of each operator, then its arguments in parentheses.
+std::string termText(const Term& t);
 
 }  // namespace corvane::obj
