@@ -155,14 +155,8 @@ void checkAgainstTheHunter(bool innermost) {
     for (int i = 0; i < systems; ++i)
         all.push_back(std::string("(VAR x y)\n") + (innermost ? "(STRATEGY INNERMOST)\n" : "") + g.next());
 
-    std::vector<std::string> answers(all.size());
-    std::atomic<std::size_t> next{0};
-    std::vector<std::thread> workers;
-    for (int w = 0; w < 3; ++w)
-        workers.emplace_back([&] {
-            for (std::size_t i; (i = next++) < all.size();) answers[i] = answerOn(all[i]);
-        });
-    for (auto& w : workers) w.join();
+    const std::vector<std::string> answers =
+        randomruns::inParallel<std::string>(all.size(), 3, [&](std::size_t i) { return answerOn(all[i]); });
 
     std::map<std::string, int> counts;
     for (std::size_t i = 0; i < all.size(); ++i) {
@@ -185,7 +179,9 @@ void checkAgainstTheHunter(bool innermost) {
     // Both answers occur, or the systems test little; innermost, the prover proves
     // termination only.
     EXPECT_GT(counts["YES"], systems / 10);
-    if (!innermost) EXPECT_GT(counts["NO"], systems / 20);
+    if (!innermost) {
+        EXPECT_GT(counts["NO"], systems / 20);
+    }
     std::string summary;
     for (const auto& [a, n] : counts) summary += " " + a + ":" + std::to_string(n);
     testing::Test::RecordProperty("answers", summary);

@@ -87,15 +87,8 @@ TEST(EagerModulesRandom, AnswersAgreeWithAnInnermostLoopSearch) {
     Generator g(20261229);
     for (int i = 0; i < modules; ++i) all.push_back(g.next());
 
-    std::vector<std::string> answers(all.size());
-    std::atomic<std::size_t> next{0};
-    std::vector<std::thread> workers;
-    for (int w = 0; w < 3; ++w)
-        workers.emplace_back([&] {
-            for (std::size_t i; (i = next++) < all.size();)
-                answers[i] = randomruns::answerOn(all[i].text, "corvane-random-eager", ".maude");
-        });
-    for (auto& w : workers) w.join();
+    const std::vector<std::string> answers = randomruns::inParallel<std::string>(
+        all.size(), 3, [&](std::size_t i) { return randomruns::answerOn(all[i].text, "corvane-random-eager", ".maude"); });
 
     // Small modules loop within a few steps; small bounds keep the search quick.
     loophunter::Bounds bounds;

@@ -162,14 +162,8 @@ TEST(OrderSortedRandom, AnswersAgreeWithAWellSortedLoopSearch) {
     Generator g(20261218);
     for (int i = 0; i < modules; ++i) all.push_back(g.next());
 
-    std::vector<std::string> answers(all.size());
-    std::atomic<std::size_t> next{0};
-    std::vector<std::thread> workers;
-    for (int w = 0; w < 4; ++w)
-        workers.emplace_back([&] {
-            for (std::size_t i; (i = next++) < all.size();) answers[i] = answerOn(all[i].text);
-        });
-    for (auto& w : workers) w.join();
+    const std::vector<std::string> answers =
+        randomruns::inParallel<std::string>(all.size(), 4, [&](std::size_t i) { return answerOn(all[i].text); });
 
     // Small modules loop within a few steps; small bounds keep the search quick.
     loophunter::Bounds bounds;

@@ -32,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "RandomRuns.hpp"
 #include "support/Process.hpp"
 #include "support/TempFile.hpp"
 
@@ -452,23 +453,17 @@ TEST(OverloadedSortsRandom, AnswersAgreeWithABruteForceRewriterInEitherOrder) {
     Generator g(20261229);
     for (int i = 0; i < modules; ++i) all.push_back(g.next());
 
-    std::vector<Outcome> runs(2 * all.size());
-    std::atomic<std::size_t> next{0};
-    std::vector<std::thread> workers;
-    for (int w = 0; w < 3; ++w)
-        workers.emplace_back([&] {
-            for (std::size_t i; (i = next++) < runs.size();)
-                runs[i] = runOn(i % 2 == 0 ? all[i / 2].text : all[i / 2].reversed);
-        });
-    for (auto& w : workers) w.join();
+    const std::vector<Outcome> runs = randomruns::inParallel<Outcome>(
+        2 * all.size(), 3, [&](std::size_t i) { return runOn(i % 2 == 0 ? all[i / 2].text : all[i / 2].reversed); });
 
     std::map<std::string, int> counts;
     for (std::size_t i = 0; i < all.size(); ++i) {
         const Case& c = all[i];
         const std::string& answer = runs[2 * i].answer;
         ++counts[runs[2 * i].timedOut ? "time limit" : answer.starts_with("error") ? "error" : answer];
-        if (!runs[2 * i].timedOut && !runs[2 * i + 1].timedOut)
+        if (!runs[2 * i].timedOut && !runs[2 * i + 1].timedOut) {
             EXPECT_EQ(answer, runs[2 * i + 1].answer) << "module " << i << " in two orders\n" << c.text << "---\n" << c.reversed;
+        }
         if (answer.starts_with("error")) {
             // The term named is one of the sentences, and it has no least sort.
             std::optional<std::string> named = refusedTerm(answer);

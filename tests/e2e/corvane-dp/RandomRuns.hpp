@@ -1,8 +1,11 @@
 // What the random-system tests share: one run of the prover on a generated system.
 #pragma once
 
+#include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/Process.hpp"
@@ -26,6 +29,19 @@ inline std::string answerOn(const std::string& text, const std::string& stem, co
     if (r.exitCode == 2 && first == "MAYBE") return "MAYBE";
     if (r.exitCode != 0 || !r.errorOutput.empty()) return "exit " + std::to_string(r.exitCode) + ": " + r.errorOutput;
     return first;
+}
+
+// answerOf(i) for every i below n, on a few threads at once, in order of i.
+template <class T, class F> std::vector<T> inParallel(std::size_t n, int threads, F answerOf) {
+    std::vector<T> out(n);
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < threads; ++w)
+        workers.emplace_back([&] {
+            for (std::size_t i; (i = next++) < n;) out[i] = answerOf(i);
+        });
+    for (auto& w : workers) w.join();
+    return out;
 }
 
 }  // namespace randomruns
