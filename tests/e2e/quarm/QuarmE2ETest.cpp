@@ -673,6 +673,37 @@ void expectIdempotent(const Model& m, const std::string& op, const std::string& 
     for (Int x : points(m.domains.at(sort))) EXPECT_EQ(f(x, x), x) << op << " idem at " << x;
 }
 
+// quarm on a module and a property written to files of their own, the settings after them.
+Outcome quarmOn(const std::string& module, const std::string& property, const std::vector<std::string>& settings) {
+    support::TempFile moduleFile("quarm-e2e-", ".maude"), propertyFile("quarm-e2e-", ".prop");
+    moduleFile.write(module);
+    moduleFile.close();
+    propertyFile.write(property);
+    propertyFile.close();
+    std::vector<std::string> args = {"-i", moduleFile.path(), "-p", propertyFile.path()};
+    args.insert(args.end(), settings.begin(), settings.end());
+    return quarm(args);
+}
+
+// The report of a run expected to end with "no model", "model" (whose whole output onModel
+// checks) or the error line given.
+void expectReport(const Outcome& r, const std::string& module, const std::string& property, const std::string& expected,
+                  const std::function<void(const std::string&)>& onModel) {
+    const std::string frame = header + module + "\n\nProperty:\n\n" + property + "\n\nResults:\n\n";
+    if (expected == "no model") {
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.out, frame + "\nUnable to find a model. Reason: the problem is unsatisfiable in the domain of |N.\n");
+    } else if (expected == "model") {
+        ASSERT_EQ(r.code, 0) << r.err;
+        ASSERT_EQ(r.out.substr(0, frame.size() + 10), frame + "\nDomains:\n") << r.out;
+        onModel(r.out);
+    } else {
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out, "\n\n");
+        EXPECT_EQ(r.err, expected + "\n");
+    }
+}
+
 struct ModulePartCase {
     std::string name, module, property;
     std::vector<std::string> settings;
@@ -692,27 +723,10 @@ class QuarmModuleParts : public testing::TestWithParam<ModulePartCase> {};
 // keeps each search far inside its limit.
 TEST_P(QuarmModuleParts, ModelsAreModelsOfTheModule) {
     const ModulePartCase& c = GetParam();
-    support::TempFile moduleFile("quarm-e2e-", ".maude"), propertyFile("quarm-e2e-", ".prop");
-    moduleFile.write(c.module);
-    moduleFile.close();
-    propertyFile.write(c.property);
-    propertyFile.close();
-    std::vector<std::string> args = {"-i", moduleFile.path(), "-p", propertyFile.path(), "-s", "Z3", "-t", "200"};
-    args.insert(args.end(), c.settings.begin(), c.settings.end());
-    Outcome r = quarm(args);
-    const std::string frame = header + c.module + "\n\nProperty:\n\n" + c.property + "\n\nResults:\n\n";
-    if (c.expected == "no model") {
-        EXPECT_EQ(r.code, 0) << r.err;
-        EXPECT_EQ(r.out, frame + "\nUnable to find a model. Reason: the problem is unsatisfiable in the domain of |N.\n");
-    } else if (c.expected == "model") {
-        ASSERT_EQ(r.code, 0) << r.err;
-        ASSERT_EQ(r.out.substr(0, frame.size() + 10), frame + "\nDomains:\n") << r.out;
-        c.check(readModel(r.out));
-    } else {
-        EXPECT_EQ(r.code, 1);
-        EXPECT_EQ(r.out, "\n\n");
-        EXPECT_EQ(r.err, c.expected + "\n");
-    }
+    std::vector<std::string> settings = {"-s", "Z3", "-t", "200"};
+    settings.insert(settings.end(), c.settings.begin(), c.settings.end());
+    expectReport(quarmOn(c.module, c.property, settings), c.module, c.property, c.expected,
+                 [&](const std::string& out) { c.check(readModel(out)); });
 }
 
 const std::string sortN = "mod C is\n  sort N .\n";
@@ -847,27 +861,7 @@ class QuarmOverloading : public testing::TestWithParam<ReproducerCase> {};
 
 TEST_P(QuarmOverloading, ModelsHoldTheModule) {
     const ReproducerCase& c = GetParam();
-    support::TempFile moduleFile("quarm-e2e-", ".maude"), propertyFile("quarm-e2e-", ".prop");
-    moduleFile.write(c.module);
-    moduleFile.close();
-    propertyFile.write(c.property);
-    propertyFile.close();
-    std::vector<std::string> args = {"-i", moduleFile.path(), "-p", propertyFile.path()};
-    args.insert(args.end(), c.settings.begin(), c.settings.end());
-    Outcome r = quarm(args);
-    const std::string frame = header + c.module + "\n\nProperty:\n\n" + c.property + "\n\nResults:\n\n";
-    if (c.expected == "no model") {
-        EXPECT_EQ(r.code, 0) << r.err;
-        EXPECT_EQ(r.out, frame + "\nUnable to find a model. Reason: the problem is unsatisfiable in the domain of |N.\n");
-    } else if (c.expected == "model") {
-        ASSERT_EQ(r.code, 0) << r.err;
-        ASSERT_EQ(r.out.substr(0, frame.size() + 10), frame + "\nDomains:\n") << r.out;
-        c.check(r.out);
-    } else {
-        EXPECT_EQ(r.code, 1);
-        EXPECT_EQ(r.out, "\n\n");
-        EXPECT_EQ(r.err, c.expected + "\n");
-    }
+    expectReport(quarmOn(c.module, c.property, c.settings), c.module, c.property, c.expected, c.check);
 }
 
 // The one-point model of a ->* a: a in S, and ->* reflexive on S.
@@ -1099,7 +1093,9 @@ public:
         }
         for (Int x : pointsOf("S")) {
             EXPECT_TRUE(m_.domains.at("T").contains(x)) << label << ": S below T at " << x;
-            if (mod_.third) EXPECT_TRUE(m_.domains.at("U").contains(x)) << label << ": S below U at " << x;
+            if (mod_.third) {
+                EXPECT_TRUE(m_.domains.at("U").contains(x)) << label << ": S below U at " << x;
+            }
         }
         for (const auto& [name, args, result] : mod_.ops) {
             const Linear& f = interpretation(name, args);
@@ -1111,17 +1107,21 @@ public:
                 EXPECT_TRUE(m_.domains.at(result).contains(f.at({x}))) << label << ": " << name << "(" << args[0] << ") at " << x;
                 for (const auto& t : tops(args[0]))
                     for (Int y : pointsOf(args[0]))
-                        if (relation("_->_", t, x, y))
-                            for (const auto& u : tops(result))
+                        if (relation("_->_", t, x, y)) {
+                            for (const auto& u : tops(result)) {
                                 EXPECT_TRUE(relation("_->_", u, f.at({x}), f.at({y})))
                                     << label << ": congruence of " << name << "(" << args[0] << ") at " << x << " " << y;
+                            }
+                        }
             }
         }
         // The declarations of f agree on the domain of S, the common subsort of every pair.
         for (Int x : pointsOf("S")) {
             const Int s = interpretation("f", {"S"}).at({x});
             EXPECT_EQ(interpretation("f", {"T"}).at({x}), s) << label << ": f on S and on T at " << x;
-            if (mod_.third) EXPECT_EQ(interpretation("f", {"U"}).at({x}), s) << label << ": f on S and on U at " << x;
+            if (mod_.third) {
+                EXPECT_EQ(interpretation("f", {"U"}).at({x}), s) << label << ": f on S and on U at " << x;
+            }
         }
         for (const auto& [left, right] : mod_.rules) {
             const ModTerm l = parseModTerm(left), r = parseModTerm(right);
@@ -1138,7 +1138,9 @@ public:
                 for (Int y : pointsOf(t))
                     if (relation("_->_", t, x, y))
                         for (Int z : pointsOf(t))
-                            if (relation("_->*_", t, y, z)) EXPECT_TRUE(relation("_->*_", t, x, z)) << label << ": ->* transitive";
+                            if (relation("_->*_", t, y, z)) {
+                                EXPECT_TRUE(relation("_->*_", t, x, z)) << label << ": ->* transitive";
+                            }
             }
         }
         // The property: "~ (l R r)" or "l ->* r", at every common top sort.
