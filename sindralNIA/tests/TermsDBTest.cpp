@@ -325,6 +325,43 @@ TEST(TermsDB, PrintingUpToALimit) {
     }
 }
 
+// The printing with lets names each part referred to twice, once and before its first use; a
+// symbol or a number stays in place, and so does a part that holds a variable of a forall. The
+// names keep apart from those of the term.
+TEST(TermsDB, PrintingWithLets) {
+    Store s(logic::QF_LIA);
+    TermsDB& db = s.db;
+    Term x = s.var("x", sort::Int), y = s.var("y", sort::Int), v1 = s.var("?v1", sort::Int);
+    Term xx = db.addPlus(x, x), hundred = db.addNum(100);
+    Term twice = db.addPlus(xx, xx);
+    Term byV1 = db.addTimes(v1, y);
+    Term yy = db.addPlus(y, y);
+    struct Case { const char* name; Term t; const char* printed; };
+    const Case cases[] = {
+        {"a symbol", x, "x"},
+        {"nothing shared", db.addPlus(x, y), "( + x y )"},
+        {"a symbol twice", xx, "( + x x )"},
+        {"two levels", db.addLe(twice, hundred), "( let ( ( ?v1 ( + x x ) ) ) ( <= ( + ?v1 ?v1 ) 100 ) )"},
+        {"a part under a part named", db.addLe(db.addPlus(twice, twice), db.addPlus(xx, hundred)),
+         "( let ( ( ?v1 ( + x x ) ) ) ( let ( ( ?v2 ( + ?v1 ?v1 ) ) ) ( <= ( + ?v2 ?v2 ) ( + ?v1 100 ) ) ) )"},
+        {"a name taken", db.addPlus(byV1, byV1), "( let ( ( ?vv1 ( * ?v1 y ) ) ) ( + ?vv1 ?vv1 ) )"},
+        {"under a forall", db.addForAll({{y, sort::Int}}, db.addAnd(db.addGe(yy, twice), db.addLe(yy, twice))),
+         "( let ( ( ?v1 ( + x x ) ) ) ( let ( ( ?v2 ( + ?v1 ?v1 ) ) ) "
+         "( forall ( (y Int) ) ( and ( >= ( + y y ) ?v2 ) ( <= ( + y y ) ?v2 ) ) ) ) )"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(db.term2SMTLIB2stringWithLets(c.t), c.printed) << c.name;
+    // 41 levels, of which 40 are named.
+    Term deep = xx;
+    for (int i = 0; i < 40; ++i) deep = db.addPlus(deep, deep);
+    std::string tail = "( + ?v40 ?v40 )";
+    for (int i = 0; i < 40; ++i) tail += " )";
+    const std::string text = db.term2SMTLIB2stringWithLets(deep);
+    ASSERT_GE(text.size(), tail.size());
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+    const std::string head = "( let ( ( ?v1 ( + x x ) ) ) ( let ( ( ?v2 ( + ?v1 ?v1 ) ) ) ";
+    EXPECT_EQ(text.substr(0, head.size()), head);
+}
+
 TEST(TermsDB, DeepTermsNeedNoDeepStack) {
     Store s(logic::QF_LIA);
     TermsDB& db = s.db;

@@ -509,8 +509,10 @@ void SMTLIBSolver::getAssignment() {
 
 void SMTLIBSolver::getAssertions() {
     std::string text = "(\n";
+    const TermsDB::WrittenForms none;
     for (const auto& [t, w] : assertions_) {
-        text += " " + terms_.term2SMTLIB2string(t);
+        std::optional<std::string> printed = terms_.term2SMTLIB2stringUpTo(t, none, assertionExpansionLimit);
+        text += " " + (printed ? *printed : terms_.term2SMTLIB2stringWithLets(t));
         if (w != 0) text += " :weight " + std::to_string(w);
         text += "\n";
     }

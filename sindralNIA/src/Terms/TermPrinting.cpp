@@ -3,6 +3,8 @@
 #include <cctype>
 #include <fstream>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "sindral/Terms/TermsDB.hpp"
 
@@ -86,8 +88,68 @@ std::optional<std::string> TermsDB::term2SMTLIB2stringUpTo(Term t, const Written
     return out;
 }
 
+std::string TermsDB::term2SMTLIB2stringWithLets(Term t) const {
+    // The distinct parts, each after its arguments, and the references to each from distinct
+    // parts; the body of a forall is its only argument here (its variables print in its head).
+    struct Frame { Term t; int next; };
+    std::unordered_map<std::uint32_t, int> references{{t.id(), 0}};
+    std::unordered_set<int> boundCodes;
+    std::vector<Term> order;
+    std::vector<Frame> stack{{t, 0}};
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        TermNode* n = f.t.node();
+        if (n->code == sym::ForAll && f.next == 0) {
+            for (int i = 0; i + 1 < n->arity; ++i) boundCodes.insert(n->children[i].node()->code);
+            f.next = n->arity - 1;
+        }
+        if (f.next < n->arity) {
+            Term c = n->children[f.next++];
+            auto [it, fresh] = references.try_emplace(c.id(), 0);
+            ++it->second;
+            if (fresh) stack.push_back({c, 0});
+            continue;
+        }
+        order.push_back(f.t);
+        stack.pop_back();
+    }
+    // A part that holds a variable of a forall stays in place: a let outside would not see it.
+    std::unordered_set<std::uint32_t> holdsBound;
+    std::vector<Term> shared;
+    std::unordered_set<std::string> printed;
+    for (Term u : order) {
+        TermNode* n = u.node();
+        printed.insert(printedSymbol(*this, n->code, printNames_));
+        bool bound = n->arity == 0 ? boundCodes.count(n->code) > 0 : n->code == sym::ForAll;
+        for (int i = 0; i < n->arity && !bound; ++i) bound = holdsBound.count(n->children[i].id()) > 0;
+        if (bound) holdsBound.insert(u.id());
+        else if (n->arity > 0 && references[u.id()] > 1) shared.push_back(u);
+    }
+    for (int code : boundCodes) printed.insert(printedSymbol(*this, code, printNames_));
+    std::string prefix = "?v";
+    for (bool clash = true; clash;) {
+        clash = false;
+        for (const std::string& name : printed)
+            if (name.compare(0, prefix.size(), prefix) == 0) { clash = true; break; }
+        if (clash) prefix += "v";
+    }
+    std::unordered_map<std::uint32_t, std::string> bindings;
+    std::string out;
+    for (Term u : shared) {
+        std::string name = prefix + std::to_string(bindings.size() + 1);
+        out += "( let ( ( " + name + " ";
+        printTerm(u, printNames_, nullptr, std::string::npos, out, &bindings);
+        out += " ) ) ";
+        bindings.emplace(u.id(), std::move(name));
+    }
+    printTerm(t, printNames_, nullptr, std::string::npos, out, &bindings);
+    for (std::size_t i = 0; i < shared.size(); ++i) out += " )";
+    return out;
+}
+
 bool TermsDB::printTerm(Term t, const std::vector<std::string>& names, const WrittenForms* written,
-                        std::size_t limit, std::string& out) const {
+                        std::size_t limit, std::string& out,
+                        const std::unordered_map<std::uint32_t, std::string>* bindings) const {
     auto symbolText = [&](int code) { return printedSymbol(*this, code, names); };
     // Iterative: terms may be nested arbitrarily deep.
     struct Frame { Term t; int next; };
@@ -96,6 +158,14 @@ bool TermsDB::printTerm(Term t, const std::vector<std::string>& names, const Wri
         if (out.size() > limit) return false;
         Frame& f = stack.back();
         TermNode* n = f.t.node();
+        if (bindings && stack.size() > 1 && f.next == 0) {
+            auto b = bindings->find(f.t.id());
+            if (b != bindings->end()) {
+                out += b->second;
+                stack.pop_back();
+                continue;
+            }
+        }
         if (written && n->arity > 0) {
             auto w = written->find(f.t.id());
             if (w != written->end()) {

@@ -6,7 +6,8 @@
 // them (the runner's guard of a minute does). Only answers are checked, never times, with z3 as
 // the oracle for answers, models and optima. Remainders nested 2,000 deep (a tableau of 2,000
 // rows of up to 2,000 terms each) answer at a small limit. get-value of a term that shares its
-// parts through lets or definitions answers at once, naming the term as written.
+// parts through lets or definitions answers at once, naming the term as written; get-assertions
+// of such an assertion answers at once, its shared parts named by lets.
 
 #include <gtest/gtest.h>
 
@@ -266,4 +267,43 @@ TEST(SindralSharedParts, GetValueOfSharedTermsAnswersAtOnce) {
         EXPECT_EQ(firstLine(suite::z3Output(c.script + suite::valuesAsAssertions(r.out) + "(check-sat)\n")), "sat")
             << c.name << "\n" << r.out;
     }
+}
+
+// get-assertions of an assertion that shares its parts through lets at 30 levels: expanded, its
+// text would double at each level, so the response names each shared part once by a let, and
+// answers at once. z3 finds the printed assertion equivalent to the one asserted, and sindralNIA
+// reads it back and prints it the same. A short assertion prints expanded as before, a weight
+// after it.
+TEST(SindralSharedParts, GetAssertionsOfSharedTermsAnswersAtOnce) {
+    const std::string formula30 = sharedSum("(<= " + lastSum() + " 100)");
+    const std::string decl = "(set-logic QF_LIA)(declare-fun x () Int)";
+    struct Case { std::string name, assertion, asserted; };
+    const Case cases[] = {
+        {"a comparison of a sum let-bound at 30 levels", "(assert " + formula30 + ")", formula30},
+        {"a weighted one", "(assert-soft (! " + formula30 + " :weight 2))", formula30},
+    };
+    for (const Case& c : cases) {
+        Result r = sindral({"-tlimit", "20", "-success", "false"}, decl + c.assertion + "(get-assertions)\n");
+        EXPECT_EQ(r.err, "") << c.name;
+        EXPECT_EQ(r.code, 1) << c.name;
+        const std::string weight = c.assertion.rfind("(assert-soft", 0) == 0 ? " :weight 2" : "";
+        const std::string open = "(\n ", close = weight + "\n)\n";
+        ASSERT_GT(r.out.size(), open.size() + close.size()) << c.name << ": " << r.out;
+        ASSERT_EQ(r.out.substr(0, open.size()), open) << c.name;
+        ASSERT_EQ(r.out.substr(r.out.size() - close.size()), close) << c.name;
+        const std::string printed = r.out.substr(open.size(), r.out.size() - open.size() - close.size());
+        EXPECT_LT(printed.size(), 5000u) << c.name;
+        EXPECT_EQ(printed.rfind("( let ( ( ?v1 ( + x x ) ) ) ( let ( ( ?v2 ( + ?v1 ?v1 ) ) ) ", 0), 0u) << printed;
+        Result again = sindral({"-tlimit", "20", "-success", "false"}, decl + "(assert " + printed + ")(get-assertions)\n");
+        EXPECT_EQ(again.out, "(\n " + printed + "\n)\n") << c.name;
+        if (!support::findProgram("z3")) continue;
+        EXPECT_EQ(firstLine(suite::z3Output(decl + "(assert (distinct " + c.asserted + " " + printed + "))(check-sat)\n")),
+                  "unsat")
+            << c.name << "\n" << printed;
+    }
+    Result shortOne = sindral({"-tlimit", "20", "-success", "false"},
+                              decl + "(assert " + sharedSum("(<= " + lastSum("", 3) + " 100)", "", 3) +
+                                  ")(assert-soft (! (> x 0) :weight 2))(get-assertions)\n");
+    EXPECT_EQ(shortOne.out, "(\n ( <= ( + ( + ( + x x ) ( + x x ) ) ( + ( + x x ) ( + x x ) ) ) 100 )\n ( > x 0 ) :weight 2\n)\n");
+    EXPECT_EQ(shortOne.code, 1);
 }

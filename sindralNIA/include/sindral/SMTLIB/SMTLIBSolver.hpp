@@ -89,6 +89,10 @@ public:
     void getValue(const std::vector<Term>& terms);
     void getModel();
     void getAssignment();
+    // Each assertion expanded, as asserted; one whose text would be longer than
+    // assertionExpansionLimit (lets and definitions that use a part twice double it at each
+    // level) with its shared parts named by lets, in proportion to its distinct parts.
+    static constexpr std::size_t assertionExpansionLimit = 1000000;
     void getAssertions();
     void getUnsatCore();
     void getUnsatAssumptions();

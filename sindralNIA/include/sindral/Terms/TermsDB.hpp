@@ -226,6 +226,13 @@ public:
     // once the text is longer, so it takes time in proportion to the limit at most: a term of
     // shared parts prints each part at every one of its occurrences.
     std::optional<std::string> term2SMTLIB2stringUpTo(Term t, const WrittenForms& written, std::size_t limit) const;
+    // As term2SMTLIB2string, with every part that the term refers to more than once and that is
+    // no symbol or number named once by a let, innermost first:
+    // "( let ( ( ?v1 ( + x x ) ) ) ( let ( ( ?v2 ( + ?v1 ?v1 ) ) ) ( <= ?v2 100 ) ) )". Its length
+    // is in proportion to the distinct parts of the term. The names are "?v" and a count, with as
+    // many more "v" as keep them apart from every name the term prints. Parts under a forall that
+    // hold its variables are written out in place.
+    std::string term2SMTLIB2stringWithLets(Term t) const;
     const std::vector<std::string>& printNames() const { return printNames_; }
 
     // SMT-LIB 2 file writer:
@@ -258,8 +265,9 @@ private:
     bool mentionsSymbol(Term t, int code) const;
     std::string term2string(Term t, const std::vector<std::string>& names, const WrittenForms* written) const;
     // False, with `out` cut, where the text grows beyond `limit` characters.
+    // A term of `bindings` below t prints as its name there.
     bool printTerm(Term t, const std::vector<std::string>& names, const WrittenForms* written, std::size_t limit,
-                   std::string& out) const;
+                   std::string& out, const std::unordered_map<std::uint32_t, std::string>* bindings = nullptr) const;
     std::vector<int>  sortOfId_;                                        // By id; entry 0 is 0.
     std::vector<Term> termOfId_;                                        // By id; entry 0 is null.
     std::vector<std::vector<AttributeRef>> attributes_;                 // By id.
