@@ -227,8 +227,8 @@ public:
     // shared parts prints each part at every one of its occurrences.
     std::optional<std::string> term2SMTLIB2stringUpTo(Term t, const WrittenForms& written, std::size_t limit) const;
     // As term2SMTLIB2string, with every part that the term refers to more than once and that is
-    // no symbol or number named once by a let, innermost first:
-    // "( let ( ( ?v1 ( + x x ) ) ) ( let ( ( ?v2 ( + ?v1 ?v1 ) ) ) ( <= ?v2 100 ) ) )". Its length
+    // no symbol or number named once by a let, innermost first: "( let ( ( ?v1 ( + x x ) ) )
+    // ( let ( ( ?v2 ( + ?v1 ?v1 ) ) ) ( <= ( + ?v2 ?v2 ) 100 ) ) )". Its length
     // is in proportion to the distinct parts of the term. The names are "?v" and a count, with as
     // many more "v" as keep them apart from every name the term prints. Parts under a forall that
     // hold its variables are written out in place.
