@@ -182,9 +182,7 @@ void checkAgainstTheHunter(bool innermost) {
     if (!innermost) {
         EXPECT_GT(counts["NO"], systems / 20);
     }
-    std::string summary;
-    for (const auto& [a, n] : counts) summary += " " + a + ":" + std::to_string(n);
-    testing::Test::RecordProperty("answers", summary);
+    randomruns::recordAnswers(counts);
 }
 
 TEST(ContextSensitiveRandom, AnswersAgreeWithALoopSearchUnderTheMap) { checkAgainstTheHunter(false); }

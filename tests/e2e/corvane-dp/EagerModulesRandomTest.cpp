@@ -108,18 +108,12 @@ TEST(EagerModulesRandom, AnswersAgreeWithAnInnermostLoopSearch) {
         auto system = loophunter::readSystem(all[i].innermost);
         ASSERT_TRUE(system) << all[i].innermost;
         auto loop = loophunter::huntLoop(*system, bounds);
-        if (answer == "NO")
-            EXPECT_TRUE(loop) << "module " << i << ": NO, but no innermost loop\n" << all[i].text;
-        else
-            EXPECT_FALSE(loop) << "module " << i << ": YES, but " << loophunter::show(loop->from) << " ->+ "
-                               << loophunter::show(loop->to) << "\n" << all[i].text;
+        randomruns::expectAgreesWithTheSearch(answer, loop, i, all[i].text, "innermost");
     }
     // Both answers occur, or the modules test little.
     EXPECT_GT(counts["YES"], modules / 10);
     EXPECT_GT(counts["NO"], modules / 10);
-    std::string summary;
-    for (const auto& [a, n] : counts) summary += " " + a + ":" + std::to_string(n);
-    RecordProperty("answers", summary);
+    randomruns::recordAnswers(counts);
 }
 
 }  // namespace

@@ -181,18 +181,12 @@ TEST(OrderSortedRandom, AnswersAgreeWithAWellSortedLoopSearch) {
         }
         if (answer == "MAYBE") continue;
         auto loop = loophunter::huntSortedLoop(all[i].system, bounds);
-        if (answer == "NO")
-            EXPECT_TRUE(loop) << "module " << i << ": NO, but no well-sorted loop\n" << all[i].text;
-        else
-            EXPECT_FALSE(loop) << "module " << i << ": YES, but " << loophunter::show(loop->from) << " ->+ "
-                               << loophunter::show(loop->to) << "\n" << all[i].text;
+        randomruns::expectAgreesWithTheSearch(answer, loop, i, all[i].text, "well-sorted");
     }
     // Both answers occur, or the modules test little.
     EXPECT_GT(counts["YES"], modules / 10);
     EXPECT_GT(counts["NO"], modules / 10);
-    std::string summary;
-    for (const auto& [a, n] : counts) summary += " " + a + ":" + std::to_string(n);
-    RecordProperty("answers", summary);
+    randomruns::recordAnswers(counts);
 }
 
 }  // namespace

@@ -490,10 +490,7 @@ TEST(OverloadedSortsRandom, AnswersAgreeWithABruteForceRewriterInEitherOrder) {
     // limit's MAYBE: about half the YES and NO answers seen on an idle one are asked for).
     EXPECT_GT(counts["YES"], modules / 4);
     EXPECT_GT(counts["NO"], modules / 20);
-    std::string summary;
-    for (const auto& [a, n] : counts) summary += " " + a + ":" + std::to_string(n);
-    RecordProperty("answers", summary);
-    std::cout << "answers:" << summary << "\n";
+    std::cout << "answers:" << randomruns::recordAnswers(counts) << "\n";
 }
 
 }  // namespace

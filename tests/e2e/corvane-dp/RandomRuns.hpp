@@ -1,13 +1,18 @@
 // What the random-system tests share: one run of the prover on a generated system.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "LoopHunter.hpp"
 #include "support/Process.hpp"
 #include "support/TempFile.hpp"
 
@@ -42,6 +47,27 @@ template <class T, class F> std::vector<T> inParallel(std::size_t n, int threads
         });
     for (auto& w : workers) w.join();
     return out;
+}
+
+// A NO needs the loop the test's own search found, a YES must have none; the failure names the
+// search ("innermost", "well-sorted") and shows the module.
+inline void expectAgreesWithTheSearch(const std::string& answer, const std::optional<loophunter::Loop>& loop, std::size_t i,
+                                      const std::string& text, const std::string& search) {
+    if (answer == "NO") {
+        EXPECT_TRUE(loop) << "module " << i << ": NO, but no " << search << " loop\n" << text;
+    } else if (answer == "YES") {
+        EXPECT_FALSE(loop) << "module " << i << ": YES, but " << loophunter::show(loop->from) << " ->+ "
+                           << loophunter::show(loop->to) << "\n" << text;
+    }
+}
+
+// The answers seen and how often (" MAYBE:3 NO:20 YES:77"), recorded as the test's property
+// "answers".
+inline std::string recordAnswers(const std::map<std::string, int>& counts) {
+    std::string summary;
+    for (const auto& [a, n] : counts) summary += " " + a + ":" + std::to_string(n);
+    testing::Test::RecordProperty("answers", summary);
+    return summary;
 }
 
 }  // namespace randomruns
