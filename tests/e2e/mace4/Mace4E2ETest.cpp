@@ -499,8 +499,9 @@ TEST(Mace4StandIn, TheFormatter) {
 
 // An input that cannot be read, named after -f or as standard input, is one line on the error
 // stream and exit code 1, with nothing on standard output: a folder (which opens, but does not
-// read) is neither an empty theory with a model nor an output without one, and ends nothing by
-// a signal. A file its user may not read is tried where the test does not run as root.
+// read) or a standard input that does not read is neither an empty theory with a model nor an
+// output without one, and ends nothing by a signal. A file its user may not read is tried where
+// the test does not run as root.
 TEST(Mace4StandIn, AnInputThatCannotBeReadIsOneLine) {
     support::TempDir dir("mace4-e2e");
     const std::string folder = dir.path() + "/folder";
@@ -515,8 +516,20 @@ TEST(Mace4StandIn, AnInputThatCannotBeReadIsOneLine) {
         std::string              input;  // Standard input's file, or "" for an empty one.
         std::string              err;
     };
+    // A standard input open for writing only, as the shell's 0>FILE gives it.
+    const std::vector<std::string> writeOnly = {"-c", "exec \"$0\" \"$@\" 0>/dev/null"};
+    auto withWriteOnlyInput = [&](const char* exe, const std::string& arg) {
+        std::vector<std::string> args = writeOnly;
+        args.push_back(exe);
+        args.push_back(arg);
+        return args;
+    };
     const Case cases[] = {
         {"finder, -f folder", MACE4_EXE, {"-c", "-f", folder}, "", "mace4: cannot read " + folder + ": Is a directory\n"},
+        {"finder, standard input open for writing", "/bin/sh", withWriteOnlyInput(MACE4_EXE, "-c"), "",
+         "mace4: cannot read the standard input: Bad file descriptor\n"},
+        {"formatter, standard input open for writing", "/bin/sh", withWriteOnlyInput(INTERPFORMAT_EXE, "cooked"), "",
+         "interpformat: cannot read the standard input: Bad file descriptor\n"},
         {"finder, folder as standard input", MACE4_EXE, {"-c"}, folder,
          "mace4: cannot read the standard input: Is a directory\n"},
         {"finder, -f locked file", MACE4_EXE, {"-c", "-f", locked}, "", "mace4: cannot read " + locked + ": Permission denied\n"},
