@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -104,6 +105,13 @@ TEST(Auxiliary, Reading) {
     EXPECT_EQ(read.text, "");
     EXPECT_EQ(read.error, 0);
     EXPECT_NE(support::readFileText("/nonexistent/file").error, 0);
+    // A folder opens but does not read.
+    support::TempDir folder("aux");
+    EXPECT_EQ(support::readFileText(folder.path()).error, EISDIR);
+    std::string text = "kept ";
+    EXPECT_EQ(support::appendFileText(folder.path(), text), EISDIR);
+    EXPECT_EQ(support::appendFileText(folder.put("f", std::string(100000, 'x')), text), 0);
+    EXPECT_EQ(text, "kept " + std::string(100000, 'x'));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -18,7 +18,8 @@
 // lowest terms, the sign on the numerator. Without a solution the line "+NO Solution:" is
 // printed. A benchmark that does not read, or that sindralNIA cannot take or decide, gets a
 // message on standard error and nothing that reads as a solution on standard output: exit status
-// 2 for a wrong command line or a benchmark that does not read, 1 for one that is not decided (and
+// 2 for a wrong command line, a file that cannot be read ("callyices.sh: cannot read FILE: Is a
+// directory" for a folder) or a benchmark that does not read, 1 for one that is not decided (and
 // for an answer the standard output cannot take, with a line that says so, and where memory runs
 // out: "callyices.sh: out of memory"), 0 for an answer.
 //
@@ -40,7 +41,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -56,6 +56,7 @@
 
 #include "Benchmark.hpp"
 #include "support/Fatal.hpp"
+#include "support/FileText.hpp"
 #include "support/GetOpt.hpp"
 #include "support/GmpMemory.hpp"
 #include "support/Memory.hpp"
@@ -438,18 +439,6 @@ void solve(const Benchmark& b, const mpz_class& den, const std::string& solver, 
     out += "-\n";
 }
 
-// Appends the file's text to text, in room made at once for a file of known size: a text grown
-// by doubling would need half as much again while it is copied.
-bool readFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::error_code failed;
-    const auto size = std::filesystem::file_size(path, failed);
-    if (!failed && std::filesystem::is_regular_file(path, failed)) text.reserve(text.size() + size + 1);
-    text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
 // The name this program was started under: callyicesDen.sh, else callyices.sh.
 std::string invokedName(int argc, char** argv) {
     return argc > 0 && support::invocationName(argv[0]) == "callyicesDen.sh" ? "callyicesDen.sh" : "callyices.sh";
@@ -476,8 +465,10 @@ int run(const std::string& name, int argc, char** argv) {
     }
     std::string text;
     for (const std::string& file : args) {
-        if (!readFile(file, text)) {
-            std::cerr << name << ": cannot read " << file << "\n";
+        // In room made at once for a file of known size: a text grown by doubling would need
+        // half as much again while it is copied. A folder opens but does not read.
+        if (const int error = support::appendFileText(file, text); error != 0) {
+            std::cerr << name << ": cannot read " << file << ": " << std::strerror(error) << "\n";
             return 2;
         }
         text += '\n';

@@ -10,18 +10,16 @@
 // is wrong, the input cannot be read, the model cannot be written or memory runs out
 // ("interpformat: out of memory").
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "support/FileText.hpp"
 #include "support/Memory.hpp"
 #include "support/StandardOutput.hpp"
 
@@ -62,18 +60,15 @@ int run(int argc, char** argv) {
             return 1;
         }
     }
-    std::string bytes;
-    if (path) {
-        std::ifstream file(*path, std::ios::binary);
-        if (!file) {
-            std::cerr << "interpformat: cannot read " << *path << ": " << std::strerror(errno) << "\n";
-            return 1;
-        }
-        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    } else {
-        bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    // An input that does not read (a folder, from its name or as standard input) is said so,
+    // not taken for an output without a model.
+    const support::FileText input = path ? support::readFileText(*path) : support::readStandardInput();
+    if (input.error != 0) {
+        std::cerr << "interpformat: cannot read " << (path ? *path : "the standard input") << ": "
+                  << std::strerror(input.error) << "\n";
+        return 1;
     }
-    const std::vector<std::string> lines = linesOf(bytes);
+    const std::vector<std::string> lines = linesOf(input.text);
     constexpr std::string_view head = "interpretation of size ";
     std::size_t start = 0;
     while (start < lines.size() && !lines[start].starts_with(head)) ++start;

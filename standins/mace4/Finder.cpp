@@ -14,7 +14,8 @@
 // Usage: mace4 [-c] [--z3-only] -f FILE   (or the theory on standard input)
 // Output: the model found, then the line "Exiting with N model(s)." (N is 1 or 0) as the fourth
 // line from the end. Exit status 0 when a model was found, 2 when none was, 1 when the command
-// line is wrong, the file cannot be read or the theory does not read (its output then says
+// line is wrong, the input cannot be read (a folder among them: "mace4: cannot read FILE: Is a
+// directory", nothing on standard output) or the theory does not read (its output then says
 // "Input error: ..." and counts 0 models, which the prover, reading only the count, takes as no
 // model), and when the standard output cannot be written.
 
@@ -33,18 +34,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <limits>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "Propositional.hpp"
 #include "Theory.hpp"
+#include "support/FileText.hpp"
 #include "support/Memory.hpp"
 #include "support/StandardOutput.hpp"
 
@@ -675,13 +675,6 @@ bool search(const Theory& theory, bool onlyZ3, std::vector<std::string>& out) {
     return false;
 }
 
-std::optional<std::string> readAll(std::istream& in) {
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return std::move(text).str();
-}
-
 int run(int argc, char** argv) {
     std::optional<std::string> path;
     bool onlyZ3 = false;
@@ -694,26 +687,20 @@ int run(int argc, char** argv) {
             return 1;
         }
     }
-    std::optional<std::string> text;
-    if (path) {
-        std::ifstream file(*path, std::ios::binary);
-        if (file) text = readAll(file);
-        if (!text) {
-            std::cerr << "mace4: cannot read " << *path << ": " << std::strerror(errno) << "\n";
-            return 1;
-        }
-    } else {
-        text = readAll(std::cin);
-        if (!text) {
-            std::cerr << "mace4: cannot read the standard input\n";
-            return 1;
-        }
+    // An input that does not read (a folder, from its name or as standard input) is no theory:
+    // read as an empty one it would get a model.
+    const support::FileText input = path ? support::readFileText(*path) : support::readStandardInput();
+    if (input.error != 0) {
+        std::cerr << "mace4: cannot read " << (path ? *path : "the standard input") << ": " << std::strerror(input.error)
+                  << "\n";
+        return 1;
     }
+    const std::string& text = input.text;
 
     std::vector<std::string> out = {"Stand-in finite model finder."};
     bool found = false, wrong = false;
     try {
-        found = search(readTheory(*text), onlyZ3, out);
+        found = search(readTheory(text), onlyZ3, out);
     } catch (const TheoryError& e) {
         out.push_back(std::string("Input error: ") + e.what());
         std::cerr << "mace4: input error: " << e.what() << "\n";
@@ -728,10 +715,15 @@ int run(int argc, char** argv) {
 }  // namespace mace4
 
 // Memory that runs out in the static initialisation, before main's handler is set, ends the run
-// with the same line and exit code as later on.
-[[gnu::constructor(101)]] static void endOutOfMemoryBeforeMain() {
+// with the same line and exit code as later on. That of the libraries counts too: z3's allocates
+// while it is set up, before any initialiser of this program's own runs, and under a cap its
+// exception found no room and ended the run by SIGABRT. The handler is set from the program's
+// pre-initialisation, which runs before the libraries are initialised.
+static void endOutOfMemoryBeforeLibraries(int, char**, char**) {
     support::endOutOfMemoryUntilMain("mace4: out of memory\n", 1);
 }
+[[gnu::section(".preinit_array"), gnu::used]] static void (*const endOutOfMemoryFirst)(int, char**, char**) =
+    endOutOfMemoryBeforeLibraries;
 
 int main(int argc, char** argv) {
     support::guardStandardDescriptors();

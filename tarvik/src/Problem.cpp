@@ -38,6 +38,9 @@ ExpNOLIN* Problema::make(ExpNOLIN e) {
 // ---- Registration ----
 
 std::string Problema::addifNoE(const ExpMap& m, Int degree) {
+    // The monomial itself is its key: a text that joins its names could be the same for two
+    // products of different names, and they would share one product variable.
+    if (auto it = perClau.find(m); it != perClau.end()) return it->second->nom;
     VarSet ones;
     ExpMap higher;
     for (const auto& [v, e] : m) {
@@ -46,11 +49,10 @@ std::string Problema::addifNoE(const ExpMap& m, Int degree) {
         else
             higher.emplace(v, e);
     }
-    std::string key = crea_nom(ones, higher);
-    if (auto it = perClau.find(key); it != perClau.end()) return it->second->nom;
+    std::string label = crea_nom(ones, higher);
     std::string nom = obteNOM("x");
-    ExpNOLIN* e = make(ExpNOLIN(key, nom, std::move(ones), std::move(higher), degree));
-    perClau.emplace(std::move(key), e);
+    ExpNOLIN* e = make(ExpNOLIN(std::move(label), nom, std::move(ones), std::move(higher), degree));
+    perClau.emplace(m, e);
     compostos.push_back(e);
     inserir_a_l_mida(m.size(), e);
     return nom;

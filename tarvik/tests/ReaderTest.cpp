@@ -95,6 +95,33 @@ TEST(Reader, DistinctProductsAreNumberedByTheirLastOccurrence) {
     EXPECT_EQ(p.compostos.front()->clau, "s_y-s_z-");
 }
 
+// A name may hold "-" and "s_", so the names of two different products can read alike once
+// joined: each product keeps a variable of its own, and only equal products share one.
+TEST(Reader, ProductsOfDifferentNamesNeverShareAVariable) {
+    struct Case {
+        const char* first;
+        const char* second;
+        bool        shared;
+    };
+    const Case cases[] = {
+        {"a.b-s_c>=1", "a-s_b.c>=1", false},      // s_a, s_b-s_c and s_a-s_b, s_c
+        {"a.b^2>=1", "a-s_b^2>=1", false},        // s_a, s_b squared and s_a-s_b squared
+        {"a.b-s_c^2>=1", "a-s_b.c^2>=1", false},
+        {"a.b.c>=1", "a-s_b.c>=1", false},        // of different degrees
+        {"a-s_b.c.d>=1", "a.b-s_c.d>=1", false},
+        {"x.y-z>=1", "y-z.x>=1", true},           // one product in either order
+        {"a-s_b^2.c>=1", "c.a-s_b.a-s_b>=1", true},
+    };
+    for (const Case& c : cases) {
+        Problema p;
+        Polinomi one = read(c.first, p, -1), two = read(c.second, p, -1);
+        ASSERT_EQ(one.monomis.size(), 2u) << c.first;
+        ASSERT_EQ(two.monomis.size(), 2u) << c.second;
+        EXPECT_EQ(one.monomis[0].nom == two.monomis[0].nom, c.shared) << c.first << " and " << c.second;
+        EXPECT_EQ(p.compostos.size(), c.shared ? 1u : 2u) << c.first << " and " << c.second;
+    }
+}
+
 TEST(Reader, PowersAndOccurrences) {
     Problema p;
     Polinomi pol = read("x^2.x>=1", p, -1);

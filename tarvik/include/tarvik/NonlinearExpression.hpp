@@ -33,7 +33,7 @@ struct ExpNOLIN {
     ExpMap      varexps;    // Variables with exponent 2 or more.
     VarSet      totesVars;  // All variables.
     std::string nom;        // The product variable.
-    std::string clau;       // Key of an input monomial (crea_nom); empty for partial products.
+    std::string clau;       // Label of an input monomial (crea_nom); empty for partial products.
     int         tipus = NOB;
     std::string varlin;     // The variable split on.
     Int         exp = 0;    // Its exponent in the split.
@@ -72,8 +72,10 @@ private:
     void splitFracValue(std::ostream& out, const Fraction& f, bool neg) const;
 };
 
-// The key of a monomial: each exponent-1 variable followed by "-", then each other variable,
-// "^", its exponent and "-".
+// The label of a monomial, for reading: each exponent-1 variable followed by "-", then each
+// other variable, "^", its exponent and "-". A name may hold "-", so two products can share a
+// label (a·b-s_c and a-s_b·c, of the names a, b-s_c and a-s_b, c, both give "s_a-s_b-s_c-"): products are told
+// apart by their exponent maps, never by this text.
 std::string crea_nom(const VarSet& vars, const ExpMap& varexps);
 
 // The clause family: x = value implies m = the product. n >= 0 throughout; the _neg members

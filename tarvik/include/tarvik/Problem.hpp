@@ -65,7 +65,7 @@ public:
                                                                // largest, a clause of a power once per factor; saturates.
 
     // State (read by the writers and the tests):
-    std::map<std::string, ExpNOLIN*>         perClau;
+    std::map<ExpMap, ExpNOLIN*>              perClau;     // Input monomials by their variables and exponents.
     std::vector<ExpNOLIN*>                   compostos;   // Declaration order.
     ExpList                                  llistaVV, llistaSC, llistaOK;
     std::vector<ExpList>                     ltots, pendents;

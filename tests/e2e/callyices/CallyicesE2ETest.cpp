@@ -7,6 +7,7 @@
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <fstream>
@@ -317,7 +318,12 @@ TEST(CallyicesAnswer, NothingThatReadsAsAnAnswerOnFaults) {
          "callyicesDen.sh: the denominator must be a positive integer: 04\n"},
         {"a denominator that is no number", callyicesDen, {"-2", "b.dec", "b.form"}, dec, ")\n)", 2,
          "callyicesDen.sh: the denominator must be a positive integer: -2\n"},
-        {"a missing file", callyices, {"b.dec", "none.form"}, dec, ")\n)", 2, "callyices.sh: cannot read none.form\n"},
+        {"a missing file", callyices, {"b.dec", "none.form"}, dec, ")\n)", 2,
+         "callyices.sh: cannot read none.form: No such file or directory\n"},
+        // A folder opens but does not read.
+        {"a folder", callyices, {"b.dec", "."}, dec, ")\n)", 2, "callyices.sh: cannot read .: Is a directory\n"},
+        {"a folder for the declarations", callyicesDen, {"2", ".", "."}, dec, ")\n)", 2,
+         "callyicesDen.sh: cannot read .: Is a directory\n"},
         {"a cut benchmark", callyices, {"b.dec", "b.form"}, dec, "(> s_x 0)\n", 2,
          "callyices.sh: unexpected end of the benchmark\n"},
         {"not a benchmark", callyices, {"b.dec", "b.form"}, "(problem b\n", ")", 2, "callyices.sh: not a benchmark\n"},
@@ -341,6 +347,17 @@ TEST(CallyicesAnswer, NothingThatReadsAsAnAnswerOnFaults) {
         EXPECT_EQ(r.code, c.code) << c.name << r.err;
         // A message that ends open goes on with the solver's own words.
         EXPECT_EQ(c.err.ends_with('\n') ? r.err : r.err.substr(0, c.err.size()), c.err) << c.name;
+    }
+    // A file its user may not read (root reads it).
+    if (geteuid() != 0) {
+        support::TempDir dir("callyices-e2e");
+        writeFile(dir.file("b.dec"), dec);
+        writeFile(dir.file("b.form"), ")\n)");
+        ASSERT_EQ(::chmod(dir.file("b.form").c_str(), 0), 0);
+        Outcome r = run(callyices, {"b.dec", "b.form"}, dir.path());
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.err, "callyices.sh: cannot read b.form: Permission denied\n");
     }
 }
 

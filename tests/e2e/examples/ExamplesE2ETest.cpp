@@ -397,6 +397,13 @@ TEST(Examples, ErrorsAsDocumented) {
         {"build/release/bin/tarvik bad.txt 0 0 3", "", "", "Error (tarvik): line 2: bad number \"2x\" in \"2x\"\n", 255,
          {"names the line on the error stream (\"Error\n(tarvik): line 2: bad number \"2x\" in \"2x\"\") and ends the run with code 255",
           "(\"Error (tarvik): …\", such as \"Error (tarvik): line 2: …\")"}},
+        // The file is opened before the domain is read.
+        {"build/release/bin/tarvik examples/products.txt 0 a b", "", "",
+         "Error (tarvik): bad domain value \"a\"\nusage: tarvik FILE 0 LOW HIGH | tarvik FILE 1 VALUE... | tarvik FILE 2 "
+         "LOW HIGH DEN\n", 255,
+         {"`tarvik examples/products.txt 0 a b`: \"Error (tarvik): bad domain value \"a\"\" and the usage line"}},
+        {"build/release/bin/tarvik f 0 a b", "", "Error a l'obrir el fitxer d'entrada: f\n", "", 255,
+         {"the input file is opened first, so with no file f `tarvik f 0 a b` gives the open error"}},
         {"build/release/bin/tarvik examples/products.txt 0 0 2147483647", "", "",
          "Error (tarvik): splitting 1 product over 2147483648 values takes 4294967296 clauses; tarvik writes at most "
          "5000000: narrow the domain\n", 255,

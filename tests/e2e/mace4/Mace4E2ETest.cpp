@@ -4,6 +4,8 @@
 // (corvane's model check, and a direct check of the theories with equality).
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -493,6 +495,64 @@ TEST(Mace4StandIn, TheFormatter) {
     FinderRun missing = formatter("", {"cooked", "-f", "/nonexistent/answer.out"}, Input::None);
     EXPECT_EQ(missing.code, 1);
     EXPECT_EQ(missing.out, "");
+}
+
+// An input that cannot be read, named after -f or as standard input, is one line on the error
+// stream and exit code 1, with nothing on standard output: a folder (which opens, but does not
+// read) or a standard input that does not read is neither an empty theory with a model nor an
+// output without one, and ends nothing by a signal. A file its user may not read is tried where
+// the test does not run as root.
+TEST(Mace4StandIn, AnInputThatCannotBeReadIsOneLine) {
+    support::TempDir dir("mace4-e2e");
+    const std::string folder = dir.path() + "/folder";
+    const std::string locked = dir.put("locked.in", theoryText("", "p(a).\n", ""));
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+    const bool root = geteuid() == 0;
+    struct Case {
+        std::string_view         name;
+        const char*              exe;
+        std::vector<std::string> args;
+        std::string              input;  // Standard input's file, or "" for an empty one.
+        std::string              err;
+    };
+    // A standard input open for writing only, as the shell's 0>FILE gives it.
+    const std::vector<std::string> writeOnly = {"-c", "exec \"$0\" \"$@\" 0>/dev/null"};
+    auto withWriteOnlyInput = [&](const char* exe, const std::string& arg) {
+        std::vector<std::string> args = writeOnly;
+        args.push_back(exe);
+        args.push_back(arg);
+        return args;
+    };
+    const Case cases[] = {
+        {"finder, -f folder", MACE4_EXE, {"-c", "-f", folder}, "", "mace4: cannot read " + folder + ": Is a directory\n"},
+        {"finder, standard input open for writing", "/bin/sh", withWriteOnlyInput(MACE4_EXE, "-c"), "",
+         "mace4: cannot read the standard input: Bad file descriptor\n"},
+        {"formatter, standard input open for writing", "/bin/sh", withWriteOnlyInput(INTERPFORMAT_EXE, "cooked"), "",
+         "interpformat: cannot read the standard input: Bad file descriptor\n"},
+        {"finder, folder as standard input", MACE4_EXE, {"-c"}, folder,
+         "mace4: cannot read the standard input: Is a directory\n"},
+        {"finder, -f locked file", MACE4_EXE, {"-c", "-f", locked}, "", "mace4: cannot read " + locked + ": Permission denied\n"},
+        {"formatter, -f folder", INTERPFORMAT_EXE, {"cooked", "-f", folder}, "",
+         "interpformat: cannot read " + folder + ": Is a directory\n"},
+        {"formatter, folder as standard input", INTERPFORMAT_EXE, {"cooked"}, folder,
+         "interpformat: cannot read the standard input: Is a directory\n"},
+        {"formatter, -f locked file", INTERPFORMAT_EXE, {"cooked", "-f", locked}, "",
+         "interpformat: cannot read " + locked + ": Permission denied\n"},
+    };
+    for (const Case& c : cases) {
+        if (root && c.name.ends_with("locked file")) continue;  // root reads it.
+        support::RunOptions options;
+        options.timeLimit = std::chrono::seconds(60);
+        options.errorOutput = support::Sink::capture();
+        options.tempPrefix = "mace4-e2e";
+        options.inputFile = c.input.empty() ? "/dev/null" : c.input;
+        const support::ProcessResult r = support::runProcess(c.exe, c.args, options);
+        ASSERT_TRUE(r.exited()) << c.name << ": signal " << r.signal;
+        EXPECT_EQ(r.exitCode, 1) << c.name;
+        EXPECT_EQ(r.output, "") << c.name;
+        EXPECT_EQ(r.errorOutput, c.err) << c.name;
+    }
 }
 
 // Random theories, decided with the finder's own propositional search first and with z3 alone:

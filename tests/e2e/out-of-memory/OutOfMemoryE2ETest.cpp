@@ -441,6 +441,9 @@ INSTANTIATE_TEST_SUITE_P(
                     // Decided before the solver script would run.
                     Start{"Tarvik", "\"$BIN/tarvik\" none.txt 0 0 3", {{"none.txt", "0 > 0\n"}}, 255, "tarvik: out of memory\n"},
                     Start{"ModelFormatter", "\"$BIN/interpformat\" < empty", {{"empty", ""}}, 1, "interpformat: out of memory\n"},
+                    // z3's library allocates while it is set up, before the finder's own code.
+                    Start{"ModelFinder", "\"$BIN/mace4\" -c -f theory.in",
+                          {{"theory.in", "formulas(assumptions).\np(a).\nend_of_list.\n"}}, 1, "mace4: out of memory\n"},
                     Start{"SolverScript", "\"$BIN/callyices.sh\" d.dec f.form",
                           {{"d.dec", ":extrafuns ((x Int))\n"}, {"f.form", "garbage\n"}}, 1, "callyices.sh: out of memory\n"},
                     // Up to where the report is had: on the way memory runs out before the heap is

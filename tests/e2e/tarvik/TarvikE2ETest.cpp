@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -429,6 +430,33 @@ TEST(TarvikRun, SingleSolutions) {
     }
 }
 
+// Products whose names read alike once joined (a name may hold "-" and "s_") are two products:
+// each case has solutions, every one of which is listed.
+TEST(TarvikRun, ProductsOfNamesThatReadAlikeJoinedAreApart) {
+    struct Case {
+        std::string              input;
+        std::vector<std::string> domain;
+        std::set<std::string>    answers;
+    };
+    const Case cases[] = {
+        {readFile(FIXTURES_DIR "/dash-names-two-products.txt"), {"0", "0", "1"},
+         {"+SOLUTION:\n+a=1\n+a-s_b=0\n+b-s_c=1\n+c=0\n-\n", "+SOLUTION:\n+a=1\n+a-s_b=0\n+b-s_c=1\n+c=1\n-\n",
+          "+SOLUTION:\n+a=1\n+a-s_b=1\n+b-s_c=1\n+c=0\n-\n"}},
+        {"a.b^2 = 4\na-s_b^2 = 0\n", {"0", "0", "2"}, {"+SOLUTION:\n+a=1\n+a-s_b=0\n+b=2\n-\n"}},
+        // The variables named most often come first.
+        {"a.b.c = 1\na-s_b.c = 0\n", {"0", "0", "1"}, {"+SOLUTION:\n+c=1\n+a=1\n+a-s_b=0\n+b=1\n-\n"}},
+        {"a-s_b.c.d = 1\na.b-s_c.d = 0\n", {"1", "0", "1"},
+         {"+SOLUTION:\n+d=1\n+a=0\n+a-s_b=1\n+b-s_c=0\n+c=1\n-\n", "+SOLUTION:\n+d=1\n+a=0\n+a-s_b=1\n+b-s_c=1\n+c=1\n-\n",
+          "+SOLUTION:\n+d=1\n+a=1\n+a-s_b=1\n+b-s_c=0\n+c=1\n-\n"}},
+    };
+    for (const auto& c : cases) {
+        support::TempDir dir("tarvik-e2e");
+        Outcome r = tarvikOn(dir, c.input, c.domain);
+        EXPECT_EQ(r.code, 1) << c.input;
+        EXPECT_TRUE(c.answers.count(r.out)) << c.input << r.out << r.err;
+    }
+}
+
 // ---- Finding the script ----
 
 struct ScriptFolder {
@@ -801,14 +829,20 @@ bool readSolution(const std::string& out, std::map<std::string, mpq_class>& at, 
     return true;
 }
 
+struct RandomInput {
+    std::vector<std::string> vars;
+    std::vector<Constraint>  cs;
+};
+using InputMaker = std::function<RandomInput(std::mt19937&)>;
+
+// Each of rounds inputs that make gives has a solution exactly when brute force finds one, and
+// the solution printed is one.
 void checkEquisatisfiable(const std::vector<std::string>& domainArgs, const std::vector<mpq_class>& domain,
-                          unsigned seed, int rounds, int maxDegree = 4) {
+                          unsigned seed, int rounds, const InputMaker& make) {
     std::mt19937 rng(seed);
-    const std::vector<std::string> names = {"a", "b", "c", "d"};
     int solved = 0;
     for (int round = 0; round < rounds; ++round) {
-        std::vector<std::string> vars(names.begin(), names.begin() + 2 + static_cast<int>(rng() % 3));
-        std::vector<Constraint> cs = randomConstraints(rng, vars, maxDegree);
+        const auto [vars, cs] = make(rng);
         std::string input;
         for (const Constraint& c : cs) input += writeSide(c.left) + " " + c.rel + " " + writeSide(c.right) + "\n";
 
@@ -837,6 +871,45 @@ void checkEquisatisfiable(const std::vector<std::string>& domainArgs, const std:
     // The generator must give both answers, or the comparison proves little.
     EXPECT_GT(solved, rounds / 10);
     EXPECT_LT(solved, rounds - rounds / 10);
+}
+
+// Random constraints over two to four of the variables a, b, c and d.
+void checkEquisatisfiable(const std::vector<std::string>& domainArgs, const std::vector<mpq_class>& domain,
+                          unsigned seed, int rounds, int maxDegree = 4) {
+    checkEquisatisfiable(domainArgs, domain, seed, rounds, [maxDegree](std::mt19937& rng) {
+        const std::vector<std::string> names = {"a", "b", "c", "d"};
+        std::vector<std::string> vars(names.begin(), names.begin() + 2 + static_cast<int>(rng() % 3));
+        std::vector<Constraint> cs = randomConstraints(rng, vars, maxDegree);
+        return RandomInput{std::move(vars), std::move(cs)};
+    });
+}
+
+// A name may hold "-" and "s_" (the prefix of every variable in the benchmark): names that group
+// the letters a, b, c (and d) into runs joined by "-s_" name the one product of those letters in
+// many ways, as a·b-s_c and a-s_b·c, each different and all reading alike once joined. Two such
+// products, with one power on the last name, are compared with constants; random constraints
+// over their names join them.
+RandomInput productsReadingAlike(std::mt19937& rng) {
+    const char* letters[] = {"a", "b", "c", "d"};
+    const std::size_t n = 3 + rng() % 2;
+    const int power = 1 + static_cast<int>(rng() % 2);
+    const mpq_class constants[] = {mpq_class(0), mpq_class(1), mpq_class(2), mpq_class(1, 2)};
+    const char* rels[] = {">=", "<=", ">", "<", "="};
+    RandomInput in;
+    for (int product = 0; product < 2; ++product) {
+        Monomial m{mpq_class(1 + static_cast<int>(rng() % 2)), {}};
+        std::string name;
+        for (std::size_t i = 0; i < n; ++i) {
+            name += (name.empty() ? "" : "-s_") + std::string(letters[i]);
+            if (i + 1 < n && rng() % 2) continue;
+            m.factors.emplace_back(name, i + 1 == n ? power : 1);
+            if (std::find(in.vars.begin(), in.vars.end(), name) == in.vars.end()) in.vars.push_back(name);
+            name.clear();
+        }
+        in.cs.push_back(Constraint{{m}, {Monomial{constants[rng() % 4], {}}}, rels[rng() % 5]});
+    }
+    for (Constraint& c : randomConstraints(rng, in.vars, 3)) in.cs.push_back(std::move(c));
+    return in;
 }
 
 std::vector<mpq_class> values(std::initializer_list<const char*> texts) {
@@ -871,6 +944,25 @@ TEST(TarvikEquisatisfiable, HigherDegrees) {
 TEST(TarvikEquisatisfiable, NumeratorsOverADenominator) {
     checkEquisatisfiable({"2", "-2", "4", "2"}, values({"-1", "-1/2", "0", "1/2", "1", "3/2", "2"}), 8, 40);
 }
+TEST(TarvikEquisatisfiable, ProductsOfNamesReadingAlikeJoined) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<mpq_class>   domain;
+    };
+    const Case cases[] = {
+        {{"0", "0", "1"}, values({"0", "1"})},
+        {{"1", "0", "1", "2"}, values({"0", "1", "2"})},
+        {{"0", "-1", "1"}, values({"-1", "0", "1"})},
+        {{"1", "0", "1/2", "1"}, values({"0", "1/2", "1"})},
+        {{"2", "0", "2", "2"}, values({"0", "1/2", "1"})},
+    };
+    unsigned seed = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args[2]);
+        checkEquisatisfiable(c.args, c.domain, seed++, 40, productsReadingAlike);
+    }
+}
+
 // Ranges whose ends decide which clauses are written: 1 as the largest value after negative
 // ones, only negative values, only values above 1, and a single value.
 TEST(TarvikEquisatisfiable, RangeEnds) {

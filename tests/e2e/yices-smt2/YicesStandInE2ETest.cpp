@@ -273,6 +273,12 @@ const Stream streams[] = {
     {"standard input closed", "", "", Input::Nothing, "", "<&-", Z3::Real, 1, "", ""},
     {"standard input open for writing only", "", "", Input::Nothing, "", "0>/dev/null", Z3::Real, 1, "",
      "yices-smt2: cannot read the standard input: Bad file descriptor\n"},
+    // A folder opens but does not read; standard input is read only without a FILE.
+    {"standard input a folder", "", "", Input::Nothing, "", "<.", Z3::Real, 1, "",
+     "yices-smt2: cannot read the standard input: Is a directory\n"},
+    {"a file named with standard input a folder", "yices-smt2-utf8-name.smt2", "", Input::File, "", "<.", Z3::Real, 0,
+     "sat\n(= |\xc3\xa9| 4)\n", ""},
+    {"a folder named", "", "", Input::File, ".", "", Z3::Real, 1, "", "yices-smt2: cannot read .: Is a directory\n"},
     {"missing file named in bytes not UTF-8", "", "", Input::File, "missing-\xff\xc3\xa9.smt2", "", Z3::Real, 1, "",
      "yices-smt2: cannot read missing-\xff\xc3\xa9.smt2: No such file or directory\n"},
     {"z3 missing", "yices-smt2-utf8-name.smt2", "", Input::File, "", "", Z3::Missing, 1, "",
