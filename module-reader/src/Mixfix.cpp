@@ -42,8 +42,50 @@ struct OpTable::Node {
     }
 };
 
+// The keywords of a table as a tree of their characters, so that the longest keyword a text
+// begins with is one walk along the text.
+class KeywordTree {
+public:
+    void add(std::string_view word) {
+        std::uint32_t at = 0;
+        for (char c : word) {
+            std::uint32_t next = child(at, c);
+            if (next == 0) {
+                next = static_cast<std::uint32_t>(nodes_.size());
+                nodes_.emplace_back();
+                nodes_[at].children.emplace_back(c, next);
+            }
+            at = next;
+        }
+        nodes_[at].word = true;
+    }
+    std::size_t longestAt(std::string_view text) const {
+        std::size_t longest = 0;
+        std::uint32_t at = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            at = child(at, text[i]);
+            if (at == 0) break;
+            if (nodes_[at].word) longest = i + 1;
+        }
+        return longest;
+    }
+
+private:
+    struct Node {
+        std::vector<std::pair<char, std::uint32_t>> children;  // 0: none (the root is no child).
+        bool word = false;
+    };
+    std::uint32_t child(std::uint32_t at, char c) const {
+        for (const auto& [k, n] : nodes_[at].children)
+            if (k == c) return n;
+        return 0;
+    }
+    std::vector<Node> nodes_ = std::vector<Node>(1);
+};
+
 struct OpTableCache {
     std::optional<std::vector<const OpTable::Node*>> prefix;
+    std::optional<KeywordTree> keywords;
 };
 
 OpTable::OpTable() : cache_(std::make_shared<OpTableCache>()) {}
@@ -112,6 +154,18 @@ const std::vector<const OpTable::Node*>& OpTable::prefixByContainment() const {
         cache_->prefix = std::move(list);
     }
     return *cache_->prefix;
+}
+
+std::size_t OpTable::longestKeywordAt(std::string_view text) const {
+    if (!cache_->keywords) {
+        KeywordTree tree;
+        for (const auto* list : {prefix_.get(), infix_.get()})
+            for (const Node* n = list; n; n = n->next.get())
+                for (const auto& t : n->entry.tokens)
+                    if (t != "_") tree.add(t);
+        cache_->keywords = std::move(tree);
+    }
+    return cache_->keywords->longestAt(text);
 }
 
 std::vector<OpEntry> orderPrefixOps(std::vector<OpEntry> entries) {
@@ -255,6 +309,21 @@ struct Reader {
     Nodes nodes;
     Memo memo;
 
+    // The keyword `i` of an entry, unless the text begins with a longer keyword of the table:
+    // then it fails without reading, having found that keyword.
+    Reply<std::string_view> keyword(sp::StateBase& s, const OpTable::Node& e, std::size_t i) {
+        const std::string& word = e.entry.tokens[i];
+        const std::string_view rest = s.input.substr(s.pos.offset);
+        if (rest.starts_with(word)) {
+            const std::size_t longest = table.longestKeywordAt(rest);
+            if (longest > word.size()) {
+                const auto found = s.errors.unexpect(sp::showStringLiteral(rest.substr(0, longest)), false);
+                return sp::detail::failure<std::string_view>(false, sp::Error{s.pos, s.errors.join(found, s.errors.expectQuoted(word))});
+            }
+        }
+        return e.words[i].runBase(s);
+    }
+
     // The tokens of an entry from `first` on: keywords with their readers, placeholders as
     // terms. An argument that no keyword closes keeps the guard against the sentence's "=".
     // Fails without consuming when any part fails; terms never change the user state, so only
@@ -268,7 +337,7 @@ struct Reader {
         bool ok = true;
         for (std::size_t i = first; i < tokens.size() && ok; ++i) {
             if (tokens[i] != "_") {
-                ok = acc.add(s.errors, e.words[i].runBase(s));
+                ok = acc.add(s.errors, keyword(s, e, i));
                 continue;
             }
             const bool last = i + 1 == tokens.size();

@@ -3,7 +3,10 @@
 // list of tokens in which "_" is an argument place ("_+_", "if_then_else_fi", "s_", and the
 // functional form "f" "(" "_" "," "_" ")"); declarations extend the table as they are read, and
 // terms are read against the table of the moment. No longest match: of the entries a context
-// allows, the first that reads wins.
+// allows, the first that reads wins. A keyword is read whole, though: where the text begins with
+// a longer keyword of the table, a shorter one is not read there, so a declared name is never
+// read as a shorter name and the rest ("ab" is "ab" when "ab" is declared, beside "a" and "b"),
+// whatever the order of the declarations.
 //
 // The two dialects share the engine and differ in a few choices, a TermGrammar each: the order
 // in which entries that begin with a keyword are tried, the context of the argument places, how
@@ -56,6 +59,9 @@ public:
     const Node* prefixHead() const { return prefix_.get(); }
     const Node* infixHead() const { return infix_.get(); }
     const std::vector<const Node*>& prefixByContainment() const;  // orderPrefixOps, kept per table.
+    // The length of the longest keyword of the table's entries that the text begins with, 0 for
+    // none (one walk of a keyword tree, kept per table).
+    std::size_t longestKeywordAt(std::string_view text) const;
 
 private:
     std::shared_ptr<const Node> prefix_, infix_;
