@@ -60,11 +60,13 @@ public:
     const Node* infixHead() const { return infix_.get(); }
     const std::vector<const Node*>& prefixByContainment() const;  // orderPrefixOps, kept per table.
     // The length of the longest keyword of the table's entries that the text begins with, 0 for
-    // none (one walk of a keyword tree, kept per table).
+    // none: one walk of a tree of keywords, which the tables of one line of declarations share,
+    // each adding its own entries' keywords to the one of the table it was made from.
     std::size_t longestKeywordAt(std::string_view text) const;
 
 private:
     std::shared_ptr<const Node> prefix_, infix_;
+    std::size_t entries_ = 0;  // Of both lists; an entry's number is the count once it was added.
     std::shared_ptr<struct OpTableCache> cache_;
 };
 
