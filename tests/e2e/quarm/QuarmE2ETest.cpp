@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "suite/Children.hpp"
+#include "suite/ModuleLayouts.hpp"
 #include "suite/Z3.hpp"
 #include "support/Process.hpp"
 #include "support/TempFile.hpp"
@@ -594,6 +595,56 @@ TEST(QuarmReports, TimeLimitHoldsOnALargeScript) {
 // solver and then reached the heap cap. quarm's own phases keep the run's limit now: the run ends
 // with the report of a solver that ran out, with nothing on the error stream, no solver started
 // and no temporary left. Only the answer is checked: the reading alone is far beyond the limit.
+// An operator's name ends at white space of any kind before its ":", and a rule after "endm" is
+// refused where it stands. The reproducers: the tab made f's name swallow "rl a => b ." and the
+// model broke the rule; the rule after "endm" was dropped and the model broke it.
+TEST(QuarmReports, NamesEndAtAnyWhiteSpaceAndNothingFollowsAModule) {
+    const std::string folder = data + "/layout/";
+    const std::vector<std::string> options = {"-s", "Z3", "-t", "200", "--nCong", "-b", "4"};
+    auto run = [&](const std::string& module, const std::string& property) {
+        std::vector<std::string> args = {"-i", module, "-p", property};
+        args.insert(args.end(), options.begin(), options.end());
+        return quarm(args);
+    };
+    const std::string tab = folder + "quarm-tab-before-colon-model-wrong";
+    Outcome r = run(tab + ".maude", tab + ".prop");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, header + readFile(tab + ".maude") + "\n\nProperty:\n\n" + readFile(tab + ".prop") +
+                         "\n\nResults:\n\n\nUnable to find a model. Reason: the problem is unsatisfiable in the domain of |N.\n");
+    const std::string after = folder + "quarm-sentence-after-end-model-wrong";
+    r = run(after + ".maude", after + ".prop");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "\n\n");
+    EXPECT_EQ(r.err, "Error (CLI): (line 5, column 3):\nunexpected \"r\"\nexpecting \"mod\", \"obj\" or end of input\n"
+                     "Only modules and comments may follow a module\n");
+
+    // Seeded random layouts of the module (line breaks, tabs, comments, the order of the names in
+    // "ops"): each gets the report of the module after its echo, or a parse error located in it.
+    const std::string module = suite::withoutComments(readFile(tab + ".maude"), false);
+    auto results = [](const std::string& out) { return out.substr(std::min(out.size(), out.find("\n\nProperty:"))); };
+    auto runOn = [&](const std::string& text) {
+        support::TempFile f("quarm-layout-", ".maude");
+        f.write(text);
+        f.close();
+        return run(f.path(), tab + ".prop");
+    };
+    const Outcome expected = runOn(module);
+    ASSERT_EQ(expected.code, 0) << expected.err;
+    const suite::Layouts layouts[] = {{false, false, false}, {false, false, true}, {false, true, false}, {false, true, true}};
+    suite::FixedRandom random(75);
+    for (int i = 0; i < 16; ++i) {
+        const std::string layout = layouts[i % 4].of(module, random);
+        Outcome o = runOn(layout);
+        if (o.code == 1 && o.err.starts_with("Error (CLI): (line ")) {
+            const long line = std::stol(o.err.substr(std::string("Error (CLI): (line ").size()));
+            EXPECT_TRUE(line >= 1 && line <= std::count(layout.begin(), layout.end(), '\n')) << o.err << layout;
+            continue;
+        }
+        EXPECT_EQ(o.code, 0) << layout << o.err;
+        EXPECT_EQ(results(o.out), results(expected.out)) << layout;
+    }
+}
+
 TEST(QuarmReports, TimeLimitHoldsBeforeTheSolver) {
     const std::filesystem::path tmp = work + "/before-solver-" + std::to_string(::getpid());
     std::filesystem::remove_all(tmp);
