@@ -227,6 +227,22 @@ sp::Parser<std::int64_t> numeral(bool negative) {
     });
 }
 
+// The bytes of the identifier (or of the digits) the text begins with, 0 for none.
+std::size_t identifierLength(std::string_view text) {
+    std::size_t at = 0, length = 0;
+    while (at < text.size()) {
+        char32_t c = sp::decodeUtf8(text, at, length);
+        if (at == 0 ? !sp::isLetter(c) : !isIdentChar(c)) break;
+        at += length;
+    }
+    return at;
+}
+std::size_t numeralLength(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+    return at;
+}
+
 }  // namespace
 
 const sp::Parser<std::string>& identifier() {
@@ -337,13 +353,15 @@ struct Reader {
     Nodes nodes;
     Memo memo;
 
-    // The keyword `i` of an entry, unless the text begins with a longer keyword of the table:
-    // then it fails without reading, having found that keyword.
+    // The keyword `i` of an entry, unless the text begins with a longer keyword of the table (or,
+    // where identifiers and literals are terms, a longer identifier or numeral): then it fails
+    // without reading, having found that name.
     Reply<std::string_view> keyword(sp::StateBase& s, const OpTable::Node& e, std::size_t i) {
         const std::string& word = e.entry.tokens[i];
         const std::string_view rest = s.input.substr(s.pos.offset);
         if (rest.starts_with(word)) {
-            const std::size_t longest = table.longestKeywordAt(rest);
+            std::size_t longest = table.longestKeywordAt(rest);
+            if (g.literalsAndVariables) longest = std::max({longest, identifierLength(rest), numeralLength(rest)});
             if (longest > word.size()) {
                 const auto found = s.errors.unexpect(sp::showStringLiteral(rest.substr(0, longest)), false);
                 return sp::detail::failure<std::string_view>(false, sp::Error{s.pos, s.errors.join(found, s.errors.expectQuoted(word))});

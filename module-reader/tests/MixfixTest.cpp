@@ -98,7 +98,7 @@ TEST(Mixfix, TheTwoDialectsChoices) {
 // is tried with its entries in both orders.
 TEST(Mixfix, ADeclaredNameIsReadWhole) {
     const OpEntry a{{"a"}, Prio::none()}, b{{"b"}, Prio::none()}, ab{{"ab"}, Prio::none()};
-    const OpEntry k{{"K"}, Prio::none()}, kPrimed{{"K'"}, Prio::none()};
+    const OpEntry k{{"K"}, Prio::none()}, kPrimed{{"K'"}, Prio::none()}, one{{"1"}, Prio::none()};
     const OpEntry juxtaposition{{"_", "_"}, Prio::at(50)}, plus{{"_", "+", "_"}, Prio::at(50)},
         plusPlus{{"_", "++", "_"}, Prio::at(50)}, prefixPlus{{"+", "_"}, Prio::at(50)}, abPrefix{{"ab", "_"}, Prio::at(50)};
     struct Case {
@@ -116,6 +116,12 @@ TEST(Mixfix, ADeclaredNameIsReadWhole) {
          R"(Call "__" [Call "K'" [],Call "K" []] @4)"},
         {"an infix keyword", {a, b, prefixPlus, plusPlus, plus}, "a ++ b", R"(Call "_++_" [Call "a" [],Call "b" []] @6)",
          R"(Call "_++_" [Call "a" [],Call "b" []] @6)"},
+        // Where identifiers and literals are terms, they are names of the longest match too; the
+        // prover reads juxtaposed declared names without a blank.
+        {"an identifier beside a declared name", {a, b, juxtaposition}, "ab", R"(Call "__" [Call "a" [],Call "b" []] @2)",
+         R"(Var "ab" @2)"},
+        {"a numeral beside a declared constant", {one, juxtaposition}, "10", R"(Call "1" [] @1)",
+         R"(Call "10" [] @2)"},
         // The longer keyword's entry wants an argument: the prover has no other reading, the
         // generator reads an undeclared identifier.
         {"a part of a longer keyword", {a, b, abPrefix, juxtaposition}, "ab", "(line 1, column 3):\nunexpected end of input",

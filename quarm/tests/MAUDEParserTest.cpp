@@ -281,6 +281,9 @@ TEST(MaudeModules, OperatorNamesEndAtAnyWhiteSpaceAndCommentsNameNothing) {
         {"mod T is sort S . ops ab a b : -> S . op __ : S S -> S . rl a b => ab . endm", "ab a b __ __ | __(a,b) -> ab"},
         {"mod T is sort S . ops a b ab : -> S . op __ : S S -> S . rl a b => ab . endm", "a b ab __ __ | __(a,b) -> ab"},
         {"mod T is sort S . op f : S S -> S . vars K' K : S . rl f(K, K') => K' . endm", "f | f(?K,?K') -> ?K'"},
+        // An identifier or numeral is a name too: XY:S is no X before Y:S, 10 no 1 before 0.
+        {"mod T is sort S . op f : S -> S . op __ : S S -> S . var X : S . rl f(XY:S) => X . endm", "f __ __ | f(?XY) -> ?X"},
+        {"mod T is sort S . ops 1 c : -> S . op __ : S S -> S . rl c => 10 . endm", "1 c __ __ | c -> 10"},
     };
     for (const auto& c : cases) EXPECT_EQ(read(c.module), c.expected) << c.module;
 }

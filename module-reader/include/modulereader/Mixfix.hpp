@@ -99,7 +99,10 @@ struct TermGrammar {
     // After the prefix entries, an integer literal (its decimal numeral as a constant), then an
     // identifier no entry took as a variable, with an inline sort when ":" and a sort name follow
     // at once. A term that begins with a declared symbol then also expects what would have
-    // continued a variable ("\"x\" is a declared symbol").
+    // continued a variable ("\"x\" is a declared symbol"). Identifiers and numerals then count
+    // as names in the longest match too: a keyword is not read where a longer identifier or
+    // numeral begins ("XY:S" is the variable XY beside a declared X, "10" the literal beside a
+    // constant 1).
     bool literalsAndVariables = false;
 };
 
