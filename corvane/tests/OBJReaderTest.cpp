@@ -190,6 +190,9 @@ TEST(OBJGrammar, FramesAndDeclarations) {
         // A second module is read, extends the table, and is dropped.
         {"fmod A is sort Nat . op a : -> Nat . endfm fmod B is sort Int . op b : -> Int . eq a = b . endfm",
          R"(Obj "A" ["Nat"] [] [Op "a" False ["Nat"] Nothing NoAsCo] [] [])"},
+        // A comment in an operator's name part, also before its first name, names nothing.
+        {"fmod A is sort S . ops ***( two ) a ***( names ) b : -> S . endfm",
+         R"(Obj "A" ["S"] [] [Op "a" False ["S"] Nothing NoAsCo,Op "b" False ["S"] Nothing NoAsCo] [] [])"},
         // After the modules only white space and comments: a sentence or declaration after an end
         // keyword belongs to no module and is refused where it stands, not dropped.
         {"fmod A is sort Nat . endfm *** a note\n***( and ***( another ) )\n\t", R"(Obj "A" ["Nat"] [] [] [] [])"},

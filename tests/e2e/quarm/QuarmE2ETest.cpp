@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <random>
@@ -595,6 +596,38 @@ TEST(QuarmReports, TimeLimitHoldsOnALargeScript) {
 // solver and then reached the heap cap. quarm's own phases keep the run's limit now: the run ends
 // with the report of a solver that ran out, with nothing on the error stream, no solver started
 // and no temporary left. Only the answer is checked: the reading alone is far beyond the limit.
+// Layouts of a module (seeded): white space of any kind, comments, and with shuffle the order of
+// the names in "ops" and "vars". `run` runs quarm on a file of the text; each layout gets the
+// outcome of the module, or a parse error located in the layout.
+void expectLayoutsRead(const std::string& module, bool shuffle, const std::function<Outcome(const std::string&)>& run) {
+    auto runOn = [&](const std::string& text) {
+        support::TempFile f("quarm-layout-", text.starts_with("obj") ? ".obj" : ".maude");
+        f.write(text);
+        f.close();
+        return run(f.path());
+    };
+    const Outcome expected = runOn(module);
+    ASSERT_EQ(expected.code, 0) << expected.err;
+    const suite::Layouts layouts[] = {{false, false, false}, {false, false, true}, {false, shuffle, false}, {false, shuffle, true}};
+    suite::FixedRandom random(75);
+    const std::string located = "Error (CLI): (line ";
+    int read = 0, refused = 0;
+    for (int i = 0; i < 16; ++i) {
+        const std::string layout = layouts[i % 4].of(module, random);
+        Outcome o = runOn(layout);
+        if (o.code == 1 && o.err.starts_with(located)) {
+            const long line = std::stol(o.err.substr(located.size()));
+            EXPECT_TRUE(line >= 1 && line <= std::count(layout.begin(), layout.end(), '\n')) << o.err << layout;
+            ++refused;
+            continue;
+        }
+        ++read;
+        EXPECT_EQ(o.code, 0) << layout << o.err;
+        EXPECT_EQ(o.out, expected.out) << layout;
+    }
+    std::cout << read << " layouts read as their module, " << refused << " refused with a located error\n";
+}
+
 // An operator's name ends at white space of any kind before its ":", and a rule after "endm" is
 // refused where it stands. The reproducers: the tab made f's name swallow "rl a => b ." and the
 // model broke the rule; the rule after "endm" was dropped and the model broke it.
@@ -619,30 +652,26 @@ TEST(QuarmReports, NamesEndAtAnyWhiteSpaceAndNothingFollowsAModule) {
                      "Only modules and comments may follow a module\n");
 
     // Seeded random layouts of the module (line breaks, tabs, comments, the order of the names in
-    // "ops"): each gets the report of the module after its echo, or a parse error located in it.
-    const std::string module = suite::withoutComments(readFile(tab + ".maude"), false);
+    // "ops"): each gets the report of the module after its echo.
     auto results = [](const std::string& out) { return out.substr(std::min(out.size(), out.find("\n\nProperty:"))); };
-    auto runOn = [&](const std::string& text) {
-        support::TempFile f("quarm-layout-", ".maude");
-        f.write(text);
-        f.close();
-        return run(f.path(), tab + ".prop");
-    };
-    const Outcome expected = runOn(module);
-    ASSERT_EQ(expected.code, 0) << expected.err;
-    const suite::Layouts layouts[] = {{false, false, false}, {false, false, true}, {false, true, false}, {false, true, true}};
-    suite::FixedRandom random(75);
-    for (int i = 0; i < 16; ++i) {
-        const std::string layout = layouts[i % 4].of(module, random);
-        Outcome o = runOn(layout);
-        if (o.code == 1 && o.err.starts_with("Error (CLI): (line ")) {
-            const long line = std::stol(o.err.substr(std::string("Error (CLI): (line ").size()));
-            EXPECT_TRUE(line >= 1 && line <= std::count(layout.begin(), layout.end(), '\n')) << o.err << layout;
-            continue;
-        }
-        EXPECT_EQ(o.code, 0) << layout << o.err;
-        EXPECT_EQ(results(o.out), results(expected.out)) << layout;
-    }
+    expectLayoutsRead(suite::withoutComments(readFile(tab + ".maude"), false), true, [&](const std::string& module) {
+        Outcome o = run(module, tab + ".prop");
+        o.out = results(o.out);
+        return o;
+    });
+}
+
+// Seeded random layouts of the examples (line breaks, tabs, comments) give the interpretations
+// generated for the example, or a located parse error.
+TEST(QuarmReports, RandomLayoutsOfTheExamplesGiveTheirInterpretations) {
+    const std::vector<std::vector<std::string>> runs = {
+        {"peano.maude", "right-zero.prop"}, {"lists.maude", "lists.prop"}, {"even.obj", "even.prop", "--remPredMods"}};
+    for (const auto& r : runs)
+        expectLayoutsRead(suite::withoutComments(readFile(examples + "/" + r[0]), false), false, [&](const std::string& module) {
+            std::vector<std::string> args = {"-i", module, "-p", examples + "/" + r[1], "--conf"};
+            args.insert(args.end(), r.begin() + 2, r.end());
+            return quarm(args);
+        });
 }
 
 TEST(QuarmReports, TimeLimitHoldsBeforeTheSolver) {
