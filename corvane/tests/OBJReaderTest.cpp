@@ -190,7 +190,32 @@ TEST(OBJGrammar, FramesAndDeclarations) {
         // A second module is read, extends the table, and is dropped.
         {"fmod A is sort Nat . op a : -> Nat . endfm fmod B is sort Int . op b : -> Int . eq a = b . endfm",
          R"(Obj "A" ["Nat"] [] [Op "a" False ["Nat"] Nothing NoAsCo] [] [])"},
-        {"fmod A is sort Nat . endfm trailing words", R"(Obj "A" ["Nat"] [] [] [] [])"},
+        // A comment in an operator's name part, also before its first name, names nothing.
+        {"fmod A is sort S . ops ***( two ) a ***( names ) b : -> S . endfm",
+         R"(Obj "A" ["S"] [] [Op "a" False ["S"] Nothing NoAsCo,Op "b" False ["S"] Nothing NoAsCo] [] [])"},
+        // After the modules only white space and comments: a sentence or declaration after an end
+        // keyword belongs to no module and is refused where it stands, not dropped.
+        {"fmod A is sort Nat . endfm *** a note\n***( and ***( another ) )\n\t", R"(Obj "A" ["Nat"] [] [] [] [])"},
+        {"fmod A is sort Nat . endfm *** a note\nfmod B is sort Int . endfm", R"(Obj "A" ["Nat"] [] [] [] [])"},
+        {"fmod A is sort Nat . endfm trailing words",
+         "(line 1, column 28):\nunexpected \"t\"\nexpecting \"fmod\", \"mod\", \"obj\" or end of input\n"
+         "Only modules and comments may follow a module"},
+        {"mod A is sort N . op a : -> N . endm\n  rl a => a .\n",
+         "(line 2, column 3):\nunexpected \"r\"\nexpecting \"fmod\", \"mod\", \"obj\" or end of input\n"
+         "Only modules and comments may follow a module"},
+        {"fmod A is sort N . op a : -> N . endfm\n\t***( note )\n\teq a = a .",
+         "(line 3, column 9):\nunexpected \"e\"\nexpecting \"fmod\", \"mod\", \"obj\" or end of input\n"
+         "Only modules and comments may follow a module"},
+        {"fmod A is sort N . endfm var X : N .",
+         "(line 1, column 26):\nunexpected \"v\"\nexpecting \"fmod\", \"mod\", \"obj\" or end of input\n"
+         "Only modules and comments may follow a module"},
+        {"fmod A is sort N . endfm sort M .",
+         "(line 1, column 26):\nunexpected \"s\"\nexpecting \"fmod\", \"mod\", \"obj\" or end of input\n"
+         "Only modules and comments may follow a module"},
+        // Between two modules as well.
+        {"fmod A is sort N . op a : -> N . endfm ceq a = a if a = a . fmod B is sort M . endfm",
+         "(line 1, column 40):\nunexpected \"c\"\nexpecting \"fmod\", \"mod\", \"obj\" or end of input\n"
+         "Only modules and comments may follow a module"},
     }, readProgram);
 }
 
@@ -318,8 +343,20 @@ TEST(OBJTerms, PrecedenceTableOrderAndFunctionalForms) {
         {precs, "f(X + Y)", "(line 1, column 166):\nunexpected \"+\"\nexpecting \")\""},
         {precs, "(a)", R"(Call "a" [])"},
         {precs, "(a", "(line 1, column 165):\nunexpected \"=\"\nexpecting \"*\", \"+\" or \")\""},
+        // A declared name is read whole, whatever the order of the declarations.
         {"ops a ab : -> Nat . ", "ab", R"(Call "ab" [])"},
-        {"ops ab a : -> Nat . ", "ab", "(line 1, column 53):\nunexpected \"b\"\nexpecting \"=\""},
+        {"ops ab a : -> Nat . ", "ab", R"(Call "ab" [])"},
+        {"ops ab a b : -> Nat . op __ : Nat Nat -> Nat . ", "ab", R"(Call "ab" [])"},
+        {"ops ab a b : -> Nat . op __ : Nat Nat -> Nat . ", "a b", R"(Call "u95u95" [Call "a" [],Call "b" []])"},
+        {"ops a b ab : -> Nat . op __ : Nat Nat -> Nat . ", "ab a", R"(Call "u95u95" [Call "ab" [],Call "a" []])"},
+        {"op f : Nat Nat -> Nat . vars K' K : Nat . ", "f(K, K')", R"(Call "f" [Var "K",Var "Ku39"])"},
+        {"op f : Nat Nat -> Nat . vars K K' : Nat . ", "f(K', K)", R"(Call "f" [Var "Ku39",Var "K"])"},
+        // Infix keywords too: "++" is not "+" before a term "+ b".
+        {"ops a b : -> Nat . op +_ : Nat -> Nat . op _++_ : Nat Nat -> Nat . op _+_ : Nat Nat -> Nat . ", "a ++ b",
+         R"(Call "u95u43u43u95" [Call "a" [],Call "b" []])"},
+        // A name that only begins a declared one is not read there: "ab" is no "a" and a rest.
+        {"ops a b : -> Nat . op ab_ : Nat -> Nat . op __ : Nat Nat -> Nat . ", "ab",
+         "(line 1, column 101):\nunexpected \"=\"\nexpecting \"(\", \"__\", \"ab_\", \"ab\", \"b\" or \"a\""},
         {"op if_then_else_fi : Bool Nat Nat -> Nat . ops t 0 : -> Nat . ", "if t then 0 else 0 fi",
          R"(Call "ifu95thenu95elseu95fi" [Call "t" [],Call "num0" [],Call "num0" []])"},
         // An operator with arguments named like a variable stays an operator.

@@ -24,6 +24,7 @@ struct OpTable::Node {
     std::string name;
     std::vector<sp::Parser<std::string_view>> words;  // Empty parser for a placeholder.
     std::shared_ptr<const Node> next;
+    std::size_t number = 0;  // The table's count of entries once this one was added.
 
     Node(OpEntry e, std::string n, const sp::TokenParser& lexer, std::shared_ptr<const Node> rest)
         : entry(std::move(e)), name(std::move(n)), next(std::move(rest)) {
@@ -42,8 +43,57 @@ struct OpTable::Node {
     }
 };
 
+// The keywords of tables as a tree of their characters, so that the longest keyword a text
+// begins with is one walk along the text. Each word keeps the number of the first entry that
+// brought it, and a table reads only the words of its own entries, numbered up to its count: the
+// tables of one line of declarations share one tree, each adding its newer entries' words, and an
+// earlier table of that line (a state saved before a declaration) still reads its own.
+class KeywordTree {
+public:
+    std::size_t entries = 0;  // The count of the latest table whose words it holds.
+
+    void add(std::string_view word, std::size_t entry) {
+        std::uint32_t at = 0;
+        for (char c : word) {
+            std::uint32_t next = child(at, c);
+            if (next == 0) {
+                next = static_cast<std::uint32_t>(nodes_.size());
+                nodes_.emplace_back();
+                nodes_[at].children.emplace_back(c, next);
+            }
+            at = next;
+        }
+        nodes_[at].entry = std::min(nodes_[at].entry, entry);
+    }
+    std::size_t longestAt(std::string_view text, std::size_t entries) const {
+        std::size_t longest = 0;
+        std::uint32_t at = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            at = child(at, text[i]);
+            if (at == 0) break;
+            if (nodes_[at].entry <= entries) longest = i + 1;
+        }
+        return longest;
+    }
+
+private:
+    struct Node {
+        std::vector<std::pair<char, std::uint32_t>> children;  // 0: none (the root is no child).
+        std::size_t entry = SIZE_MAX;                           // SIZE_MAX: no word ends here.
+    };
+    std::uint32_t child(std::uint32_t at, char c) const {
+        for (const auto& [k, n] : nodes_[at].children)
+            if (k == c) return n;
+        return 0;
+    }
+    std::vector<Node> nodes_ = std::vector<Node>(1);
+};
+
 struct OpTableCache {
     std::optional<std::vector<const OpTable::Node*>> prefix;
+    std::shared_ptr<KeywordTree> keywords;   // Holding this table's words, once asked.
+    std::shared_ptr<KeywordTree> inherited;  // The tree of an earlier table of its line, if any,
+    std::size_t inheritedEntries = 0;        // and that table's count.
 };
 
 OpTable::OpTable() : cache_(std::make_shared<OpTableCache>()) {}
@@ -52,8 +102,18 @@ OpTable OpTable::add(OpEntry e, std::string name, const sp::TokenParser& lexer) 
     OpTable t = *this;
     const bool infix = !e.tokens.empty() && e.tokens.front() == "_";
     auto& list = infix ? t.infix_ : t.prefix_;
-    list = std::make_shared<Node>(std::move(e), std::move(name), lexer, list);
+    auto node = std::make_shared<Node>(std::move(e), std::move(name), lexer, list);
+    t.entries_ = entries_ + 1;
+    node->number = t.entries_;
+    list = std::move(node);
     t.cache_ = std::make_shared<OpTableCache>();
+    if (cache_->keywords) {
+        t.cache_->inherited = cache_->keywords;
+        t.cache_->inheritedEntries = entries_;
+    } else {
+        t.cache_->inherited = cache_->inherited;
+        t.cache_->inheritedEntries = cache_->inheritedEntries;
+    }
     return t;
 }
 
@@ -114,6 +174,28 @@ const std::vector<const OpTable::Node*>& OpTable::prefixByContainment() const {
     return *cache_->prefix;
 }
 
+std::size_t OpTable::longestKeywordAt(std::string_view text) const {
+    OpTableCache& c = *cache_;
+    if (!c.keywords) {
+        // The inherited tree grows by this table's newer entries unless another table has grown
+        // it past the one it was taken from; then this table builds a tree of its own.
+        std::size_t from = c.inheritedEntries;
+        if (c.inherited && c.inherited->entries == from) {
+            c.keywords = c.inherited;
+        } else {
+            c.keywords = std::make_shared<KeywordTree>();
+            from = 0;
+        }
+        // Each list runs from its latest entry, so the newer entries are its first nodes.
+        for (const auto* list : {prefix_.get(), infix_.get()})
+            for (const Node* n = list; n && n->number > from; n = n->next.get())
+                for (const auto& t : n->entry.tokens)
+                    if (t != "_") c.keywords->add(t, n->number);
+        c.keywords->entries = entries_;
+    }
+    return c.keywords->longestAt(text, entries_);
+}
+
 std::vector<OpEntry> orderPrefixOps(std::vector<OpEntry> entries) {
     orderByContainment(entries, [](const OpEntry& e) { return joined(e.tokens); });
     return entries;
@@ -143,6 +225,22 @@ sp::Parser<std::int64_t> numeral(bool negative) {
         }
         return sp::pure(v);
     });
+}
+
+// The bytes of the identifier (or of the digits) the text begins with, 0 for none.
+std::size_t identifierLength(std::string_view text) {
+    std::size_t at = 0, length = 0;
+    while (at < text.size()) {
+        char32_t c = sp::decodeUtf8(text, at, length);
+        if (at == 0 ? !sp::isLetter(c) : !isIdentChar(c)) break;
+        at += length;
+    }
+    return at;
+}
+std::size_t numeralLength(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+    return at;
 }
 
 }  // namespace
@@ -255,6 +353,23 @@ struct Reader {
     Nodes nodes;
     Memo memo;
 
+    // The keyword `i` of an entry, unless the text begins with a longer keyword of the table (or,
+    // where identifiers and literals are terms, a longer identifier or numeral): then it fails
+    // without reading, having found that name.
+    Reply<std::string_view> keyword(sp::StateBase& s, const OpTable::Node& e, std::size_t i) {
+        const std::string& word = e.entry.tokens[i];
+        const std::string_view rest = s.input.substr(s.pos.offset);
+        if (rest.starts_with(word)) {
+            std::size_t longest = table.longestKeywordAt(rest);
+            if (g.literalsAndVariables) longest = std::max({longest, identifierLength(rest), numeralLength(rest)});
+            if (longest > word.size()) {
+                const auto found = s.errors.unexpect(sp::showStringLiteral(rest.substr(0, longest)), false);
+                return sp::detail::failure<std::string_view>(false, sp::Error{s.pos, s.errors.join(found, s.errors.expectQuoted(word))});
+            }
+        }
+        return e.words[i].runBase(s);
+    }
+
     // The tokens of an entry from `first` on: keywords with their readers, placeholders as
     // terms. An argument that no keyword closes keeps the guard against the sentence's "=".
     // Fails without consuming when any part fails; terms never change the user state, so only
@@ -268,7 +383,7 @@ struct Reader {
         bool ok = true;
         for (std::size_t i = first; i < tokens.size() && ok; ++i) {
             if (tokens[i] != "_") {
-                ok = acc.add(s.errors, e.words[i].runBase(s));
+                ok = acc.add(s.errors, keyword(s, e, i));
                 continue;
             }
             const bool last = i + 1 == tokens.size();

@@ -60,7 +60,7 @@ const TermGrammar generator{&lexer(), TermGrammar::PrefixOrder::Containment, Ter
 const std::vector<std::string> f2 = {"f", "(", "_", ",", "_", ")"};
 
 TEST(Mixfix, TheTwoDialectsChoices) {
-    const OpTable shortFirst = tableOf({{{"ab"}, Prio::none()}, {{"a"}, Prio::none()}});
+    const OpTable callLast = tableOf({{{"a", "(", "_", ")"}, Prio::at(50)}, {{"a"}, Prio::none()}, {{"b"}, Prio::none()}});
     const OpTable sums = tableOf({{{"a"}, Prio::none()}, {{"b"}, Prio::none()}, {{"c"}, Prio::none()},
                                   {f2, Prio::at(50)}, {{"_", "+", "_"}, Prio::at(33)}});
     const OpTable equals = tableOf({{{"a"}, Prio::none()}, {{"b"}, Prio::none()}, {{"_", "=", "_"}, Prio::at(50)}});
@@ -73,8 +73,8 @@ TEST(Mixfix, TheTwoDialectsChoices) {
     };
     const std::vector<Case> cases = {
         // The latest entry first, or a name before the names it contains.
-        {prover, shortFirst, "ab", false, R"(Call "a" [] @1)"},
-        {generator, shortFirst, "ab", false, R"(Call "ab" [] @2)"},
+        {prover, callLast, "a(b)", false, R"(Call "a" [] @1)"},
+        {generator, callLast, "a(b)", false, R"(Call "a" [Call "b" []] @4)"},
         // An inner argument place reads at the operator's level, or in the context of the form.
         {prover, sums, "f(a + b, c)", false,
          "(line 1, column 5):\nunexpected \"+\"\nexpecting \",\""},
@@ -91,6 +91,50 @@ TEST(Mixfix, TheTwoDialectsChoices) {
         {generator, equals, "a = b", true, R"(Call "a" [] @2)"},
     };
     for (const auto& c : cases) EXPECT_EQ(read(c.grammar, c.table, c.text, c.noEq), c.expected) << c.text;
+}
+
+// A keyword is read whole: where the text begins with a longer keyword of the table, a shorter
+// one does not read there, in either dialect and whatever the order of the entries. Each table
+// is tried with its entries in both orders.
+TEST(Mixfix, ADeclaredNameIsReadWhole) {
+    const OpEntry a{{"a"}, Prio::none()}, b{{"b"}, Prio::none()}, ab{{"ab"}, Prio::none()};
+    const OpEntry k{{"K"}, Prio::none()}, kPrimed{{"K'"}, Prio::none()}, one{{"1"}, Prio::none()};
+    const OpEntry juxtaposition{{"_", "_"}, Prio::at(50)}, plus{{"_", "+", "_"}, Prio::at(50)},
+        plusPlus{{"_", "++", "_"}, Prio::at(50)}, prefixPlus{{"+", "_"}, Prio::at(50)}, abPrefix{{"ab", "_"}, Prio::at(50)};
+    struct Case {
+        std::string name;
+        std::vector<OpEntry> entries;
+        std::string text, prover, generator;  // What each dialect reads.
+    };
+    const std::vector<Case> cases = {
+        {"a name beside its parts", {ab, a, b, juxtaposition}, "ab", R"(Call "ab" [] @2)", R"(Call "ab" [] @2)"},
+        {"its parts apart", {ab, a, b, juxtaposition}, "a b", R"(Call "__" [Call "a" [],Call "b" []] @3)",
+         R"(Call "__" [Call "a" [],Call "b" []] @3)"},
+        {"the name and a part", {ab, a, b, juxtaposition}, "ab a", R"(Call "__" [Call "ab" [],Call "a" []] @4)",
+         R"(Call "__" [Call "ab" [],Call "a" []] @4)"},
+        {"a primed name", {kPrimed, k, juxtaposition}, "K' K", R"(Call "__" [Call "K'" [],Call "K" []] @4)",
+         R"(Call "__" [Call "K'" [],Call "K" []] @4)"},
+        {"an infix keyword", {a, b, prefixPlus, plusPlus, plus}, "a ++ b", R"(Call "_++_" [Call "a" [],Call "b" []] @6)",
+         R"(Call "_++_" [Call "a" [],Call "b" []] @6)"},
+        // Where identifiers and literals are terms, they are names of the longest match too; the
+        // prover reads juxtaposed declared names without a blank.
+        {"an identifier beside a declared name", {a, b, juxtaposition}, "ab", R"(Call "__" [Call "a" [],Call "b" []] @2)",
+         R"(Var "ab" @2)"},
+        {"a numeral beside a declared constant", {one, juxtaposition}, "10", R"(Call "1" [] @1)",
+         R"(Call "10" [] @2)"},
+        // The longer keyword's entry wants an argument: the prover has no other reading, the
+        // generator reads an undeclared identifier.
+        {"a part of a longer keyword", {a, b, abPrefix, juxtaposition}, "ab", "(line 1, column 3):\nunexpected end of input",
+         R"(Var "ab" @2)"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<OpEntry> reversed(c.entries.rbegin(), c.entries.rend());
+        for (const auto* entries : {&c.entries, &reversed}) {
+            std::string got = read(prover, tableOf(*entries), c.text);
+            EXPECT_EQ(got.substr(0, got.find("\nexpecting")), c.prover) << c.name;
+            EXPECT_EQ(read(generator, tableOf(*entries), c.text), c.generator) << c.name;
+        }
+    }
 }
 
 // A name of two arities whose argument places read in different contexts, an argument list left

@@ -241,7 +241,51 @@ TEST(MaudeModules, BraceFormOtherFramesAndLaterModules) {
     // The first module is the result; a later one is read and must be complete.
     EXPECT_EQ(program("mod A is sort S . endm\nmod B is sort T . endm").objName, "A");
     EXPECT_NE(errorOf("mod A is sort S . endm\nmod B is"), "<no error>");
-    EXPECT_EQ(program("mod A is sort S . endm\nthe rest is not read").objName, "A");
+    // After the modules only white space and comments: a sentence or declaration after an end
+    // keyword belongs to no module and is refused where it stands, not dropped.
+    EXPECT_EQ(program("mod A is sort S . endm\n*** a note\n\t\n*** another").objName, "A");
+    EXPECT_EQ(program("mod A is sort S . endm\n*** a note\nmod B is sort T . endm").objName, "A");
+    const std::string outside = "\nexpecting \"mod\", \"obj\" or end of input\nOnly modules and comments may follow a module";
+    EXPECT_EQ(errorOf("mod A is sort S . endm\nthe rest"), "(line 2, column 1):\nunexpected \"t\"" + outside);
+    EXPECT_EQ(errorOf("mod A is sort S . ops a b : -> S . endm\n  rl a => b ."), "(line 2, column 3):\nunexpected \"r\"" + outside);
+    EXPECT_EQ(errorOf("mod A is sort S . op a : -> S . endm\n*** note\neq a = a ."), "(line 3, column 1):\nunexpected \"e\"" + outside);
+    EXPECT_EQ(errorOf("mod A is sort S . endm var X : S . mod B is sort T . endm"), "(line 1, column 24):\nunexpected \"v\"" + outside);
+}
+
+// An operator's name ends at white space of any kind before its ":", and a comment in it (up to
+// the end of its line) separates names and names nothing. Each module: its operators' names and
+// sentences, or the error.
+TEST(MaudeModules, OperatorNamesEndAtAnyWhiteSpaceAndCommentsNameNothing) {
+    auto read = [](const std::string& text) {
+        auto r = objParser(false, text);
+        if (auto* e = std::get_if<support::parse::ParseError>(&r)) return e->show();
+        std::string out;
+        for (const auto& op : std::get<OBJProgram>(r).objOps) out += op.opName + " ";
+        return out + "| " + sentences(text, false);
+    };
+    struct Case {
+        std::string module, expected;
+    };
+    const std::vector<Case> cases = {
+        {"mod T is sort S . ops a b : -> S . op f\t: S -> S . rl a => b . op g : S -> S . endm", "a b f g | a -> b"},
+        {"mod T is sort S . ops a b : -> S . op f\n  : S -> S . rl a => b . endm", "a b f | a -> b"},
+        {"mod T is sort S . ops\ta\tb\t: -> S . rl a => b . endm", "a b | a -> b"},
+        {"mod T is sort S . ops a b *** two\n : -> S . rl a => b . endm", "a b | a -> b"},
+        {"mod T is sort S . ops *** two\n a b : -> S . rl a => b . endm", "a b | a -> b"},
+        {"mod T is sort S . ops a ***( two )\n b : -> S . rl a => b . endm", "a b | a -> b"},
+        // A word that only holds "***" is no comment.
+        {"mod T is sort S . ops a b : -> S . op _***_ : S S -> S . rl a => b . endm", "a b _***_ _***_ | a -> b"},
+        // The comment runs to the end of its line: the ":" in it ends no name, and the name runs on.
+        {"mod T is sort S . ops a b *** ( two ) : -> S . endm", "(line 1, column 52):\nunexpected end of input"},
+        // Declared names are read whole, in either order.
+        {"mod T is sort S . ops ab a b : -> S . op __ : S S -> S . rl a b => ab . endm", "ab a b __ __ | __(a,b) -> ab"},
+        {"mod T is sort S . ops a b ab : -> S . op __ : S S -> S . rl a b => ab . endm", "a b ab __ __ | __(a,b) -> ab"},
+        {"mod T is sort S . op f : S S -> S . vars K' K : S . rl f(K, K') => K' . endm", "f | f(?K,?K') -> ?K'"},
+        // An identifier or numeral is a name too: XY:S is no X before Y:S, 10 no 1 before 0.
+        {"mod T is sort S . op f : S -> S . op __ : S S -> S . var X : S . rl f(XY:S) => X . endm", "f __ __ | f(?XY) -> ?X"},
+        {"mod T is sort S . ops 1 c : -> S . op __ : S S -> S . rl c => 10 . endm", "1 c __ __ | c -> 10"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(read(c.module), c.expected) << c.module;
 }
 
 TEST(MaudeModules, DefinedOperatorsAndVariables) {

@@ -3,7 +3,10 @@
 // list of tokens in which "_" is an argument place ("_+_", "if_then_else_fi", "s_", and the
 // functional form "f" "(" "_" "," "_" ")"); declarations extend the table as they are read, and
 // terms are read against the table of the moment. No longest match: of the entries a context
-// allows, the first that reads wins.
+// allows, the first that reads wins. A keyword is read whole, though: where the text begins with
+// a longer keyword of the table, a shorter one is not read there, so a declared name is never
+// read as a shorter name and the rest ("ab" is "ab" when "ab" is declared, beside "a" and "b"),
+// whatever the order of the declarations.
 //
 // The two dialects share the engine and differ in a few choices, a TermGrammar each: the order
 // in which entries that begin with a keyword are tried, the context of the argument places, how
@@ -56,9 +59,14 @@ public:
     const Node* prefixHead() const { return prefix_.get(); }
     const Node* infixHead() const { return infix_.get(); }
     const std::vector<const Node*>& prefixByContainment() const;  // orderPrefixOps, kept per table.
+    // The length of the longest keyword of the table's entries that the text begins with, 0 for
+    // none: one walk of a tree of keywords, which the tables of one line of declarations share,
+    // each adding its own entries' keywords to the one of the table it was made from.
+    std::size_t longestKeywordAt(std::string_view text) const;
 
 private:
     std::shared_ptr<const Node> prefix_, infix_;
+    std::size_t entries_ = 0;  // Of both lists; an entry's number is the count once it was added.
     std::shared_ptr<struct OpTableCache> cache_;
 };
 
@@ -91,7 +99,10 @@ struct TermGrammar {
     // After the prefix entries, an integer literal (its decimal numeral as a constant), then an
     // identifier no entry took as a variable, with an inline sort when ":" and a sort name follow
     // at once. A term that begins with a declared symbol then also expects what would have
-    // continued a variable ("\"x\" is a declared symbol").
+    // continued a variable ("\"x\" is a declared symbol"). Identifiers and numerals then count
+    // as names in the longest match too: a keyword is not read where a longer identifier or
+    // numeral begins ("XY:S" is the variable XY beside a declared X, "10" the literal beside a
+    // constant 1).
     bool literalsAndVariables = false;
 };
 

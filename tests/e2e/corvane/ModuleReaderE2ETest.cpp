@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "E2E.hpp"
 #include "LoopHunter.hpp"
+#include "suite/ModuleLayouts.hpp"
 
 namespace {
 
@@ -289,6 +293,107 @@ TEST(CorvaneModuleReader, EquationsAreEvaluatedWithTheirArgumentsFirst) {
         ASSERT_TRUE(system) << c.hunted;
         EXPECT_TRUE(loophunter::huntLoop(*system)) << c.name << ": " << c.hunted;
     }
+}
+
+// A declared name is read as itself whatever the order of the declarations, and a sentence or
+// declaration after a module's end is refused where it stands. The reproducers: "ab" was read as
+// "a b" when "a" was declared after "ab" (NO); the rule after "endm" was dropped (YES).
+TEST(CorvaneModuleReader, NamesAsDeclaredAndNothingOutsideAModule) {
+    const std::string outside = "\nexpecting \"fmod\", \"mod\", \"obj\" or end of input\nOnly modules and comments may follow a module\n";
+    const std::string after = dataFile(DATA_DIR, "module-sentence-after-end-wrong-yes.maude");
+    std::string inside = after;
+    inside.replace(inside.find("endm\n"), 5, "");
+    inside += "endm\n";
+    runCases({
+        {".maude", dataFile(DATA_DIR, "module-ops-order-juxtaposition-wrong-no.maude"), {}, "YES", "", 0},
+        {".maude", dataFile(DATA_DIR, "module-ops-order-juxtaposition-yes.maude"), {}, "YES", "", 0},
+        {".maude", "mod M is\n  sort L .\n  op f : L L -> L .\n  vars K' K : L .\n  rl f(K, K') => f(K', K) .\nendm\n", {}, "NO", "", 0},
+        {".maude", after, {}, "", "corvane: Error (CLI): (line 8, column 3):\nunexpected \"r\"" + outside, 1},
+        {".maude", inside, {}, "NO", "", 0},
+        {".obj", "obj M is\n  sort S .\n  op a : -> S .\nendo\neq a = a .\n", {}, "", "corvane: Error (CLI): (line 5, column 1):\nunexpected \"e\"" + outside, 1},
+        {".maude", "fmod M is\n  sort S .\nendfm\n*** a note\n\tvar X : S .\n", {}, "", "corvane: Error (CLI): (line 5, column 9):\nunexpected \"v\"" + outside, 1},
+        {".maude", "fmod M is sort S . endfm\n*** a note\n***( another )\n", {}, "YES", "", 0},
+    });
+    // The system printed for the juxtaposition: its right side is the constant ab.
+    support::TempFile f = file(dataFile(DATA_DIR, "module-ops-order-juxtaposition-wrong-no.maude"), ".maude");
+    EXPECT_NE(corvane({"-i", f.path()}).out.find("u95u95(a,b) -> ab\n"), std::string::npos);
+    // The NOs are loops.
+    for (const char* hunted : {"(VAR k l)(RULES f(k, l) -> f(l, k))", "(VAR x)(RULES f(x) -> f(s(x)))"}) {
+        auto system = loophunter::readSystem(hunted);
+        ASSERT_TRUE(system) << hunted;
+        EXPECT_TRUE(loophunter::huntLoop(*system)) << hunted;
+    }
+}
+
+// The lines of a text in order, the names of a "(VAR" line too.
+std::string linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (line.starts_with("(VAR ")) {
+            std::vector<std::string> names;
+            std::size_t at = 5;
+            while (at < line.size()) {
+                std::size_t next = line.find_first_of(" )", at);
+                names.push_back(line.substr(at, next - at));
+                at = next + 1;
+            }
+            std::sort(names.begin(), names.end());
+            line = "(VAR";
+            for (const auto& n : names) line += " " + n;
+        }
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string out;
+    for (const auto& l : lines) out += l + "\n";
+    return out;
+}
+
+// Random layouts of the repository's modules (seeded): white space of any kind, comments and the
+// order of the names in "ops" and "vars" change nothing. Each layout gets the output of its module
+// (the answer and the printed system) or a parse error located in the layout.
+TEST(CorvaneModuleReader, RandomLayoutsReadAsTheirModule) {
+    std::vector<std::string> modules = {std::string(EXAMPLES_DIR) + "/booleans.maude"};
+    for (const auto& e : std::filesystem::directory_iterator(DATA_DIR))
+        if (e.path().extension() == ".maude") modules.push_back(e.path().string());
+    std::sort(modules.begin(), modules.end());
+    // In turn: white space, with comments, and each with the names shuffled.
+    const suite::Layouts layouts[] = {{true, false, false}, {true, false, true}, {true, true, false}, {true, true, true}};
+    suite::FixedRandom random(75);
+    int read = 0, located = 0;
+    for (const auto& path : modules) {
+        const std::filesystem::path at(path);
+        const std::string module = suite::withoutComments(dataFile(at.parent_path().string(), at.filename().string()), true);
+        support::TempFile original = file(module, ".maude");
+        const Result expected = corvane({"-i", original.path()});
+        for (int i = 0; i < 8; ++i) {
+            const suite::Layouts& kind = layouts[i % 4];
+            const std::string layout = kind.of(module, random);
+            support::TempFile f = file(layout, ".maude");
+            const Result r = corvane({"-i", f.path()});
+            EXPECT_FALSE(r.timedOut) << layout;
+            const std::string at = "corvane: Error (CLI): (line ";
+            if (r.code == 1 && r.err.starts_with(at) && r.err != expected.err) {
+                ++located;
+                const long line = std::stol(r.err.substr(at.size()));
+                EXPECT_TRUE(line >= 1 && line <= std::count(layout.begin(), layout.end(), '\n')) << r.err << layout;
+                EXPECT_EQ(r.out, "") << layout;
+                continue;
+            }
+            ++read;
+            EXPECT_EQ(r.code, expected.code) << path << "\n" << layout << r.err;
+            // The order of declarations orders the variables and pairs printed.
+            EXPECT_EQ(kind.shuffleNames ? linesOf(r.out) : r.out, kind.shuffleNames ? linesOf(expected.out) : expected.out)
+                << path << "\n" << layout;
+            EXPECT_EQ(r.err, expected.err) << path << "\n" << layout;
+        }
+    }
+    std::cout << read << " layouts read as their module, " << located << " refused with a located error\n";
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <random>
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "suite/Children.hpp"
+#include "suite/ModuleLayouts.hpp"
 #include "suite/Z3.hpp"
 #include "support/Process.hpp"
 #include "support/TempFile.hpp"
@@ -594,6 +596,84 @@ TEST(QuarmReports, TimeLimitHoldsOnALargeScript) {
 // solver and then reached the heap cap. quarm's own phases keep the run's limit now: the run ends
 // with the report of a solver that ran out, with nothing on the error stream, no solver started
 // and no temporary left. Only the answer is checked: the reading alone is far beyond the limit.
+// Layouts of a module (seeded): white space of any kind, comments, and with shuffle the order of
+// the names in "ops" and "vars". `run` runs quarm on a file of the text; each layout gets the
+// outcome of the module, or a parse error located in the layout.
+void expectLayoutsRead(const std::string& module, bool shuffle, const std::function<Outcome(const std::string&)>& run) {
+    auto runOn = [&](const std::string& text) {
+        support::TempFile f("quarm-layout-", text.starts_with("obj") ? ".obj" : ".maude");
+        f.write(text);
+        f.close();
+        return run(f.path());
+    };
+    const Outcome expected = runOn(module);
+    ASSERT_EQ(expected.code, 0) << expected.err;
+    const suite::Layouts layouts[] = {{false, false, false}, {false, false, true}, {false, shuffle, false}, {false, shuffle, true}};
+    suite::FixedRandom random(75);
+    const std::string located = "Error (CLI): (line ";
+    int read = 0, refused = 0;
+    for (int i = 0; i < 16; ++i) {
+        const std::string layout = layouts[i % 4].of(module, random);
+        Outcome o = runOn(layout);
+        if (o.code == 1 && o.err.starts_with(located)) {
+            const long line = std::stol(o.err.substr(located.size()));
+            EXPECT_TRUE(line >= 1 && line <= std::count(layout.begin(), layout.end(), '\n')) << o.err << layout;
+            ++refused;
+            continue;
+        }
+        ++read;
+        EXPECT_EQ(o.code, 0) << layout << o.err;
+        EXPECT_EQ(o.out, expected.out) << layout;
+    }
+    std::cout << read << " layouts read as their module, " << refused << " refused with a located error\n";
+}
+
+// An operator's name ends at white space of any kind before its ":", and a rule after "endm" is
+// refused where it stands. The reproducers: the tab made f's name swallow "rl a => b ." and the
+// model broke the rule; the rule after "endm" was dropped and the model broke it.
+TEST(QuarmReports, NamesEndAtAnyWhiteSpaceAndNothingFollowsAModule) {
+    const std::string folder = data + "/layout/";
+    const std::vector<std::string> options = {"-s", "Z3", "-t", "200", "--nCong", "-b", "4"};
+    auto run = [&](const std::string& module, const std::string& property) {
+        std::vector<std::string> args = {"-i", module, "-p", property};
+        args.insert(args.end(), options.begin(), options.end());
+        return quarm(args);
+    };
+    const std::string tab = folder + "quarm-tab-before-colon-model-wrong";
+    Outcome r = run(tab + ".maude", tab + ".prop");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, header + readFile(tab + ".maude") + "\n\nProperty:\n\n" + readFile(tab + ".prop") +
+                         "\n\nResults:\n\n\nUnable to find a model. Reason: the problem is unsatisfiable in the domain of |N.\n");
+    const std::string after = folder + "quarm-sentence-after-end-model-wrong";
+    r = run(after + ".maude", after + ".prop");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "\n\n");
+    EXPECT_EQ(r.err, "Error (CLI): (line 5, column 3):\nunexpected \"r\"\nexpecting \"mod\", \"obj\" or end of input\n"
+                     "Only modules and comments may follow a module\n");
+
+    // Seeded random layouts of the module (line breaks, tabs, comments, the order of the names in
+    // "ops"): each gets the report of the module after its echo.
+    auto results = [](const std::string& out) { return out.substr(std::min(out.size(), out.find("\n\nProperty:"))); };
+    expectLayoutsRead(suite::withoutComments(readFile(tab + ".maude"), false), true, [&](const std::string& module) {
+        Outcome o = run(module, tab + ".prop");
+        o.out = results(o.out);
+        return o;
+    });
+}
+
+// Seeded random layouts of the examples (line breaks, tabs, comments) give the interpretations
+// generated for the example, or a located parse error.
+TEST(QuarmReports, RandomLayoutsOfTheExamplesGiveTheirInterpretations) {
+    const std::vector<std::vector<std::string>> runs = {
+        {"peano.maude", "right-zero.prop"}, {"lists.maude", "lists.prop"}, {"even.obj", "even.prop", "--remPredMods"}};
+    for (const auto& r : runs)
+        expectLayoutsRead(suite::withoutComments(readFile(examples + "/" + r[0]), false), false, [&](const std::string& module) {
+            std::vector<std::string> args = {"-i", module, "-p", examples + "/" + r[1], "--conf"};
+            args.insert(args.end(), r.begin() + 2, r.end());
+            return quarm(args);
+        });
+}
+
 TEST(QuarmReports, TimeLimitHoldsBeforeTheSolver) {
     const std::filesystem::path tmp = work + "/before-solver-" + std::to_string(::getpid());
     std::filesystem::remove_all(tmp);

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "corvane/Parser/TPDB/Parser.hpp"
+#include "modulereader/ModuleText.hpp"
 #include "support/ParseImpl.hpp"
 #include "support/ParseToken.hpp"
 
@@ -424,8 +425,9 @@ Parser<Part, St> declareOperators(Groups declared, std::vector<std::string> argS
 Parser<Part, St> operatorDeclaration() {
     const sp::TokenParser& tok = lexer();
     Parser<bool> plural = sp::option(false, sp::char_(U's') >> sp::pure(true));
-    const Parser<Groups> names[] = {spaces1() >> opNameGroups(false) << sp::char_(U':') << spaces1(),
-                                    spaces1() >> opNameGroups(true) << sp::char_(U':') << spaces1()};
+    // A comment before the first name is skipped as well as one between names.
+    const Parser<Groups> names[] = {spaces1() >> tok.whiteSpace >> opNameGroups(false) << sp::char_(U':') << spaces1(),
+                                    spaces1() >> tok.whiteSpace >> opNameGroups(true) << sp::char_(U':') << spaces1()};
     Parser<std::vector<std::string>> argSorts = spacedList(sortIdent(), false);
     Parser<std::string> resultSort = sp::string("->") >> spacesOnly() >> sortIdent() << spaces1();
     Parser<Attributes, St> attrs = sp::option(Attributes{}, attributes());
@@ -609,9 +611,14 @@ OBJProgram postPass(OBJProgram p) {
 
 }  // namespace
 
+// The modules of a text, with white space and comments around them, up to the end of the text:
+// a declaration or sentence after a module's end keyword belongs to no module, and is refused
+// where it stands rather than dropped.
 Parser<OBJProgram, St> moduleGrammar() {
-    static const Parser<OBJProgram, St> grammar =
-        (lexer().whiteSpace >> sp::many1(moduleParser())).map([](std::vector<OBJProgram> ms) { return std::move(ms.front()); });
+    static const Parser<OBJProgram, St> grammar = [] {
+        const Parser<Unit>& skip = lexer().whiteSpace;
+        return skip >> moduleParser() << modulereader::furtherModules(moduleParser(), skip, {"fmod", "mod", "obj"});
+    }();
     return grammar;
 }
 

@@ -9,6 +9,7 @@
 #include <set>
 #include <unordered_set>
 
+#include "modulereader/ModuleText.hpp"
 #include "support/ParseExpr.hpp"
 #include "support/ParseImpl.hpp"
 #include "support/ParseToken.hpp"
@@ -175,21 +176,29 @@ sp::Parser<std::vector<T>, U> spacedList(sp::Parser<T, U> item, bool atLeastOne)
     });
 }
 
-// Every character up to the first blank followed by ":"; fails at the end of the text.
+// Every character up to the first white-space character (of any kind) followed by ":", which
+// are left unread; fails at the end of the text. A word that begins with "***" begins a comment
+// up to the end of its line, which separates names as a blank does and names nothing.
 const sp::Parser<std::string>& opNameText() {
     static const sp::Parser<std::string> p([](sp::StateBase& s) -> Reply<std::string> {
-        std::size_t start = s.pos.offset;
-        std::size_t stop = s.input.find(" :", start);
-        bool found = stop != std::string_view::npos;
-        if (!found) stop = s.input.size();
-        while (s.pos.offset < stop) {
+        const std::size_t start = s.pos.offset;
+        std::string text;
+        bool wordStart = true;
+        while (!s.atEnd()) {
             std::size_t length = 0;
             char32_t c = s.peek(length);
+            if (wordStart && s.input.substr(s.pos.offset).starts_with("***")) {
+                while (!s.atEnd() && (c = s.peek(length)) != U'\n') s.advance(c, length);
+                text += ' ';
+                continue;
+            }
+            if (sp::isSpace(c) && s.input.substr(s.pos.offset + length).starts_with(":"))
+                return sp::detail::succeed(std::move(text), s.pos.offset > start, sp::detail::unknownAt(s.pos));
+            text += s.input.substr(s.pos.offset, length);
+            wordStart = sp::isSpace(c);
             s.advance(c, length);
         }
-        if (!found)
-            return sp::detail::failure<std::string>(s.pos.offset > start, sp::Error{s.pos, s.errors.sysUnexpectEnd()});
-        return sp::detail::succeed(std::string(s.input.substr(start, stop - start)), stop > start, sp::detail::unknownAt(s.pos));
+        return sp::detail::failure<std::string>(s.pos.offset > start, sp::Error{s.pos, s.errors.sysUnexpectEnd()});
     });
     return p;
 }
@@ -669,7 +678,7 @@ Parser<OBJProgram, St> module(bool withPredefined) {
 }
 
 Parser<OBJProgram, St> moduleSequence(bool withPredefined) {
-    return skipWhite() >> module(withPredefined) << sp::skipMany(module(withPredefined));
+    return skipWhite() >> module(withPredefined) << modulereader::furtherModules(module(withPredefined), skipWhite(), {"mod", "obj"});
 }
 
 // The steps after reading.

@@ -4,7 +4,9 @@
 // mixfix operators with their attributes, variables, equations and rules, read into the program
 // record. Terms are read by the shared mixfix engine with this dialect's choices: entries in
 // table order (latest declaration first), every argument in the context of its operator's
-// priority, no literals (a variable is a declared name). Conditions of equations and rules are
+// priority, no literals (a variable is a declared name), a declared name read whole wherever the
+// text begins with it. Only modules and comments may follow the first module; a declaration or
+// sentence after an end keyword is refused where it stands. Conditions of equations and rules are
 // read and then dropped. Names are sanitised with getAlphaNum as they are stored, one-to-one
 // (ModuleNames). A subsort declaration puts each sort of a list below each sort of the next
 // ("subsorts A B < C ." two chains, A < C and B < C). A name declared both as a constant and as a

@@ -15,7 +15,10 @@
 // state, which every declaration extends as it is read, with this dialect's choices: prefix
 // entries ordered so that a name is tried before the names it contains, the last argument of a
 // form in the context of the operator's level and the others in the context of the whole form,
-// integer literals, and undeclared identifiers as variables. Equations and rules are stored
+// integer literals, and undeclared identifiers as variables; a name (a keyword of the table, an
+// identifier, a numeral) read whole wherever the text begins with it. An operator's name ends at
+// any white space before its ":", and a comment in it names nothing. Only modules and comments may
+// follow the first module. Equations and rules are stored
 // alike. Comments, frames and attributes differ from the prover's dialect, so the grammars of
 // modules and declarations are each dialect's own. The theory a module gives is built in
 // ModuleTheory.hpp.
