@@ -225,10 +225,13 @@ bool TermsDB::printTerm(Term t, const std::vector<std::string>& names, const Wri
 }
 
 void TermsDB::collectFunsPreds(Term t, std::vector<int>& codes, std::vector<bool>& seen) const {
+    // A part shared through lets is looked into once: it holds the same symbols on every path.
     std::vector<Term> stack{t};
+    std::unordered_set<std::uint32_t> entered;
     while (!stack.empty()) {
         Term u = stack.back();
         stack.pop_back();
+        if (u.node()->arity > 0 && !entered.insert(u.id()).second) continue;
         int code = u.node()->code;
         if (!isFunctionSymbolPredefined(code)) {
             if (std::size_t(code) >= seen.size()) seen.resize(std::size_t(code) + 1, false);
