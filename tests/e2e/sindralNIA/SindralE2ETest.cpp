@@ -331,6 +331,16 @@ TEST(SindralIncremental, LongScriptsAnswerUnderAProcessorCap) {
     }
     const std::string roundsFile = dir.path() + "/rounds.smt2";
     { std::ofstream(roundsFile) << rounds; }
+    std::string lets, closing;
+    for (int i = 0; i < 30; ++i) {
+        const std::string half = i == 0 ? "x" : "a" + std::to_string(i - 1);
+        lets += "(let ((a" + std::to_string(i) + " (+ " + half + " " + half + "))) ";
+        closing += ")";
+    }
+    const std::string eaSat = dir.path() + "/ea-sat.smt2";
+    { std::ofstream(eaSat) << "(set-option :print-success false)(set-logic EA_NIA)(declare-fun x () Int)(declare-fun y () Int)"
+                              "(assert (>= x 0))(assert (forall ((y Int)) (or (< y 0) (>= (+ y " + lets + "a29" + closing +
+                              ") 0))))(check-sat)\n"; }
     struct Case { const char* name; std::string file; std::vector<std::string> options; int cap; std::string out; };
     const Case cases[] = {
         // 16,000 definitions, each using the one before: read in a fraction of a second (14 s before).
@@ -340,6 +350,16 @@ TEST(SindralIncremental, LongScriptsAnswerUnderAProcessorCap) {
         // 2,000 nested remainders whose linearisation outlasts the limit of 4 s: "unknown" at the
         // limit, and no second spent freeing what it built (5.5 s of processor time before).
         {"a remainder chain past its limit", fixtures + "lia-mod-chain-2000.smt2", {"-tlimit", "4"}, 5, "unknown\n"},
+        // A forall over a sum shared through 30 lets, each using the one before twice, which the
+        // exists-forall routes read path by path (2^30 of them; no answer in minutes before). It
+        // holds for no x: the Farkas route's "unsat" over integers is "unknown"; the route of
+        // equations finds counterexamples until its limit.
+        {"a forall over lets, Farkas", fixtures + "ea-let-chain-30.smt2", {"-tlimit", "2"}, 4, "unknown\n"},
+        {"a forall over lets, equations", fixtures + "ea-let-chain-30.smt2", {"-tlimit", "2", "-eaFarkas", "false"}, 4,
+         "unknown\n"},
+        // The same sum where y is at least 0: x = 0 and every x above it hold.
+        {"a satisfiable forall over lets, Farkas", eaSat, {"-tlimit", "20"}, 4, "sat\n"},
+        {"a satisfiable forall over lets, equations", eaSat, {"-tlimit", "20", "-eaFarkas", "false"}, 4, "sat\n"},
     };
     for (const auto& c : cases) {
         support::RunOptions options;
