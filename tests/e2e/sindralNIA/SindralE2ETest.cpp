@@ -292,10 +292,10 @@ TEST(SindralCommandLine, FileThatCannotBeOpenedNamesTheReason) {
     std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
 }
 
-// Scripts as a prover writes them to one solver process: a round of checks, values, fresh names and
-// reset-assertions, many times over. The reproducers' answers; their costs are bench/'s to measure.
+// Scripts as a prover writes them to one solver process, which reset their assertions and go on
+// after an "unsupported": the reproducers' answers (their costs are bench/smt/script_growth.py's
+// to measure).
 TEST(SindralIncremental, ResetAssertionsAndUnsupportedGoOn) {
-    const std::string faults = std::string(SUITE_SOURCE_DIR) + "/tests/e2e/sindralNIA/fixtures/";
     struct Case { const char* name; std::string script, out; int code; };
     const std::string lia = "(set-option :print-success false)(set-logic QF_LIA)(declare-fun x () Int)";
     const Case cases[] = {
