@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <iostream>
 #include <streambuf>
@@ -39,6 +40,14 @@ protected:
 private:
     int fd_; char buffer_[1 << 16];
 };
+
+// The file of -file opened for reading, or minus the reason it cannot be.
+int openInput(const std::string& path) {
+    int fd;
+    do fd = ::open(path.c_str(), O_RDONLY);
+    while (fd < 0 && errno == EINTR);
+    return fd < 0 ? -errno : fd;
+}
 
 // The options, one row of the option facility each, with where the value goes in the settings.
 // A word names an option when it is "-" or "--" and then the name exactly; only the first naming
@@ -104,8 +113,14 @@ int run(int argc, char** argv) {
     const Settings settings = readSettings(words);
     if (settings.smtlib != 1 && settings.smtlib != 2) return printFormat(program), 3;
     if (settings.nonlinearMethodsGiven > 1) return std::cout << "Nia can only be solved with one method" << std::endl, 3;
-    int fd = settings.file ? ::open(settings.file->c_str(), O_RDONLY) : 0;
-    if (fd < 0) return std::cout << "File: \"" << *settings.file << "\" does not exist" << std::endl, 4;
+    int fd = settings.file ? openInput(*settings.file) : 0;
+    if (fd == -ENOENT || fd == -ENOTDIR) return std::cout << "File: \"" << *settings.file << "\" does not exist" << std::endl, 4;
+    // A file that is there but cannot be opened (no permission, a loop of links): the reason,
+    // with the exit code of an input that cannot be read.
+    if (fd < 0) {
+        std::cerr << "File: \"" << *settings.file << "\" cannot be read: " << std::strerror(-fd) << std::endl;
+        return 2;
+    }
     FdStreamBuf buffer(fd);
     std::istream in(&buffer);
     return settings.smtlib == 1 ? answerBenchmark(in, settings) : answerScript(in, settings);

@@ -146,6 +146,21 @@ TEST(SMTLIB2Script, NamedTermsAndTheAssertionStack) {
          "success\nsuccess\nsuccess\nsuccess\nsuccess\nsuccess\n" + error("Problem when declaring \"\"\xc2\xbf" "BT\"\" "), 10},
         {"reset-assertions", lia + "(push 2)(assert (> x 0))(reset-assertions)(get-assertions)(get-info :assertion-stack-levels)",
          liaOk + "success\nsuccess\nsuccess\n(\n)\n(:assertion-stack-levels 0)\n", 1},
+        // reset-assertions frees the names of the named formulas, whatever the levels open: the
+        // name may name another formula, or be declared, and no longer stands for its formula.
+        {"a name named again after reset-assertions at level 1",
+         lia + "(assert (! (> x 0) :named lo))(push 1)(reset-assertions)(assert (! (< x 0) :named lo))(check-sat)",
+         liaOk + "success\nsuccess\nsuccess\nsuccess\nsat\n", 1},
+        {"names of level 0 and of an open level declared after reset-assertions",
+         lia + "(assert (! (> x 0) :named lo))(push 3)(assert (! (> x 1) :named hi))(reset-assertions)"
+               "(declare-fun lo () Int)(declare-fun hi () Bool)(assert (and hi (< lo x)))(check-sat)",
+         liaOk + "success\nsuccess\nsuccess\nsuccess\nsuccess\nsuccess\nsuccess\nsat\n", 1},
+        {"a name no longer stands for its formula after reset-assertions at level 1",
+         lia + "(assert (! (> x 0) :named lo))(push 1)(reset-assertions)(assert (not lo))",
+         liaOk + "success\nsuccess\nsuccess\nProblem with sorts with application of lo\nArguments are:\n", 1},
+        {"a name of an inner level named again after reset-assertions",
+         lia + "(push 1)(assert (! (> x 0) :named lo))(push 1)(reset-assertions)(assert (! (< x 0) :named lo))(check-sat)",
+         liaOk + "success\nsuccess\nsuccess\nsuccess\nsuccess\nsat\n", 1},
         // After a reset every name is free again, whatever gave it its meaning.
         {"reset frees a declared name", lia + "(reset)(set-logic QF_LIA)(declare-fun x () Int)",
          liaOk + "success\nsuccess\nsuccess\n", 1},
@@ -255,8 +270,9 @@ TEST(SMTLIB2Script, LogicOptionsAndInformation) {
          "success\n7\n" + error(":reproducible-resource-limit only admits a numeral as its unique argument"), 10},
         {"accepted and ignored", "(set-option :produce-models true)(set-option :produce-assertions 1)(set-option :produce-assignments x)",
          "success\nsuccess\nsuccess\n", 1},
-        {"produce-proofs", "(set-option :produce-proofs true)", "unsupported\n", 10},
-        {"unknown option", "(set-option :foo 1)", "unsupported\n", 10},
+        // "unsupported" skips its command: the run goes on with the next one.
+        {"produce-proofs", "(set-option :produce-proofs true)(get-option :produce-proofs)", "unsupported\nfalse\n", 1},
+        {"unknown option", "(set-option :foo 1)(echo \"on\")", "unsupported\n\"on\"\n", 1},
         {"option values",
          "(get-option :diagnostic-output-channel)(get-option :regular-output-channel)(get-option :global-declarations)"
          "(get-option :interactive-mode)(get-option :produce-assertions)(get-option :produce-assignments)"
@@ -264,7 +280,7 @@ TEST(SMTLIB2Script, LogicOptionsAndInformation) {
          "(get-option :produce-unsat-cores)(get-option :random-seed)(get-option :reproducible-resource-limit)"
          "(get-option :verbosity)(get-option :print-success)",
          "\"stderr\"\n\"stdout\"\nfalse\nfalse\ntrue\ntrue\ntrue\nfalse\nfalse\nfalse\n0\n0\n0\ntrue\n", 1},
-        {"unknown option query", "(get-option :foo)", "unsupported\n", 10},
+        {"unknown option query", "(get-option :foo)(echo \"on\")", "unsupported\n\"on\"\n", 1},
         {"status", "(set-info :status sat)(set-info :source |a b|)(set-info :smt-lib-version 2.6)(set-info :x)",
          "success\nsuccess\nsuccess\nsuccess\n", 1},
         {"bad status", "(set-info :status maybe)", error("Valid :status are sat, unsat, unknown"), 10},
@@ -272,12 +288,21 @@ TEST(SMTLIB2Script, LogicOptionsAndInformation) {
         {"information",
          "(get-info :version)(get-info :name)(get-info :error-behavior)(get-info :assertion-stack-levels)",
          "\"1.0\"\n(:name \"Sindral-NIRA\")\n(:error-behavior immediate-exit)\n(:assertion-stack-levels 0)\n", 1},
-        {"unknown information", "(get-info :foo)", "unsupported\n", 10},
+        {"unknown information", "(get-info :foo)(echo \"on\")", "unsupported\n\"on\"\n", 1},
         {"echo doubles quotes", "(echo \"say \"\"hi\"\"\")", "\"say \"\"hi\"\"\"\n", 1},
-        {"unsupported commands end the run", "(set-logic QF_LIA)(define-sort S () Int)", "success\nunsupported\n", 10},
-        {"define-fun-rec", "(set-logic QF_LIA)(define-fun-rec f ((a Int)) Int a)", "success\nunsupported\n", 10},
-        {"define-funs-rec", "(set-logic QF_LIA)(define-funs-rec", "success\nunsupported\n", 10},
-        {"get-proof", "(get-proof)", "unsupported\n", 10},
+        {"unsupported commands are skipped", "(set-logic QF_LIA)(define-sort S () Int)(declare-fun x () Int)"
+                                             "(assert (> x 1))(check-sat)",
+         "success\nunsupported\nsuccess\nsuccess\nsat\n", 1},
+        {"define-sort with parameters", "(set-logic QF_LIA)(define-sort V (X) X)(declare-fun V () Int)(get-info :name)",
+         "success\nunsupported\nsuccess\n(:name \"Sindral-NIRA\")\n", 1},
+        {"define-fun-rec defines nothing", "(set-logic QF_LIA)(define-fun-rec f ((a Int)) Int (+ (f a) 1))(define-fun f () Int 3)",
+         "success\nunsupported\nsuccess\n", 1},
+        {"define-funs-rec read to its end", "(set-logic QF_LIA)(define-funs-rec ((f ((a Int)) Int) (g () Bool)) ((+ a (f a)) (g)))"
+                                            "(declare-fun f () Int)(echo \"on\")",
+         "success\nunsupported\nsuccess\n\"on\"\n", 1},
+        {"define-funs-rec cut short", "(set-logic QF_LIA)(define-funs-rec",
+         "success\nunsupported\n\nSyntax error:: token '' not expected at line 1!\n", 1},
+        {"get-proof", "(get-proof)(echo \"on\")", "unsupported\n\"on\"\n", 1},
         {"reset", "(set-option :print-success false)(set-logic QF_LIA)(reset)(set-logic QF_LRA)", "success\nsuccess\n", 1},
         {"exists goes on without the command", lia + "(assert (exists ((w Int)) (> w 0)))(assert (> x 0))(get-assertions)",
          liaOk + "unsupported\nsuccess\n(\n ( > x 0 )\n)\n", 1},
@@ -309,7 +334,7 @@ TEST(SMTLIB2Script, ReaderEdges) {
         {"comments and blanks only", "; nothing\n  \t\n; more\n", "", 1},
         {"nothing after exit", "(exit)(set-logic QF_LIA)(", "success\n", 1},
         {"empty assumptions is check-sat", "(check-sat-assuming ())", "unknown\n", 1},
-        {"keyword stops at slash", "(set-info :a/b)(set-option :a/b)", "success\nunsupported\n", 10},
+        {"keyword stops at slash", "(set-info :a/b)(set-option :a/b)(echo \"on\")", "success\nunsupported\n\"on\"\n", 1},
         {"symbols may start with digits", "(set-logic QF_LIA)(declare-fun 1a () Int)(assert (> 1a 00))",
          "success\nsuccess\nProblem with sorts with application of 00\nArguments are:\n", 1},
         {"reserved word prefix", "(assert-softx)", "\nSyntax error:: token 'assert-softx' not expected at line 1!\n", 1},

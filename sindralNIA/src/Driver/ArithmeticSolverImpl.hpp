@@ -40,7 +40,7 @@ struct ArithmeticSolver::Impl {
     // (false) where two quotients of the model differ. div by 0 is a function like any other.
     std::map<mpq_class, std::pair<bool, mpq_class>> quotientsByZero;
     std::map<mpq_class, std::pair<bool, mpq_class>> remaindersByZero;
-    std::vector<std::pair<bool, mpq_class>> evaluationCache;
+    EvaluationCache                      evaluationCache;
     long                                 clock0 = 0, time0 = 0;
     int                                  emptyClauseEntry = -1;   // Entry whose clause became empty.
     NonlinearMethod                      nonlinearMethod = NonlinearMethod::MaxSMT;
@@ -96,11 +96,7 @@ struct ArithmeticSolver::Impl {
     // The quotients by 0 that the linear requests named, by the values of their constants; untied
     // receives two quotients whose equal dividends have two values (a pair the naming left untied).
     void recordNamedQuotientsByZero(const QuotientNames& names, std::vector<QuotientPair>& untied);
-    // Emptied first: assigned over, an entry would keep the room of the large number it held.
-    void resetCache() {
-        evaluationCache.clear();
-        evaluationCache.resize(termsDB->lastId() + 1);                // No value, 0, and nothing allocated.
-    }
+    void resetCache() { evaluationCache.clear(); }
     // The model of a linear request, read once: the engine's text of its values goes once read.
     void takeLinearModel() {
         takeBestModelFromEngine();
@@ -146,12 +142,9 @@ struct ArithmeticSolver::Impl {
     void forgetTermsBeyondSurvivors() {
         backtracksSeen = termsDB->backtracks();
         survivingIds = std::min(survivingIds, termsDB->lastId());
-        if (evaluationCache.size() > survivingIds + 1) evaluationCache.resize(survivingIds + 1);
+        evaluationCache.dropBeyond(survivingIds);
     }
-    std::pair<bool, mpq_class>& cacheEntry(Term t) {
-        if (t.id() >= evaluationCache.size()) evaluationCache.resize(t.id() + 1, {false, mpq_class(0)});
-        return evaluationCache[t.id()];
-    }
+    EvaluationCache::Entry& cacheEntry(Term t) { return evaluationCache[t.id()]; }
     Term LAValueToTerm(const std::string& text);
     mpq_class LAValueToRational(const std::string& text);   // The value of LAValueToTerm's term.
 

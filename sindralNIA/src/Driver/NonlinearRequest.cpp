@@ -533,6 +533,8 @@ std::pair<int, int64_t> NonlinearRequest::nextSolution(int64_t maxFormulaCost) {
 
 Answer ArithmeticSolver::Impl::solveNonLinear(TermsDB& db, const std::vector<WeightedFormula>& formulas,
                                               double timeLimit) {
+    // The last linearisation goes before this request's clock starts: it is none of its work.
+    nia.reset();
     setUp(db);
     Answer answer;
     auto finish = [&](int status, bool timeLimitReached) {

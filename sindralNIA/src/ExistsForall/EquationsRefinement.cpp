@@ -154,6 +154,11 @@ bool EquationsRefinement::isZero(Term t) {
 }
 
 Term EquationsRefinement::simplify(Term t) {
+    std::unordered_map<std::uint32_t, Term> done;
+    return simplify(t, done);
+}
+
+Term EquationsRefinement::simplify(Term t, std::unordered_map<std::uint32_t, Term>& done) {
     guardStack();
     auto number = [&](Term x, int n) {
         mpq_class q;
@@ -162,25 +167,26 @@ Term EquationsRefinement::simplify(Term t) {
     Term r;
     int n = db_.arity(t);
     if (n == 0) return t;
+    if (auto it = done.find(t.id()); it != done.end()) return it->second;
     switch (db_.codeTopSymbol(t)) {
         case sym::Plus: {
             std::vector<Term> kept;
             for (int i = 0; i < n; ++i) {
-                Term s = simplify(db_.ithChild(t, i));
+                Term s = simplify(db_.ithChild(t, i), done);
                 if (!isZero(s)) kept.push_back(s);
             }
             r = kept.empty() ? db_.addNum(0) : db_.addPlus(kept);
             break;
         }
         case sym::UMinus: {
-            Term s = simplify(db_.ithChild(t, 0));
+            Term s = simplify(db_.ithChild(t, 0), done);
             if (isZero(s)) r = db_.addNum(0);
             else if (is(db_, s, sym::UMinus)) r = db_.ithChild(s, 0);
             else r = db_.addMinus(s);
             break;
         }
         case sym::Minus: {
-            Term a = simplify(db_.ithChild(t, 0)), b = simplify(db_.ithChild(t, 1));
+            Term a = simplify(db_.ithChild(t, 0), done), b = simplify(db_.ithChild(t, 1), done);
             if (a == b) r = db_.addNum(0);
             else if (isZero(a)) r = db_.addMinus(b);
             else if (isZero(b)) r = a;
@@ -188,9 +194,9 @@ Term EquationsRefinement::simplify(Term t) {
             break;
         }
         case sym::Times: {
-            r = simplify(db_.ithChild(t, 0));
+            r = simplify(db_.ithChild(t, 0), done);
             for (int i = 1; i < n; ++i) {
-                Term b = simplify(db_.ithChild(t, i));
+                Term b = simplify(db_.ithChild(t, i), done);
                 if (number(r, 0) || number(b, 0)) r = db_.addNum(0);
                 else if (number(r, 1)) r = b;
                 else if (number(b, 1)) {}
@@ -202,17 +208,31 @@ Term EquationsRefinement::simplify(Term t) {
         }
         default: {
             std::vector<Term> c;
-            for (int i = 0; i < n; ++i) c.push_back(simplify(db_.ithChild(t, i)));
+            for (int i = 0; i < n; ++i) c.push_back(simplify(db_.ithChild(t, i), done));
             r = db_.addTerm(db_.codeTopSymbol(t), c);
             break;
         }
     }
     mpq_class q;
     if (db_.sortOfTerm(r) != sort::Bool && valueOf(db_, r, q)) r = db_.addNum(q);
+    done.emplace(t.id(), r);
     return r;
 }
 
 std::pair<Term, Term> EquationsRefinement::linearizeTerm(Term t, Term x) {
+    Linearized done;
+    return linearizeTerm(t, x, done);
+}
+
+std::pair<Term, Term> EquationsRefinement::linearizeTerm(Term t, Term x, Linearized& done) {
+    if (db_.arity(t) == 0) return linearizePart(t, x, done);
+    if (auto it = done.find(t.id()); it != done.end()) return it->second;
+    std::pair<Term, Term> r = linearizePart(t, x, done);
+    done.emplace(t.id(), r);
+    return r;
+}
+
+std::pair<Term, Term> EquationsRefinement::linearizePart(Term t, Term x, Linearized& done) {
     guardStack();
     Term zero = db_.addNum(0);
     if (t == x) return {db_.addNum(1), zero};
@@ -220,32 +240,32 @@ std::pair<Term, Term> EquationsRefinement::linearizeTerm(Term t, Term x) {
         case sym::Plus: {
             std::vector<Term> cs{zero}, rs{zero};
             for (int i = 0; i < db_.arity(t); ++i) {
-                auto [c, r] = linearizeTerm(db_.ithChild(t, i), x);
+                auto [c, r] = linearizeTerm(db_.ithChild(t, i), x, done);
                 cs.push_back(c);
                 rs.push_back(r);
             }
             return {db_.addPlus(cs), db_.addPlus(rs)};
         }
         case sym::UMinus: {
-            auto [c, r] = linearizeTerm(db_.ithChild(t, 0), x);
+            auto [c, r] = linearizeTerm(db_.ithChild(t, 0), x, done);
             return {db_.addMinus(c), db_.addMinus(r)};
         }
         case sym::Minus: {
-            auto [c1, r1] = linearizeTerm(db_.ithChild(t, 0), x);
-            auto [c2, r2] = linearizeTerm(db_.ithChild(t, 1), x);
+            auto [c1, r1] = linearizeTerm(db_.ithChild(t, 0), x, done);
+            auto [c2, r2] = linearizeTerm(db_.ithChild(t, 1), x, done);
             return {db_.addMinus(c1, c2), db_.addMinus(r1, r2)};
         }
         case sym::Times: {
             if (db_.arity(t) != 2) break;
-            auto [c1, r1] = linearizeTerm(db_.ithChild(t, 0), x);
-            auto [c2, r2] = linearizeTerm(db_.ithChild(t, 1), x);
+            auto [c1, r1] = linearizeTerm(db_.ithChild(t, 0), x, done);
+            auto [c2, r2] = linearizeTerm(db_.ithChild(t, 1), x, done);
             Term c = isZero(c1) ? db_.addTimes(r1, c2) : db_.addTimes(c1, r2);
             return {c, db_.addTimes(r1, r2)};
         }
         case sym::Div: {
             mpq_class k;
             if (!valueOf(db_, db_.ithChild(t, 1), k)) break;
-            auto [c, r] = linearizeTerm(db_.ithChild(t, 0), x);
+            auto [c, r] = linearizeTerm(db_.ithChild(t, 0), x, done);
             return {db_.addDiv(c, db_.ithChild(t, 1)), db_.addDiv(r, db_.ithChild(t, 1))};
         }
         default: break;

@@ -4,6 +4,7 @@
 #include "sindral/Terms/StackGuard.hpp"
 
 #include <gmpxx.h>
+#include <map>
 #include <stdexcept>
 
 namespace sindral {
@@ -36,13 +37,27 @@ void negateInPlace(TermsDB& db, LinearExpression& e) {
     for (auto& [v, c] : e.coefficients) c = db.addMinus(c);
 }
 
-LinearExpression read(TermsDB& db, Term t, const std::set<Term>& parameters) {
+// The expressions of the compound parts read so far. A part shared through lets (a sum used
+// twice at each of n levels) is read once: read again on every path it would cost 2^n readings.
+using Read = std::map<Term, LinearExpression>;
+
+LinearExpression readOnce(TermsDB& db, Term t, const std::set<Term>& parameters, Read& known);
+
+LinearExpression read(TermsDB& db, Term t, const std::set<Term>& parameters, Read& known) {
+    if (db.arity(t) == 0) return readOnce(db, t, parameters, known);
+    if (auto it = known.find(t); it != known.end()) return it->second;
+    LinearExpression e = readOnce(db, t, parameters, known);
+    known.emplace(t, e);
+    return e;
+}
+
+LinearExpression readOnce(TermsDB& db, Term t, const std::set<Term>& parameters, Read& known) {
     guardStack();
     switch (db.codeTopSymbol(t)) {
         case sym::Plus: {
             LinearExpression sum = constant(db, db.addNum(0));
             for (int i = 0; i < db.arity(t); ++i) {
-                LinearExpression a = read(db, db.ithChild(t, i), parameters);
+                LinearExpression a = read(db, db.ithChild(t, i), parameters, known);
                 for (const auto& [v, c] : a.coefficients) {
                     auto it = sum.coefficients.find(v);
                     if (it == sum.coefficients.end()) sum.coefficients.emplace(v, c);
@@ -54,9 +69,9 @@ LinearExpression read(TermsDB& db, Term t, const std::set<Term>& parameters) {
         }
         case sym::Minus: {
             // Read as the first argument minus each further one in turn.
-            LinearExpression result = read(db, db.ithChild(t, 0), parameters);
+            LinearExpression result = read(db, db.ithChild(t, 0), parameters, known);
             for (int i = 1; i < db.arity(t); ++i) {
-                LinearExpression b = read(db, db.ithChild(t, i), parameters);
+                LinearExpression b = read(db, db.ithChild(t, i), parameters, known);
                 negateInPlace(db, b);
                 for (const auto& [v, a] : result.coefficients) {
                     auto it = b.coefficients.find(v);
@@ -69,13 +84,13 @@ LinearExpression read(TermsDB& db, Term t, const std::set<Term>& parameters) {
             return result;
         }
         case sym::UMinus: {
-            LinearExpression a = read(db, db.ithChild(t, 0), parameters);
+            LinearExpression a = read(db, db.ithChild(t, 0), parameters, known);
             negateInPlace(db, a);
             return a;
         }
         case sym::Times: {
             LinearExpression product = constant(db, db.addNum(1));
-            for (int i = 0; i < db.arity(t); ++i) product *= read(db, db.ithChild(t, i), parameters);
+            for (int i = 0; i < db.arity(t); ++i) product *= read(db, db.ithChild(t, i), parameters, known);
             return product;
         }
         case sym::Div: return constant(db, t);
@@ -92,10 +107,11 @@ LinearExpression read(TermsDB& db, Term t, const std::set<Term>& parameters) {
 // ---- Reading terms -----------------------------------------------------------------------------
 
 LinearExpression LinearExpression::makeFromTerm(TermsDB& db, Term t, const std::set<Term>& parameters) {
-    return read(db, t, parameters);
+    Read known;
+    return read(db, t, parameters, known);
 }
 
-LinearExpression LinearExpression::makeFromTerm(TermsDB& db, Term t) { return read(db, t, {}); }
+LinearExpression LinearExpression::makeFromTerm(TermsDB& db, Term t) { return makeFromTerm(db, t, {}); }
 
 LinearExpression& LinearExpression::operator*=(const LinearExpression& other) {
     TermsDB& db = *termsDB;

@@ -860,12 +860,15 @@ Term SolverNIA::transFormula1(Term top) {
 SolverNIA::Outcome SolverNIA::transFormula(const std::vector<WeightedFormula>& in, std::vector<WeightedFormula>& out,
                                            std::vector<Term>& caseClauses, BoundLiterals& up, BoundLiterals& low,
                                            std::vector<Term>& additional, const std::function<bool()>& outOfTime) {
-    // The memos and the time check serve this linearisation only: they go at its end, whichever
-    // way it ends.
+    // The memos and the time check serve this linearisation only: they go at its end. Where the
+    // time ran out they are left to go with the object: freeing what a long linearisation built
+    // takes a good part of the time it took to build, and the answer is due now.
     struct Forget {
         SolverNIA& s;
+        bool keep = false;
         ~Forget() {
             s.timeCheck_ = {};
+            if (keep) return;
             s.linearised_ = {};
             s.translated_ = {};
             s.polynomials_ = {};
@@ -879,6 +882,7 @@ SolverNIA::Outcome SolverNIA::transFormula(const std::vector<WeightedFormula>& i
     try {
         return linearise(in, out, caseClauses, up, low, additional);
     } catch (const LinearisationOutOfTime&) {
+        forget.keep = true;
         return Outcome::OutOfTime;
     }
 }

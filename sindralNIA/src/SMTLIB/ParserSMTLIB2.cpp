@@ -242,9 +242,13 @@ private:
     // that use a shared part twice double it at each level).
     bool recordingText_ = false;
     std::string writtenText_;
+    // Parentheses taken and not yet closed in the current command.
+    int depth_ = 0;
 
     Token take() {
         Token t = Lookahead::take();
+        if (t.kind == Tok::LPar) ++depth_;
+        if (t.kind == Tok::RPar) --depth_;
         if (recordingText_) {
             if (!writtenText_.empty()) writtenText_ += ' ';
             writtenText_ += t.text;
@@ -582,13 +586,25 @@ const Parser::Command Parser::commands[] = {
 
 bool Parser::command() {
     poisoned_ = false;
+    depth_ = 0;
     Token open = take();
     if (open.kind == Tok::End) return false;
     if (open.kind != Tok::LPar) syntaxError(open);
     Token name = take();
     if (!isCommand(name.kind)) syntaxError(name);
-    for (const Command& c : commands)
-        if (c.token == name.kind) return (this->*c.handler)(name.kind);
+    for (const Command& c : commands) {
+        if (c.token != name.kind) continue;
+        try {
+            return (this->*c.handler)(name.kind);
+        } catch (const CommandUnsupported&) {
+            // The response is out and the command has no effect: its rest is read unbuilt.
+            while (depth_ > 0) {
+                Token t = take();
+                if (t.kind == Tok::End) syntaxError(t);
+            }
+            return true;
+        }
+    }
     syntaxError(name);
 }
 

@@ -40,10 +40,22 @@ bool writeModelFile(const std::string& path, Write write) {
     return false;
 }
 
+// What a run builds is left to the end of the process, which comes right after the run: freeing
+// a large linearisation piece by piece may take longer than its answer did. The pointers keep it
+// reachable to the end.
+SMTLIBSolver* scriptLeftToTheEnd = nullptr;
+struct Benchmark {
+    TermsDB db;
+    ArithmeticSolver solver;
+    explicit Benchmark(const Settings& settings) : solver(settings) {}
+};
+Benchmark* benchmarkLeftToTheEnd = nullptr;
+
 }  // namespace
 
 int answerScript(std::istream& in, const Settings& settings) {
-    SMTLIBSolver solver(std::cout, std::cerr, settings);
+    scriptLeftToTheEnd = new SMTLIBSolver(std::cout, std::cerr, settings);
+    SMTLIBSolver& solver = *scriptLeftToTheEnd;
     if (settings.timeLimit != 0) solver.setHardTimeLimit(settings.timeLimit);
     if (!settings.success) solver.setHardNoSuccess();
     if (!settings.farkas) solver.setEquationsRoute();
@@ -57,8 +69,9 @@ int answerScript(std::istream& in, const Settings& settings) {
 int answerBenchmark(std::istream& in, const Settings& settings) {
     const int timeLimit = settings.timeLimit;
     InfoSMTLIB info;
-    TermsDB db;
-    ArithmeticSolver solver(settings);
+    benchmarkLeftToTheEnd = new Benchmark(settings);
+    TermsDB& db = benchmarkLeftToTheEnd->db;
+    ArithmeticSolver& solver = benchmarkLeftToTheEnd->solver;
     // The weights come with the formulas: read back from the terms' attributes, a weighted
     // assumption would make every formula of the same text soft, a hard one too.
     std::vector<WeightedFormula> weighted;

@@ -92,7 +92,7 @@ void SMTLIBSolver::error(const std::string& message) {
 
 void SMTLIBSolver::unsupported() {
     line("unsupported");
-    throw support::RunEnd{10};
+    throw CommandUnsupported{};
 }
 
 void SMTLIBSolver::printUnsupportedLine() { line("unsupported"); }
@@ -207,6 +207,12 @@ void SMTLIBSolver::forgetLastNamedTerm() {
 void SMTLIBSolver::resetAssertions() {
     assertions_.clear();
     assertionNames_.clear();
+    // The open levels go first: a name forgotten inside a level would come back when its level
+    // is undone, so the names of level 0 are forgotten only once no level is left above them.
+    if (!globalDeclarations_) {
+        for (int i = 0; i < levels_; ++i) terms_.backtrack();
+        declaredNames_.clear();
+    }
     while (!namedTermNames_.empty()) forgetLastNamedTerm();
     softCount_ = 0;
     levelCount_ = 0;
@@ -216,10 +222,6 @@ void SMTLIBSolver::resetAssertions() {
     namedTerms_.clear();
     namedTermNames_.clear();
     namedLevelStarts_.clear();
-    if (!globalDeclarations_) {
-        for (int i = 0; i < levels_; ++i) terms_.backtrack();
-        declaredNames_.clear();
-    }
     declaredLevelStarts_.clear();
     levels_ = 0;
     enterAssertModeAfterCheck();

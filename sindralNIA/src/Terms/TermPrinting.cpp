@@ -88,7 +88,9 @@ std::optional<std::string> TermsDB::term2SMTLIB2stringUpTo(Term t, const Written
     return out;
 }
 
-std::string TermsDB::term2SMTLIB2stringWithLets(Term t) const {
+std::string TermsDB::term2SMTLIB2stringWithLets(Term t) const { return term2stringWithLets(t, printNames_); }
+
+std::string TermsDB::term2stringWithLets(Term t, const std::vector<std::string>& names) const {
     // The distinct parts, each after its arguments, and the references to each from distinct
     // parts; the body of a forall is its only argument here (its variables print in its head).
     struct Frame { Term t; int next; };
@@ -119,13 +121,13 @@ std::string TermsDB::term2SMTLIB2stringWithLets(Term t) const {
     std::unordered_set<std::string> printed;
     for (Term u : order) {
         TermNode* n = u.node();
-        printed.insert(printedSymbol(*this, n->code, printNames_));
+        printed.insert(printedSymbol(*this, n->code, names));
         bool bound = n->arity == 0 ? boundCodes.count(n->code) > 0 : n->code == sym::ForAll;
         for (int i = 0; i < n->arity && !bound; ++i) bound = holdsBound.count(n->children[i].id()) > 0;
         if (bound) holdsBound.insert(u.id());
         else if (n->arity > 0 && references[u.id()] > 1) shared.push_back(u);
     }
-    for (int code : boundCodes) printed.insert(printedSymbol(*this, code, printNames_));
+    for (int code : boundCodes) printed.insert(printedSymbol(*this, code, names));
     std::string prefix = "?v";
     for (bool clash = true; clash;) {
         clash = false;
@@ -138,11 +140,11 @@ std::string TermsDB::term2SMTLIB2stringWithLets(Term t) const {
     for (Term u : shared) {
         std::string name = prefix + std::to_string(bindings.size() + 1);
         out += "( let ( ( " + name + " ";
-        printTerm(u, printNames_, nullptr, std::string::npos, out, &bindings);
+        printTerm(u, names, nullptr, std::string::npos, out, &bindings);
         out += " ) ) ";
         bindings.emplace(u.id(), std::move(name));
     }
-    printTerm(t, printNames_, nullptr, std::string::npos, out, &bindings);
+    printTerm(t, names, nullptr, std::string::npos, out, &bindings);
     for (std::size_t i = 0; i < shared.size(); ++i) out += " )";
     return out;
 }
@@ -225,10 +227,13 @@ bool TermsDB::printTerm(Term t, const std::vector<std::string>& names, const Wri
 }
 
 void TermsDB::collectFunsPreds(Term t, std::vector<int>& codes, std::vector<bool>& seen) const {
+    // A part shared through lets is looked into once: it holds the same symbols on every path.
     std::vector<Term> stack{t};
+    std::unordered_set<std::uint32_t> entered;
     while (!stack.empty()) {
         Term u = stack.back();
         stack.pop_back();
+        if (u.node()->arity > 0 && !entered.insert(u.id()).second) continue;
         int code = u.node()->code;
         if (!isFunctionSymbolPredefined(code)) {
             if (std::size_t(code) >= seen.size()) seen.resize(std::size_t(code) + 1, false);
@@ -305,8 +310,12 @@ void TermsDB::writeWeightedFormulaToSMTLIB2File(const std::vector<WeightedFormul
     if (names.size() <= std::size_t(sym::UMinus)) names.resize(std::size_t(sym::UMinus) + 1);
     names[sym::UMinus] = "-";
     for (const auto& [t, w] : formulas) {
-        if (w == 0) out << "(assert " << term2string(t, names) << ")\n";
-        else out << "(assert-soft (! " << term2string(t, names) << " :weight " << w << ") )\n";
+        // A formula whose parts are shared through lets is written with lets where its expansion
+        // is too long: a part used twice at each of n levels would print 2^n times.
+        std::string text;
+        if (!printTerm(t, names, nullptr, fileExpansionLimit, text)) text = term2stringWithLets(t, names);
+        if (w == 0) out << "(assert " << text << ")\n";
+        else out << "(assert-soft (! " << text << " :weight " << w << ") )\n";
     }
     out << "(check-sat)\n(exit)\n";
     out.close();

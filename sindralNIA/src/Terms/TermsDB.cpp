@@ -164,7 +164,8 @@ void TermsDB::releaseLocalName(std::string_view name) {
 bool TermsDB::defineFunction(std::string_view name, int arity, Term body) {
     int code = string2code(name);
     if (hasSignature(code) || isDefined(code)) return false;
-    if (!body.isNull() && mentionsSymbol(body, code)) return false;
+    bool everOnTop = std::size_t(code) < codeOnTop_.size() && codeOnTop_[std::size_t(code)];
+    if (!body.isNull() && everOnTop && mentionsSymbol(body, code)) return false;
     if (std::size_t(code) >= definitions_.size()) definitions_.resize(std::size_t(code) + 1);
     if (!btStack_.empty()) undoLog_.push_back({UndoEntry::Definition, code, {}, definitions_[code], false});
     definitions_[code] = {arity, body, typeCheck_};
@@ -248,6 +249,8 @@ Term TermsDB::build(int code, const Term* children, int n) {
     HashTerms& table = useSecondary_ ? secondaryTable_ : mainTable_;
     Term t = table.codify(code, children, n, nextId_);
     if (t.id() == nextId_) {
+        if (std::size_t(code) >= codeOnTop_.size()) codeOnTop_.resize(std::size_t(code) + 1, false);
+        codeOnTop_[std::size_t(code)] = true;
         sortOfId_.push_back(inferReturnSort(code, children, n));
         termOfId_.push_back(t);
         ++nextId_;

@@ -30,6 +30,10 @@ Kinds:
          (a few constants, two to four assertions, one check); cvc5 answers them too, and every
          model is also asserted back into z3. Both references have a limit of their own here
          (each leaves some of these scripts undecided for ever); sindralNIA must decide them all
+  --resets
+         any of the kinds above with reset-assertions at whatever level is open and :named
+         formulas at every level, whose names are given again once their level or a reset freed
+         them: the scripts of a prover that calls one solver process many times
   nia    nonlinear integer arithmetic: the lia scripts with products of unknowns (squares, x*y,
          x*(y+1)), div and mod by non-zero numbers, abs, and, in half of the scripts, boxes on
          some constants; run with the method of
@@ -65,6 +69,7 @@ import argparse
 import concurrent.futures
 import os
 import random
+import re
 import shutil
 import subprocess
 import sys
@@ -651,13 +656,19 @@ def make_script(seed, kind):
                 box = ("app", "<=", [num(lo), ("const", x), num(lo + r.randint(0, 12))])
                 levels[-1].append(box)
                 lines.append("(assert %s)" % text(box))
-    for step in range(r.randint(2, 7)):
+    for step in range(r.randint(6, 14) if RESETS else r.randint(2, 7)):
         # Nonlinear scripts check once, at the end: the second run that reads the values may stop
         # at another point of the search, and only its own answers say where values were printed.
         c = r.random() if kind != "nia" else 0
+        if RESETS and step > 0 and r.random() < 0.15:
+            # At whatever level: every level, assertion and name goes; the names may name again.
+            levels = [[]]
+            g.names = []
+            lines.append("(reset-assertions)")
+            continue
         if c < 0.5 or step == 0:
             f = g.formula(depth, g.nums)
-            if kind == "bool" and len(levels) == 1 and r.random() < 0.2:
+            if (RESETS or (kind == "bool" and len(levels) == 1)) and r.random() < 0.2:
                 name = "n%d" % len(g.names)
                 f = ("named", f, name)
                 levels[-1].append(f)
@@ -678,7 +689,9 @@ def make_script(seed, kind):
             levels.append([])
             lines.append("(push 1)")
         elif c < 0.8 and len(levels) > 1:
-            levels.pop()
+            # The names of the level go with it (and may name again).
+            gone = {f[2] for f in levels.pop() if f[0] == "named"}
+            g.names = [n for n in g.names if n not in gone]
             lines.append("(pop 1)")
         else:
             checks.append((len(lines), [a for lv in levels for a in lv]))
@@ -702,6 +715,7 @@ SECOND_REFERENCE = ("liraint",)   # Kinds also answered by cvc5, their models as
 CVC5 = shutil.which("cvc5")
 REFERENCE_LIMIT = 5      # seconds, for the references of SECOND_REFERENCE kinds
 CORES = False            # --cores
+RESETS = False           # --resets
 ASSUMPTIONS = False      # --assumptions
 WALL_CLOCK_GUARD = 120   # seconds (--guard); the solvers' own limits count processor time only
 
@@ -753,6 +767,18 @@ def value_of(e):
     raise ValueError(e)
 
 
+def for_z3(lines):
+    """The script as z3 reads it the same: z3 keeps the names of :named formulas through
+    reset-assertions, so each reset's names get a suffix of their own there."""
+    if not RESETS:
+        return lines
+    out, resets = [], 0
+    for line in lines:
+        resets += line == "(reset-assertions)"
+        out.append(re.sub(r"\bn(\d+)\b", lambda m: "n%sr%d" % (m.group(1), resets), line))
+    return out
+
+
 def check_one(args, seed, kind):
     logic, lines, checks, g = make_script(seed, kind)
     script = "\n".join(lines) + "\n"
@@ -760,7 +786,7 @@ def check_one(args, seed, kind):
     # Both references stop on a limit of their own where they must: each leaves some of these
     # scripts undecided for ever. Their answers are then "unknown", and a model is still checked.
     z3cmd = ["z3", "-smt2"] + (["-t:%d" % (REFERENCE_LIMIT * 1000)] if second else [])
-    z3 = [w for w in run(z3cmd, script).split() if w in ("sat", "unsat", "unknown")]
+    z3 = [w for w in run(z3cmd, "\n".join(for_z3(lines)) + "\n").split() if w in ("sat", "unsat", "unknown")]
     if second and CVC5:
         # A second reference: where both decide, they agree, and the answer is theirs. cvc5
         # prints nothing for a check it stops at its limit.
@@ -809,6 +835,14 @@ def check_one(args, seed, kind):
             body = declarations(lines)
             if ASSUMPTIONS:
                 body += ["(assert %s)" % text(f) for f in active if g.guards.get(id(f)) in core]
+            elif RESETS:
+                # Named formulas stand for themselves in later ones: each keeps its name, and one
+                # outside the core is only defined.
+                for f in active:
+                    if f[0] == "named" and f[2] in core:
+                        body.append("(assert %s)" % text(f))
+                    elif f[0] == "named":
+                        body.append("(define-fun %s () Bool %s)" % (f[2], text(f[1])))
             else:
                 body += ["(assert %s)" % text(f[1]) for f in active if f[0] == "named" and f[2] in core]
             core_script = "\n".join(body) + "\n(check-sat)\n"
@@ -1071,6 +1105,8 @@ def main():
     ap.add_argument("--cores", action="store_true", help="named assertions, unsat cores on, every core checked")
     ap.add_argument("--assumptions", action="store_true",
                     help="guarded assertions, checks assuming the guards, every set of unsat assumptions checked")
+    ap.add_argument("--resets", action="store_true",
+                    help="reset-assertions at any level, and :named formulas at any level, their names given again")
     ap.add_argument("--show", type=int, help="print the script of this seed and stop")
     ap.add_argument("--guard", type=int, default=WALL_CLOCK_GUARD, help="wall-clock limit of one run, seconds")
     ap.add_argument("--tableau", choices=["sparse", "dense"],
@@ -1081,6 +1117,7 @@ def main():
     globals()["WALL_CLOCK_GUARD"] = args.guard
     globals()["BIG_NUMBERS"] = args.big_numbers
     globals()["CORES"] = args.cores
+    globals()["RESETS"] = args.resets
     globals()["ASSUMPTIONS"] = args.assumptions
     kinds = args.kind or ["bool"]
     if args.show is not None:

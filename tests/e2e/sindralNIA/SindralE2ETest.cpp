@@ -164,7 +164,7 @@ TEST(SindralCommandLine, ExitCodes) {
         {"two dashes", {"--file", "/nonexistent/y.smt2"}, "", "File: \"/nonexistent/y.smt2\" does not exist\n", 4},
         {"standard input", {}, "(set-logic QF_LIA)(echo \"hi\")", "success\n\"hi\"\n", 1},
         {"error response", {}, "(assert true)", "( error \"assert not available in start mode\" )\n", 10},
-        {"unsupported", {}, "(get-proof)(echo \"never\")", "unsupported\n", 10},
+        {"unsupported skips its command", {}, "(get-proof)(echo \"then\")", "unsupported\n\"then\"\n", 1},
         {"syntax error ends normally", {}, "(push)", "\nSyntax error:: token ')' not expected at line 1!\n", 1},
         {"success off", {"-success", "false"}, "(set-logic QF_LIA)(get-option :print-success)", "false\n", 1},
         {"only false turns success off", {"-success", "no"}, "(set-logic QF_LIA)", "success\n", 1},
@@ -264,6 +264,115 @@ TEST(SindralCommandLine, UnreadableInput) {
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "input in flex scanner failed\n");
+}
+
+// A file that is there but cannot be opened is no missing file: the reason, and the exit code of
+// an input that cannot be read, on both roads. A file without read permission can still be read
+// by root (as in CI), so that case is skipped where it opens; a loop of links fails for root too.
+TEST(SindralCommandLine, FileThatCannotBeOpenedNamesTheReason) {
+    support::TempDir dir("sindral-e2e-dir");
+    const std::string locked = dir.path() + "/locked.smt2", loop = dir.path() + "/loop.smt2";
+    { std::ofstream(locked) << "(set-logic QF_LIA)(check-sat)\n"; }
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    std::filesystem::create_symlink(loop, loop);
+    const bool lockedOpens = std::ifstream(locked).is_open();
+    struct Case { const char* name; std::string path, reason; bool skip; };
+    const Case cases[] = {
+        {"no read permission", locked, "Permission denied", lockedOpens},
+        {"a loop of links", loop, "Too many levels of symbolic links", false},
+    };
+    for (const auto& c : cases)
+        for (const char* version : {"1", "2"}) {
+            if (c.skip) continue;
+            Result r = sindral({"-file", c.path, "-smtlib", version});
+            EXPECT_EQ(r.code, 2) << c.name << " smtlib " << version;
+            EXPECT_EQ(r.out, "") << c.name << " smtlib " << version;
+            EXPECT_EQ(r.err, "File: \"" + c.path + "\" cannot be read: " + c.reason + "\n") << c.name << " smtlib " << version;
+        }
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+}
+
+// Scripts as a prover writes them to one solver process, which reset their assertions and go on
+// after an "unsupported": the reproducers' answers (their costs are bench/smt/script_growth.py's
+// to measure).
+TEST(SindralIncremental, ResetAssertionsAndUnsupportedGoOn) {
+    struct Case { const char* name; std::string script, out; int code; };
+    const std::string lia = "(set-option :print-success false)(set-logic QF_LIA)(declare-fun x () Int)";
+    const Case cases[] = {
+        {"a name given again after reset-assertions at an open level",
+         lia + "(assert (! (>= x 0) :named lo))(push 1)(reset-assertions)(assert (! (>= x 0) :named lo))(check-sat)",
+         "sat\n", 1},
+        {"the old name declared after reset-assertions at two open levels",
+         lia + "(assert (! (>= x 0) :named lo))(push 2)(reset-assertions)(declare-fun lo () Int)(assert (< lo x))(check-sat)",
+         "sat\n", 1},
+        {"the check after a define-sort with parameters",
+         "(set-logic QF_LIA)(define-sort V (X) X)(declare-fun x () Int)(assert (> x 1))(check-sat)",
+         "success\nunsupported\nsuccess\nsuccess\nsat\n", 1},
+    };
+    for (const auto& c : cases) {
+        Result r = sindral({}, c.script);
+        EXPECT_EQ(r.out, c.out) << c.name;
+        EXPECT_EQ(r.code, c.code) << c.name;
+    }
+}
+
+// Under a processor-time cap far beyond what the run takes and far below what it took when the
+// work grew with the square of the script or the limit was overrun: the answer.
+TEST(SindralIncremental, LongScriptsAnswerUnderAProcessorCap) {
+    const std::string fixtures = std::string(SUITE_SOURCE_DIR) + "/tests/e2e/sindralNIA/fixtures/";
+    support::TempDir dir("sindral-e2e-long");
+    const std::string chain = dir.path() + "/chain.smt2";
+    { std::ofstream(chain) << suite::gunzipFile(fixtures + "smt-define-fun-chain-16000.smt2.gz"); }
+    std::string rounds = "(set-option :print-success false)(set-logic QF_LIA)(declare-fun x () Int)(assert (= x 0))\n";
+    std::string expected;
+    for (int i = 0; i < 20000; ++i) {
+        rounds += "(check-sat)(get-value ((+ x " + std::to_string(i) + ")))\n";
+        expected += "sat\n(\n( ( + x " + std::to_string(i) + " ) " + std::to_string(i) + " )\n)\n";
+    }
+    const std::string roundsFile = dir.path() + "/rounds.smt2";
+    { std::ofstream(roundsFile) << rounds; }
+    std::string lets, closing;
+    for (int i = 0; i < 30; ++i) {
+        const std::string half = i == 0 ? "x" : "a" + std::to_string(i - 1);
+        lets += "(let ((a" + std::to_string(i) + " (+ " + half + " " + half + "))) ";
+        closing += ")";
+    }
+    const std::string eaSat = dir.path() + "/ea-sat.smt2";
+    { std::ofstream(eaSat) << "(set-option :print-success false)(set-logic EA_NIA)(declare-fun x () Int)(declare-fun y () Int)"
+                              "(assert (>= x 0))(assert (forall ((y Int)) (or (< y 0) (>= (+ y " + lets + "a29" + closing +
+                              ") 0))))(check-sat)\n"; }
+    struct Case { const char* name; std::string file; std::vector<std::string> options; int cap; std::string out; };
+    const Case cases[] = {
+        // 16,000 definitions, each using the one before: read in a fraction of a second (14 s before).
+        {"a chain of definitions", chain, {}, 5, "sat\n"},
+        // 20,000 checks over one assertion, each followed by a value (over 30 s before).
+        {"rounds of checks and values", roundsFile, {}, 8, expected},
+        // 2,000 nested remainders whose linearisation outlasts the limit of 4 s: "unknown" at the
+        // limit, and no second spent freeing what it built (5.5 s of processor time before).
+        {"a remainder chain past its limit", fixtures + "lia-mod-chain-2000.smt2", {"-tlimit", "4"}, 5, "unknown\n"},
+        // A forall over a sum shared through 30 lets, each using the one before twice, which the
+        // exists-forall routes read path by path (2^30 of them; no answer in minutes before). It
+        // holds for no x: the Farkas route's "unsat" over integers is "unknown"; the route of
+        // equations finds counterexamples until its limit.
+        {"a forall over lets, Farkas", fixtures + "ea-let-chain-30.smt2", {"-tlimit", "2"}, 4, "unknown\n"},
+        {"a forall over lets, equations", fixtures + "ea-let-chain-30.smt2", {"-tlimit", "2", "-eaFarkas", "false"}, 4,
+         "unknown\n"},
+        // The same sum where y is at least 0: x = 0 and every x above it hold.
+        {"a satisfiable forall over lets, Farkas", eaSat, {"-tlimit", "20"}, 4, "sat\n"},
+        {"a satisfiable forall over lets, equations", eaSat, {"-tlimit", "20", "-eaFarkas", "false"}, 4, "sat\n"},
+    };
+    for (const auto& c : cases) {
+        support::RunOptions options;
+        options.timeLimit = std::chrono::seconds(120);
+        options.errorOutput = support::Sink::capture();
+        std::string command = "ulimit -t " + std::to_string(c.cap) + " && exec \"$0\" -file \"$1\"";
+        for (const std::string& o : c.options) command += " " + o;
+        const std::vector<std::string> args = {"-c", command, exe, c.file};
+        support::ProcessResult r = support::runProcess("/bin/sh", args, options);
+        ASSERT_TRUE(r.exited()) << c.name << ": signal " << r.signal;
+        EXPECT_EQ(r.output, c.out) << c.name;
+        EXPECT_EQ(r.exitCode, 1) << c.name << r.errorOutput;
+    }
 }
 
 // The time limit also holds inside one consistency check: the rows of this linear problem fill

@@ -55,6 +55,48 @@ public:
 
 std::ostream& operator<<(std::ostream& out, const Answer& a);
 
+// The values of the terms one model's evaluation met, by term identifier: (evaluated, value).
+// It holds entries only for the terms met, so that emptying it costs what it holds and not the
+// number of terms in the store: a check late in a long script pays for its own terms alone.
+class EvaluationCache {
+public:
+    using Entry = std::pair<bool, mpq_class>;
+    // The entry of an identifier, (false, 0) where there is none yet. It stays valid until the
+    // next entry is made or the cache changes.
+    Entry& operator[](std::uint32_t id) {
+        if (id >= slotOf_.size()) slotOf_.resize(std::size_t(id) + 1, 0);
+        std::uint32_t& slot = slotOf_[id];
+        if (slot == 0) {
+            entries_.emplace_back(id, Entry{false, mpq_class(0)});
+            slot = std::uint32_t(entries_.size());
+        }
+        return entries_[slot - 1].second;
+    }
+    // Every entry goes, with the room of the numbers it held.
+    void clear() {
+        for (const auto& e : entries_) slotOf_[e.first] = 0;
+        entries_.clear();
+    }
+    // The entries of identifiers beyond lastId go (their terms are gone, their ids come again).
+    void dropBeyond(std::uint32_t lastId) {
+        for (std::size_t i = 0; i < entries_.size();) {
+            if (entries_[i].first <= lastId) { ++i; continue; }
+            slotOf_[entries_[i].first] = 0;
+            if (i + 1 != entries_.size()) {
+                entries_[i] = std::move(entries_.back());
+                slotOf_[entries_[i].first] = std::uint32_t(i + 1);
+            }
+            entries_.pop_back();
+        }
+        if (slotOf_.size() > std::size_t(lastId) + 1) slotOf_.resize(std::size_t(lastId) + 1);
+    }
+    std::size_t size() const { return entries_.size(); }
+
+private:
+    std::vector<std::uint32_t> slotOf_;                          // By id: 1 + the entry's place, 0: none.
+    std::vector<std::pair<std::uint32_t, Entry>> entries_;       // (id, entry).
+};
+
 class ArithmeticSolver {
 public:
     explicit ArithmeticSolver(const Settings& settings = {});   // Reads the nonlinear method.
@@ -115,8 +157,7 @@ public:
 
     // The model of the last solve call as a map from constant names to values (Booleans 1 and 0).
     using ModelValues = std::map<std::string, mpq_class>;
-    // An evaluation cache for a model, by term identifier: (evaluated, value).
-    using EvaluationCache = std::vector<std::pair<bool, mpq_class>>;
+    using EvaluationCache = sindral::EvaluationCache;
     ModelValues collectModel() const;
     // Weighted formulas in a model: (-1, 0) when one is undetermined, (0, 0) when a hard one is
     // false, else (1, the sum of the weights of the false soft ones).

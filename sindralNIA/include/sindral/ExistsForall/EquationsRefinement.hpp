@@ -15,7 +15,9 @@
 #include "sindral/ExistsForall/ExistsForallCheck.hpp"
 #include "sindral/Terms/TermsDB.hpp"
 
+#include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -39,7 +41,12 @@ public:
     // Terms:
     bool isZero   (Term t);                                         // t evaluates to 0.
     Term simplify (Term t);                                         // Bottom-up; ground numbers become numerals.
+    // simplify with the parts done so far: a part shared through lets is simplified once.
+    Term simplify (Term t, std::unordered_map<std::uint32_t, Term>& done);
     std::pair<Term, Term> linearizeTerm(Term t, Term x);            // (c, rest) with t = c*x + rest.
+    using Linearized = std::unordered_map<std::uint32_t, std::pair<Term, Term>>;
+    std::pair<Term, Term> linearizeTerm(Term t, Term x, Linearized& done);   // Each shared part once.
+    std::pair<Term, Term> linearizePart(Term t, Term x, Linearized& done);   // Of t itself, its parts by done.
     Term transformToEqLe(Term literal);                             // Into "=" or "<=" form.
     std::set<Term> collectUniversalVariables(Term t);               // Constants not existential, in id order.
 

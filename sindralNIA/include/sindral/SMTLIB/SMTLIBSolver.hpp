@@ -2,7 +2,9 @@
 // The state of one SMT-LIB 2 script run and the implementation of its commands. The reader calls
 // one operation per command; the interpreter checks it against the current mode, changes its
 // state, hands checks to the solving driver and prints the response. An error response ends the
-// run: it is printed and support::RunEnd{10} is thrown.
+// run: it is printed and support::RunEnd{10} is thrown. An "unsupported" response skips its
+// command: it is printed and CommandUnsupported is thrown, which the reader catches; it reads the
+// rest of the command and goes on with the next one.
 
 #include <fstream>
 #include <iosfwd>
@@ -22,6 +24,9 @@ namespace sindral {
 // billions of them.
 inline constexpr int maxAssertionLevels = 100000;
 
+// Thrown by SMTLIBSolver::unsupported after its response: the command has no effect.
+struct CommandUnsupported {};
+
 class SMTLIBSolver {
 public:
     enum Mode { StartMode = 0, AssertMode = 1, SatMode = 2, UnsatMode = 3, UnknownMode = 4 };
@@ -39,8 +44,8 @@ public:
     // Responses:
     void printSuccess();
     [[noreturn]] void error(const std::string& message);
-    [[noreturn]] void unsupported();
-    void printUnsupportedLine();                    // The line alone; the run goes on.
+    [[noreturn]] void unsupported();                // Throws CommandUnsupported.
+    void printUnsupportedLine();                    // The line alone; the command is read on.
     void echo(const std::string& text);
     std::ostream& out() { return *out_; }
     std::ostream& standardOutput() { return stdout_; }

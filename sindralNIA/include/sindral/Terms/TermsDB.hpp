@@ -263,7 +263,13 @@ private:
     std::vector<std::pair<int, Definition>> hiddenByLocalNames_;        // What each open binding hides.
     int expandingDefinitions_ = 0;                                      // Open expansions of bodies.
     bool mentionsSymbol(Term t, int code) const;
+    // By code: some term with the symbol on top was built (it may be gone since). Where none was,
+    // no term mentions the symbol, and a definition need not look through its body for it.
+    std::vector<bool> codeOnTop_;
     std::string term2string(Term t, const std::vector<std::string>& names, const WrittenForms* written) const;
+    std::string term2stringWithLets(Term t, const std::vector<std::string>& names) const;
+    // The longest text of a formula that the file writer writes out without lets.
+    static constexpr std::size_t fileExpansionLimit = 1000000;
     // False, with `out` cut, where the text grows beyond `limit` characters.
     // A term of `bindings` below t prints as its name there.
     bool printTerm(Term t, const std::vector<std::string>& names, const WrittenForms* written, std::size_t limit,
