@@ -322,7 +322,8 @@ private:
 
 std::string Parser::bindingName(const std::string& text) const {
     std::string name = userSymbol(text);
-    int code = name == text ? s_.terms().isCodified(text) : 0;
+    // No operator's name is longer than "false": longer names are never looked up here.
+    int code = name == text && text.size() <= 5 ? s_.terms().isCodified(text) : 0;
     return code > sym::None && code <= sym::LastBuiltIn ? hiddenSymbol(text) : name;
 }
 
