@@ -53,6 +53,16 @@ bool readLeadingInt(const std::string& text, long long& value) {
     return true;
 }
 
+// The names that addTerm reads as SMT-LIB operators in logic l beside the store's own symbols: a
+// declaration or definition of one would never be applied, the operator being read in its place.
+bool readAsOperator(const std::string& name, int l) {
+    if (name == "=>" || name == "distinct") return true;
+    if (!logic::hasNumbers(l)) return false;
+    if (name == "div") return true;
+    if ((logic::isIntegerLogic(l) || logic::isMixedLogic(l)) && (name == "mod" || name == "abs")) return true;
+    return logic::isMixedLogic(l) && (name == "to_real" || name == "to_int" || name == "is_int");
+}
+
 }  // namespace
 
 SMTLIBSolver::SMTLIBSolver(std::ostream& stdoutStream, std::ostream& stderrStream, const Settings& settings)
@@ -140,14 +150,15 @@ void SMTLIBSolver::declareSort(int sortCode) {
 
 void SMTLIBSolver::declareFunction(const std::string& name, const std::vector<int>& argSorts, int resultSort) {
     requireNotStart("Cannot declare a constant/function in start mode");
-    if (!terms_.declareFunction(name, argSorts, resultSort))
+    if (readAsOperator(name, terms_.getLogic()) || !terms_.declareFunction(name, argSorts, resultSort))
         error("Problem when declaring \"\"" + std::string(writtenSymbol(name)) + "\"\" ");
     declaredNames_.push_back(name);
 }
 
 void SMTLIBSolver::defineFunction(const std::string& name, int arity, Term body) {
     requireNotStart("Cannot declare a constant/function in start mode");
-    if (!terms_.defineFunction(name, arity, body)) error("Problem when defining " + std::string(writtenSymbol(name)));
+    if (readAsOperator(name, terms_.getLogic()) || !terms_.defineFunction(name, arity, body))
+        error("Problem when defining " + std::string(writtenSymbol(name)));
 }
 
 // ---- assertion stack ----
