@@ -147,6 +147,33 @@ TEST(SMTLIB1Reader, LexicalErrorsStopTheReading) {
     }
 }
 
+// A number is the word written: one with a leading zero, or run into letters, is no other
+// numbers; a fixed attribute word is the whole word after its colon.
+TEST(SMTLIB1Reader, WordsAreReadWhole) {
+    struct Case { const char* name; std::string body, out, printed; int result; };
+    const std::string at = "( error \"Lexical error at line 1, column ";
+    const Case cases[] = {
+        {"leading zeros", ":formula (= x 007)", at + "100: malformed number '007'\" )\n", "", 2},
+        {"leading zero of a comparison", ":formula (< x 010)", at + "100: malformed number '010'\" )\n", "", 2},
+        {"leading zero in a product", ":formula (= x (* 3 010))", at + "105: malformed number '010'\" )\n", "", 2},
+        {"leading zeros of a rational", ":formula (= x 007.5)", at + "100: malformed number '007.5'\" )\n", "", 2},
+        {"two zeros", ":formula (= x 00)", at + "100: malformed number '00'\" )\n", "", 2},
+        {"number run into a name", ":formula (= x 3x)", at + "100: malformed number '3x'\" )\n", "", 2},
+        {"rational run into a name", ":formula (= x 1.5x)", at + "100: malformed number '1.5x'\" )\n", "", 2},
+        {"number ending in a point", ":formula (= x 5.)", at + "100: malformed number '5.'\" )\n", "", 2},
+        {"zero, zero point and ten stay numbers", ":formula (= x 0 0.05 10 10.0)", "",
+         "( and ( = x 0 ) ( = 0 0.05 ) ( = 0.05 10 ) ( = 10 10.0 ) )\n", 0},
+        {"an annotation that begins like a fixed word", ":formulas {abc} :formula (= x 1)", "", "( = x 1 )\n", 0},
+        {"fixed words in any case", ":FORMULA (= x 1)", "", "( = x 1 )\n", 0},
+    };
+    for (const Case& c : cases) {
+        Read r(header + c.body + ")");
+        EXPECT_EQ(r.out, c.out) << c.name;
+        EXPECT_EQ(r.printed(), c.printed) << c.name;
+        EXPECT_EQ(r.result, c.result) << c.name;
+    }
+}
+
 TEST(SMTLIB1Reader, Messages) {
     Read wrongSort("(benchmark b :logic QF_LIA :extrafuns ((x S)) :extrasorts (S) :extrafuns ((y S)))");
     EXPECT_EQ(wrongSort.out, "Wrong declaration of function x\nWrong declaration of function y\n");

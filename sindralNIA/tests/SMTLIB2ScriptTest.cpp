@@ -415,6 +415,90 @@ TEST(SMTLIB2Script, DefinitionsLetsAndNames) {
     });
 }
 
+// A script's symbol means what the script binds it to, whatever its spelling: a quoted numeral or
+// decimal, ~, implies, iff and if_then_else are ordinary names, and the numbers and the SMT-LIB
+// operators keep their meaning beside them.
+TEST(SMTLIB2Script, SymbolsSpeltLikeTheStoresOwn) {
+    const std::string quiet = "(set-option :print-success false)";
+    const std::string ints = quiet + "(set-logic QF_LIA)(declare-const x Int)";
+    const std::string reals = quiet + "(set-logic QF_LRA)(declare-const r Real)";
+    const std::string bools = quiet + "(set-logic QF_LIA)(declare-const p Bool)(declare-const q Bool)";
+    check({
+        {"a quoted numeral defined", ints + "(define-fun |3| () Int 4)(assert (> 4 3))(assert (= x |3|))(get-assertions)(check-sat)",
+         "(\n ( > 4 3 )\n ( = x 4 )\n)\nsat\n", 1},
+        {"a quoted numeral as a parameter", ints + "(define-fun f ((|1| Int)) Int (+ |1| 1))(assert (= x (f 5)))(get-assertions)",
+         "(\n ( = x ( + 5 1 ) )\n)\n", 1},
+        {"a quoted numeral bound by a let", ints + "(assert (let ((|2| 9)) (= x 2 |2|)))(get-assertions)",
+         "(\n ( and ( = x 2 ) ( = 2 9 ) )\n)\n", 1},
+        {"a quoted decimal defined", reals + "(define-fun |0.5| () Real 2.0)(assert (= r 0.5 |0.5|))(get-assertions)",
+         "(\n ( and ( = r 0.5 ) ( = 0.5 2.0 ) )\n)\n", 1},
+        {"quoted numbers declared print between bars",
+         reals + "(declare-const |5| Real)(declare-const |1.5| Real)(declare-const |5.| Real)(assert (= |5| (+ 5 |1.5| |5.|)))"
+                 "(get-assertions)",
+         "(\n ( = |5| ( + 5 |1.5| |5.| ) )\n)\n", 1},
+        {"~ defined", ints + "(define-fun ~ ((a Int)) Int a)(assert (= x (- 5)))(assert (= x (~ 5)))(get-assertions)(check-sat)",
+         "(\n ( = x ( - 5 ) )\n ( = x 5 )\n)\nunsat\n", 1},
+        {"~ bound by a let", ints + "(assert (let ((~ 7)) (= x (- 5) ~)))(get-assertions)",
+         "(\n ( and ( = x ( - 5 ) ) ( = ( - 5 ) 7 ) )\n)\n", 1},
+        {"implies defined", bools + "(define-fun implies ((a Bool) (b Bool)) Bool (and a b))(assert (=> p q))(assert (implies p q))"
+                                    "(get-assertions)",
+         "(\n ( => p q )\n ( and p q )\n)\n", 1},
+        {"iff defined", bools + "(define-fun iff ((a Bool) (b Bool)) Bool false)(assert (= p q))(assert (iff p q))(get-assertions)",
+         "(\n ( = p q )\n false\n)\n", 1},
+        {"if_then_else defined", bools + "(define-fun if_then_else ((a Bool)) Bool a)(assert (ite p q p))(assert (if_then_else q))"
+                                         "(get-assertions)",
+         "(\n ( ite p q p )\n q\n)\n", 1},
+        {"the store's spellings declared",
+         quiet + "(set-logic QF_LIA)(declare-fun ~ () Int)(declare-fun implies () Bool)(declare-fun iff () Bool)"
+                 "(declare-fun if_then_else (Int) Int)(assert (and implies iff (= ~ (if_then_else 3) (- 1))))(get-assertions)",
+         "(\n ( and implies iff ( and ( = ~ ( if_then_else 3 ) ) ( = ( if_then_else 3 ) ( - 1 ) ) ) )\n)\n", 1},
+        {"operators bound by lets keep their meaning",
+         ints + "(declare-const p Bool)(assert (let ((true false) (+ 3)) (and (= p true) (= x (+ + 1)))))(get-assertions)",
+         "(\n ( and ( = p false ) ( = x ( + 3 1 ) ) )\n)\n", 1},
+        {"an operator as a parameter", ints + "(define-fun f ((+ Int)) Int (+ + 1))(assert (= x (f 3)))(get-assertions)",
+         "(\n ( = x ( + 3 1 ) )\n)\n", 1},
+        {"an operator cannot be defined", ints + "(define-fun + ((a Int) (b Int)) Int 0)", error("Problem when defining +"), 10},
+        {"true cannot be defined", ints + "(define-fun true () Bool false)", error("Problem when defining true"), 10},
+        {"an operator cannot name a formula", bools + "(assert (! p :named and))", error("and is already used as a name"), 10},
+        // The operators that the interpreter reads by name go the same way.
+        {"distinct cannot be defined", ints + "(define-fun distinct ((a Int) (b Int)) Bool false)",
+         error("Problem when defining distinct"), 10},
+        {"=> cannot be defined", bools + "(define-fun => ((a Bool) (b Bool)) Bool false)", error("Problem when defining =>"), 10},
+        {"abs cannot be declared where there are integers", ints + "(declare-fun abs (Int) Int)",
+         error("Problem when declaring \"\"abs\"\" "), 10},
+        {"mod cannot be defined where there are integers", ints + "(define-fun mod ((a Int) (b Int)) Int 0)",
+         error("Problem when defining mod"), 10},
+        {"to_int cannot be declared in a mixed logic", quiet + "(set-logic QF_LIRA)(declare-fun to_int (Real) Int)",
+         error("Problem when declaring \"\"to_int\"\" "), 10},
+        {"abs is an ordinary name over the reals", reals + "(declare-fun abs (Real) Real)(assert (= r (abs 2.0)))(get-assertions)",
+         "(\n ( = r ( abs 2.0 ) )\n)\n", 1},
+        {"a let may bind the name of an operator the interpreter reads",
+         ints + "(assert (let ((abs 3) (distinct 4)) (= x abs (abs (- 2)) distinct)))(get-assertions)",
+         "(\n ( and ( = x 3 ) ( = 3 ( ite ( >= ( - 2 ) 0 ) ( - 2 ) ( - ( - 2 ) ) ) ) ( = ( ite ( >= ( - 2 ) 0 ) ( - 2 ) ( - ( - 2 ) ) ) 4 ) )\n)\n", 1},
+        {"a numeral cannot name a term", ints + "(assert (> (! (+ x 1) :named 5) 0))", error(":named only admits a symbol"), 10},
+        {"a decimal cannot name a term", ints + "(assert (> (! (+ x 1) :named 1.5) 0))", error(":named only admits a symbol"), 10},
+        {"a string cannot name a term", ints + "(assert (> (! (+ x 1) :named \"y\") 0))", error(":named only admits a symbol"), 10},
+        {"a hexadecimal cannot name a term", ints + "(assert (> (! (+ x 1) :named #x5) 0))", error(":named only admits a symbol"), 10},
+        {"a quoted numeral names a formula",
+         ints + "(assert (! (> x 0) :named |3|))(assert (= x 3))(assert (or |3| (> 3 x)))(get-assertions)",
+         "(\n ( > x 0 )\n ( = x 3 )\n ( or ( > x 0 ) ( > 3 x ) )\n)\n", 1},
+        {"names of formulas print as symbols in assignments",
+         quiet + "(set-option :produce-assignments true)(set-logic QF_LIA)(declare-const x Int)"
+                 "(assert (! (> x 0) :named |3|))(assert (! (> x 2) :named |a b|))(check-sat)(get-assignment)",
+         "sat\n(\n ( |3| true )\n ( |a b| true )\n)\n", 1},
+        {"names of formulas print as symbols in cores",
+         quiet + "(set-option :produce-unsat-cores true)(set-logic QF_LIA)(declare-const x Int)"
+                 "(assert (! (> x 3) :named |3|))(assert (! (< x 3) :named |a b|))(check-sat)(get-unsat-core)",
+         "unsat\n(\n |3|\n |a b|\n)\n", 1},
+        {"a string is no name", ints + "(assert (= x \"x\"))(check-sat)", "unsupported\nunknown\n", 1},
+        {"the solver's own constants are not the script's definitions",
+         quiet + "(set-logic QF_NIA)(declare-const x Int)(declare-const y Int)(define-fun niavar1 () Int 5)"
+                 "(define-fun niavar2 () Int 5)(define-fun yNIA1 () Int 5)(assert (! (> x 1) :named niavar3))"
+                 "(assert (= (* x y) 49))(assert (> y 1))(check-sat)(get-value (x y))",
+         "sat\n(\n( x 7 )\n( y 7 )\n)\n", 1},
+    });
+}
+
 // Optimisation requests: the least value of the objective between its bounds, the model that
 // reaches it, and the store left as it was for the next request.
 TEST(SMTLIB2Script, OptimisationRequests) {

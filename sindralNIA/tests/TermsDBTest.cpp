@@ -303,6 +303,34 @@ TEST(TermsDB, PrintingAndQuoting) {
               "( forall ( (x Int) (y Int) ) ( >= x y ) )");
 }
 
+// A script's symbol spelt like a number or like one of the store's own operators is a name of its
+// own, printed as written; built-in symbols take no definition, and a fresh name skips the names
+// defined.
+TEST(TermsDB, ScriptSymbolsSpeltLikeTheStoresOwn) {
+    struct Case { const char* text; bool hidden; const char* printed; };
+    const Case cases[] = {{"3", true, "|3|"}, {"0", true, "|0|"}, {"1.5", true, "|1.5|"}, {"5.", true, "|5.|"},
+                          {"~", true, "~"}, {"implies", true, "implies"}, {"iff", true, "iff"},
+                          {"if_then_else", true, "if_then_else"}, {"00", false, "|00|"}, {"x", false, "x"},
+                          {"+", false, "+"}, {"and", false, "and"}, {"a b", false, "|a b|"}};
+    for (const Case& c : cases) {
+        std::string name = userSymbol(c.text);
+        EXPECT_EQ(name != c.text, c.hidden) << c.text;
+        EXPECT_EQ(writtenSymbol(name), c.text) << c.text;
+        EXPECT_EQ(TermsDB::string2SMTLIB2(name), c.printed) << c.text;
+    }
+    Store s(logic::QF_LIA);
+    TermsDB& db = s.db;
+    Term three = s.var(userSymbol("3"), sort::Int), tilde = s.var(userSymbol("~"), sort::Int);
+    EXPECT_NE(three, db.addNum(3));
+    EXPECT_EQ(db.term2SMTLIB2string(db.addPlus(three, db.addMinus(tilde))), "( + |3| ( - ~ ) )");
+    EXPECT_EQ(db.term2string(db.addPlus(three, db.addMinus(tilde))), "( + |3| ( ~ ~ ) )");
+    for (const char* builtIn : {"true", "not", "implies", "iff", "if_then_else", "+", "~", "/"})
+        EXPECT_FALSE(db.defineFunction(builtIn, 0, db.addNum(1))) << builtIn;
+    EXPECT_EQ(db.term2string(db.addMinus(db.addNum(1))), "( ~ 1 )");
+    EXPECT_TRUE(db.defineFunction("k1", 0, db.addNum(5)));
+    EXPECT_EQ(db.getFreshFunctionSymbol("k"), "k2");
+}
+
 // The printing up to a number of characters gives the whole text where it fits, else nothing,
 // and stops there: a sum used twice at each of 40 levels has a text of some 2^42 characters.
 TEST(TermsDB, PrintingUpToALimit) {

@@ -102,6 +102,12 @@ private:
         throw LexicalStop1{"Lexical error at line " + std::to_string(line_) + ", column " + std::to_string(column_ + 1) +
                            ": " + unexpectedCharacter(c)};
     }
+    // A number written with a leading zero or run into a word: the whole word is named.
+    [[noreturn]] void malformedNumber(std::string text) {
+        while (isIdentChar(peekChar())) text += char(getChar());
+        throw LexicalStop1{"Lexical error at line " + std::to_string(line_) + ", column " + std::to_string(column_ + 1) +
+                           ": malformed number '" + text + "'"};
+    }
     Token1 token(T1 kind, std::string text) {
         column_ += int(text.size());
         return {kind, std::move(text), line_, column_};
@@ -122,16 +128,15 @@ Token1 Scanner1::next() {
         default: break;
         }
         if (c == ':') {
+            // A fixed attribute word is the whole word after the colon: ":formulas" is the
+            // annotation formulas, not ":formula" and the formula s.
             std::string run;
-            while (std::isalpha(peekChar(run.size()))) run += char(peekChar(run.size()));
+            if (std::isalpha(peekChar()))
+                while (isIdentChar(peekChar(run.size()))) run += char(peekChar(run.size()));
             std::string text = ":" + run;
             const Word* best = nullptr;
-            for (const Word& w : attributeKeywords) {
-                std::string_view k = w.text;
-                if (k.size() <= text.size() && equalsIgnoringCase(k, std::string_view(text).substr(0, k.size())) &&
-                    (!best || k.size() > std::string_view(best->text).size()))
-                    best = &w;
-            }
+            for (const Word& w : attributeKeywords)
+                if (equalsIgnoringCase(w.text, text)) best = &w;
             if (!best) return token(T1::Colon, ":");
             std::size_t n = std::string_view(best->text).size();
             for (std::size_t i = 1; i < n; ++i) getChar();
@@ -161,13 +166,18 @@ Token1 Scanner1::next() {
         }
         if (std::isdigit(c)) {
             std::string text(1, char(c));
-            if (c != '0') while (std::isdigit(peekChar())) text += char(getChar());
+            while (std::isdigit(peekChar())) text += char(getChar());
+            T1 kind = T1::Numeral;
             if (peekChar() == '.' && std::isdigit(peekChar(1))) {
                 text += char(getChar());
                 while (std::isdigit(peekChar())) text += char(getChar());
-                return token(T1::Rational, text);
+                kind = T1::Rational;
             }
-            return token(T1::Numeral, text);
+            // A number ends where a word may not go on: "007" read as 0, 0 and 7, or "3x" as 3
+            // and x, would be other numbers than the one written.
+            if (text[0] == '0' && text.size() > 1 && std::isdigit((unsigned char)text[1])) malformedNumber(text);
+            if (isIdentChar(peekChar())) malformedNumber(text);
+            return token(kind, text);
         }
         if (isArithChar(c)) {
             std::string text(1, char(c));

@@ -313,10 +313,41 @@ private:
     int  sort();
     std::pair<std::string, int> sortedVar();
     TermObject attributeValue();
-    AttributeRef attribute();
+    AttributeRef attribute(bool annotation = false);
     Term term();
-    Term constant(const Token& t) { return poisoned_ ? NOTERM : s_.addTerm(t.value); }
+    Term constant(const Token& t);
+    // The store's names of the script's symbols (userSymbol): a name that a let or a parameter
+    // binds, and a symbol read as a constant, which is the binding where one is open. A binding
+    // of a name that the store spells its own operators with (true, +) hides no operator: it goes
+    // under a name of its own, which only the script's constants of that name reach.
+    std::string bindingName(const std::string& text) const;
+    std::string leafName(const std::string& text) const;
 };
+
+std::string Parser::bindingName(const std::string& text) const {
+    std::string name = userSymbol(text);
+    // No operator's name is longer than "false": longer names are never looked up here.
+    int code = name == text && text.size() <= 5 ? s_.terms().isCodified(text) : 0;
+    return code > sym::None && code <= sym::LastBuiltIn ? hiddenSymbol(text) : name;
+}
+
+std::string Parser::leafName(const std::string& text) const {
+    std::string name = bindingName(text);
+    if (name == text || name == userSymbol(text)) return name;
+    return s_.terms().isDefined(s_.terms().isCodified(name)) ? name : text;
+}
+
+Term Parser::constant(const Token& t) {
+    if (poisoned_) return NOTERM;
+    if (t.kind == Tok::Symbol) return s_.addTerm(leafName(t.value));
+    if (t.kind == Tok::String) {
+        // A string is no number and no symbol: read as a name, "x" would be the constant x.
+        s_.printUnsupportedLine();
+        poison();
+        return NOTERM;
+    }
+    return s_.addTerm(t.value);
+}
 
 // After "(" "_": SYMBOL index+ ")". Indexed identifiers have no meaning here.
 Token Parser::asRest() {
@@ -410,11 +441,13 @@ TermObject Parser::attributeValue() {
     }
 }
 
-AttributeRef Parser::attribute() {
+AttributeRef Parser::attribute(bool annotation) {
     Token k = expect(Tok::Keyword);
     auto a = std::make_shared<Attribute>();
     a->keyword = k.value;
     Tok next = peek().kind;
+    // A name is a symbol: a numeral there would take over the number wherever it is written.
+    if (annotation && a->keyword == ":named" && isSpecConstant(next)) s_.error(":named only admits a symbol");
     if (isSpecConstant(next) || next == Tok::Symbol || next == Tok::LPar) a->value = attributeValue();
     return a;
 }
@@ -447,7 +480,7 @@ Term Parser::term() {
             case Tok::Let: {
                 expect(Tok::LPar);
                 expect(Tok::LPar);
-                Frame f{Kind::Let, "", {}, {}, expect(Tok::Symbol).value};
+                Frame f{Kind::Let, "", {}, {}, bindingName(expect(Tok::Symbol).value)};
                 stack.push_back(std::move(f));
                 break;
             }
@@ -456,7 +489,7 @@ Term Parser::term() {
                 expect(Tok::LPar);
                 do {
                     auto [name, s] = sortedVar();
-                    if (u.kind == Tok::Forall && !poisoned_) f.variables.push_back({s_.addTerm(name), s});
+                    if (u.kind == Tok::Forall && !poisoned_) f.variables.push_back({s_.addTerm(userSymbol(name)), s});
                 } while (peek().kind == Tok::LPar);
                 expect(Tok::RPar);
                 f.inBody = true;
@@ -473,13 +506,13 @@ Term Parser::term() {
                 break;
             case Tok::Underscore: indexedIdentifierRest(); break;
             case Tok::Symbol:
-                stack.push_back(Frame{Kind::App, u.value, {}, {}, ""});
+                stack.push_back(Frame{Kind::App, userSymbol(u.value), {}, {}, ""});
                 break;
             case Tok::LPar: {
                 Token v = take();
                 if (v.kind == Tok::Underscore) indexedIdentifierRest();
                 if (v.kind != Tok::As) syntaxError(v);
-                stack.push_back(Frame{Kind::App, asRest().value, {}, {}, ""});
+                stack.push_back(Frame{Kind::App, userSymbol(asRest().value), {}, {}, ""});
                 break;
             }
             default: syntaxError(u);
@@ -508,7 +541,7 @@ Term Parser::term() {
                     expect(Tok::RPar);
                     if (peek().kind == Tok::LPar) {
                         take();
-                        f.pendingName = expect(Tok::Symbol).value;
+                        f.pendingName = bindingName(expect(Tok::Symbol).value);
                     } else {
                         expect(Tok::RPar);
                         // Every bound term is built before any of the new names exists.
@@ -542,7 +575,7 @@ Term Parser::term() {
                 break;
             case Kind::Annotation: {
                 std::vector<AttributeRef> attributes;
-                do attributes.push_back(attribute());
+                do attributes.push_back(attribute(true));
                 while (peek().kind == Tok::Keyword);
                 expect(Tok::RPar);
                 // Only annotations around it, or lets of which it is the body: the value of a let is
@@ -552,7 +585,7 @@ Term Parser::term() {
                     outermost &= stack[i].kind == Kind::Annotation || (stack[i].kind == Kind::Let && stack[i].inBody);
                 for (const auto& a : attributes)
                     if (outermost && a->keyword == ":named" && a->value && a->value->children.empty())
-                        outerName_ = a->value->text;
+                        outerName_ = TermsDB::string2SMTLIB2(userSymbol(a->value->text));
                 if (!poisoned_) for (auto& a : attributes) s_.addAttributeToTerm(a, value);
                 stack.pop_back();
                 haveValue = true;
@@ -644,7 +677,7 @@ bool Parser::defineSort(Tok) {
 }
 
 bool Parser::declareFun(Tok) {
-    std::string f = expect(Tok::Symbol).value;
+    std::string f = userSymbol(expect(Tok::Symbol).value);
     expect(Tok::LPar);
     std::vector<int> args;
     while (peek().kind != Tok::RPar) args.push_back(sort());
@@ -657,7 +690,7 @@ bool Parser::declareFun(Tok) {
 }
 
 bool Parser::declareConst(Tok) {
-    std::string c = expect(Tok::Symbol).value;
+    std::string c = userSymbol(expect(Tok::Symbol).value);
     int result = sort();
     expect(Tok::RPar);
     if (!poisoned_) s_.declareFunction(c, {}, result);
@@ -666,10 +699,10 @@ bool Parser::declareConst(Tok) {
 }
 
 bool Parser::defineFun(Tok name) {
-    std::string f = expect(Tok::Symbol).value;
+    std::string f = userSymbol(expect(Tok::Symbol).value);
     expect(Tok::LPar);
     std::vector<std::string> params;
-    while (peek().kind == Tok::LPar) params.push_back(sortedVar().first);
+    while (peek().kind == Tok::LPar) params.push_back(bindingName(sortedVar().first));
     expect(Tok::RPar);
     bool defined = false;
     if (name == Tok::DefineFun && !params.empty() && !poisoned_) {

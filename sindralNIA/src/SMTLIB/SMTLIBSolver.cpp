@@ -53,6 +53,16 @@ bool readLeadingInt(const std::string& text, long long& value) {
     return true;
 }
 
+// The names that addTerm reads as SMT-LIB operators in logic l beside the store's own symbols: a
+// declaration or definition of one would never be applied, the operator being read in its place.
+bool readAsOperator(const std::string& name, int l) {
+    if (name == "=>" || name == "distinct") return true;
+    if (!logic::hasNumbers(l)) return false;
+    if (name == "div") return true;
+    if ((logic::isIntegerLogic(l) || logic::isMixedLogic(l)) && (name == "mod" || name == "abs")) return true;
+    return logic::isMixedLogic(l) && (name == "to_real" || name == "to_int" || name == "is_int");
+}
+
 }  // namespace
 
 SMTLIBSolver::SMTLIBSolver(std::ostream& stdoutStream, std::ostream& stderrStream, const Settings& settings)
@@ -140,13 +150,15 @@ void SMTLIBSolver::declareSort(int sortCode) {
 
 void SMTLIBSolver::declareFunction(const std::string& name, const std::vector<int>& argSorts, int resultSort) {
     requireNotStart("Cannot declare a constant/function in start mode");
-    if (!terms_.declareFunction(name, argSorts, resultSort)) error("Problem when declaring \"\"" + name + "\"\" ");
+    if (readAsOperator(name, terms_.getLogic()) || !terms_.declareFunction(name, argSorts, resultSort))
+        error("Problem when declaring \"\"" + std::string(writtenSymbol(name)) + "\"\" ");
     declaredNames_.push_back(name);
 }
 
 void SMTLIBSolver::defineFunction(const std::string& name, int arity, Term body) {
     requireNotStart("Cannot declare a constant/function in start mode");
-    if (!terms_.defineFunction(name, arity, body)) error("Problem when defining " + name);
+    if (readAsOperator(name, terms_.getLogic()) || !terms_.defineFunction(name, arity, body))
+        error("Problem when defining " + std::string(writtenSymbol(name)));
 }
 
 // ---- assertion stack ----
@@ -504,7 +516,8 @@ void SMTLIBSolver::getAssignment() {
     if (mode_ != SatMode) error("get-assignment only available in sat mode");
     std::string text = "(\n";
     for (const auto& [name, t] : namedTerms_)
-        if (terms_.sortOfTerm(t) == sort::Bool) text += " ( " + name + " " + solver_->evaluateFormula(t) + " )\n";
+        if (terms_.sortOfTerm(t) == sort::Bool)
+            text += " ( " + TermsDB::string2SMTLIB2(name) + " " + solver_->evaluateFormula(t) + " )\n";
     text += ")";
     line(text);
 }
@@ -794,10 +807,11 @@ Term SMTLIBSolver::addTerm(const std::string& name, const std::vector<Term>& a) 
 void SMTLIBSolver::addAttributeToTerm(AttributeRef attribute, Term t) {
     if (attribute->keyword == ":named") {
         if (!attribute->value || !attribute->value->children.empty()) error(":named only admits constant names");
-        const std::string& name = attribute->value->text;
-        if (namedTerms_.count(name)) error(name + " is already used to name a formula");
+        const std::string& text = attribute->value->text;
+        const std::string name = userSymbol(text);
+        if (namedTerms_.count(name)) error(text + " is already used to name a formula");
         // The name stands for the formula in later terms.
-        if (!terms_.defineFunction(name, 0, t)) error(name + " is already used as a name");
+        if (!terms_.defineFunction(name, 0, t)) error(text + " is already used as a name");
         namedTerms_[name] = t;
         namedTermNames_.push_back(name);
     }

@@ -31,6 +31,11 @@ bool TermsDB::isSimpleSymbol(std::string_view name) {
 }
 
 std::string TermsDB::string2SMTLIB2(std::string_view name) {
+    std::string_view text = writtenSymbol(name);
+    if (text.size() < name.size()) {                                    // A script's symbol, never a number.
+        if (isSimpleSymbol(text)) return std::string(text);
+        return "|" + std::string(text) + "|";
+    }
     if (isNumeral(name) || isRational(name) || isSimpleSymbol(name)) return std::string(name);
     return "|" + std::string(name) + "|";
 }

@@ -18,6 +18,25 @@ std::string internalName(std::string_view name) {
 
 std::string placeholderName(int j) { return internalName("#" + std::to_string(j)); }
 
+std::string hiddenSymbol(std::string_view text) {
+    // The zero byte goes last: the bucket of a name is hashed up to its first zero byte, so these
+    // names spread over the buckets as their texts do.
+    std::string s(text);
+    s += '\0';
+    return s;
+}
+
+std::string userSymbol(std::string_view text) {
+    bool storeSpelling = TermsDB::isNumeral(text) || TermsDB::isRational(text) || text == "implies" ||
+                         text == "iff" || text == "if_then_else" || text == "~";
+    return storeSpelling ? hiddenSymbol(text) : std::string(text);
+}
+
+std::string_view writtenSymbol(std::string_view name) {
+    if (!name.empty() && name.back() == '\0') name.remove_suffix(1);
+    return name;
+}
+
 namespace {
 
 bool isPlaceholder(const std::string& name) {
@@ -163,7 +182,9 @@ void TermsDB::releaseLocalName(std::string_view name) {
 
 bool TermsDB::defineFunction(std::string_view name, int arity, Term body) {
     int code = string2code(name);
-    if (hasSignature(code) || isDefined(code)) return false;
+    // A built-in symbol keeps its meaning: a definition would take over every term the store
+    // builds with it, also those no script wrote.
+    if (code <= sym::LastBuiltIn || hasSignature(code) || isDefined(code)) return false;
     bool everOnTop = std::size_t(code) < codeOnTop_.size() && codeOnTop_[std::size_t(code)];
     if (!body.isNull() && everOnTop && mentionsSymbol(body, code)) return false;
     if (std::size_t(code) >= definitions_.size()) definitions_.resize(std::size_t(code) + 1);
@@ -187,7 +208,8 @@ bool TermsDB::isDefined(int code) const {
 std::string TermsDB::getFreshFunctionSymbol(std::string_view prefix) {
     for (;;) {
         std::string name = std::string(prefix) + std::to_string(++freshFunctionCounter_);
-        if (!hasSignature(string2code(name))) return name;
+        int code = string2code(name);
+        if (!hasSignature(code) && !isDefined(code)) return name;       // A script's definition or name.
     }
 }
 
@@ -398,7 +420,7 @@ int TermsDB::inferReturnSort(int code, const Term* ch, int n) const {
 
 void TermsDB::sortError(int code, const Term* children, int n) const {
     std::ostream& out = *messages_;
-    std::string name = codeToName(code);
+    std::string name(writtenSymbol(codeToName(code)));
     if (!name.empty() && name[0] == '\0') name.erase(0, 1);              // Internal names print bare.
     out << "Problem with sorts with application of " << name << "\n";
     out << "Arguments are:\n";

@@ -2277,3 +2277,135 @@ TEST(SindralDeepTerms, AnswerOrTheOutOfMemoryLineUnderEveryCap) {
                r.errorOutput;
     });
 }
+
+// Scripts whose symbols are spelt like the store's numbers and operators answer as z3 does, the
+// numbers and operators beside them keep their meaning, and a numeral with leading zeros in a
+// benchmark is an error, never other numbers.
+TEST(SindralNames, ScriptSymbolsMeanWhatTheScriptBindsThemTo) {
+    struct Case { const char* file; std::vector<std::string> args; std::string out; int code; };
+    const Case cases[] = {
+        {"smt-quoted-numeral-name-wrong-unsat.smt2", {}, "sat\n", 1},
+        {"smt-quoted-numeral-parameter-wrong-model.smt2", {}, "sat\n(\n( x 6 )\n)\n", 1},
+        {"smt-named-numeral-wrong-unsat.smt2", {}, "( error \":named only admits a symbol\" )\n", 10},
+        {"smt-define-tilde-wrong-sat.smt2", {}, "unsat\n( error \"get-value only available in sat mode\" )\n", 10},
+        {"smt-define-implies-wrong-unsat.smt2", {}, "sat\n", 1},
+        {"smt-declare-tilde-refused.smt2", {}, "sat\n", 1},
+        {"smt1-leading-zeros-wrong-unsat.smt", {"-smtlib", "1"},
+         "( error \"Lexical error at line 1, column 63: malformed number '007'\" )\n", 10},
+    };
+    const std::string fixtures = std::string(SUITE_SOURCE_DIR) + "/tests/e2e/sindralNIA/fixtures/";
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"-file", fixtures + c.file, "-success", "false"});
+        Result r = sindral(args);
+        EXPECT_EQ(r.out, c.out) << c.file;
+        EXPECT_EQ(r.code, c.code) << c.file;
+        // Where z3 reads the script, its answer is the first line.
+        if (c.code == 1) {
+            std::string z3 = z3Answer(support::readFileText(fixtures + c.file).text);
+            if (!z3.empty()) EXPECT_EQ(z3, c.out.substr(0, c.out.find('\n'))) << c.file;
+        }
+    }
+}
+
+namespace {
+
+// A random QF_LIA script over names drawn from the store's own spellings: quoted numerals and
+// decimals, ~, implies, iff, if_then_else and the names of the store's reserved and internal
+// symbols, as constants, definitions, parameters, lets and names of formulas, beside the numbers
+// spelt alike. The problem has no check; `values` lists its declared constants.
+struct NamesScript {
+    std::string problem, values;
+};
+
+NamesScript namesScript(std::mt19937& random) {
+    std::vector<std::string> pool = {"|0|", "|1|", "|2|", "|3|", "|12|", "|0.5|", "|1.5|", "|5.|", "~", "implies", "iff",
+                                     "if_then_else", "U", "W", "R", "|[]|", "|<>|", "X", "|\xc2\xbf" "functionCall|",
+                                     "|\xc2\xbf" "forall|", "|#0|", "|#1|"};
+    std::shuffle(pool.begin(), pool.end(), random);
+    auto below = [&](int n) { return int(random() % unsigned(n)); };
+    std::size_t next = 0;
+    auto fresh = [&] { return pool[next++]; };
+    const char* const numbers[] = {"0", "1", "2", "3", "5", "12"};
+    std::vector<std::string> constants, lets, formulas;
+    std::string function, parameter;
+    std::string s = "(set-logic QF_LIA)";
+    NamesScript out;
+    for (int i = 0, n = 2 + below(3); i < n; ++i) {
+        // Some constants have plain names, so that the other names meet them in every role.
+        constants.push_back(below(3) == 0 ? "c" + std::to_string(i) : fresh());
+        s += "(declare-const " + constants.back() + " Int)";
+        s += "(assert (and (<= (- 20) " + constants.back() + ") (<= " + constants.back() + " 20)))";
+        out.values += (out.values.empty() ? "" : " ") + constants.back();
+    }
+    std::function<std::string(int)> intTerm;
+    std::function<std::string(int)> formula = [&](int depth) -> std::string {
+        int pick = below(depth > 0 ? 7 : 2);
+        if (pick == 0 && !formulas.empty()) return formulas[std::size_t(below(int(formulas.size())))];
+        if (pick <= 1) return "(<= " + intTerm(depth - 1) + " " + intTerm(depth - 1) + ")";
+        if (pick == 2) return "(= " + intTerm(depth - 1) + " " + intTerm(depth - 1) + ")";
+        if (pick == 3) return "(=> " + formula(depth - 1) + " " + formula(depth - 1) + ")";
+        if (pick == 4) return "(not " + formula(depth - 1) + ")";
+        if (pick == 5) return "(and " + formula(depth - 1) + " " + formula(depth - 1) + ")";
+        std::string name = next < pool.size() ? fresh() : "lv";
+        std::string bound = intTerm(depth - 1);
+        lets.push_back(name);
+        std::string body = formula(depth - 1);
+        lets.pop_back();
+        return "(let ((" + name + " " + bound + ")) " + body + ")";
+    };
+    intTerm = [&](int depth) -> std::string {
+        int pick = below(depth > 0 ? 8 : 3);
+        if (pick == 0) return numbers[below(6)];
+        if (pick == 1 && !lets.empty()) return lets[std::size_t(below(int(lets.size())))];
+        if (pick <= 2) return constants[std::size_t(below(int(constants.size())))];
+        if (pick == 3) return "(- " + intTerm(depth - 1) + ")";
+        if (pick == 4) return "(+ " + intTerm(depth - 1) + " " + intTerm(depth - 1) + ")";
+        if (pick == 5) return "(- " + intTerm(depth - 1) + " " + intTerm(depth - 1) + ")";
+        if (pick == 6) return "(* " + std::string(numbers[below(6)]) + " " + intTerm(depth - 1) + ")";
+        if (!function.empty()) return "(" + function + " " + intTerm(depth - 1) + ")";
+        return "(ite " + formula(depth - 1) + " " + intTerm(depth - 1) + " " + intTerm(depth - 1) + ")";
+    };
+    // A function whose parameter may hide a constant, and a constant defined by a term.
+    std::string name = fresh();
+    parameter = below(2) == 0 ? constants[0] : fresh();
+    lets.push_back(parameter);
+    std::string body = intTerm(2);
+    lets.pop_back();
+    function = name;                                                    // Named in later terms only.
+    s += "(define-fun " + function + " ((" + parameter + " Int)) Int " + body + ")";
+    std::string defined = fresh();
+    s += "(define-fun " + defined + " () Int " + intTerm(2) + ")";
+    constants.push_back(defined);
+    for (int i = 0, n = 2 + below(3); i < n; ++i) {
+        std::string f = formula(3);
+        if (below(2) == 0 && next < pool.size()) {
+            std::string name = fresh();
+            s += "(assert (! " + f + " :named " + name + "))";
+            formulas.push_back(name);
+        } else {
+            s += "(assert " + f + ")";
+        }
+    }
+    out.problem = s;
+    return out;
+}
+
+}  // namespace
+
+TEST(SindralNames, RandomScriptsOverTheStoresSpellingsAgreeWithZ3) {
+    if (z3Answer("(check-sat)").empty()) GTEST_SKIP() << "z3 is not installed";
+    std::mt19937 random(76);
+    int sat = 0, unsat = 0;
+    for (int i = 0; i < 80; ++i) {
+        NamesScript script = namesScript(random);
+        std::string expected = z3Answer(script.problem + "(check-sat)");
+        ASSERT_TRUE(expected == "sat" || expected == "unsat") << "z3: " << expected << ": " << script.problem;
+        (expected == "sat" ? sat : unsat) += 1;
+        std::string failure = answerAgreesWithZ3(script.problem, script.values, expected);
+        EXPECT_EQ(failure, "") << "script " << i;
+    }
+    // Both answers are met, so neither is taken for granted.
+    EXPECT_GT(sat, 0);
+    EXPECT_GT(unsat, 0);
+}

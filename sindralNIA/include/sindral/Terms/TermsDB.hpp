@@ -7,7 +7,9 @@
 //
 // Internal symbols (the quantifier, the reserved temporal operators, the parameter placeholders
 // of definitions) are named with a leading zero byte, which no reader ever passes through, so a
-// user symbol never takes an internal code whatever its name.
+// user symbol never takes an internal code whatever its name. A script's symbol that the store
+// would read as its own (a number, or an operator that the store spells so) is kept under its
+// text followed by a zero byte (userSymbol), and prints as written.
 
 #include <cstdint>
 #include <functional>
@@ -49,6 +51,15 @@ constexpr int None = 0, Bool = 1, Int = 2, Real = 3, U = 4;
 std::string internalName(std::string_view name);
 // Name of the parameter placeholder j of a definition body.
 std::string placeholderName(int j);
+// The store's name of a symbol that a script writes: its text, or where the store reads that text
+// as its own (a numeral, a decimal, "implies", "iff", "if_then_else", "~"), the text followed by a
+// zero byte. So |3| is no number and a definition of ~ is no unary minus.
+std::string userSymbol(std::string_view text);
+// The text followed by a zero byte, whatever it is: the name under which a let or a parameter
+// binds a name that the store spells its own operators with (true, +, and).
+std::string hiddenSymbol(std::string_view text);
+// The text a script wrote for a store name (userSymbol and hiddenSymbol undone).
+std::string_view writtenSymbol(std::string_view name);
 
 using WeightedFormula = std::pair<Term, int>;
 
@@ -88,8 +99,8 @@ public:
     int   returnSortOfDeclaredFunction(std::string_view name);
     bool  declareFunction(std::string_view name, const std::vector<int>& argSorts, int resultSort);
     bool  declareConstant(std::string_view name, int sortCode) { return declareFunction(name, {}, sortCode); }
-    // False when the name is declared or defined already, or when the body names it: a definition
-    // that names itself would expand without end.
+    // False when the name is declared or defined already, is a built-in symbol, or when the body
+    // names it: a definition that names itself would expand without end.
     bool  defineFunction  (std::string_view name, int arity, Term body);
     bool  undefineFunction(std::string_view name);
     // Names bound by a let or a definition's parameter list: a binding hides any earlier meaning of
@@ -97,7 +108,7 @@ public:
     void  bindLocalName   (std::string_view name, Term body);
     void  releaseLocalName(std::string_view name);
     bool  isDefined(int code) const;
-    std::string getFreshFunctionSymbol(std::string_view prefix);        // Not declared; never clashes.
+    std::string getFreshFunctionSymbol(std::string_view prefix);        // Neither declared nor defined.
     std::string getFreshSortSymbol();
     Term  addVar(std::string_view prefix, int sortCode);                // A fresh declared constant.
 
