@@ -18,6 +18,7 @@
 #include "support/Process.hpp"
 #include "support/Memory.hpp"
 #include "support/StandardOutput.hpp"
+#include "support/TempFile.hpp"
 
 namespace {
 using namespace sindral;
@@ -145,6 +146,9 @@ int main(int argc, char** argv) {
         support::outOfMemoryCaughtInMain();
         code = run(argc, argv);
     } catch (...) { code = endOfRun(std::current_exception()); }
+    // The run's solver is left to the end of the process unfreed (see Roads.cpp), so the
+    // temporary folders it owns, the proof trace's among them, are removed here.
+    support::removeLiveTemporaries();
     std::cerr.flush();
     return support::finishOutput("sindralNIA", code, 10);
 }
