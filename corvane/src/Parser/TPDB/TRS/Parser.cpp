@@ -31,6 +31,47 @@ Parser<std::int64_t> smallNatural() {
     });
 }
 
+// The "|" that begins a rule's conditions is a token of its own: a "|" that a name character
+// follows begins a name instead (the longest token), as "x->y" is one name. So "|g|(a) -> b"
+// after a rule is a rule of the name "|g|", never the condition "g|(a) -> b".
+Parser<sp::Unit> conditionBar() {
+    const auto& tok = scanner();
+    Parser<char32_t> continues = sp::satisfy(isIdentChar) | tok.definition().opLetter;
+    return tok.lexeme(sp::attempt(sp::string("|") >> sp::notFollowedBy(continues).label("end of \"|\"")))
+        .label("\"|\"");
+}
+
+// Where a rule's conditions may begin, a name such as "|x" reads both as that name beginning the
+// next rule and as "| x", the first condition of this rule, as the token rules of old read it.
+// Such a name is refused there, at its place, unless it also ends in "|" ("|g|", "||", "|-|"):
+// a name closed by a bar is one name, and no condition's first name is read out of it.
+Parser<sp::Unit> noGluedBar() {
+    return Parser<sp::Unit>([](sp::StateBase& s) -> sp::Reply<sp::Unit> {
+        std::string_view rest = s.input.substr(s.pos.offset);
+        std::size_t end = 0;
+        while (end < rest.size()) {
+            std::size_t length = 0;
+            char32_t c = sp::decodeUtf8(rest, end, length);
+            if (!isIdentChar(c)) break;
+            end += length;
+        }
+        std::string_view name = rest.substr(0, end);
+        if (name.size() < 2 || name.front() != '|' || name.back() == '|')
+            return sp::detail::succeed(sp::Unit{}, false, sp::detail::unknownAt(s.pos));
+        std::string shown = sp::showStringLiteral(name);
+        std::string after = sp::showStringLiteral(name.substr(1));
+        sp::ErrorStore& st = s.errors;
+        sp::ErrorStore::Ref items =
+            st.join(st.unexpect("name " + shown + " after a rule", false),
+                    st.message(shown + " may be a name that begins a rule or \"|\" and a condition that begins with " +
+                                   after + ": put a blank after \"|\" for a condition, or give the rule a section of its own",
+                               false));
+        // Reported as a consuming failure, so that the expectations of the alternatives before it
+        // do not join the message; the position stays at the name.
+        return sp::detail::failure<sp::Unit>(true, sp::Error{s.pos, items});
+    });
+}
+
 struct Grammar {
     sp::Forward<Term> termRule;
     sp::Forward<AnyContent> contentRule;
@@ -53,7 +94,8 @@ struct Grammar {
                                         term, condOp, term);
         Parser<SimpleRuleKind> ruleOp =
             (op("->") >> value(SimpleRuleKind::Arrow)) | (op("->=") >> value(SimpleRuleKind::ArrowEq));
-        Parser<std::vector<Cond>> conditions = sp::option(std::vector<Cond>{}, op("|") >> sp::sepEndBy(cond, tok.comma));
+        Parser<std::vector<Cond>> conditions =
+            (conditionBar() >> sp::sepEndBy(cond, tok.comma)) | (noGluedBar() >> value(std::vector<Cond>{}));
         Parser<Rule> rule = sp::combine(
             [](Term l, SimpleRuleKind k, Term r, std::vector<Cond> cs) {
                 return Rule{SimpleRule{k, std::move(l), std::move(r)}, std::move(cs)};
@@ -87,11 +129,13 @@ struct Grammar {
                 return AnyContent{AnyContent::Kind::AnyA, "", std::move(cs)};
             }));
 
-        // A comment is free text in which parentheses balance; it is kept whole, its trailing
-        // white space dropped.
+        // A comment is free text in which parentheses balance; a string literal in it is one
+        // token, so a parenthesis inside quotes neither opens nor closes anything. It is kept
+        // whole, its trailing white space dropped.
         Parser<sp::Unit> comment = commentRule;
         Parser<sp::Unit> commentPiece =
-            sp::skipMany1(sp::satisfy([](char32_t c) { return c != U'(' && c != U')'; })) |
+            sp::skipMany1(sp::satisfy([](char32_t c) { return c != U'(' && c != U')' && c != U'"'; })) |
+            (tok.stringLiteral >> value(sp::Unit{})).label("") |
             (sp::char_(U'(') >> comment >> sp::char_(U')') >> value(sp::Unit{}));
         commentRule.define(sp::skipMany(commentPiece));
         Parser<std::vector<AnyContent>> commentText = sp::matchedText(comment).map([](std::string_view t) {
@@ -118,7 +162,11 @@ struct Grammar {
             keyword("UNHRULES") >> rules.map([](std::vector<Rule> v) -> Decl { return UnhRules{std::move(v)}; }),
         });
 
-        spec = (tok.whiteSpace >> sp::many1(tok.parens(decl))).map([](std::vector<Decl> ds) { return Spec{std::move(ds)}; });
+        // The whole text is read: text between or after the sections is an error at its place,
+        // never dropped unread.
+        spec = (tok.whiteSpace >> sp::many1(tok.parens(decl)) << sp::eof()).map([](std::vector<Decl> ds) {
+            return Spec{std::move(ds)};
+        });
     }
 };
 
