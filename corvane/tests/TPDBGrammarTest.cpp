@@ -49,8 +49,8 @@ TEST(TPDBGrammar, AcceptedFormsGiveTheirTrees) {
         {"(COMMENT see RULES, (and \"PAIRS\").\n  Second line; 1+1=2 )(VAR x)",
          R"t(Spec [Any (Just "COMMENT") [AnyS "see RULES, (and \"PAIRS\").\n  Second line; 1+1=2"],Var ["x"]])t"},
         {"(COMMENT)", R"(Spec [Any (Just "COMMENT") [AnyS ""]])"},
-        {"(var x)", R"(Spec [Any (Just "var") [AnyI "x"]])"},
         {"(VARS x)", R"(Spec [Any (Just "VARS") [AnyI "x"]])"},
+        {"(comment x)(Innermost)", R"(Spec [Any (Just "comment") [AnyI "x"],Any (Just "Innermost") []])"},
         // A string literal in a comment is one piece: its parentheses and escaped quotes do not count.
         {R"((COMMENT "a ) b")(RULES a -> a))",
          R"t(Spec [Any (Just "COMMENT") [AnyS "\"a ) b\""],Rules [Rule (T "a" [] :-> T "a" []) []]])t"},
@@ -98,6 +98,13 @@ TEST(TPDBGrammar, RefusedFormsFailWhereTheyAreWrong) {
         {"(STRATEGY CONTEXTSENSITIVE (f 99999999999999999999))",
          "error (line 1, column 51):\nunexpected \")\"\nexpecting digit\nnumber too large: 99999999999999999999"},
         {"(RULES f(x -> x)", "error (line 1, column 12):\nunexpected \"-\"\nexpecting \"(\", \",\" or \")\""},
+        // A keyword in other letters would head a section skipped unread.
+        {"(var x)", "error (line 1, column 2):\nunexpected section head \"var\"\nkeywords are upper case (\"VAR\"); a section "
+                    "of another head word would be skipped unread"},
+        {"(VAR x)\n  (Rules f(x) -> x)", "error (line 2, column 4):\nunexpected section head \"Rules\"\nkeywords are upper case "
+                                       "(\"RULES\"); a section of another head word would be skipped unread"},
+        {"(check-termination)", "error (line 1, column 2):\nunexpected section head \"check-termination\"\nkeywords are upper "
+                                "case (\"CHECK-TERMINATION\"); a section of another head word would be skipped unread"},
         // The whole text is read: text between or after the sections is an error at its place.
         {"(VAR x) (RULES f(x) -> x) trailing words", "error (line 1, column 27):\nunexpected 't'\nexpecting \"(\" or end of input"},
         {"(VAR x))\n(RULES a -> a)", "error (line 1, column 8):\nunexpected ')'\nexpecting \"(\" or end of input"},

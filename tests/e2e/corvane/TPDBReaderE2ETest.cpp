@@ -69,8 +69,12 @@ TEST(CorvaneTPDBReader, Grammar) {
         {"(EQUATIONS x == y)", cops, "", parseError("(line 1, column 11):\nunexpected reserved word \"EQUATIONS\""), 1},
         {"(THEORY (AC plus) ( ))(RULES a -> b)", cops, "",
          parseError("(line 1, column 21):\nunexpected \")\"\nexpecting theory name"), 1},
-        // Keywords are case-sensitive: "var" heads an unknown section, so x is a constant here.
-        {"(var x)(RULES f(x) -> x)", cops, "(VAR vu95NonEmpty)\n(RULES\nf(x) -> x\n)\n", "", 0},
+        // Keywords are case-sensitive: "var" would head a section skipped unread, which would
+        // leave x a constant.
+        {"(var x)(RULES f(x) -> x)", cops, "",
+         parseError("(line 1, column 2):\nunexpected section head \"var\"\nkeywords are upper case (\"VAR\"); a section of "
+                    "another head word would be skipped unread"),
+         1},
         {"", cops, "", parseError("(line 1, column 1):\nunexpected end of input\nexpecting \"(\""), 1},
         {"no sections", cops, "", parseError("(line 1, column 1):\nunexpected \"n\"\nexpecting \"(\""), 1},
         {"(VAR x) (RULES f(x) -> x) trailing words", cops, "",
@@ -84,7 +88,8 @@ TEST(CorvaneTPDBReader, Grammar) {
 }
 
 // The whole text is read as it stands: text outside the sections is an error at its place, with
-// no answer; a string in a comment is one piece of it; the "|" of conditions never takes the
+// no answer, and so is a keyword in lower case, which would head a section skipped unread; a
+// string in a comment is one piece of it; the "|" of conditions never takes the
 // bar of a name, so a rule does not turn into a condition of the rule before it. Each
 // reproducer got YES on a system without the rules that it reads now (or, for the opening
 // parenthesis quoted, an error at the end of the file).
@@ -109,6 +114,9 @@ TEST(CorvaneTPDBReader, TheWholeTextIsRead) {
     both("(RULES a -> a))", "(line 1, column 15):\nunexpected ')'\nexpecting \"(\" or end of input");
     both("(COMMENT \"a ) b)\n(RULES a -> a)",
          "(line 1, column 17):\nunexpected \"\\n\"\nexpecting string character or end of string");
+    both("(VAR x)\n(rules f(x) -> f(s(x)))",
+         "(line 2, column 2):\nunexpected section head \"rules\"\nkeywords are upper case (\"RULES\"); a section of another "
+         "head word would be skipped unread");
     both("(VAR x)(RULES f(x) -> f(s(x)) |x -> a)",
          "(line 1, column 31):\nunexpected name \"|x\" after a rule\n\"|x\" may be a name that begins a rule or \"|\" "
          "and a condition that begins with \"x\": put a blank after \"|\" for a condition, or give the rule a section of "
