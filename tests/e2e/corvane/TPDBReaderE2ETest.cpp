@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -224,6 +225,83 @@ TEST(CorvaneTPDBReader, NamesInBarsReadAsTheOriginals) {
         }
     }
     EXPECT_GT(compared, 0);
+}
+
+// The repository's collection problems in random layouts (seeded): other white space between
+// the tokens (tabs, line breaks, CR LF, no-break spaces) and comments between the sections, with
+// quoted parentheses, quotes and commas in them, read as the originals, to the byte; a stray
+// word, ";", "%" or ")" on a line of its own between or after the sections is an error at the
+// line where the test put it.
+TEST(CorvaneTPDBReader, RandomLayoutsReadAsTheOriginals) {
+    namespace fs = std::filesystem;
+    const unsigned seed = 74001;
+    std::mt19937 random(seed);
+    auto pick = [&](const std::vector<std::string>& from) { return from[random() % from.size()]; };
+    const std::vector<std::string> blanks = {" ", "  ", "\t", "\n", "\n  ", "\r\n", "\xc2\xa0", " \n\t"};
+    const std::vector<std::string> commentPieces = {"see", "a, b", "\"a ) b\"", "\"( x\"", "(nested (parens))",
+                                                    "\"say \\\"(\\\"\"", "RULES", "f(x) -> x", "|g| x", ";", "%"};
+    // The text with each run of white space replaced by a random one, and the places after the
+    // closing parenthesis of each section.
+    auto relayout = [&](const std::string& text, std::vector<std::size_t>& ends) {
+        std::string out;
+        int depth = 0;
+        for (std::size_t i = 0; i < text.size();) {
+            if (std::isspace(static_cast<unsigned char>(text[i]))) {
+                while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+                out += pick(blanks);
+                continue;
+            }
+            out += text[i];
+            if (text[i] == '(') ++depth;
+            if (text[i] == ')' && --depth == 0) ends.push_back(out.size());
+            ++i;
+        }
+        return out;
+    };
+    auto comment = [&] {
+        std::string c = "(COMMENT";
+        for (unsigned k = random() % 5; k-- > 0;) c += pick(blanks) + pick(commentPieces);
+        return c + ")";
+    };
+    int variants = 0, refusals = 0;
+    for (const auto& e : fs::recursive_directory_iterator(suite::sample() / "tpdb")) {
+        if (!e.is_regular_file() || e.path().extension() != ".trs") continue;
+        const std::string text = dataFile(e.path().parent_path().string(), e.path().filename().string());
+        support::TempFile original = file(text);
+        Result before = corvane({"--cops", "-i", original.path()});
+        if (before.code != 0) continue;  // A kind --cops does not print.
+        for (int round = 0; round < 4; ++round) {
+            std::vector<std::size_t> ends;
+            std::string laid = relayout(text, ends);
+            // Comments after some sections, from the last, so that the places stay right.
+            for (auto it = ends.rbegin(); it != ends.rend(); ++it)
+                if (random() % 2 == 0) laid.insert(*it, pick(blanks) + comment());
+            if (random() % 2 == 0) laid.insert(0, comment() + pick(blanks));
+            support::TempFile variant = file(laid);
+            Result after = corvane({"--cops", "-i", variant.path()});
+            EXPECT_EQ(after.code, 0) << "seed " << seed << ", " << e.path() << ":\n" << laid << "\n" << after.err;
+            EXPECT_EQ(after.out, before.out) << "seed " << seed << ", " << e.path() << ":\n" << laid;
+            ++variants;
+
+            // A stray piece of text on a line of its own after a section.
+            ends.clear();
+            std::string stray = relayout(text, ends);
+            const std::size_t at = ends[random() % ends.size()];
+            const std::string junk = pick({"x", ";", "%", ")"});
+            stray.insert(at, "\n" + junk + "\n");
+            const auto line = 2 + std::count(stray.begin(), stray.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+            support::TempFile refused = file(stray);
+            Result error = corvane({"--cops", "-i", refused.path()});
+            EXPECT_EQ(error.code, 1) << "seed " << seed << ", " << e.path() << ":\n" << stray;
+            EXPECT_EQ(error.out, "") << "seed " << seed << ", " << e.path() << ":\n" << stray;
+            EXPECT_EQ(error.err, parseError("(line " + std::to_string(line) + ", column 1):\nunexpected '" + junk +
+                                            "'\nexpecting \"(\" or end of input"))
+                << "seed " << seed << ", " << e.path() << ":\n" << stray;
+            ++refusals;
+        }
+    }
+    EXPECT_GT(variants, 0);
+    EXPECT_EQ(refusals, variants);
 }
 
 // The name sanitiser
