@@ -49,9 +49,34 @@ TEST(TPDBGrammar, AcceptedFormsGiveTheirTrees) {
         {"(COMMENT see RULES, (and \"PAIRS\").\n  Second line; 1+1=2 )(VAR x)",
          R"t(Spec [Any (Just "COMMENT") [AnyS "see RULES, (and \"PAIRS\").\n  Second line; 1+1=2"],Var ["x"]])t"},
         {"(COMMENT)", R"(Spec [Any (Just "COMMENT") [AnyS ""]])"},
-        {"(var x)", R"(Spec [Any (Just "var") [AnyI "x"]])"},
         {"(VARS x)", R"(Spec [Any (Just "VARS") [AnyI "x"]])"},
-        {"(VAR x) (RULES f(x) -> x) trailing words",
+        {"(comment x)(Innermost)", R"(Spec [Any (Just "comment") [AnyI "x"],Any (Just "Innermost") []])"},
+        // A string literal in a comment is one piece: its parentheses and escaped quotes do not count.
+        {R"((COMMENT "a ) b")(RULES a -> a))",
+         R"t(Spec [Any (Just "COMMENT") [AnyS "\"a ) b\""],Rules [Rule (T "a" [] :-> T "a" []) []]])t"},
+        {R"((COMMENT "a ( b")(RULES a -> a))",
+         R"t(Spec [Any (Just "COMMENT") [AnyS "\"a ( b\""],Rules [Rule (T "a" [] :-> T "a" []) []]])t"},
+        {R"t((COMMENT say "\")" (and "(" then ")") 's)(VAR x))t",
+         R"t(Spec [Any (Just "COMMENT") [AnyS "say \"\\\")\" (and \"(\" then \")\") 's"],Var ["x"]])t"},
+        // The "|" of conditions stands alone; glued to name characters it begins a name, and a
+        // name closed by "|" begins a rule wherever it stands.
+        {"(RULES f(a) -> b\n  |g|(a) -> |g|(a))",
+         R"(Spec [Rules [Rule (T "f" [T "a" []] :-> T "b" []) [],Rule (T "|g|" [T "a" []] :-> T "|g|" [T "a" []]) []]])"},
+        {"(RULES |g|(a) -> |g|(a) f(a) -> b)",
+         R"(Spec [Rules [Rule (T "|g|" [T "a" []] :-> T "|g|" [T "a" []]) [],Rule (T "f" [T "a" []] :-> T "b" []) []]])"},
+        {"(RULES f(x) -> x ||(x) -> x |-|(x) -> x)",
+         R"(Spec [Rules [Rule (T "f" [T "x" []] :-> T "x" []) [],Rule (T "||" [T "x" []] :-> T "x" []) [],)"
+         R"(Rule (T "|-|" [T "x" []] :-> T "x" []) []]])"},
+        {"(RULES f(x) -> x | |g(x) -> x)",
+         R"(Spec [Rules [Rule (T "f" [T "x" []] :-> T "x" []) [T "|g" [T "x" []] :->: T "x" []]]])"},
+        {"(RULES f(x) -> x |\tx -> a)",
+         R"(Spec [Rules [Rule (T "f" [T "x" []] :-> T "x" []) [T "x" [] :->: T "a" []]]])"},
+        // After the conditions no "|" may follow, so a name beginning with "|" begins the next rule.
+        {"(RULES f(x) -> x | x -> a |g(x) -> x)",
+         R"(Spec [Rules [Rule (T "f" [T "x" []] :-> T "x" []) [T "x" [] :->: T "a" []],Rule (T "|g" [T "x" []] :-> T "x" []) []]])"},
+        {"(RULES f(x) -> x |(x) -> x)",
+         R"(Spec [Rules [Rule (T "f" [T "x" []] :-> T "x" []) [],Rule (T "|" [T "x" []] :-> T "x" []) []]])"},
+        {"(VAR x) (RULES f(x) -> x)\n\t \n",
          R"(Spec [Var ["x"],Rules [Rule (T "f" [T "x" []] :-> T "x" []) []]])"},
         {"  (PAIRS F(x) -> G(x)) (QPAIRS) (UNHRULES)",
          R"(Spec [Pairs [Rule (T "F" [T "x" []] :-> T "G" [T "x" []]) []],QPairs [],UnhRules []])"},
@@ -73,6 +98,33 @@ TEST(TPDBGrammar, RefusedFormsFailWhereTheyAreWrong) {
         {"(STRATEGY CONTEXTSENSITIVE (f 99999999999999999999))",
          "error (line 1, column 51):\nunexpected \")\"\nexpecting digit\nnumber too large: 99999999999999999999"},
         {"(RULES f(x -> x)", "error (line 1, column 12):\nunexpected \"-\"\nexpecting \"(\", \",\" or \")\""},
+        // A keyword in other letters would head a section skipped unread.
+        {"(var x)", "error (line 1, column 2):\nunexpected section head \"var\"\nkeywords are upper case (\"VAR\"); a section "
+                    "of another head word would be skipped unread"},
+        {"(VAR x)\n  (Rules f(x) -> x)", "error (line 2, column 4):\nunexpected section head \"Rules\"\nkeywords are upper case "
+                                       "(\"RULES\"); a section of another head word would be skipped unread"},
+        {"(check-termination)", "error (line 1, column 2):\nunexpected section head \"check-termination\"\nkeywords are upper "
+                                "case (\"CHECK-TERMINATION\"); a section of another head word would be skipped unread"},
+        // The whole text is read: text between or after the sections is an error at its place.
+        {"(VAR x) (RULES f(x) -> x) trailing words", "error (line 1, column 27):\nunexpected 't'\nexpecting \"(\" or end of input"},
+        {"(VAR x))\n(RULES a -> a)", "error (line 1, column 8):\nunexpected ')'\nexpecting \"(\" or end of input"},
+        {"(VAR x)\n; the rules follow\n(RULES a -> a)", "error (line 2, column 1):\nunexpected ';'\nexpecting \"(\" or end of input"},
+        {"(RULES a -> a)\n% end", "error (line 2, column 1):\nunexpected '%'\nexpecting \"(\" or end of input"},
+        {"(COMMENT x ) y)(RULES a -> a)", "error (line 1, column 14):\nunexpected 'y'\nexpecting \"(\" or end of input"},
+        // A string in a comment ends on its line.
+        {"(COMMENT \"a ) b)(RULES a -> a)",
+         "error (line 1, column 31):\nunexpected end of input\nexpecting string character or end of string"},
+        {"(COMMENT \"a\nb\")(RULES a -> a)", "error (line 1, column 12):\nunexpected \"\\n\"\nexpecting string character or end of string"},
+        // A name that begins with "|" but does not end with it, right after a rule, may be meant
+        // as the "|" of conditions.
+        {"(VAR x)(RULES f(x) -> f(x) |x -> a)",
+         "error (line 1, column 28):\nunexpected name \"|x\" after a rule\n\"|x\" may be a name that begins a rule or "
+         "\"|\" and a condition that begins with \"x\": put a blank after \"|\" for a condition, or give the rule a "
+         "section of its own"},
+        {"(RULES f(a) -> b\n  |g(a) -> c)",
+         "error (line 2, column 3):\nunexpected name \"|g\" after a rule\n\"|g\" may be a name that begins a rule or "
+         "\"|\" and a condition that begins with \"g\": put a blank after \"|\" for a condition, or give the rule a "
+         "section of its own"},
     };
     for (const auto& c : cases) EXPECT_EQ(readShow(c.input), c.expected) << c.input;
 }

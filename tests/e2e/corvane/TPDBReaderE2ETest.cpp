@@ -6,11 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "E2E.hpp"
 #include "LoopHunter.hpp"
+#include "suite/Collection.hpp"
 
 namespace {
 
@@ -64,17 +70,238 @@ TEST(CorvaneTPDBReader, Grammar) {
         {"(EQUATIONS x == y)", cops, "", parseError("(line 1, column 11):\nunexpected reserved word \"EQUATIONS\""), 1},
         {"(THEORY (AC plus) ( ))(RULES a -> b)", cops, "",
          parseError("(line 1, column 21):\nunexpected \")\"\nexpecting theory name"), 1},
-        // Keywords are case-sensitive: "var" heads an unknown section, so x is a constant here.
-        {"(var x)(RULES f(x) -> x)", cops, "(VAR vu95NonEmpty)\n(RULES\nf(x) -> x\n)\n", "", 0},
+        // Keywords are case-sensitive: "var" would head a section skipped unread, which would
+        // leave x a constant.
+        {"(var x)(RULES f(x) -> x)", cops, "",
+         parseError("(line 1, column 2):\nunexpected section head \"var\"\nkeywords are upper case (\"VAR\"); a section of "
+                    "another head word would be skipped unread"),
+         1},
         {"", cops, "", parseError("(line 1, column 1):\nunexpected end of input\nexpecting \"(\""), 1},
         {"no sections", cops, "", parseError("(line 1, column 1):\nunexpected \"n\"\nexpecting \"(\""), 1},
-        {"(VAR x) (RULES f(x) -> x) trailing words", cops, "(VAR vu95NonEmpty x)\n(RULES\nf(x) -> x\n)\n", "", 0},
+        {"(VAR x) (RULES f(x) -> x) trailing words", cops, "",
+         parseError("(line 1, column 27):\nunexpected 't'\nexpecting \"(\" or end of input"), 1},
         {"(VAR x)\n(RULES\n\tf(x) -> x\n\tg(x y) -> x\n)", cops, "",
          parseError("(line 4, column 13):\nunexpected \"y\"\nexpecting \"(\", \",\" or \")\""), 1},
         {"(STRATEGY CONTEXTSENSITIVE (f 99999999999999999999))(RULES f(a) -> a)", cops, "",
          parseError("(line 1, column 51):\nunexpected \")\"\nexpecting digit\nnumber too large: 99999999999999999999"), 1},
         {"(VAR x\xc2\xa0y)(RULES\xe2\x80\x83" "f(x, y) -> x)", cops, "(VAR vu95NonEmpty x y)\n(RULES\nf(x,y) -> x\n)\n", "", 0},
     });
+}
+
+// The whole text is read as it stands: text outside the sections is an error at its place, with
+// no answer, and so is a keyword in lower case, which would head a section skipped unread; a
+// string in a comment is one piece of it; the "|" of conditions never takes the
+// bar of a name, so a rule does not turn into a condition of the rule before it. Each
+// reproducer got YES on a system without the rules that it reads now (or, for the opening
+// parenthesis quoted, an error at the end of the file).
+TEST(CorvaneTPDBReader, TheWholeTextIsRead) {
+    auto refused = [](const std::string& located) { return Case{"", {}, "", parseError(located), 1}; };
+    std::vector<Case> cases;
+    auto both = [&](const std::string& text, const std::string& located) {
+        for (const auto& options : {std::vector<std::string>{}, cops}) {
+            Case c = refused(located);
+            c.text = text;
+            c.options = options;
+            cases.push_back(c);
+        }
+    };
+    both(dataFile(DATA_DIR, "tpdb-extra-paren-wrong-yes.trs"),
+         "(line 1, column 8):\nunexpected ')'\nexpecting \"(\" or end of input");
+    both(dataFile(DATA_DIR, "tpdb-stray-line-between-sections-wrong-yes.trs"),
+         "(line 2, column 1):\nunexpected ';'\nexpecting \"(\" or end of input");
+    both("(VAR x)\n% the rules\n(RULES f(x) -> f(x))", "(line 2, column 1):\nunexpected '%'\nexpecting \"(\" or end of input");
+    both("(VAR x)\nrules\n(RULES f(x) -> f(x))", "(line 2, column 1):\nunexpected 'r'\nexpecting \"(\" or end of input");
+    both("(COMMENT x ) y)\n(RULES a -> a)", "(line 1, column 14):\nunexpected 'y'\nexpecting \"(\" or end of input");
+    both("(RULES a -> a))", "(line 1, column 15):\nunexpected ')'\nexpecting \"(\" or end of input");
+    both("(COMMENT \"a ) b)\n(RULES a -> a)",
+         "(line 1, column 17):\nunexpected \"\\n\"\nexpecting string character or end of string");
+    both("(VAR x)\n(rules f(x) -> f(s(x)))",
+         "(line 2, column 2):\nunexpected section head \"rules\"\nkeywords are upper case (\"RULES\"); a section of another "
+         "head word would be skipped unread");
+    both("(VAR x)(RULES f(x) -> f(s(x)) |x -> a)",
+         "(line 1, column 31):\nunexpected name \"|x\" after a rule\n\"|x\" may be a name that begins a rule or \"|\" "
+         "and a condition that begins with \"x\": put a blank after \"|\" for a condition, or give the rule a section of "
+         "its own");
+    runCases(cases);
+
+    // Read as written; every NO is confirmed by the loop hunter, on the rules with plain names
+    // where the hunter does not read the file's own.
+    struct ReadAs {
+        std::string text, system, hunted;
+    };
+    const std::string loopOfA = "(VAR vu95NonEmpty)\n(RULES\na -> a\n)\n";
+    const std::string barRules = "(VAR vu95NonEmpty)\n(RULES\nf(a) -> b\nu124gu124(a) -> u124gu124(a)\n)\n";
+    const std::vector<ReadAs> read = {
+        {dataFile(DATA_DIR, "tpdb-comment-quoted-paren-wrong-yes.trs"), loopOfA, "(RULES a -> a)"},
+        {dataFile(DATA_DIR, "tpdb-comment-quoted-open-paren-refused.trs"), loopOfA, "(RULES a -> a)"},
+        {"(COMMENT \"(\" and \"\\\")\" (nested \")\"))\n(RULES a -> a)", loopOfA, "(RULES a -> a)"},
+        {dataFile(DATA_DIR, "tpdb-bar-name-read-as-condition-wrong-yes.trs"), barRules, "(RULES f(a) -> b g(a) -> g(a))"},
+        {dataFile(DATA_DIR, "tpdb-bar-name-read-as-condition-other-order-no.trs"), barRules, "(RULES f(a) -> b g(a) -> g(a))"},
+        {"(VAR x)(RULES f(x) -> x\n||(x) -> ||(x))", "(VAR vu95NonEmpty x)\n(RULES\nf(x) -> x\nu124u124(x) -> u124u124(x)\n)\n",
+         "(VAR x)(RULES f(x) -> x g(x) -> g(x))"},
+        {"(VAR x)(RULES f(x) -> x |-|(s(x)) -> |-|(s(x)))\n",
+         "(VAR vu95NonEmpty x)\n(RULES\nf(x) -> x\nu124u45u124(s(x)) -> u124u45u124(s(x))\n)\n",
+         "(VAR x)(RULES f(x) -> x g(s(x)) -> g(s(x)))"},
+    };
+    for (const auto& r : read) {
+        support::TempFile f = file(r.text);
+        Result shown = corvane({"--cops", "-i", f.path()});
+        EXPECT_EQ(shown.code, 0) << r.text << "\n" << shown.err;
+        EXPECT_EQ(shown.out, r.system) << r.text;
+        Result proved = corvane({"-i", f.path()});
+        EXPECT_EQ(proved.code, 0) << r.text << "\n" << proved.err;
+        EXPECT_EQ(proved.out.substr(0, proved.out.find('\n')), "NO") << r.text;
+        auto system = loophunter::readSystem(r.hunted);
+        ASSERT_TRUE(system) << r.hunted;
+        EXPECT_TRUE(loophunter::huntLoop(*system)) << r.hunted;
+    }
+}
+
+// A symbol renamed to a name in bars ("||", "|-|", "|h|") reads as the original wherever it
+// stands, at the start of a rule too: the systems of the repository's collection problems come
+// out the same but for the name.
+TEST(CorvaneTPDBReader, NamesInBarsReadAsTheOriginals) {
+    namespace fs = std::filesystem;
+    auto isNameChar = [](unsigned char c) {
+        return c >= 0x80 || std::isalnum(c) || std::string_view("<>~!\\$%&/.:;-_{}[]^*+'?=#@|").find(static_cast<char>(c)) !=
+                                                   std::string_view::npos;
+    };
+    // The text with every name `from` written as `to`.
+    auto rename = [&](const std::string& text, const std::string& from, const std::string& to) {
+        std::string out;
+        for (std::size_t i = 0; i < text.size();) {
+            if (!isNameChar(static_cast<unsigned char>(text[i]))) {
+                out += text[i++];
+                continue;
+            }
+            std::size_t j = i;
+            while (j < text.size() && isNameChar(static_cast<unsigned char>(text[j]))) ++j;
+            std::string name = text.substr(i, j - i);
+            out += name == from ? to : name;
+            i = j;
+        }
+        return out;
+    };
+    auto sortedLines = [](const std::string& text) {
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    };
+    // The symbol at the start of the last rule line that begins with an application: a plain
+    // name, so that its printed form is itself.
+    auto lastRuleRoot = [&](const std::string& text) -> std::string {
+        std::size_t rules = text.find("(RULES");
+        if (rules == std::string::npos) return "";
+        std::string found;
+        std::istringstream in(text.substr(rules + 6));
+        for (std::string line; std::getline(in, line);) {
+            std::size_t i = line.find_first_not_of(" \t");
+            if (i == std::string::npos) continue;
+            std::size_t j = i;
+            while (j < line.size() && std::isalnum(static_cast<unsigned char>(line[j]))) ++j;
+            if (j > i && j < line.size() && line[j] == '(' && std::isalpha(static_cast<unsigned char>(line[i])))
+                found = line.substr(i, j - i);
+        }
+        return found;
+    };
+    int compared = 0;
+    for (const auto& e : fs::recursive_directory_iterator(suite::sample() / "tpdb")) {
+        if (!e.is_regular_file() || e.path().extension() != ".trs") continue;
+        const std::string text = dataFile(e.path().parent_path().string(), e.path().filename().string());
+        support::TempFile original = file(text);
+        Result before = corvane({"--cops", "-i", original.path()});
+        const std::string root = lastRuleRoot(text);
+        if (before.code != 0 || root.empty()) continue;  // A kind --cops does not print.
+        for (const auto& [bars, printed] : std::vector<std::pair<std::string, std::string>>{
+                 {"||", "u124u124"}, {"|-|", "u124u45u124"}, {"|h|", "u124hu124"}}) {
+            support::TempFile renamed = file(rename(text, root, bars));
+            Result after = corvane({"--cops", "-i", renamed.path()});
+            EXPECT_EQ(after.code, 0) << e.path() << ": " << root << " as " << bars << "\n" << after.err;
+            EXPECT_EQ(sortedLines(after.out), sortedLines(rename(before.out, root, printed)))
+                << e.path() << ": " << root << " as " << bars;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 0);
+}
+
+// The repository's collection problems in random layouts (seeded): other white space between
+// the tokens (tabs, line breaks, CR LF, no-break spaces) and comments between the sections, with
+// quoted parentheses, quotes and commas in them, read as the originals, to the byte; a stray
+// word, ";", "%" or ")" on a line of its own between or after the sections is an error at the
+// line where the test put it.
+TEST(CorvaneTPDBReader, RandomLayoutsReadAsTheOriginals) {
+    namespace fs = std::filesystem;
+    const unsigned seed = 74001;
+    std::mt19937 random(seed);
+    auto pick = [&](const std::vector<std::string>& from) { return from[random() % from.size()]; };
+    const std::vector<std::string> blanks = {" ", "  ", "\t", "\n", "\n  ", "\r\n", "\xc2\xa0", " \n\t"};
+    const std::vector<std::string> commentPieces = {"see", "a, b", "\"a ) b\"", "\"( x\"", "(nested (parens))",
+                                                    "\"say \\\"(\\\"\"", "RULES", "f(x) -> x", "|g| x", ";", "%"};
+    // The text with each run of white space replaced by a random one, and the places after the
+    // closing parenthesis of each section.
+    auto relayout = [&](const std::string& text, std::vector<std::size_t>& ends) {
+        std::string out;
+        int depth = 0;
+        for (std::size_t i = 0; i < text.size();) {
+            if (std::isspace(static_cast<unsigned char>(text[i]))) {
+                while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+                out += pick(blanks);
+                continue;
+            }
+            out += text[i];
+            if (text[i] == '(') ++depth;
+            if (text[i] == ')' && --depth == 0) ends.push_back(out.size());
+            ++i;
+        }
+        return out;
+    };
+    auto comment = [&] {
+        std::string c = "(COMMENT";
+        for (unsigned k = random() % 5; k-- > 0;) c += pick(blanks) + pick(commentPieces);
+        return c + ")";
+    };
+    int variants = 0, refusals = 0;
+    for (const auto& e : fs::recursive_directory_iterator(suite::sample() / "tpdb")) {
+        if (!e.is_regular_file() || e.path().extension() != ".trs") continue;
+        const std::string text = dataFile(e.path().parent_path().string(), e.path().filename().string());
+        support::TempFile original = file(text);
+        Result before = corvane({"--cops", "-i", original.path()});
+        if (before.code != 0) continue;  // A kind --cops does not print.
+        for (int round = 0; round < 4; ++round) {
+            std::vector<std::size_t> ends;
+            std::string laid = relayout(text, ends);
+            // Comments after some sections, from the last, so that the places stay right.
+            for (auto it = ends.rbegin(); it != ends.rend(); ++it)
+                if (random() % 2 == 0) laid.insert(*it, pick(blanks) + comment());
+            if (random() % 2 == 0) laid.insert(0, comment() + pick(blanks));
+            support::TempFile variant = file(laid);
+            Result after = corvane({"--cops", "-i", variant.path()});
+            EXPECT_EQ(after.code, 0) << "seed " << seed << ", " << e.path() << ":\n" << laid << "\n" << after.err;
+            EXPECT_EQ(after.out, before.out) << "seed " << seed << ", " << e.path() << ":\n" << laid;
+            ++variants;
+
+            // A stray piece of text on a line of its own after a section.
+            ends.clear();
+            std::string stray = relayout(text, ends);
+            const std::size_t at = ends[random() % ends.size()];
+            const std::string junk = pick({"x", ";", "%", ")"});
+            stray.insert(at, "\n" + junk + "\n");
+            const auto line = 2 + std::count(stray.begin(), stray.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+            support::TempFile refused = file(stray);
+            Result error = corvane({"--cops", "-i", refused.path()});
+            EXPECT_EQ(error.code, 1) << "seed " << seed << ", " << e.path() << ":\n" << stray;
+            EXPECT_EQ(error.out, "") << "seed " << seed << ", " << e.path() << ":\n" << stray;
+            EXPECT_EQ(error.err, parseError("(line " + std::to_string(line) + ", column 1):\nunexpected '" + junk +
+                                            "'\nexpecting \"(\" or end of input"))
+                << "seed " << seed << ", " << e.path() << ":\n" << stray;
+            ++refusals;
+        }
+    }
+    EXPECT_GT(variants, 0);
+    EXPECT_EQ(refusals, variants);
 }
 
 // The name sanitiser

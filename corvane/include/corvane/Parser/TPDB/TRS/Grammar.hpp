@@ -76,7 +76,8 @@ struct Equations {  // Never produced by the grammar.
 using TheoryDecl = std::variant<TNamed, Equations>;
 
 // The contents of a section with another head word; nothing reads them. A COMMENT section is
-// free text in which parentheses balance, held as one AnyS of the text as written.
+// free text in which parentheses balance outside string literals, held as one AnyS of the text
+// as written.
 struct AnyContent {
     enum class Kind : std::uint8_t { AnyI, AnyS, AnyA };
     Kind kind = Kind::AnyI;

@@ -1,8 +1,9 @@
 #pragma once
 // The grammar of the TPDB text format: one or more parenthesised sections, each a VAR, THEORY,
 // RULES, STRATEGY, CHECK-TERMINATION, PAIRS, QPAIRS or UNHRULES section or a section with
-// another head word, whose contents are kept but never read. The grammar checks form only.
-// After the last complete section, text that does not begin with "(" is ignored.
+// another head word, whose contents are kept but never read (a keyword in other letters, such as
+// "rules", is refused as a head). The grammar checks form only, of the whole text: anything but
+// white space between or after the sections is a located error.
 
 #include <string_view>
 
