@@ -2,20 +2,23 @@
 // which shares no code with the prover nor with the loop hunter. The modules have a sort A,
 // now and then a sort B, and Bool (used without a declaration, declared, or absent) with a
 // subsort between it and A either way; constants and unary operators of any of these sorts; a
-// binary operator with no attribute, comm, an identity (id:, left id:, right id:) or idem; a
+// binary operator with no attribute, comm, an identity (id:, left id:, right id:), idem, assoc,
+// assoc comm, or assoc comm with an identity; a
 // strategy on a unary operator ((0) or (1 0)); equations and rules whose right sides may hold a
 // variable of any sort that their left side lacks.
 //
 // The evaluator's semantics: a term has the sort of its operator's declaration where its
 // arguments' sorts lie at or below the declared ones (each operator has one); terms are kept
 // in a collapsed form modulo the binary operator's attribute (its identity dropped, a + a
-// made a, the arguments of a commutative one ordered), and a pattern matches modulo the
-// attribute. A rule rewrites at any position; an equation at a position its operators'
+// made a, the arguments of a commutative one ordered, sums under associativity nested to the
+// right), and a pattern matches modulo the attribute (a sum pattern takes every split of the
+// summands). A rule rewrites at any position; an equation at a position its operators'
 // strategies let it evaluate (every argument without a strategy), where no such position of
 // the redex's arguments holds an equation's redex. An extra variable takes the start term or a
 // constant or variable of its sort. Variables stand for themselves. A term reached that holds
-// an earlier term of its path as it is, at a position the strategies evaluate (anywhere, if
-// only rules were taken since), loops.
+// an earlier term of its path as it is, at a position the strategies evaluate, loops; so does
+// one that holds an instance of it anywhere, if only rules were taken since. A sum holds its
+// part sums under associativity.
 //
 // Checked: a NO comes with such a loop, a YES with none, and no run ends in an error.
 
@@ -61,7 +64,7 @@ std::size_t sizeOf(const Term& t) {
     return n;
 }
 
-enum class Attribute { None, Comm, Id, LeftId, RightId, Idem };
+enum class Attribute { None, Comm, Id, LeftId, RightId, Idem, Assoc, AssocComm, AssocCommId };
 
 struct Profile {
     std::vector<std::string> args;
@@ -97,12 +100,41 @@ struct Module {
         return it == strategy.end() || std::count(it->second.begin(), it->second.end(), static_cast<int>(i) + 1) > 0;
     }
 
+    bool associative() const { return plus == Attribute::Assoc || plus == Attribute::AssocComm || plus == Attribute::AssocCommId; }
+    bool commutative() const { return plus == Attribute::Comm || plus == Attribute::AssocComm || plus == Attribute::AssocCommId; }
+    bool withIdentity() const {
+        return plus == Attribute::Id || plus == Attribute::LeftId || plus == Attribute::RightId || plus == Attribute::AssocCommId;
+    }
+
+    // The summands of a sum under associativity (t itself for any other term).
+    static void summands(const Term& t, std::vector<Term>& out) {
+        if (t.head != "+") {
+            out.push_back(t);
+            return;
+        }
+        for (const auto& a : t.args) summands(a, out);
+    }
+    // The sum of the terms, nested to the right (ordered first under commutativity).
+    Term sum(std::vector<Term> ts) const {
+        if (commutative()) std::sort(ts.begin(), ts.end());
+        Term out = ts.back();
+        for (std::size_t i = ts.size() - 1; i-- > 0;) out = Term{"+", false, {ts[i], out}};
+        return out;
+    }
+
     // The collapsed form modulo the attribute of "+".
     Term collapsed(const Term& t) const {
         Term out{t.head, t.variable, {}};
         for (const auto& a : t.args) out.args.push_back(collapsed(a));
         if (t.head != "+") return out;
         const Term e{identity, false, {}};
+        if (associative()) {
+            std::vector<Term> all, kept;
+            summands(out, all);
+            for (auto& u : all)
+                if (!(withIdentity() && u == e)) kept.push_back(std::move(u));
+            return kept.empty() ? e : sum(std::move(kept));
+        }
         if ((plus == Attribute::Id || plus == Attribute::RightId) && out.args[1] == e) return out.args[0];
         if ((plus == Attribute::Id || plus == Attribute::LeftId) && out.args[0] == e) return out.args[1];
         if (plus == Attribute::Idem && out.args[0] == out.args[1]) return out.args[0];
@@ -133,7 +165,23 @@ void matches(const Module& m, const Term& p, const Term& t, const Subst& s, std:
         matches(m, p0, t0, s, first);
         for (const auto& f : first) matches(m, p1, t1, f, out);
     };
-    if (!t.variable && t.head == p.head && t.args.size() == p.args.size()) {
+    if (p.head == "+" && m.associative() && t.head == "+") {
+        // Every split of the summands in two nonempty parts, in order or (commutative) not.
+        std::vector<Term> all;
+        Module::summands(t, all);
+        const std::size_t n = all.size();
+        if (m.commutative() && n < 12) {
+            for (unsigned mask = 1; mask + 1 < (1U << n); ++mask) {
+                std::vector<Term> in, rest;
+                for (std::size_t i = 0; i < n; ++i) ((mask >> i) & 1U ? in : rest).push_back(all[i]);
+                both(p.args[0], m.sum(in), p.args[1], m.sum(rest));
+            }
+        } else if (!m.commutative()) {
+            for (std::size_t k = 1; k < n; ++k)
+                both(p.args[0], m.sum({all.begin(), all.begin() + static_cast<std::ptrdiff_t>(k)}), p.args[1],
+                     m.sum({all.begin() + static_cast<std::ptrdiff_t>(k), all.end()}));
+        }
+    } else if (!t.variable && t.head == p.head && t.args.size() == p.args.size()) {
         if (p.args.empty()) out.push_back(s);
         else if (p.args.size() == 1) matches(m, p.args[0], t.args[0], s, out);
         else {
@@ -144,8 +192,8 @@ void matches(const Module& m, const Term& p, const Term& t, const Subst& s, std:
     if (p.head != "+") return;
     // t is t + e, e + t, or t + t.
     const Term e{m.identity, false, {}};
-    if (m.plus == Attribute::Id || m.plus == Attribute::RightId) both(p.args[0], t, p.args[1], e);
-    if (m.plus == Attribute::Id || m.plus == Attribute::LeftId) both(p.args[0], e, p.args[1], t);
+    if (m.plus == Attribute::Id || m.plus == Attribute::RightId || m.plus == Attribute::AssocCommId) both(p.args[0], t, p.args[1], e);
+    if (m.plus == Attribute::Id || m.plus == Attribute::LeftId || m.plus == Attribute::AssocCommId) both(p.args[0], e, p.args[1], t);
     if (m.plus == Attribute::Idem) both(p.args[0], t, p.args[1], t);
 }
 
@@ -234,12 +282,50 @@ void successors(const Module& m, const Term& t, bool evaluatedHere, const std::v
     }
 }
 
-// The big term holds t as it is: at an evaluated position, or anywhere (anywhere = true).
+// The sums that a sum holds under associativity: its runs of two or more summands short of
+// all (any two or more, under commutativity too).
+std::vector<Term> partSums(const Module& m, const Term& t) {
+    std::vector<Term> out;
+    if (t.head != "+" || !m.associative()) return out;
+    std::vector<Term> all;
+    Module::summands(t, all);
+    const std::size_t n = all.size();
+    if (m.commutative()) {
+        if (n >= 12) return out;
+        for (unsigned mask = 1; mask + 1 < (1U << n); ++mask) {
+            std::vector<Term> in;
+            for (std::size_t i = 0; i < n; ++i)
+                if ((mask >> i) & 1U) in.push_back(all[i]);
+            if (in.size() >= 2) out.push_back(m.sum(in));
+        }
+    } else {
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = i + 2; j <= n; ++j)
+                if (j - i < n) out.push_back(m.sum({all.begin() + static_cast<std::ptrdiff_t>(i), all.begin() + static_cast<std::ptrdiff_t>(j)}));
+    }
+    return out;
+}
+
+// The big term holds t as it is: at an evaluated position, or anywhere (anywhere = true); a
+// sum holds its part sums.
 bool holds(const Module& m, const Term& big, const Term& t, bool anywhere, bool evaluatedHere = true) {
     if ((evaluatedHere || anywhere) && big == t) return true;
+    if (evaluatedHere || anywhere) {
+        auto parts = partSums(m, big);
+        if (std::find(parts.begin(), parts.end(), t) != parts.end()) return true;
+    }
     for (std::size_t i = 0; i < big.args.size(); ++i)
         if (holds(m, big.args[i], t, anywhere, evaluatedHere && m.evaluated(big.head, i))) return true;
     return false;
+}
+
+// The big term holds an instance of t (its variables taking terms of their sorts) anywhere.
+// Rule steps are closed under instances, so after rules alone t ->+ C[t sigma] repeats.
+bool holdsInstance(const Module& m, const Term& big, const Term& t) {
+    std::vector<Subst> found;
+    matches(m, t, big, {}, found);
+    for (const auto& part : partSums(m, big)) matches(m, t, part, {}, found);
+    return !found.empty() || std::any_of(big.args.begin(), big.args.end(), [&](const Term& a) { return holdsInstance(m, a, t); });
 }
 
 struct Loop {
@@ -287,8 +373,11 @@ std::optional<Loop> findLoop(const Module& m) {
             successors(m, nodes[at].term, true, offered, next);
             for (auto& n : next) {
                 const std::size_t lastEquation = n.equation ? nodes[at].depth + 1 : nodes[at].lastEquation;
-                for (std::size_t up = at; up != none; up = nodes[up].parent)
-                    if (holds(m, n.term, nodes[up].term, nodes[up].depth >= lastEquation)) return Loop{nodes[up].term, n.term};
+                for (std::size_t up = at; up != none; up = nodes[up].parent) {
+                    const bool rulesOnly = nodes[up].depth >= lastEquation;
+                    if (holds(m, n.term, nodes[up].term, rulesOnly) || (rulesOnly && holdsInstance(m, n.term, nodes[up].term)))
+                        return Loop{nodes[up].term, n.term};
+                }
                 if (sizeOf(n.term) > 25 || !seen.insert(n.term).second) continue;
                 nodes.push_back({n.term, at, nodes[at].depth + 1, lastEquation});
                 queue.push_back(nodes.size() - 1);
@@ -328,8 +417,8 @@ public:
         if (withPlus) {
             const std::string s = anySort();
             m.ops["+"] = {{s, s}, s};
-            m.plus = static_cast<Attribute>(pick(0, 5));
-            if (m.plus == Attribute::Id || m.plus == Attribute::LeftId || m.plus == Attribute::RightId) m.ops["e"] = {{}, s};
+            m.plus = static_cast<Attribute>(pick(0, 8));
+            if (m.withIdentity()) m.ops["e"] = {{}, s};
         }
         if (chance(3) == 1) m.strategy["f"] = chance(2) ? std::vector<int>{} : std::vector<int>{1};
         for (const auto& s : m.sorts) m.vars["X" + s] = s;
@@ -383,6 +472,9 @@ public:
                     case Attribute::LeftId: attributes.push_back("left id: e"); break;
                     case Attribute::RightId: attributes.push_back("right id: e"); break;
                     case Attribute::Idem: attributes.push_back("idem"); break;
+                    case Attribute::Assoc: attributes.push_back("assoc"); break;
+                    case Attribute::AssocComm: attributes.push_back("assoc comm"); break;
+                    case Attribute::AssocCommId: attributes.push_back("assoc comm id: e"); break;
                 }
             }
             if (auto it = m.strategy.find(f); it != m.strategy.end()) {

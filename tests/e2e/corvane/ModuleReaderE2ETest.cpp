@@ -338,6 +338,12 @@ TEST(CorvaneModuleReader, ModuleRoutesWeighSortsAndAttributes) {
         {"an extra variable under a strategy", data("module-extra-variable-strat-wrong-no.maude"), "MAYBE", ""},
         {"an extra variable beside comm", data("module-extra-variable-comm-wrong-no.maude"), "YES", ""},
         {"an extra variable read innermost", data("module-extra-variable-innermost-reading-wrong-no.maude"), "YES", ""},
+        // The pair F(XA) -> F(f(b)) matches itself only unsorted: f(b) is no term of XA's sort A,
+        // and f(f(b)) is a normal form. It got NO beside an operator with assoc and comm.
+        {"a pair that loops only unsorted, beside assoc comm",
+         "mod M is\n  sorts A B .\n  subsort A < B .\n  op _+_ : B B -> B [assoc comm] .\n  op b : -> B .\n"
+         "  op f : B -> B .\n  op g : B -> A .\n  var XA : A .\n  rl f(XA) => f(f(b)) .\nendm\n",
+         "MAYBE", ""},
         // A module of Bool alone, declared or not: g(X) is evaluated to b first, or f(X) loops.
         {"Bool alone", boolOnly, "YES", ""},
         {"Bool alone, declared", replaced(boolOnly, "  ops a b", "  sort Bool .\n  ops a b"), "YES", ""},
