@@ -14,6 +14,7 @@
 #include "corvane/Framework/Processor/InnEqProcessor/ContextSensitive.hpp"
 #include "corvane/Framework/Processor/SCCProcessor/ContextSensitive.hpp"
 #include "corvane/Framework/Processor/UProcessor/UProcessor.hpp"
+#include "corvane/Parser/Module/ModuleProblem.hpp"
 #include "corvane/Parser/TPDB/Parser.hpp"
 #include "support/Doc.hpp"
 
@@ -314,6 +315,38 @@ TEST(ContextSensitiveRewriting, ExtraVariables) {
     }
     EXPECT_EQ(text(framework::apply(ExtraVarsProcessor{}, csProblem("(f 1) (g 1)", "f(x) -> g(y)"))),
               "\n\nExtra Variables Processor:\n-> Rules:\n f(x) -> g(y)\n-> The system has extra variables.");
+}
+
+// In a module an extra variable takes only terms of its sort: it loops where its sort takes an
+// instance of the left-hand side, on the context-sensitive, innermost and A-or-C routes alike.
+TEST(ContextSensitiveRewriting, ExtraVariablesOfModulesWeighTheirSorts) {
+    using framework::ProofKind;
+    struct Row {
+        std::string ySort, attribute;
+        ProofKind kind;
+    };
+    const Row rows[] = {
+        {"Sb", "[strat (1 0)]", ProofKind::DontKnow},  // Y's terms are a and variables: no k(c) among them.
+        {"Sa", "[strat (1 0)]", ProofKind::Refuted},   // Y may be k(c): k(c) => m(k(c)).
+        {"Sb", "[comm]", ProofKind::DontKnow},
+        {"Sa", "[comm]", ProofKind::Refuted},
+    };
+    for (const auto& r : rows) {
+        const std::string text = "mod M is sorts Sa Sb . op a : -> Sb . op c : -> Sa . op k : Sa Sa -> Sa " + r.attribute +
+                                 " . op m : " + r.ySort + " -> Sa . var Y : " + r.ySort + " . rl k(c, c) => m(Y) . endm";
+        auto read = obj::parseOBJ(text);
+        ASSERT_EQ(read.index(), 1U) << text;
+        const MProblem& m = std::get<1>(read);
+        if (const auto* cs = std::get_if<MICSRewriting>(&m)) {
+            EXPECT_EQ(framework::apply(ExtraVarsProcessor{}, cs->problem).kind(), r.kind) << text;
+            EXPECT_EQ(framework::apply(ExtraVarsProcessor{}, CSRewProblem{cs->problem.scheme, cs->problem.R}).kind(), r.kind)
+                << text;
+        } else if (const auto* avc = std::get_if<MAvCRewriting>(&m)) {
+            EXPECT_EQ(framework::apply(ExtraVarsProcessor{}, avc->problem).kind(), r.kind) << text;
+        } else {
+            ADD_FAILURE() << "neither a context-sensitive nor an A-or-C problem: " << text;
+        }
+    }
 }
 
 TEST(ContextSensitiveRewriting, InnermostEquivalence) {

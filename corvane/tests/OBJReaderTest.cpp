@@ -587,6 +587,11 @@ TEST(OBJProblem, EquationsEvaluatedFirstAreNoted) {
         {"fmod" + head + "sort T . subsort T < S . eq f(a) = b . endfm", true, false},
         {"fmod" + head + "sort T . op f : T -> T . eq f(a) = b . endfm", true, false},
         {"fmod" + head + "op g : S -> S [strat (1 0)] . eq f(a) = b . endfm", true, false},
+        // Bool is a sort of the module without a declaration, and its subsorts restrict matches.
+        {"fmod" + head + "subsort S < Bool . eq f(a) = b . endfm", true, false},
+        {"fmod" + head + "subsort Bool < S . eq f(a) = b . endfm", true, false},
+        {"fmod" + head + "sort Bool . subsort S < Bool . eq f(a) = b . endfm", true, false},
+        {"fmod" + head + "op t : -> Bool . eq f(a) = b . endfm", true, true},
         {"fmod" + head + "op g : S -> S [strat (0)] . eq f(a) = b . endfm", false, false},
         {"fmod" + head + "op _+_ : S S -> S [comm] . eq f(a) = b . endfm", true, false},
         {"fmod" + head + "op _+_ : S S -> S [comm] . op g : S -> S [strat (0)] . eq f(a) = b . endfm", false, false},

@@ -164,8 +164,9 @@ framework::SomeInfo packProblem(const MProblem& p) {
 ProofOutcome proofJob(const ReadProblem& p) {
     Answer answer = solve(p.problem);
     // A module's evaluation rewrites an equation's redex once its arguments are normal forms, so
-    // a loop of the problem, which rewrites it anywhere, may be none the module takes.
-    if (p.evaluationLoop && !answer.isYes()) {
+    // a loop of the problem, which rewrites it anywhere, may be none the module takes. A YES of a
+    // problem with fewer steps than the module says nothing, and the search may find a loop.
+    if (p.evaluationLoop && (!answer.isYes() || p.smallerRelation)) {
         if (auto loop = p.evaluationLoop())
             answer = std::move(*loop);
         else

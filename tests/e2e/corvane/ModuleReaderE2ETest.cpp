@@ -40,6 +40,32 @@ void runCases(const std::vector<Case>& cases) {
     }
 }
 
+// The text with every occurrence of `from` replaced by `to`.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+    return text;
+}
+
+// A module's first answer line, and for a NO the loop the hunter finds in a TPDB text that
+// shows it (the rules and equations of the loop, read as the module evaluates them).
+struct ConfirmedCase {
+    std::string name, text, answer;
+    std::string hunted;  // For a NO: the TPDB text whose loop the hunter finds.
+};
+
+void expectConfirmedAnswers(const std::vector<ConfirmedCase>& cases) {
+    for (const auto& c : cases) {
+        support::TempFile f = file(c.text, c.text.starts_with("obj") ? ".obj" : ".maude");
+        Result r = corvane({"-i", f.path()});
+        EXPECT_EQ(r.code, 0) << c.name << "\n" << r.err;
+        EXPECT_EQ(r.out.substr(0, r.out.find('\n')), c.answer) << c.name << "\n" << c.text << r.out;
+        if (c.answer != "NO") continue;
+        auto system = loophunter::readSystem(c.hunted);
+        ASSERT_TRUE(system) << c.hunted;
+        EXPECT_TRUE(loophunter::huntLoop(*system)) << c.name << ": " << c.hunted;
+    }
+}
+
 const std::string nat = "fmod NAT is\n  sort Nat .\n  op 0 : -> Nat .\n  op s_ : Nat -> Nat .\n";
 
 TEST(CorvaneModuleReader, EdgeCases) {
@@ -233,16 +259,8 @@ TEST(CorvaneModuleReader, EquationsAreEvaluatedWithTheirArgumentsFirst) {
     const std::string sorts = "  sort S .\n  ops a b c : -> S .\n  ops f g : S -> S .\n  vars X Y : S .\n";
     const std::string fm = "fmod M is\n" + sorts, m = "mod M is\n" + sorts;
     const std::string repro = dataFile(DATA_DIR, "module-equations-eager-wrong-no.maude");
-    auto replaced = [](std::string text, const std::string& from, const std::string& to) {
-        for (std::size_t at; (at = text.find(from)) != std::string::npos;) text.replace(at, from.size(), to);
-        return text;
-    };
     const std::string eager = "  eq f(g(X)) = f(g(X)) .\n  eq g(X) = b .\n";
-    struct Case {
-        std::string name, text, answer;
-        std::string hunted;  // For a NO: the TPDB text whose loop the hunter finds.
-    };
-    const std::vector<Case> cases = {
+    expectConfirmedAnswers({
         // Loops of the equations rewritten anywhere that the evaluation never takes: each got NO.
         {"reproducer", repro, "YES", ""},
         {"reproducer with the default strategy on an unused operator",
@@ -255,11 +273,12 @@ TEST(CorvaneModuleReader, EquationsAreEvaluatedWithTheirArgumentsFirst) {
         {"an argument equal to a redex modulo commutativity",
          fm + "  op _+_ : S S -> S [comm] .\n  eq f(a + b) = f(a + b) .\n  eq b + a = c .\nendfm\n", "MAYBE", ""},
         // Read innermost, a module with a strategy matches without sorts: g(c) is a normal form
-        // of the module only, and f(g(c)) loops. It got YES.
+        // of the module only, and f(g(c)) loops. It got YES, and then MAYBE; the evaluation
+        // search, which weighs the sorts, finds the loop.
         {"a strategy and a subsort", "fmod M is\n  sorts S T .\n  subsort S < T .\n  ops a b : -> S .\n  op c : -> T .\n"
                                      "  ops f g : T -> T .\n  op h : T -> T [strat (1 0)] .\n  var X : S .\n  var Y : T .\n"
                                      "  eq f(g(Y)) = f(g(Y)) .\n  eq g(X) = b .\nendfm\n",
-         "MAYBE", ""},
+         "NO", "(RULES f(g(c)) -> f(g(c)))"},
         // Loops the evaluation takes; the strategy written out got MAYBE.
         {"equation on itself", fm + "  eq f(X) = f(X) .\nendfm\n", "NO", "(VAR x)(STRATEGY INNERMOST)(RULES f(x) -> f(x))"},
         {"equation in a context", fm + "  eq f(X) = g(f(X)) .\nendfm\n", "NO",
@@ -282,17 +301,67 @@ TEST(CorvaneModuleReader, EquationsAreEvaluatedWithTheirArgumentsFirst) {
          "(VAR x)(STRATEGY INNERMOST)(RULES f(g(x)) -> f(g(x)))"},
         {"a loop through a rule and an equation", m + "  rl a => b .\n  eq b = a .\nendm\n", "NO",
          "(STRATEGY INNERMOST)(RULES a -> b b -> a)"},
-    };
-    for (const auto& c : cases) {
-        support::TempFile f = file(c.text, c.text.starts_with("obj") ? ".obj" : ".maude");
-        Result r = corvane({"-i", f.path()});
-        EXPECT_EQ(r.code, 0) << c.name << "\n" << r.err;
-        EXPECT_EQ(r.out.substr(0, r.out.find('\n')), c.answer) << c.name << "\n" << c.text << r.out;
-        if (c.answer != "NO") continue;
-        auto system = loophunter::readSystem(c.hunted);
-        ASSERT_TRUE(system) << c.hunted;
-        EXPECT_TRUE(loophunter::huntLoop(*system)) << c.name << ": " << c.hunted;
-    }
+    });
+}
+
+// Every route of a module (order-sorted, innermost, context-sensitive, A-or-C, the evaluation
+// search) weighs the sorts and attributes the module declares: Bool counts among the sorts
+// that restrict a match, declared or not; an identity or idempotence makes two terms one for
+// the evaluation; an extra variable loops only where its sort takes an instance of the left
+// side. The reproducers' answers before: YES, NO, NO, NO, NO, NO, an internal error, MAYBE.
+TEST(CorvaneModuleReader, ModuleRoutesWeighSortsAndAttributes) {
+    auto data = [](const char* name) { return dataFile(DATA_DIR, name); };
+    const std::string boolSubsort = data("module-bool-subsort-innermost-wrong-yes.maude");
+    const std::string identity = data("module-identity-eager-wrong-no.maude");
+    const std::string idem = data("module-idem-eager-wrong-no.maude");
+    const std::string boolOnly = data("module-bool-only-internal-error.maude");
+    const std::string withEquation = data("module-extra-variable-with-equation-no-lost.maude");
+    expectConfirmedAnswers({
+        // g(t) is no redex (t is no Sa), so h(g(t)) evaluates to itself.
+        {"a subsort of Bool", boolSubsort, "NO", "(RULES h(g(t)) -> h(g(t)))"},
+        {"a subsort of Bool, h with a strategy",
+         replaced(boolSubsort, "ops g h : Bool -> Bool .", "op g : Bool -> Bool .\n  op h : Bool -> Bool [strat (1 0)] ."), "NO",
+         "(RULES h(g(t)) -> h(g(t)))"},
+        {"Bool below a sort",
+         "fmod M is\n  sort Sa .\n  subsort Bool < Sa .\n  op t : -> Sa .\n  op a : -> Bool .\n  ops g h : Sa -> Sa .\n"
+         "  var X : Bool .\n  var B : Sa .\n  eq g(X) = a .\n  eq h(g(B)) = h(g(t)) .\nendfm\n",
+         "NO", "(RULES h(g(t)) -> h(g(t)))"},
+        // Modulo the attribute k(a + z) is k(a), evaluated to c first; the module terminates.
+        {"an identity", identity, "MAYBE", ""},
+        {"an identity with assoc and comm", replaced(identity, "[id: z]", "[assoc comm id: z]"), "MAYBE", ""},
+        {"a left identity", replaced(replaced(identity, "[id: z]", "[left id: z]"), "a + z", "z + a"), "MAYBE", ""},
+        {"idempotence", idem, "MAYBE", ""},
+        // Loops that the attributes leave: z + a is no a under a right identity, nor a & c a.
+        {"a right identity on the other side", replaced(replaced(identity, "[id: z]", "[right id: z]"), "a + z", "z + a"),
+         "NO", "(STRATEGY INNERMOST)(RULES k(a) -> c f(k(+(z, a))) -> f(k(+(z, a))))"},
+        {"no identity in the argument", replaced(identity, "a + z", "a + c"), "NO",
+         "(STRATEGY INNERMOST)(RULES k(a) -> c f(k(+(a, c))) -> f(k(+(a, c))))"},
+        {"idempotence of two others", replaced(idem, "a & a", "a & c"), "NO",
+         "(STRATEGY INNERMOST)(RULES k(a) -> c f(k(&(a, c))) -> f(k(&(a, c))))"},
+        // Y's terms hold no redex: each step removes a k, or an h.
+        {"an extra variable under a strategy", data("module-extra-variable-strat-wrong-no.maude"), "MAYBE", ""},
+        {"an extra variable beside comm", data("module-extra-variable-comm-wrong-no.maude"), "YES", ""},
+        {"an extra variable read innermost", data("module-extra-variable-innermost-reading-wrong-no.maude"), "YES", ""},
+        // The pair F(XA) -> F(f(b)) matches itself only unsorted: f(b) is no term of XA's sort A,
+        // and f(f(b)) is a normal form. It got NO beside an operator with assoc and comm.
+        {"a pair that loops only unsorted, beside assoc comm",
+         "mod M is\n  sorts A B .\n  subsort A < B .\n  op _+_ : B B -> B [assoc comm] .\n  op b : -> B .\n"
+         "  op f : B -> B .\n  op g : B -> A .\n  var XA : A .\n  rl f(XA) => f(f(b)) .\nendm\n",
+         "MAYBE", ""},
+        // A module of Bool alone, declared or not: g(X) is evaluated to b first, or f(X) loops.
+        {"Bool alone", boolOnly, "YES", ""},
+        {"Bool alone, declared", replaced(boolOnly, "  ops a b", "  sort Bool .\n  ops a b"), "YES", ""},
+        {"Bool alone with a strategy",
+         replaced(boolOnly, "ops f g : Bool -> Bool .", "op f : Bool -> Bool [strat (1 0)] .\n  op g : Bool -> Bool ."), "YES", ""},
+        {"Bool alone, a loop", replaced(boolOnly, "eq f(g(X)) = f(g(X))", "eq f(X) = f(X)"), "NO",
+         "(VAR x)(STRATEGY INNERMOST)(RULES f(x) -> f(x))"},
+        // Y may be f(a): f(a) => g(f(a)), beside the equation or without it.
+        {"an extra variable beside an equation", withEquation, "NO", "(RULES f(a) -> g(f(a)))"},
+        {"an extra variable without the equation", replaced(withEquation, "  eq g(a) = a .\n", ""), "NO",
+         "(RULES f(a) -> g(f(a)))"},
+        {"an extra variable beside two equations", replaced(withEquation, "  eq g(a) = a .\n", "  eq g(a) = a .\n  eq f(a) = a .\n"),
+         "NO", "(RULES f(a) -> g(f(a)))"},
+    });
 }
 
 // A declared name is read as itself whatever the order of the declarations, and a sentence or

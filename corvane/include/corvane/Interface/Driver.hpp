@@ -55,8 +55,9 @@ std::string copsJob(const ReadProblem& p);       // --cops: plain, innermost and
 // adds steps left out, conditions read as oriented ones under another condition type, the
 // evaluation of dropped conditions). Every answer is MAYBE for a file whose pairs were left out.
 // For a module whose equations the problem rewrites at every position (evaluationLoop set), an
-// answer other than YES gives way to the NO of a loop of the module's evaluation, else to the
-// answer of the module read innermost (innermost), else to MAYBE.
+// answer other than a YES that stands (a YES of a problem with fewer steps does not) gives way to
+// the NO of a loop of the module's evaluation, else to the answer of the module read innermost
+// (innermost), else to MAYBE.
 struct ProofOutcome {
     Answer answer;
     std::string remark;  // Empty, or the text after "MAYBE\n".

@@ -267,6 +267,8 @@ struct Attributes {
     std::optional<std::vector<std::int64_t>> strategy;
     std::optional<std::int64_t> prec;
     bool assoc = false, comm = false;
+    std::optional<Term> identity;  // id:, left id:, right id:
+    bool identityLeft = false, identityRight = false;
     ReadAway readAway;  // The attributes read and left out that change what rewrites.
 };
 
@@ -299,6 +301,17 @@ Parser<Attributes, St> attributes() {
         Parser<Attributes, St> apply;  // Reads the attribute; the value read goes into a fresh record.
     };
     auto plain = [](Parser<Unit, St> p) { return p >> pureSt(Attributes{}); };
+    // The identity element after the words before "id:", on the sides they name.
+    auto identityOn = [&kw](Parser<std::string_view> side, bool left, bool right) {
+        return side >> kw("id:") >> term(minPrio).map([left, right](Term e) {
+            Attributes a;
+            a.identity = std::move(e);
+            a.identityLeft = left;
+            a.identityRight = right;
+            a.readAway.identity = true;
+            return a;
+        });
+    };
     // An attribute left out of the program, noted in the record.
     auto noted = [](Parser<Unit, St> p, bool ReadAway::*flag) {
         Attributes a;
@@ -327,8 +340,8 @@ Parser<Attributes, St> attributes() {
         {Attr::Special, noted(kw("special") >> tok.parens(sp::skipMany1(hook)), &ReadAway::special)},
         {Attr::Frozen, noted(kw("frozen") >> sp::optional(tok.parens(sp::skipMany1(sp::digit()))), &ReadAway::frozen)},
         {Attr::Format, plain(kw("format") >> tok.parens(nameWord()) >> sp::pure(Unit{}))},
-        {Attr::Id, noted(sp::optional(kw("left") | kw("right")) >> kw("id:") >> term(minPrio) >> pureSt(Unit{}),
-                         &ReadAway::identity)},
+        {Attr::Id, identityOn(kw("left"), true, false) | identityOn(kw("right"), false, true) |
+                       identityOn(sp::pure(std::string_view{}), true, true)},
     };
     Parser<Attributes, St> body([alts](State& s) -> Reply<Attributes> {
         sp::detail::Progress acc{false, sp::detail::unknownAt(s.pos)};
@@ -349,6 +362,11 @@ Parser<Attributes, St> attributes() {
                 if (r.value->strategy) out.strategy = r.value->strategy;
                 if (r.value->prec) out.prec = r.value->prec;
                 out.assoc = out.assoc || r.value->assoc;
+                if (r.value->identity) {
+                    out.identity = r.value->identity;
+                    out.identityLeft = r.value->identityLeft;
+                    out.identityRight = r.value->identityRight;
+                }
                 out.comm = out.comm || r.value->comm;
                 out.readAway = orOf(out.readAway, r.value->readAway);
                 read = true;
@@ -415,7 +433,8 @@ Parser<Part, St> declareOperators(Groups declared, std::vector<std::string> argS
                 st.names->constants.insert(name);
             }
             st = addEntry(std::move(st), std::move(syntax), pr);
-            part.ops.push_back(OpD{st.names->terms.source(name), false, profile, attrs.strategy, tagOf(attrs)});
+            part.ops.push_back(OpD{st.names->terms.source(name), false, profile, attrs.strategy, tagOf(attrs),
+                                   attrs.readAway.idem, attrs.identity, attrs.identityLeft, attrs.identityRight});
         }
         s.user = std::move(st);
         return sp::detail::succeed(std::move(part), false, sp::detail::unknownAt(s.pos));

@@ -361,12 +361,11 @@ bool declarationsDiffer(const OBJProgram& p) {
 }
 
 // Matching in the module is matching of the sorts' own terms: no sort lies below another, and
-// the declarations of an operator name have one profile.
+// the declarations of an operator name have one profile. Every subsort declaration counts, also
+// one that names a sort the module does not declare: Bool is there without a declaration.
 bool sortsRestrictNoMatch(const OBJProgram& p) {
-    std::set<std::string> declared(p.sorts.begin(), p.sorts.end());
     for (const auto& chain : p.chains)
-        if (std::count_if(chain.begin(), chain.end(), [&](const std::string& s) { return declared.contains(s); }) > 1)
-            return false;
+        if (std::set<std::string>(chain.begin(), chain.end()).size() > 1) return false;
     std::map<std::string, std::vector<std::string>> profile;
     for (const auto& o : p.ops)
         if (auto [it, fresh] = profile.emplace(o.name, o.profile); !fresh && it->second != o.profile) return false;
@@ -398,15 +397,40 @@ LeftOut leftOutOf(const OBJProgram& p) {
     return out;
 }
 
+// What the evaluation search works modulo: the A-or-C attributes of the system's symbols where
+// it is an A-or-C system, and the operators with an identity or idempotence.
+EvaluationTheory theoryOf(const OBJProgram& p, bool modulo) {
+    EvaluationTheory out{modulo, {}};
+    for (const auto& o : p.ops) {
+        if (!o.idem && !o.identity) continue;
+        Collapse& c = out.collapsing[o.name];
+        c.idem = c.idem || o.idem;
+        if (o.identity) {
+            // Two declarations with other identities: neither is the only one.
+            const bool constant = o.identity->kind != Term::Kind::Var && o.identity->args.empty();
+            const bool other = c.identity && (*c.identity != o.identity->name || c.left != o.identityLeft ||
+                                              c.right != o.identityRight);
+            if (!constant || other) {
+                c.opaque = true;
+                continue;
+            }
+            c.identity = o.identity->name;
+            c.left = o.identityLeft;
+            c.right = o.identityRight;
+        }
+    }
+    return out;
+}
+
 // The NO of a loop of the module's evaluation, when the search finds one: the problem, then the
 // loop.
 template <class P>
-auto evaluationLoopAnswer(P problem, std::set<SentenceOf<decltype(problem.R)>> equations, bool modulo) {
+auto evaluationLoopAnswer(P problem, std::set<SentenceOf<decltype(problem.R)>> equations, EvaluationTheory theory) {
     using Sys = decltype(problem.R);
     using EP = framework::EvaluatedProof;
     return [problem = std::move(problem), equations = std::move(equations),
-            modulo]() -> std::optional<framework::Solution<EP>> {
-        auto loop = evaluationLoop(problem.R, equations, modulo);
+            theory = std::move(theory)]() -> std::optional<framework::Solution<EP>> {
+        auto loop = evaluationLoop(problem.R, equations, theory);
         if (!loop) return std::nullopt;
         EvaluationLoopInfo<Sys> info{getTRSRules(problem.R), equations, std::move(*loop)};
         EP step = framework::refuted<framework::Evaluated>(std::move(info), problem);
@@ -431,7 +455,7 @@ MProblem buildProblem(const OBJProgram& p, LeftOut* leftOut) {
         case Kind::AvC: {
             std::set<SentenceOf<OSAvCTRS>> eqs;
             MAvCRewriting m{{scheme, buildSystem<trs::IdFAvC<trs::IdFTRS>>(p, kind, &eqs)}};
-            if (eager) leftOut->evaluationLoop = evaluationLoopAnswer(m.problem, std::move(eqs), true);
+            if (eager) leftOut->evaluationLoop = evaluationLoopAnswer(m.problem, std::move(eqs), theoryOf(p, true));
             return m;
         }
         case Kind::InnermostCS: {
@@ -441,7 +465,7 @@ MProblem buildProblem(const OBJProgram& p, LeftOut* leftOut) {
                 // the same module without the strategies.
                 std::set<SentenceOf<OSPlainTRS>> eqs;
                 OSRewProblem full{scheme, buildSystem<trs::IdFTRS>(p, Kind::OrderSorted, &eqs)};
-                leftOut->evaluationLoop = evaluationLoopAnswer(std::move(full), std::move(eqs), false);
+                leftOut->evaluationLoop = evaluationLoopAnswer(std::move(full), std::move(eqs), theoryOf(p, false));
             }
             return m;
         }
@@ -451,7 +475,7 @@ MProblem buildProblem(const OBJProgram& p, LeftOut* leftOut) {
     std::set<SentenceOf<OSPlainTRS>> eqs;
     MOSRewriting m{{scheme, buildSystem<trs::IdFTRS>(p, kind, &eqs)}};
     if (eager) {
-        leftOut->evaluationLoop = evaluationLoopAnswer(m.problem, std::move(eqs), false);
+        leftOut->evaluationLoop = evaluationLoopAnswer(m.problem, std::move(eqs), theoryOf(p, false));
         if (!p.rules && sortsRestrictNoMatch(p))
             leftOut->innermost = MICSRewriting{{scheme, buildSystem<trs::IdFCS<trs::IdFTRS>>(p, Kind::InnermostCS)}};
     }

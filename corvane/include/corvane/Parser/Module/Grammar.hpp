@@ -47,6 +47,11 @@ struct OpD {  // Op name defined profile strategy tag
     std::vector<std::string> profile;                   // Argument sorts, then the result sort.
     std::optional<std::vector<std::int64_t>> strategy;  // Present with a "strat" attribute.
     AvCTag tag = AvCTag::NoAsCo;
+    // The attributes under which an application may equal one of its arguments: idem, and an
+    // identity element (id:, or only on the left or on the right: left id:, right id:).
+    bool idem = false;
+    std::optional<Term> identity;
+    bool identityLeft = false, identityRight = false;
     friend bool operator==(const OpD&, const OpD&) = default;
 };
 

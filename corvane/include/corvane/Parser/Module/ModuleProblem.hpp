@@ -47,9 +47,10 @@ namespace corvane::obj {
 // before itself, so an equation rewrites a redex only once its arguments are normal forms. A
 // YES of the problem holds for the module; a loop may be none the module takes (eq f(g(X)) =
 // f(g(X)) beside eq g(X) = b). For such a module evaluationLoop is set: the NO of a loop of the
-// module's evaluation, if EvaluationLoop.hpp finds one, which is the only NO it gets. Where the
-// module has no rules and its sorts restrict no match (no subsorts, one profile per operator
-// name), innermost holds it read innermost, as it evaluates: the innermost context-sensitive
+// module's evaluation, if EvaluationLoop.hpp finds one (modulo the operators' attributes), which
+// is the only NO it gets. Where the module has no rules and its sorts restrict no match (no
+// subsort declaration, also none naming Bool, which needs no declaration; one profile per
+// operator name), innermost holds it read innermost, as it evaluates: the innermost context-sensitive
 // problem with every argument replacing that the same module with "strat (1 ... n 0)" on its
 // operators gives, for its answer where the first problem does not prove YES.
 struct LeftOut {

@@ -1,5 +1,7 @@
 #include "corvane/Framework/Processor/BasicProcessor/AvC.hpp"
 
+#include "trs/OSTyping.hpp"
+
 namespace corvane {
 
 namespace {
@@ -32,9 +34,10 @@ CORVANE_PROCESSOR_APPLY(BasicProcessor, AvCDPProblem) {
     using namespace corvane;
     const AvCDPProblem& p = problem;
     ARules looping;
-    if (p.scheme.second == Minimality::A)
+    // The sorts of a module restrict what a variable matches, as in the order-sorted check.
+    if (p.scheme.second == Minimality::A && trs::isSortDecreasing(p.R))
         for (const auto& pair : getTRSRules(p.P))
-            if (trs::matchRigid(pair.left, renamedApart(pair.right))) looping.insert(pair);
+            if (osMatches(p.R, pair.left, renamedApart(pair.right))) looping.insert(pair);
     if (looping.empty()) return framework::dontKnow<AvCDPProblem>(basicInfo(BasicDontKnow<AvCDPProblem>{p}), p);
     return framework::refuted<AvCDPProblem>(basicInfo(BasicRefutedProcInfo<AvCDPProblem, ARules>{p, std::move(looping)}), p);
 }

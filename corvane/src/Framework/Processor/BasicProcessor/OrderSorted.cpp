@@ -2,14 +2,10 @@
 
 #include "trs/OSTyping.hpp"
 
-namespace {
+namespace corvane {
 
-using namespace corvane;
-
-// Order-sorted matching: a syntactic matcher whose every binding x -> u gives u a least sort at
-// or below the sort of x (the variables of u at their own sorts). A repeated variable must meet
-// equal terms, whatever the terms' own variables are called.
-bool osMatches(const OSPlainTRS& r, const PTerm& pattern, const PTerm& term) {
+template <class Sys>
+bool osMatches(const Sys& r, const typename Sys::TermT& pattern, const typename Sys::TermT& term) {
     auto sigma = trs::matchRigid(pattern, term);
     if (!sigma) return false;
     for (const auto& [x, u] : sigma->unSubst) {
@@ -24,7 +20,10 @@ bool osMatches(const OSPlainTRS& r, const PTerm& pattern, const PTerm& term) {
     return true;
 }
 
-}  // namespace
+template bool osMatches(const OSPlainTRS&, const OSPlainTRS::TermT&, const OSPlainTRS::TermT&);
+template bool osMatches(const OSAvCTRS&, const OSAvCTRS::TermT&, const OSAvCTRS::TermT&);
+
+}  // namespace corvane
 
 CORVANE_PROCESSOR_APPLY(BasicProcessor, OSDPProblem) {
     using namespace corvane;

@@ -2,13 +2,16 @@
 
 using namespace corvane;
 
+// An extra variable at a replacing position that can take an instance of the left-hand side.
 CORVANE_PROCESSOR_APPLY(ExtraVarsProcessor, CSRewProblem) {
-    return extraVarsStep(problem, [](const CSRule& r) { return !trs::extraMuVars(r).empty(); });
+    const OSCSTRS& r = problem.R;
+    return extraVarsStep(problem, [&r](const CSRule& rule) { return extraVariableTakesLeft(r, rule, trs::extraMuVars(rule)); });
 }
 
 CORVANE_PROCESSOR_APPLY(ExtraVarsProcessor, ICSRewProblem) {
-    MuRedexFinder<OSCSTRS> finder(problem.R);
-    return extraVarsStep(problem, [&finder](const CSRule& r) {
-        return !trs::extraMuVars(r).empty() && finder.noRedexAsProperMuSubterm(r.left);
+    const OSCSTRS& r = problem.R;
+    MuRedexFinder<OSCSTRS> finder(r);
+    return extraVarsStep(problem, [&](const CSRule& rule) {
+        return extraVariableTakesLeft(r, rule, trs::extraMuVars(rule)) && finder.noRedexAsProperMuSubterm(rule.left);
     });
 }

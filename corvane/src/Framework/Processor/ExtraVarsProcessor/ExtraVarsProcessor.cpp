@@ -12,7 +12,3 @@ CORVANE_PROCESSOR_APPLY(ExtraVarsProcessor, IRewProblem) {
     RedexFinder<OSPlainTRS> finder(problem.R);
     return extraVarsStep(problem, [&finder](const PRule& r) { return finder.noRedexAsProperSubterm(r.left); });
 }
-
-CORVANE_PROCESSOR_APPLY(ExtraVarsProcessor, AvCRewProblem) {
-    return extraVarsStep(problem, [](const auto&) { return true; });
-}

@@ -17,10 +17,11 @@ F updateCSFInSort(const SortMap& m, const F& f) {
     auto decls = getFSorts(f);
     if (decls.empty())
         support::fatal(csDPModule, "Symbol " + support::render(pPrint(f)) + " has not sorts.");
+    // A sort without a marked version (Bool, in a module whose only sort is Bool) stays itself,
+    // as the plain pairs keep it.
     auto marked = [&m](const trs::Sort& s) {
         auto it = m.find(s);
-        if (it == m.end()) support::fatal(csDPModule, "Sort " + support::render(pPrint(s)) + " has not marked version.");
-        return it->second;
+        return it == m.end() ? s : it->second;
     };
     auto first = decls.front();
     auto a = first, b = first;

@@ -20,6 +20,13 @@ inline constexpr BasicProcessor basicProc{}, infProc{};
 // the left-hand side and without names.
 PTerm renamedApart(const PRule& pair);
 
+// Order-sorted matching: a syntactic matcher whose every binding x -> u gives u a least sort at
+// or below the sort of x (the variables of u at their own sorts). A repeated variable must meet
+// equal terms, whatever the terms' own variables are called. Instantiated for the order-sorted
+// and the A-or-C systems.
+template <class Sys>
+bool osMatches(const Sys& r, const typename Sys::TermT& pattern, const typename Sys::TermT& term);
+
 }  // namespace corvane
 
 // Plain problems: a pair whose right-hand side is an instance of its left-hand side loops on

@@ -1,7 +1,8 @@
 #pragma once
 // The extra-variables check of context-sensitive systems: a rule l -> r with a variable at a
-// replacing position of r that l lacks loops (that variable instantiated by l itself sits at a
-// replacing position). A variable met only below non-replacing positions of r is harmless.
+// replacing position of r that l lacks loops where the variable's sort takes an instance of l
+// (extraVariableTakesLeft): that instance sits at a replacing position. A variable met only
+// below non-replacing positions of r is harmless.
 // Under the innermost strategy only a rule that can fire innermost refutes: no replacing
 // argument of its left-hand side holds a redex.
 

@@ -2,8 +2,9 @@
 // The extra-variables check: a rule whose right-hand side has a variable its left-hand side
 // lacks makes the system non-terminating, since instantiating that variable with the left-hand
 // side itself gives l -> C[l] -> C[C[l]] -> ... The check answers at once "infinite" or "don't
-// know". Plain and A-or-C systems are refuted by any such rule; innermost and order-sorted
-// systems only where that chain is one of theirs (see the instances).
+// know". Plain systems are refuted by any such rule; innermost, order-sorted, context-sensitive
+// and A-or-C systems only where that chain is one of theirs: the variable's sort takes an
+// instance of l (see the instances).
 
 #include <set>
 
@@ -48,6 +49,16 @@ support::Doc pPrint(const ExtraVarsDontKnow<P>&) {
     return support::text("\n\nExtra Variables Processor failed.");
 }
 
+// Some variable of ys (extra variables of the rule) can take an instance of the rule's left-hand
+// side l: some typing of l's variables, each at or below its own sort, gives l a least sort at or
+// below the variable's. Then l sigma -> C[l sigma] repeats. A variable of another sort may take
+// no instance of l (its terms may hold none at all), so the rule alone shows no loop. Past a
+// budget of typings, only the variables' own sorts are tried. Instantiated for the order-sorted,
+// context-sensitive and A-or-C systems.
+template <class Sys>
+bool extraVariableTakesLeft(const Sys& sys, const trs::Rule<typename Sys::TermT>& rule,
+                            const std::set<typename Sys::Variable>& ys);
+
 // The step for a problem whose rules are refuted when refutable(rule) holds for one of them.
 template <class P, class Refutable>
 framework::Proof<P> extraVarsStep(const P& p, Refutable&& refutable) {
@@ -67,11 +78,9 @@ CORVANE_PROCESSOR(ExtraVarsProcessor, AvCRewProblem, AvCRewProblem)
 
 // ---------------------------------------------------------------------------------------------
 
-// The extra-variables check for order-sorted systems. A sorted extra variable y can take an
-// instance of the left-hand side l when some typing of l's variables (each at or below its own
-// sort) gives l a least sort at or below the sort of y; otherwise the check does not know (y
+// The extra-variables check for order-sorted systems: an extra variable that can take an
+// instance of its left-hand side (extraVariableTakesLeft); otherwise the check does not know (y
 // may still hold an instance inside a larger term, which the module reader answers for: such a
-// problem gives no YES).
-
+// problem gives no YES). The A-or-C check weighs the sorts the same way.
 
 CORVANE_PROCESSOR(ExtraVarsProcessor, OSRewProblem, OSRewProblem)

@@ -38,8 +38,8 @@ std::vector<V> createVars(support::Counter& counter, const V& v, std::size_t cou
 
 // The relation f ("_->P_" or "_->S_") with its first sort declaration spread over the marked
 // sorts of m: for "_->P_" every argument sort mapped, then only the first; for "_->S_" the
-// declaration itself, then with the second argument sort mapped. Fatal for a symbol without
-// declarations and for a sort m does not map.
+// declaration itself, then with the second argument sort mapped; a sort m does not map stays.
+// Fatal for a symbol without declarations.
 template <class F>
 F updateCSFInSort(const SortMap& m, const F& f);
 
