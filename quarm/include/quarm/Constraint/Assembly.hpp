@@ -8,8 +8,9 @@
 //   conjoinConditional entries made conditional over all their variables and conjoined
 //   GroupSteps         what a generator does differently in the groups below
 //   assembleGroups     the seven groups before elimination, from non-emptiness to congruence (the
-//                      built-ins of fixed meaning that something uses in the last two as well;
-//                      algebraicity holds the agreement of overloaded declarations too)
+//                      built-ins of fixed meaning that something uses, and a module's own
+//                      declarations of them, in the last two as well; algebraicity holds the
+//                      agreement of overloaded declarations too)
 
 #include <memory>
 #include <optional>
@@ -47,11 +48,11 @@ struct GroupInputs {
     // nothing relates. Only a constraint that is made relates: a rule or its condition (unless
     // the replacement group is off), an atom of the property or an axiom relates the top sorts
     // of its sides, and a symbol whose replacing argument lies under a related top sort relates
-    // its result's (unless the congruence group is off). The fixed domain of Bool has 1 -> 0 under GR or GRE, which no "->*"
-    // that relates no two points can close; the relations of a fixed-domain sort nothing relates
-    // are never printed and are read as the module's own there, no step and the identity, which
-    // are closed. Under the other readings the fixed relations close themselves, and every top
-    // sort is kept as it was.
+    // its result's (unless the congruence group is off). The fixed domain of Bool has 1 -> 0
+    // under GR or GRE, which no "->*" that relates no two points can close; the relations of a
+    // fixed-domain sort nothing relates are never printed and are read as the module's own
+    // there, no step and the identity, which are closed. Under the other readings the fixed
+    // relations close themselves, and every top sort is kept as it was.
     std::set<trs::Sort> related;
 
     static std::shared_ptr<const GroupInputs> make(const GenSystem& system, const Interpretation& settings,
