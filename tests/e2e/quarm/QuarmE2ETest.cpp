@@ -1395,6 +1395,16 @@ TEST_P(QuarmOutOfMemory, EndsWithOneLineAndLeavesNothing) {
 
 const std::vector<std::string> ns4nf3 = {"--ns=4", "--Nf=3", "-b", "50", "-t", "5"};
 
+// The lists example at --ns=4 --Nf=4 makes a clause form of more literals than the rest of the
+// work could hold in the heap: it is refused at once with the guard's line, where it ran out of
+// memory, as the settings of the table above do.
+TEST(QuarmOutOfMemoryGuard, ATooLargeClauseFormIsRefusedAtOnce) {
+    Outcome r = quarm({"-i", examples + "/lists.maude", "-p", examples + "/lists.prop", "--ns=4", "--Nf=4", "-b", "50", "-t", "5"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "\n\n");
+    EXPECT_EQ(r.err, "Error (CCodeConstraints): clause form too large: more than 100000 clauses or literals\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Lists, QuarmOutOfMemory,
     testing::Values(MemoryCase{"Ns4Nf3", ns4nf3},
