@@ -137,12 +137,30 @@ TEST(TruthTable, ConversionsKeepMeaning) {
 }
 
 TEST(TruthTable, ClauseFormGuardRefusesExplosion) {
-    // A negated conjunction of disjunctions of n literals has 2^n clauses in clause form.
-    C f = C::CTrue();
     std::mt19937 g(3);
-    for (int i = 0; i < 24; ++i) f = C::CAnd(f, C::COr(randomAtom(g), randomAtom(g)));
-    const std::string message = support::fatalMessage([&] { getCNFCode(C::CNot(f)); });
-    EXPECT_EQ(message, "Error (CCodeConstraints): clause form too large: more than 1000000 clauses or literals");
+    auto chain = [&](bool disjunction, int n) {  // n atoms joined by COr or by CAnd
+        C f = randomAtom(g);
+        for (int i = 1; i < n; ++i) f = disjunction ? C::COr(f, randomAtom(g)) : C::CAnd(f, randomAtom(g));
+        return f;
+    };
+    C pairs = C::CTrue();
+    for (int i = 0; i < 24; ++i) pairs = C::CAnd(pairs, C::COr(randomAtom(g), randomAtom(g)));
+    const struct {
+        std::string name;
+        C formula;
+    } cases[] = {
+        // A negated conjunction of disjunctions of n literals has 2^n clauses in clause form.
+        {"2^24 clauses", C::CNot(pairs)},
+        // One clause of 1,000 literals joined to each of 2,000 unit clauses: 2,000 clauses, but
+        // 2,002,000 literals.
+        {"few clauses of many literals", C::COr(chain(true, 1000), chain(false, 2000))},
+        // The negation of 2 clauses of 400 literals: 160,000 clauses of 2.
+        {"a negation's clauses", C::CNot(C::CAnd(chain(true, 400), chain(true, 400)))},
+    };
+    for (const auto& c : cases) {
+        const std::string message = support::fatalMessage([&] { getCNFCode(c.formula); });
+        EXPECT_EQ(message, "Error (CCodeConstraints): clause form too large: more than 100000 clauses or literals") << c.name;
+    }
 }
 
 }  // namespace

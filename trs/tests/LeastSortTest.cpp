@@ -35,6 +35,9 @@ TEST_F(LeastSorts, FromVariablesDeclarationsAndSubsorts) {
     OSym fRev = sym(1, "f", {decl({intS}, intS), decl({nat}, nat)});
     OSym c = sym(2, "c", {decl({}, a), decl({}, b)});
     OSym k = sym(3, "k", {decl({ps}, r1), decl({qs}, r2), decl({t}, r3)});
+    // A constant, and a unary symbol, in two sorts one below the other, in both orders.
+    OSym upFirst = sym(4, "b", {decl({}, intS), decl({}, nat)}), upLast = sym(4, "b", {decl({}, nat), decl({}, intS)});
+    OSym hUpFirst = sym(5, "h", {decl({nat}, intS), decl({nat}, nat)}), hUpLast = sym(5, "h", {decl({nat}, nat), decl({nat}, intS)});
     struct Case {
         const support::Graph& graph;
         OT term;
@@ -42,7 +45,12 @@ TEST_F(LeastSorts, FromVariablesDeclarationsAndSubsorts) {
     };
     const Case cases[] = {
         {none, var(1, "x", nat), "Nat"},              // No graph needed for a variable.
-        {g, app(c), "A"},                             // Equal argument sorts: the earlier declaration.
+        {g, app(c), "A"},                             // Equal argument sorts, incomparable results: the earlier.
+        {g, app(upFirst), "Nat"},                     // Equal argument sorts: the lesser result.
+        {g, app(upLast), "Nat"},
+        {g, app(hUpFirst, {var(1, "x", zero)}), "Nat"},
+        {g, app(hUpLast, {var(1, "x", zero)}), "Nat"},
+        {none, app(upFirst), "Int"},                  // No graph: no result lies below another.
         {none, app(c), "A"},
         {g, app(f, {var(1, "x", nat)}), "Nat"},       // Both fit; the smaller argument sort wins.
         {g, app(f, {var(1, "x", intS)}), "Int"},

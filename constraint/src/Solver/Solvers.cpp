@@ -160,9 +160,10 @@ SolverAnswer readOutput(const SolverRow& row, std::string_view output) {
     return answerOf(std::get<Spec>(r));
 }
 
-// The line with which a program of the suite ends when its memory runs out: sindralNIA's, which
-// names the phase, the solver script's about sindralNIA or about itself, and tarvik's.
+// The line with which a solver ends when its memory runs out: sindralNIA's, which names the
+// phase, the solver script's about sindralNIA or about itself, tarvik's, the stand-in's and z3's.
 bool outOfMemoryLine(std::string_view line) {
+    if (line == "(error \"out of memory\")") return true;
     for (std::string_view script : {"callyices.sh: ", "callyicesDen.sh: "}) {
         if (!line.starts_with(script)) continue;
         std::string_view rest = line.substr(script.size());
@@ -175,10 +176,20 @@ bool outOfMemoryLine(std::string_view line) {
            line == "yices-smt2: out of memory";
 }
 
+// Whether a line of the text is one of outOfMemoryLine's.
+bool saysOutOfMemory(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = std::min(text.find('\n', at), text.size());
+        if (outOfMemoryLine(text.substr(at, end - at))) return true;
+        at = end + 1;
+    }
+    return false;
+}
+
 // What a solver wrote on its error stream, passed on once it has ended, without the lines that
 // say its memory ran out: such a solver failed and gave no answer, which its caller takes as any
-// failure, and the line is not the caller's (a caller that runs out of memory itself says so in a
-// line of its own).
+// failure (its trouble says that the solver ran out of memory), and the line is not the caller's
+// (a caller that runs out of memory itself says so in a line of its own).
 void passOnErrors(const std::string& text) {
     std::string kept;
     for (std::size_t at = 0; at < text.size();) {
@@ -250,9 +261,11 @@ SolverRun run(Solver s, const SolverInput& in, std::int64_t seconds) {
     // they are killed before they could remove it.
     options.temporaryFolder = folder.path();
     support::ProcessResult process = support::runProcess(row.program, args, options);
-    passOnErrors(folder.read("errors.out"));
+    const std::string errors = folder.read("errors.out");
+    passOnErrors(errors);
 
     std::string output = folder.read("answer.out");
+    const bool outOfMemory = saysOutOfMemory(errors) || saysOutOfMemory(output);
     SolverAnswer answer;
     if (row.modelFile) {
         // Only the last line is the answer: the lines before it acknowledge the script's commands.
@@ -271,6 +284,9 @@ SolverRun run(Solver s, const SolverInput& in, std::int64_t seconds) {
     if (row.modelFile && process.timedOut && answer.answer == Answer::Sat)
         answer = noAnswer(prefix(row.call) + std::string(row.program) + " was stopped before its model was written");
     if (!answer.trouble.empty() && row.unread) answer = row.unread(row, process, std::move(answer));
+    // What an answer that never came would read as (an end of input, an exit code) says less.
+    if (!answer.trouble.empty() && answer.answer != Answer::Timeout && outOfMemory)
+        answer = noAnswer(prefix(row.call) + std::string(row.program) + " ran out of memory");
     return {std::move(answer), std::move(output)};
 }
 

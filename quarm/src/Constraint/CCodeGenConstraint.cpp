@@ -1,5 +1,7 @@
 #include "quarm/Constraint/CCodeGenConstraint.hpp"
 
+#include <map>
+
 #include "constraint/Formula/CNFCodeConstraints.hpp"
 #include "quarm/Constraint/Assembly.hpp"
 #include "support/Counter.hpp"
@@ -167,19 +169,40 @@ using L = PCodeLang;
 using E = Entry<L>;
 using Inputs = GroupInputs<L>;
 
+// A clause form repeats the polynomials of its atoms many times over: each is multiplied out once.
 PCons distributed(const PCons& c) {
-    return constraint::mapPolynomials<PCode>([](const PCode& p) { return constraint::applyDistributiveLawInPCode<PCode>(p); }, c);
+    std::map<PCode, PCode> done;
+    return constraint::mapPolynomials<PCode>(
+        [&done](const PCode& p) {
+            auto it = done.find(p);
+            if (it == done.end()) it = done.emplace(p, constraint::applyDistributiveLawInPCode<PCode>(p)).first;
+            return it->second;
+        },
+        c);
 }
 PCons clausal(const PCons& c) {
     return distributed(constraint::getCCodeCNF(constraint::getCNFCode(constraint::pushDownNot<PCons>(c))));
+}
+
+// Only Farkas' elimination of quantified unknowns needs the clause form. An entry none of whose
+// quantified unknowns occurs (a ground property or rule) goes to the solver as it stands, its
+// negations pushed down: the clause form of a negated relation between piecewise terms has a
+// clause per choice of one piece condition from each combination of pieces, exponential in their
+// number.
+PCons normalisedEntry(const E& e) {
+    std::set<constraint::UV> vars = constraint::getVars(e.second.first);
+    vars.merge(constraint::getVars(e.second.second));
+    bool quantified = false;
+    for (const auto& v : vars) quantified = quantified || e.first.contains(v);
+    return quantified ? clausal(e.second.second) : distributed(constraint::pushDownNot<PCons>(e.second.second));
 }
 
 // Each entry normalised, made conditional over its own variables and eliminated on the running
 // counter; the results right-nested.
 PCons eliminateEntries(const std::vector<E>& entries, support::Counter& counter) {
     std::vector<PCons> results;
-    for (const auto& [vs, pc] : entries)
-        results.push_back(constraint::applyFarkas_(counter, {}, constraint::addCondition(vs, pc.first, clausal(pc.second))));
+    for (const auto& e : entries)
+        results.push_back(constraint::applyFarkas_(counter, {}, constraint::addCondition(e.first, e.second.first, normalisedEntry(e))));
     PCons out = PCons::CTrue();
     for (auto it = results.rbegin(); it != results.rend(); ++it) out = constraint::and_(*it, out);
     return out;

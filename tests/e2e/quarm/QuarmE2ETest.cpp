@@ -441,6 +441,12 @@ TEST(QuarmReports, SolverFailuresAreErrorsOfTheRun) {
         {"sindralNIA", "exit 1", "Sindrals", call + "sindralNIA gave no answer\n"},
         {"sindralNIA", "echo success; echo maybe", "Sindrals",
          call + "(line 1, column 1):\nunexpected \"m\"\nexpecting \"sat\", \"unsat\" or \"unknown\"\n"},
+        // A solver whose memory ran out says so, and gives no answer to read.
+        {"z3", "echo '(error \"out of memory\")' >&2; exit 101", "Z3", "Error (SolverSMTExt callToZ3NIA'): z3 ran out of memory\n"},
+        {"yices-smt2", "echo 'yices-smt2: out of memory' >&2; exit 1", "Yices",
+         "Error (SolverSMTExt callToYices'): yices-smt2 ran out of memory\n"},
+        {"sindralNIA", "echo success; echo 'out of dynamic memory while reading the script' >&2; exit 2", "Sindrals",
+         call + "sindralNIA ran out of memory\n"},
         {"z3", "echo 'segmentation fault' >&2; kill -11 $$", "Z3",
          "segmentation fault\nError (SolverSMTExt callToZ3NIA'): (line 1, column 1):\nunexpected end of input\n"
          "expecting \"sat\", \"unsat\", \"unknown\" or \"timeout\"\n"},
@@ -454,6 +460,24 @@ TEST(QuarmReports, SolverFailuresAreErrorsOfTheRun) {
         EXPECT_EQ(r.code, 1) << c.body;
         EXPECT_EQ(r.out, "\n\n") << c.body;
         EXPECT_EQ(r.err, c.err) << c.body;
+    }
+}
+
+// The real solvers under a cap on address space that quarm's own phases keep below, but that the
+// solver's search for peano.maude reaches: the run ends with a line that says the solver's memory
+// ran out (or, should quarm's own run out first, with quarm's line), never with a reading of an
+// answer the solver never gave.
+TEST(QuarmReports, ASolverThatRunsOutOfMemorySaysSo) {
+    const std::string peano = examples + "/peano.maude", prop = examples + "/right-zero.prop";
+    const std::vector<std::pair<std::string, std::string>> solvers = {{"Z3", "callToZ3NIA'): z3"}, {"Yices", "callToYices'): yices-smt2"}};
+    for (const auto& [solver, call] : solvers) {
+        if (solver == "Z3" && !support::findProgram("z3")) continue;
+        Outcome r = quarm({"-c", "ulimit -v 100000 && exec \"$1\" -i \"$2\" -p \"$3\" -s \"$4\" --nCong -b 8", "sh", exe, peano, prop, solver},
+                          "/bin/sh");
+        EXPECT_EQ(r.code, 1) << solver << r.err;
+        EXPECT_EQ(r.out, "\n\n") << solver;
+        const bool own = r.err.starts_with("quarm: out of memory (") && std::count(r.err.begin(), r.err.end(), '\n') == 1;
+        EXPECT_TRUE(r.err == "Error (SolverSMTExt " + call + " ran out of memory\n" || own) << solver << ": " << r.err;
     }
 }
 
@@ -944,18 +968,103 @@ TEST_P(QuarmOverloading, ModelsHoldTheModule) {
     expectReport(quarmOn(c.module, c.property, c.settings), c.module, c.property, c.expected, c.check);
 }
 
-// The one-point model of a ->* a: a in S, and ->* reflexive on S.
-void expectReflexiveModel(const std::string& out) {
-    std::string line = out.substr(out.find("\nS: ") + 4);
-    line = line.substr(0, line.find('\n'));
-    const Domain s = readDomain(line);
+// The text after "prefix" up to the end of its line.
+std::string lineAfter(const std::string& out, const std::string& prefix) {
+    const std::size_t at = out.find(prefix);
+    if (at == std::string::npos) {
+        ADD_FAILURE() << "no " << prefix << " in " << out;
+        return "";
+    }
+    std::string line = out.substr(at + prefix.size());
+    return line.substr(0, line.find('\n'));
+}
+
+// The one-point model of a ->* a: a in the sort, and ->* reflexive on it.
+void expectReflexiveModelIn(const std::string& out, const std::string& sort) {
+    const Domain s = readDomain(lineAfter(out, "\n" + sort + ": "));
     ASSERT_FALSE(points(s).empty()) << out;
-    std::string a = out.substr(out.find("\n|[a]| = ") + 9);
-    a = a.substr(0, a.find('\n'));
-    const Int value = readLinear(a).at({});
+    const Int value = readLinear(lineAfter(out, "\n|[a]| = ")).at({});
     EXPECT_TRUE(s.contains(value)) << out;
-    const std::string steps = predicateFormula(out, " x_1_1:S ->* x_2_1:S");
+    const std::string steps = predicateFormula(out, " x_1_1:" + sort + " ->* x_2_1:" + sort);
     EXPECT_TRUE(formulaHolds(steps, {value, value})) << out;
+}
+void expectReflexiveModel(const std::string& out) { expectReflexiveModelIn(out, "S"); }
+
+// The model of b ->* y:A and ~ (a ->* b) with the module's own _+_ on A, which nothing uses: the
+// domain of A is closed under addition, b reaches every point and a does not reach b.
+std::function<void(const std::string&)> expectOwnAdditionClosed() {
+    return [](const std::string& out) {
+        const Domain d = readDomain(lineAfter(out, "\nA: "));
+        ASSERT_FALSE(points(d).empty()) << out;
+        for (Int x : points(d))
+            for (Int y : points(d)) {
+                EXPECT_TRUE(d.contains(x + y)) << x << " + " << y << " leaves A:\n" << out;
+            }
+        const Int a = readLinear(lineAfter(out, "\n|[a]| = ")).at({}), b = readLinear(lineAfter(out, "\n|[b]| = ")).at({});
+        const std::string star = predicateFormula(out, " x_1_1:A ->* x_2_1:A");
+        for (Int y : points(d)) EXPECT_TRUE(formulaHolds(star, {b, y})) << out;
+        EXPECT_FALSE(formulaHolds(star, {a, b})) << out;
+    };
+}
+
+// The model of f(b) ->* f(b) for b declared in A and in B (A below B) and f : A -> A: b is one
+// value, in A, and f(b) reaches itself.
+void expectConstantInTwoSorts(const std::string& out) {
+    const Domain a = readDomain(lineAfter(out, "\nA: ")), b = readDomain(lineAfter(out, "\nB: "));
+    const std::string first = lineAfter(out, "\n|[b]| = ");
+    EXPECT_EQ(lineAfter(out, "\n|[b]| = " + first + "\n|[b]| = "), first) << out;
+    const Int value = readLinear(first).at({});
+    EXPECT_TRUE(a.contains(value) && b.contains(value)) << out;
+    const Int fb = readLinear(lineAfter(out, "\n|[f(x_1_1:A)]| = ")).at({value});
+    EXPECT_TRUE(a.contains(fb)) << out;
+    EXPECT_TRUE(formulaHolds(predicateFormula(out, " x_1_1:B ->* x_2_1:B"), {fb, fb})) << out;
+}
+
+// A piecewise unary interpretation as the report prints it: "|[f(x_1_1:A)]| = " and then one
+// line a piece, "  VALUE  if CONDITION" or, last, "  VALUE  otherwise".
+struct Pieces {
+    std::vector<std::pair<Linear, std::string>> pieces;  // (value, condition), "true" for otherwise.
+    Int at(Int x) const {
+        for (const auto& [value, condition] : pieces)
+            if (formulaHolds(condition, {x})) return value.at({x});
+        ADD_FAILURE() << "no piece holds at " << x;
+        return 0;
+    }
+};
+
+Pieces readPieces(const std::string& out, const std::string& symbol) {
+    Pieces p;
+    std::istringstream in(out.substr(out.find("\n|[" + symbol + "]| = \n") + symbol.size() + 9));
+    static const std::regex piece(R"(^  (.*)  (if (.*)|otherwise)$)");
+    std::string line;
+    std::smatch m;
+    while (std::getline(in, line) && std::regex_match(line, m, piece))
+        p.pieces.emplace_back(readLinear(m[1]), m[2] == "otherwise" ? std::string("true") : m[3].str());
+    EXPECT_FALSE(p.pieces.empty()) << out;
+    return p;
+}
+
+// The model of a module of one constant a and one unary f on A with f in pieces: f maps A into
+// A, "->" is closed under it and the property ~ (l -> r), for l and r given as the numbers of f
+// applied to a, holds.
+std::function<void(const std::string&)> expectPiecewiseModel(int left, int right) {
+    return [left, right](const std::string& out) {
+        const Domain d = readDomain(lineAfter(out, "\nA: "));
+        const Pieces f = readPieces(out, "f(x_1_1:A)");
+        const std::string step = predicateFormula(out, " x_1_1:A -> x_2_1:A");
+        for (Int x : points(d)) {
+            EXPECT_TRUE(d.contains(f.at(x))) << out;
+            for (Int y : points(d))
+                if (formulaHolds(step, {x, y})) EXPECT_TRUE(formulaHolds(step, {f.at(x), f.at(y)})) << x << " " << y << out;
+        }
+        auto applied = [&](int n) {
+            Int v = readLinear(lineAfter(out, "\n|[a]| = ")).at({});
+            for (int i = 0; i < n; ++i) v = f.at(v);
+            return v;
+        };
+        EXPECT_TRUE(d.contains(applied(0))) << out;
+        EXPECT_FALSE(formulaHolds(step, {applied(left), applied(right)})) << out;
+    };
 }
 
 std::vector<ReproducerCase> overloadingCases() {
@@ -964,6 +1073,18 @@ std::vector<ReproducerCase> overloadingCases() {
     const std::string plus = readFile(dir + "quarm-own-plus-two-dimensions-model-wrong.maude"),
                       plusProp = readFile(dir + "quarm-own-plus-two-dimensions-model-wrong.prop");
     const std::string trivial = readFile(dir + "quarm-equ-trivial-wrong-unsat.maude"), trivialProp = readFile(dir + "quarm-equ-trivial-wrong-unsat.prop");
+    const std::string ownPlus = readFile(dir + "quarm-own-plus-unused-not-closed.maude"),
+                      ownPlusProp = readFile(dir + "quarm-own-plus-unused-not-closed.prop");
+    const std::string ownMinus = std::regex_replace(ownPlus, std::regex("_\\+_"), "_-_");
+    const std::string twoSorts = readFile(dir + "quarm-constant-two-sorts-order.maude"),
+                      twoSortsProp = readFile(dir + "quarm-constant-two-sorts-order.prop");
+    const std::string swapped = std::regex_replace(
+        std::regex_replace(std::regex_replace(twoSorts, std::regex("op b : -> B"), "op b : -> X"), std::regex("op b : -> A"), "op b : -> B"),
+        std::regex("op b : -> X"), "op b : -> A");
+    const std::string ncong = readFile(dir + "quarm-equ-ncong-wrong-unsat.maude"), ncongProp = readFile(dir + "quarm-equ-ncong-wrong-unsat.prop");
+    const std::string nrepl = "mod M is\n  sort A .\n  op a : -> A .\n  op n : A -> Nat .\n  op z : -> Nat .\n  rl n(a) => z .\nendm\n";
+    const std::string nf2 = readFile(dir + "quarm-nf2-small-module-out-of-memory.maude"),
+                      nf2Prop = readFile(dir + "quarm-nf2-small-module-out-of-memory.prop");
     const std::string predicate = "Error (Parser): The sentence with the left-hand side ";
     const std::string why = " cannot be held in a model: the operator p into Bool is a predicate, which no equation defines.";
     const std::string predSort = "mod T is\n  sort S .\n  op p : S -> Bool .\n  ops a b : -> S .\n  op f : S -> S .\n  var X : S .\n";
@@ -1001,6 +1122,30 @@ std::vector<ReproducerCase> overloadingCases() {
         // A rule that steps stays unsatisfiable under EQU: a -> b with a ->* b read as a = b.
         {"EquOfStarWithAStep", "mod T is\n  sort S .\n  ops a b : -> S .\n  rl a => b .\nendm\n", "a ->* a\n",
          {"-s", "Z3", "-t", "200", "-y", "EQU", "-b", "2"}, "no model", {}},
+        // The module's own _+_, which no sentence uses, still keeps its sort closed.
+        {"OwnAdditionUnusedSindrals", ownPlus, ownPlusProp, {"-s", "Sindrals", "-t", "60"}, "model", expectOwnAdditionClosed()},
+        {"OwnAdditionUnusedZ3", ownPlus, ownPlusProp, {"-s", "Z3", "-t", "200", "-b", "2"}, "model", expectOwnAdditionClosed()},
+        // A domain closed under subtraction is {0} or the whole of |Z, which has no greatest b.
+        {"OwnSubtractionUnused", ownMinus, ownPlusProp, {"-s", "Z3", "-t", "200", "-b", "2"}, "no model", {}},
+        // A constant in two sorts has the least of them, in either order of declaration.
+        {"ConstantLowerSortSecond", twoSorts, twoSortsProp, {"-s", "Z3", "-t", "200", "-b", "2"}, "model", expectConstantInTwoSorts},
+        {"ConstantLowerSortFirst", swapped, twoSortsProp, {"-s", "Z3", "-t", "200", "-b", "2"}, "model", expectConstantInTwoSorts},
+        // Without congruence nothing carries the step of A into Nat, and without replacement no
+        // rule relates Nat: Nat's fixed relations need no closure under -y EQU then.
+        {"EquWithoutCongruence", ncong, ncongProp, {"-s", "Sindrals", "-t", "60", "-y", "EQU", "--nCong"}, "model",
+         [](const std::string& out) { expectReflexiveModelIn(out, "A"); }},
+        {"EquWithoutCongruenceZ3", ncong, ncongProp, {"-s", "Z3", "-t", "200", "-y", "EQU", "--nCong"}, "model",
+         [](const std::string& out) { expectReflexiveModelIn(out, "A"); }},
+        {"EquWithCongruence", ncong, ncongProp, {"-s", "Z3", "-t", "200", "-y", "EQU", "-b", "2"}, "no model", {}},
+        {"EquWithoutReplacement", nrepl, ncongProp, {"-s", "Z3", "-t", "200", "-y", "EQU", "--nCong", "--nRepl"}, "model",
+         [](const std::string& out) { expectReflexiveModelIn(out, "A"); }},
+        {"EquWithReplacement", nrepl, ncongProp, {"-s", "Z3", "-t", "200", "-y", "EQU", "--nCong", "-b", "2"}, "no model", {}},
+        // A ground property of nested pieces goes to the solver as it stands; the clause form it
+        // needs with a variable is refused at once.
+        {"PiecesOfAGroundProperty", nf2, nf2Prop, {"--Nf=2", "-t", "60"}, "model", expectPiecewiseModel(2, 1)},
+        {"PiecesOfADeeperGroundProperty", nf2, "~ (f(f(f(a))) -> f(a))\n", {"--Nf=2", "-t", "60"}, "model", expectPiecewiseModel(3, 1)},
+        {"PiecesOfAPropertyWithAVariable", nf2, "~ (f(f(x:A)) -> f(x:A))\n", {"--Nf=2", "-t", "60"},
+         "Error (CCodeConstraints): clause form too large: more than 100000 clauses or literals", {}},
         {"PredicateEquation", readFile(dir + "quarm-predicate-equation.maude"), readFile(dir + "quarm-predicate-equation.prop"), {"-b", "2"},
          predicate + "p(a)" + why, {}},
         {"PredicateConditionalEquation", predSort + "  ceq p(X) = true if f(X) = a .\nendm\n", "a ->* a\n", {"-b", "2"},
@@ -1015,8 +1160,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, QuarmOverloading, testing::ValuesIn(overloadingC
                          [](const testing::TestParamInfo<ReproducerCase>& info) { return info.param.name; });
 
 // Random modules with overloaded operators: sorts S below T (and, in some, below a third top
-// sort U too), f declared on each, constants, other operators and rules that raise and lower
-// sorts, and a ground property. Each runs through every solver quarm offers that is here, and
+// sort U too), f declared on each, constants (in some, a in both S and T), other operators and
+// rules that raise and lower sorts, and a ground property. Each runs through every solver quarm offers that is here, and
 // every model it prints is checked against the whole module by an evaluator of this test's own
 // on the points of a box: domains, subsorts, every declaration into its result domain, the
 // agreement of the declarations of f on the common subsort, the rules as steps, the closure of
@@ -1051,12 +1196,14 @@ ModTerm parseModTerm(const std::string& s) {
     return parseModTerm(s, at);
 }
 
-RandomModule randomModule(std::mt19937& rng) {
+// twoSorts 1 or 2 declares the constant a in T too, after its declaration in S or before it.
+RandomModule randomModule(std::mt19937& rng, int twoSorts = 0) {
     auto pick = [&](std::size_t n) { return static_cast<std::size_t>(std::uniform_int_distribution<std::size_t>(0, n - 1)(rng)); };
     auto coin = [&] { return pick(2) == 0; };
     RandomModule m;
     m.third = coin();
     m.ops = {{"a", {}, "S"}, {"f", {"S"}, "S"}, {"f", {"T"}, "T"}};
+    if (twoSorts) m.ops.insert(m.ops.begin() + (twoSorts == 1 ? 1 : 0), {"a", {}, "T"});
     if (m.third) m.ops.push_back({"f", {"U"}, "U"});
     const bool c = coin(), g = coin(), h = coin();
     if (c) m.ops.push_back({"c", {}, "T"});
@@ -1136,6 +1283,8 @@ public:
             bool lower = !best;
             if (best)
                 for (std::size_t i = 0; i < args.size(); ++i) lower = lower || (below(args[i], std::get<1>(*best)[i]) && args[i] != std::get<1>(*best)[i]);
+            // Of declarations with the same argument sorts (a constant in two sorts), the lesser result.
+            if (best && args == std::get<1>(*best)) lower = below(result, std::get<2>(*best)) && result != std::get<2>(*best);
             if (lower) best = &op;
         }
         if (!best) ADD_FAILURE() << "no declaration of " << t.name;
@@ -1195,14 +1344,21 @@ public:
                         }
             }
         }
-        // The declarations of f agree on the domain of S, the common subsort of every pair.
-        for (Int x : pointsOf("S")) {
-            const Int s = interpretation("f", {"S"}).at({x});
-            EXPECT_EQ(interpretation("f", {"T"}).at({x}), s) << label << ": f on S and on T at " << x;
-            if (mod_.third) {
-                EXPECT_EQ(interpretation("f", {"U"}).at({x}), s) << label << ": f on S and on U at " << x;
+        // Two declarations of one name agree on the domain of S, the common subsort of every pair
+        // of sorts (constants: on their one value).
+        for (const auto& [name1, args1, result1] : mod_.ops)
+            for (const auto& [name2, args2, result2] : mod_.ops) {
+                if (name1 != name2 || args1.size() != args2.size() || (args1 == args2 && result1 == result2)) continue;
+                if (args1.empty()) {
+                    EXPECT_EQ(interpretation(name1, args1).at({}), interpretation(name2, args2).at({}))
+                        << label << ": " << name1 << " in " << result1 << " and in " << result2;
+                    continue;
+                }
+                for (Int x : pointsOf("S")) {
+                    EXPECT_EQ(interpretation(name1, args1).at({x}), interpretation(name2, args2).at({x}))
+                        << label << ": " << name1 << " on " << args1[0] << " and on " << args2[0] << " at " << x;
+                }
             }
-        }
         for (const auto& [left, right] : mod_.rules) {
             const ModTerm l = parseModTerm(left), r = parseModTerm(right);
             for (const auto& env : environments()) {
@@ -1247,8 +1403,9 @@ TEST(QuarmOverloadingRandom, EveryPrintedModelHoldsTheModule) {
     if (support::findProgram("z3")) solvers.push_back({"-s", "Z3", "-t", "200"});
     std::mt19937 rng(20261229);
     int models = 0, runs = 0;
-    for (int i = 0; i < 10; ++i) {
-        const RandomModule mod = randomModule(rng);
+    // After the first ten, modules whose constant a is declared in S and in T, in either order.
+    for (int i = 0; i < 16; ++i) {
+        const RandomModule mod = randomModule(rng, i < 10 ? 0 : 1 + i % 2);
         support::TempFile moduleFile("quarm-e2e-", ".maude"), propertyFile("quarm-e2e-", ".prop");
         moduleFile.write(mod.text);
         moduleFile.close();
@@ -1318,12 +1475,21 @@ TEST_P(QuarmOutOfMemory, EndsWithOneLineAndLeavesNothing) {
 
 const std::vector<std::string> ns4nf3 = {"--ns=4", "--Nf=3", "-b", "50", "-t", "5"};
 
+// The lists example at --ns=4 --Nf=4 makes a clause form of more literals than the rest of the
+// work could hold in the heap: it is refused at once with the guard's line, where it ran out of
+// memory, as the settings of the table above do.
+TEST(QuarmOutOfMemoryGuard, ATooLargeClauseFormIsRefusedAtOnce) {
+    Outcome r = quarm({"-i", examples + "/lists.maude", "-p", examples + "/lists.prop", "--ns=4", "--Nf=4", "-b", "50", "-t", "5"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "\n\n");
+    EXPECT_EQ(r.err, "Error (CCodeConstraints): clause form too large: more than 100000 clauses or literals\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Lists, QuarmOutOfMemory,
     testing::Values(MemoryCase{"Ns4Nf3", ns4nf3},
                     MemoryCase{"Ns4Nf3Z3", {"--ns=4", "--Nf=3", "-b", "50", "-t", "5", "-s", "Z3"}},
                     MemoryCase{"Ns5Nf3", {"--ns=5", "--Nf=3", "-b", "50", "-t", "5"}},
-                    MemoryCase{"Ns4Nf4", {"--ns=4", "--Nf=4", "-b", "50", "-t", "5"}},
                     MemoryCase{"Ns4Nf3Cap100MB", ns4nf3, 100},
                     MemoryCase{"Ns4Nf3Z3Cap120MB", {"--ns=4", "--Nf=3", "-b", "50", "-t", "5", "-s", "Z3"}, 120},
                     MemoryCase{"Ns5Nf3Cap250MB", {"--ns=5", "--Nf=3", "-b", "50", "-t", "5"}, 250},

@@ -4,8 +4,8 @@
 // quantifier-free CCode tree into conjunctive normal form by distribution (getCNFCode) and back
 // (getCCodeCNF). Order and repetitions are kept; nothing is sorted, merged or removed.
 //
-// Distribution can grow exponentially; a clause form larger than maxClauses clauses (or a clause
-// longer than maxClauses literals) is refused with a fatal error instead of exhausting memory.
+// Distribution can grow exponentially; a clause form of more than maxClauses clauses, or of more
+// than maxClauses literals in all, is refused with a fatal error instead of exhausting memory.
 
 #include <cstdint>
 #include <string>
@@ -37,7 +37,7 @@ struct Literal {
 template <class P> using Clause     = std::vector<Literal<P>>;
 template <class P> using ClauseForm = std::vector<Clause<P>>;
 
-inline constexpr std::size_t maxClauses = 1'000'000;                  // Largest clause form built.
+inline constexpr std::size_t maxClauses = 100'000;                    // Largest clause form built, in clauses and in literals.
 
 template <class P> struct ConstraintOps<ClauseForm<P>> {
     using Poly = P;
@@ -59,7 +59,9 @@ template <class P> struct ConstraintOps<ClauseForm<P>> {
     static C or_(const C& a, const C& b) {
         if (a == false_()) return b;
         if (b == false_()) return a;
+        // Each clause of a is joined to each of b: |b| copies of a's literals and |a| of b's.
         guard(static_cast<double>(a.size()) * static_cast<double>(b.size()));
+        guard(static_cast<double>(b.size()) * literals(a) + static_cast<double>(a.size()) * literals(b));
         C r;
         r.reserve(a.size() * b.size());
         for (const auto& c : a)
@@ -77,6 +79,7 @@ template <class P> struct ConstraintOps<ClauseForm<P>> {
         for (const auto& c : a) total *= static_cast<double>(c.size());
         guard(total);
         guard(static_cast<double>(a.size()));
+        guard(total * static_cast<double>(a.size()));  // The literals: a.size() in each clause.
         if (total == 0) return {};
         C r;
         r.reserve(static_cast<std::size_t>(total));
@@ -102,6 +105,11 @@ template <class P> struct ConstraintOps<ClauseForm<P>> {
     }
 
 private:
+    static double literals(const C& a) {
+        double n = 0;
+        for (const auto& c : a) n += static_cast<double>(c.size());
+        return n;
+    }
     static void guard(double size) {
         if (size > static_cast<double>(maxClauses))
             support::fatalRaw(std::string(ccodeError) + "clause form too large: more than " +

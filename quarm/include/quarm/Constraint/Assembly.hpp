@@ -8,8 +8,9 @@
 //   conjoinConditional entries made conditional over all their variables and conjoined
 //   GroupSteps         what a generator does differently in the groups below
 //   assembleGroups     the seven groups before elimination, from non-emptiness to congruence (the
-//                      built-ins of fixed meaning that something uses in the last two as well;
-//                      algebraicity holds the agreement of overloaded declarations too)
+//                      built-ins of fixed meaning that something uses, and a module's own
+//                      declarations of them, in the last two as well; algebraicity holds the
+//                      agreement of overloaded declarations too)
 
 #include <memory>
 #include <optional>
@@ -36,36 +37,44 @@ struct GroupInputs {
     std::set<trs::Sort> sorts, top;
     std::set<GenSymbol> predicates, interpreted;
     // The built-ins of fixed meaning ("_+_" and "_-_" with the predefined modules) that a rule,
-    // the property or an axiom uses. Their meaning is given, but a model must still have them
-    // map the argument domains of a module's own declaration into its result domain, and keep
-    // "_->_" closed under them; the ones nothing uses are never printed and need neither.
-    std::set<GenSymbol> fixedUsed;
+    // the property or an axiom uses, and those the module declares itself. Their meaning is
+    // given, but a model must still have them map the argument domains of a module's own
+    // declaration into its result domain, and keep "_->_" closed under them. A module's own
+    // declaration is part of its signature, used or not; the predefined declarations that
+    // nothing uses are never printed and need neither.
+    std::set<GenSymbol> fixedUsed, fixedOwn;
     // The top sorts whose rewrite relations the groups close (reflexivity, transitivity,
     // congruence). With "->*" read as EQU, every top sort but those with a fixed domain that
-    // nothing relates: a rule, a condition, an atom of the property or an axiom relates the top
-    // sorts of its sides, and a symbol whose replacing argument lies under a related top sort
-    // relates its result's. The fixed domain of Bool has 1 -> 0 under GR or GRE, which no "->*"
-    // that relates no two points can close; the relations of a fixed-domain sort nothing relates
-    // are never printed and are read as the module's own there, no step and the identity, which
-    // are closed. Under the other readings the fixed relations close themselves, and every top
-    // sort is kept as it was.
+    // nothing relates. Only a constraint that is made relates: a rule or its condition (unless
+    // the replacement group is off), an atom of the property or an axiom relates the top sorts
+    // of its sides, and a symbol whose replacing argument lies under a related top sort relates
+    // its result's (unless the congruence group is off). The fixed domain of Bool has 1 -> 0
+    // under GR or GRE, which no "->*" that relates no two points can close; the relations of a
+    // fixed-domain sort nothing relates are never printed and are read as the module's own
+    // there, no step and the identity, which are closed. Under the other readings the fixed
+    // relations close themselves, and every top sort is kept as it was.
     std::set<trs::Sort> related;
 
     static std::shared_ptr<const GroupInputs> make(const GenSystem& system, const Interpretation& settings,
                                                    const GenFormula& property, const SortDomainTable& sortDomain,
                                                    const ConvexDomainMap<L>& convexDomain, const FunTable<L, GenSymbol>& funs,
                                                    const PredTable<L, GenSymbol>& preds, const std::vector<GenFormula>& axioms = {}) {
-        std::set<GenSymbol> fixed;
+        std::set<GenSymbol> fixed, own;
         if (settings.predSymbols) {
             std::set<GenSymbol> used = fol::getFormulaSymbols(property);
             for (const auto& r : trs::getCTRSRules(system.ostrsprev)) used.merge(trs::cruleSymbols(r));
             for (const auto& a : axioms) used.merge(fol::getFormulaSymbols(a));
             for (const auto& f : used)
                 if (isFixedFunction(f)) fixed.insert(f);
+            for (const auto& f : functionSymbols(system))
+                if (isFixedFunction(f))
+                    for (const auto& d : getFSorts(f))
+                        if (!isBuiltInDeclaration(f, d)) own.insert(f);
         }
-        auto in = std::make_shared<GroupInputs>(GroupInputs{
-            system, settings, property, sortDomain, convexDomain, funs, preds, getOSSorts(system),
-            getOSTopSorts(system), predicateSymbols(system), interpretedSymbols(system, settings), std::move(fixed), {}});
+        auto in = std::make_shared<GroupInputs>(GroupInputs{system, settings, property, sortDomain, convexDomain, funs, preds,
+                                                            getOSSorts(system), getOSTopSorts(system), predicateSymbols(system),
+                                                            interpretedSymbols(system, settings), std::move(fixed),
+                                                            std::move(own), {}});
         in->related = relatedTopSorts(*in, axioms);
         return in;
     }
@@ -83,14 +92,16 @@ struct GroupInputs {
             else
                 for (const auto& u : topSortsReaching(in.top, g, *s)) out.insert(u);
         };
-        for (const auto& r : trs::getCTRSRules(in.system.ostrsprev)) {
-            relate(r.rule.left);
-            relate(r.rule.right);
-            for (const auto& c : r.conds) {
-                relate(c.left);
-                relate(c.right);
+        // The rules make constraints only through the replacement group.
+        if (in.settings.replRules)
+            for (const auto& r : trs::getCTRSRules(in.system.ostrsprev)) {
+                relate(r.rule.left);
+                relate(r.rule.right);
+                for (const auto& c : r.conds) {
+                    relate(c.left);
+                    relate(c.right);
+                }
             }
-        }
         std::vector<GenFormula> formulas = axioms;
         formulas.push_back(in.property);
         while (!formulas.empty() && !unknown) {
@@ -107,8 +118,11 @@ struct GroupInputs {
             }
         }
         if (unknown) return in.top;
+        // A step carried into a result sort is a constraint of the congruence group only.
+        if (!in.settings.congRules) return out;
         std::vector<GenSymbol> symbols(in.interpreted.begin(), in.interpreted.end());
         symbols.insert(symbols.end(), in.fixedUsed.begin(), in.fixedUsed.end());
+        symbols.insert(symbols.end(), in.fixedOwn.begin(), in.fixedOwn.end());
         for (bool grown = true; grown;) {
             grown = false;
             for (const auto& f : symbols)
@@ -213,7 +227,7 @@ void assembleGroups(Record& r, std::shared_ptr<const GroupInputs<L>> in, GroupSt
             for (auto& e : genOverloadAgreement<L>(in->funs, in->convexDomain, getOSPrec(in->system), in->sorts, f))
                 entries.push_back(std::move(e));
         }
-        for (const auto& f : in->fixedUsed) {
+        for (const auto& f : in->fixedOwn) {
             support::throwIfStopped();
             for (auto& e : applyAlgebraicity<L>(in->funs, in->convexDomain, f,
                                                 [&f](const Decl& d) { return !isBuiltInDeclaration(f, d); }))
@@ -242,6 +256,14 @@ void assembleGroups(Record& r, std::shared_ptr<const GroupInputs<L>> in, GroupSt
             support::throwIfStopped();
             for (auto& e : genCongruence<L>(in->funs, in->related, getOSPrec(in->system), in->sortDomain, in->convexDomain,
                                             in->preds, f))
+                entries.push_back(std::move(e));
+        }
+        // A module's own declarations of a built-in that nothing uses: those alone.
+        for (const auto& f : in->fixedOwn) {
+            if (in->fixedUsed.contains(f)) continue;
+            support::throwIfStopped();
+            for (auto& e : genCongruence<L>(in->funs, in->related, getOSPrec(in->system), in->sortDomain, in->convexDomain,
+                                            in->preds, f, [&f](const Decl& d) { return !isBuiltInDeclaration(f, d); }))
                 entries.push_back(std::move(e));
         }
         return conjoinConditional<L>(entries, steps.congruence);

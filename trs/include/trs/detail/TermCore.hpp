@@ -485,7 +485,10 @@ Sort leastSortWalk(const support::Graph& g, const Term<Sym, Var>& t, Leaf&& leaf
 // term has arguments and each argument's least sort lies at or below its declared sort. Of
 // the candidates, taken in order, the first two are compared: one whose argument sorts lie
 // at or below the other's, position by position, stays and the other goes; when neither does,
-// both go. The one left is the least; none left is the error "has no least sort".
+// both go. Of two with the same argument sorts (a constant declared in two sorts, among them)
+// the one whose result lies below the other's stays, whichever was declared first, and the
+// first when neither result does. The one left is the least; none left is the error "has no
+// least sort".
 struct EveryArgumentRule {
     template <class T>
     DeclStep step(const FSort<Sort>& decl, std::size_t pos, std::size_t arity, const T&) const {
@@ -499,9 +502,14 @@ struct EveryArgumentRule {
         while (c.size() >= 2) {
             const auto& d1 = decls[c[0]].finsorts;
             const auto& d2 = decls[c[1]].finsorts;
-            if (isProperTyping(g, d1, d2)) {
+            const bool below = isProperTyping(g, d1, d2), above = isProperTyping(g, d2, d1);
+            const Sort& r1 = decls[c[0]].foutsort;
+            const Sort& r2 = decls[c[1]].foutsort;
+            if (below && above && atOrBelow(g, r2, r1) && !atOrBelow(g, r1, r2)) {
+                c.pop_front();
+            } else if (below) {
                 c.erase(c.begin() + 1);
-            } else if (isProperTyping(g, d2, d1)) {
+            } else if (above) {
                 c.pop_front();
             } else {
                 c.pop_front();

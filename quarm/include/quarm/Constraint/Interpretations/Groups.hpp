@@ -59,12 +59,13 @@ std::pair<std::vector<Entry<L>>, std::vector<ConsOf<L>>> genWellFounded(const So
                                                                         const ConvexDomainMap<L>& cd,
                                                                         const Interpretation& settings, const Sym& p);
 
-// |T_p| x |U_D| x h^2 entries per replacing position p of each declaration D of f (bounded by
-// maxCongruenceEntries).
+// |T_p| x |U_D| x h^2 entries per replacing position p of each declaration D of f that `keep`
+// takes (every one without it), bounded by maxCongruenceEntries.
 template <Language L, class Sym>
 std::vector<Entry<L>> genCongruence(const FunTable<L, Sym>& funs, const std::set<trs::Sort>& topSorts,
                                     const support::Graph& graph, const SortDomainTable& table,
-                                    const ConvexDomainMap<L>& cd, const PredTable<L, Sym>& preds, const Sym& f);
+                                    const ConvexDomainMap<L>& cd, const PredTable<L, Sym>& preds, const Sym& f,
+                                    const std::function<bool(const Decl&)>& keep = {});
 
 // (a ++ the first parts, b ++ the second parts), in order.
 template <class A, class B>
@@ -294,11 +295,13 @@ std::pair<std::vector<Entry<L>>, std::vector<ConsOf<L>>> genWellFounded(const So
 template <Language L, class Sym>
 std::vector<Entry<L>> genCongruence(const FunTable<L, Sym>& funs, const std::set<trs::Sort>& topSorts,
                                     const support::Graph& graph, const SortDomainTable& table,
-                                    const ConvexDomainMap<L>& cd, const PredTable<L, Sym>& preds, const Sym& f) {
+                                    const ConvexDomainMap<L>& cd, const PredTable<L, Sym>& preds, const Sym& f,
+                                    const std::function<bool(const Decl&)>& keep) {
     std::vector<Entry<L>> out;
     const std::int64_t arity = getFArity(f);
     const auto mu = getFMu(f);
     for (const auto& d : getFSorts(f)) {
+        if (keep && !keep(d)) continue;
         const auto results = topSortsReaching(topSorts, graph, d.foutsort);
         if (results.empty()) continue;
         const PolyIntOf<L>* pi = nullptr;  // Looked up when a position first needs it.
