@@ -99,12 +99,7 @@ TEST(EagerModulesRandom, AnswersAgreeWithAnInnermostLoopSearch) {
     std::map<std::string, int> counts;
     for (std::size_t i = 0; i < all.size(); ++i) {
         const std::string& answer = answers[i];
-        ++counts[answer];
-        if (answer != "YES" && answer != "NO" && answer != "MAYBE") {
-            ADD_FAILURE() << "module " << i << ": " << answer << "\n" << all[i].text;
-            continue;
-        }
-        if (answer == "MAYBE") continue;
+        if (!randomruns::decided(counts, answer, i, all[i].text)) continue;
         auto system = loophunter::readSystem(all[i].innermost);
         ASSERT_TRUE(system) << all[i].innermost;
         auto loop = loophunter::huntLoop(*system, bounds);

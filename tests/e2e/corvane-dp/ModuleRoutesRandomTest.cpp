@@ -37,17 +37,7 @@
 
 namespace {
 
-struct Term {
-    std::string head;
-    bool variable = false;
-    std::vector<Term> args;
-    friend bool operator==(const Term&, const Term&) = default;
-    friend auto operator<=>(const Term& a, const Term& b) {
-        if (auto c = a.head <=> b.head; c != 0) return c;
-        if (auto c = a.variable <=> b.variable; c != 0) return c;
-        return a.args <=> b.args;
-    }
-};
+using randomruns::Term;
 
 std::string show(const Term& t) {
     if (t.head == "+") return "(" + show(t.args[0]) + " + " + show(t.args[1]) + ")";
@@ -547,12 +537,7 @@ TEST(ModuleRoutesRandom, AnswersAgreeWithTheModulesOwnEvaluation) {
     std::map<std::string, int> counts;
     for (std::size_t i = 0; i < all.size(); ++i) {
         const std::string& answer = answers[i];
-        ++counts[answer];
-        if (answer != "YES" && answer != "NO" && answer != "MAYBE") {
-            ADD_FAILURE() << "module " << i << ": " << answer << "\n" << all[i].text;
-            continue;
-        }
-        if (answer == "MAYBE") continue;
+        if (!randomruns::decided(counts, answer, i, all[i].text)) continue;
         auto loop = findLoop(all[i].module);
         if (answer == "NO")
             EXPECT_TRUE(loop) << "module " << i << ": NO, but the evaluation finds no loop\n" << all[i].text;

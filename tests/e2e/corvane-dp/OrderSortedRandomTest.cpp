@@ -174,12 +174,7 @@ TEST(OrderSortedRandom, AnswersAgreeWithAWellSortedLoopSearch) {
     std::map<std::string, int> counts;
     for (std::size_t i = 0; i < all.size(); ++i) {
         const std::string& answer = answers[i];
-        ++counts[answer];
-        if (answer != "YES" && answer != "NO" && answer != "MAYBE") {
-            ADD_FAILURE() << "module " << i << ": " << answer << "\n" << all[i].text;
-            continue;
-        }
-        if (answer == "MAYBE") continue;
+        if (!randomruns::decided(counts, answer, i, all[i].text)) continue;
         auto loop = loophunter::huntSortedLoop(all[i].system, bounds);
         randomruns::expectAgreesWithTheSearch(answer, loop, i, all[i].text, "well-sorted");
     }

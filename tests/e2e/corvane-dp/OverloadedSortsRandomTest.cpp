@@ -38,17 +38,7 @@
 
 namespace {
 
-struct Term {
-    std::string head;
-    bool variable = false;
-    std::vector<Term> args;
-    friend bool operator==(const Term&, const Term&) = default;
-    friend auto operator<=>(const Term& a, const Term& b) {
-        if (auto c = a.head <=> b.head; c != 0) return c;
-        if (auto c = a.variable <=> b.variable; c != 0) return c;
-        return a.args <=> b.args;
-    }
-};
+using randomruns::Term;
 
 std::string show(const Term& t) {
     std::string out = t.head;

@@ -18,6 +18,20 @@
 
 namespace randomruns {
 
+// A term of a generated module: an operator or a variable applied to its arguments, ordered as
+// the tests' sets of terms need.
+struct Term {
+    std::string head;
+    bool variable = false;
+    std::vector<Term> args;
+    friend bool operator==(const Term&, const Term&) = default;
+    friend auto operator<=>(const Term& a, const Term& b) {
+        if (auto c = a.head <=> b.head; c != 0) return c;
+        if (auto c = a.variable <=> b.variable; c != 0) return c;
+        return a.args <=> b.args;
+    }
+};
+
 // corvane at -t 3 on the text, written to a file with the given name stem and extension: YES,
 // NO, MAYBE, or what went wrong.
 inline std::string answerOn(const std::string& text, const std::string& stem, const std::string& extension) {
@@ -59,6 +73,18 @@ inline void expectAgreesWithTheSearch(const std::string& answer, const std::opti
         EXPECT_FALSE(loop) << "module " << i << ": YES, but " << loophunter::show(loop->from) << " ->+ "
                            << loophunter::show(loop->to) << "\n" << text;
     }
+}
+
+// Counts the answer; true where it is YES or NO, which the test's own search must then confirm.
+// Anything but the three answers is a failure that shows the module.
+inline bool decided(std::map<std::string, int>& counts, const std::string& answer, std::size_t i,
+                    const std::string& text) {
+    ++counts[answer];
+    if (answer != "YES" && answer != "NO" && answer != "MAYBE") {
+        ADD_FAILURE() << "module " << i << ": " << answer << "\n" << text;
+        return false;
+    }
+    return answer != "MAYBE";
 }
 
 // The answers seen and how often (" MAYBE:3 NO:20 YES:77"), recorded as the test's property
