@@ -306,7 +306,7 @@ TEST(ConditionalNarrowing, WithQ) {
     const NarrCase cases[] = {
         {"narrowed with a Q pair", {"a -> b"}, {"F(x) -> G(x)"}, {"G(y) -> H(y) | y ->* a"},
          "\n\nNarrowing Processor with Q:\n-> Pairs:\n F(x) -> G(x)\n-> QPairs:\n G(y) -> H(y) | y ->* a\n-> Rules:\n a -> b"
-         "\n->Narrowed Pairs:\n->->Original Pair:\n F(x) -> G(x)\n->-> Narrowed pairs:\n F(x7) -> H(x7) | x7 ->* a",
+         "\n->New variables:\n (VAR x7)\n->Narrowed Pairs:\n->->Original Pair:\n F(x) -> G(x)\n->-> Narrowed pairs:\n F(x7) -> H(x7) | x7 ->* a",
          {"F(x7) -> H(x7) | x7 ->* a"}, {"G(y) -> H(y) | y ->* a"}},
         {"R narrows the right-hand side", {"a -> b"}, {"F(x) -> G(a)"}, {"G(y) -> H(y)"}, "\n\nNarrowing Processor with Q Failed", {}, {}},
         {"narrowable once renamed apart", {"f(f(x)) -> b"}, {"F(x) -> G(f(x))"}, {"G(y) -> H(y)"},
@@ -323,7 +323,7 @@ TEST(ConditionalNarrowing, Conditions) {
     const NarrCase cases[] = {
         {"two rules", {"h(0) -> a", "h(s(z)) -> b"}, {"F(x) -> G(y) | h(x) ->* c"}, {},
          "\n\nNarrowing the Conditions Processor:\n-> Pairs:\n F(x) -> G(y) | h(x) ->* c\n-> QPairs:\n Empty"
-         "\n-> Rules:\n h(0) -> a\n h(s(z)) -> b\n->Narrowed Pairs:\n->->Original Pair:\n F(x) -> G(y) | h(x) ->* c"
+         "\n-> Rules:\n h(0) -> a\n h(s(z)) -> b\n->New variables:\n (VAR x7 x8 x9)\n->Narrowed Pairs:\n->->Original Pair:\n F(x) -> G(y) | h(x) ->* c"
          "\n->-> Narrowed pairs:\n F(x7) -> G(x8) | x7 ->* 0, a ->* c\n F(x7) -> G(x8) | x7 ->* s(x9), b ->* c",
          {"F(x7) -> G(x8) | x7 ->* 0, a ->* c", "F(x7) -> G(x8) | x7 ->* s(x9), b ->* c"}, {}},
         {"sides that unify", {"h(0) -> a"}, {"F(x) -> G(y) | h(x) ->* y"}, {}, "\n\nNarrowing the Conditions Processor Failed", {}, {}},
@@ -345,7 +345,7 @@ TEST(ConditionalNarrowing, Simplification) {
     const NarrCase cases[] = {
         {"narrowings and the unifier", {"h(0) -> a", "h(s(z)) -> b"}, {"F(x) -> G(y) | h(x) ->* y"}, {},
          "\n\nSimplification and Narrowing Processor:\n-> Pairs:\n F(x) -> G(y) | h(x) ->* y\n-> QPairs:\n Empty"
-         "\n-> Rules:\n h(0) -> a\n h(s(z)) -> b\n->Narrowed Pairs:\n->->Original Pair:\n F(x) -> G(y) | h(x) ->* y"
+         "\n-> Rules:\n h(0) -> a\n h(s(z)) -> b\n->New variables:\n (VAR x7 x8 x9)\n->Narrowed Pairs:\n->->Original Pair:\n F(x) -> G(y) | h(x) ->* y"
          "\n->-> Narrowed pairs:\n F(x7) -> G(h(x7))\n F(x7) -> G(x8) | x7 ->* 0, a ->* x8\n F(x7) -> G(x8) | x7 ->* s(x9), b ->* x8",
          {"F(x7) -> G(h(x7))", "F(x7) -> G(x8) | x7 ->* 0, a ->* x8", "F(x7) -> G(x8) | x7 ->* s(x9), b ->* x8"}, {}},
         {"a variable of the right-hand side", {"h(0) -> a"}, {"F(x) -> G(x) | h(x) ->* y"}, {},

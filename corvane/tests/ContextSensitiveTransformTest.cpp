@@ -97,7 +97,7 @@ TEST(ContextSensitiveInstantiation, Steps) {
         // G(x) -> F(x) has no pair before it; F(s(x)) is reached through the unhiding rule only.
         {"instantiated by an unhiding rule", "(F) (G 1) (s 1) (f)", {"a -> c"}, {"F(x) -> G(x)"}, {"f(s(y)) -> F(s(y))"},
          "\n\nInstantiation Processor:\n-> Pairs:\n F(x) -> G(x)\n-> Rules:\n a -> c\n-> Unhiding rules:\n f(s(y)) -> F(s(y))"
-         "\n->Instantiated Pairs:\n->->Original Pair:\n F(x) -> G(x)\n->-> Instantiated pairs:\n F(s(x6)) -> G(s(x6))", {"F(s(x6)) -> G(s(x6))"}},
+         "\n->New variables:\n (VAR x6)\n->Instantiated Pairs:\n->->Original Pair:\n F(x) -> G(x)\n->-> Instantiated pairs:\n F(s(x6)) -> G(s(x6))", {"F(s(x6)) -> G(s(x6))"}},
         {"a collapsing pair stops the step", "(F) (G 1)", {"a -> c"}, {"F(x) -> x", "G(x) -> F(x)"}, {},
          "\n\nInstantiation Processor Failed", {}},
         {"every pair reproduces itself", "(F 1) (s 1)", {"a -> c"}, {"F(s(x)) -> F(x)"}, {},
@@ -112,7 +112,7 @@ TEST(ContextSensitiveInstantiation, InnermostCollapsingPairs) {
         // marked by the unhiding rule; nothing comes before H(z) -> F(g(z)).
         {"through an unhiding rule", "(F) (G 1) (H 1) (g 1)", {"g(a) -> b"}, {"H(z) -> F(g(z))", "F(x) -> x"},
          {"g(y) -> G(y)"}, "\n\nInstantiation Processor:\n-> Pairs:\n F(x) -> x\n H(z) -> F(g(z))\n-> Rules:\n g(a) -> b\n-> Unhiding rules:\n g(y) -> G(y)"
-         "\n->Instantiated Pairs:\n->->Original Pair:\n H(z) -> F(g(z))\n->-> Instantiated pairs:\n Empty"
+         "\n->New variables:\n (VAR x4)\n->Instantiated Pairs:\n->->Original Pair:\n H(z) -> F(g(z))\n->-> Instantiated pairs:\n Empty"
          "\n->->Original Pair:\n F(x) -> x\n->-> Instantiated pairs:\n F(g(x4)) -> G(x4)", {"F(g(x4)) -> G(x4)"}},
         // Below the projection h both h(g(a)) and g(a) are exposed; only g(a) is marked.
         {"through a projection", "(F) (G 1) (K 1) (g 1) (h 1)", {"g(a) -> b"}, {"K(z) -> F(h(g(a)))", "F(x) -> x"},
@@ -133,7 +133,7 @@ TEST(ContextSensitiveInstantiation, InnermostCollapsingPairs) {
 TEST(ContextSensitiveForwardInstantiation, Steps) {
     const Case cases[] = {
         {"one pair instantiated", "(F 1) (G 1) (s 1)", {"a -> c"}, {"F(x) -> G(x)", "G(s(y)) -> F(y)"}, {}, "\n\nForward Instantiation Processor:\n-> Pairs:\n F(x) -> G(x)\n G(s(y)) -> F(y)\n-> Rules:\n a -> c"
-         "\n-> Unhiding rules:\n Empty\n->Instantiated Pairs:\n->->Original Pair:\n F(x) -> G(x)\n->-> Instantiated pairs:\n F(s(x7)) -> G(s(x7))", {"F(s(x7)) -> G(s(x7))", "G(s(y)) -> F(y)"}},
+         "\n-> Unhiding rules:\n Empty\n->New variables:\n (VAR x7)\n->Instantiated Pairs:\n->->Original Pair:\n F(x) -> G(x)\n->-> Instantiated pairs:\n F(s(x7)) -> G(s(x7))", {"F(s(x7)) -> G(s(x7))", "G(s(y)) -> F(y)"}},
         // Under a replacing G the s(c) of G(s(c)) may come from b and is capped; frozen, it stays.
         {"replacing argument capped", "(F 1) (G 1) (s 1)", {"b -> s(c)"}, {"F(x) -> G(x)", "G(s(c)) -> F(b)"}, {},
          "\n\nForward Instantiation Processor Failed", {}},
@@ -141,7 +141,7 @@ TEST(ContextSensitiveForwardInstantiation, Steps) {
          "\n-> Unhiding rules:\n Empty\n->Instantiated Pairs:\n->->Original Pair:\n F(x) -> G(x)\n->-> Instantiated pairs:\n F(s(c)) -> G(s(c))", {"F(s(c)) -> G(s(c))", "G(s(c)) -> F(b)"}},
         {"a pair without successor", "(F 1) (G 1) (H 1) (s 1)", {"a -> c"}, {"F(x) -> G(x)", "G(s(x)) -> H(x)"}, {},
          "\n\nForward Instantiation Processor:\n-> Pairs:\n F(x) -> G(x)\n G(s(x)) -> H(x)\n-> Rules:\n a -> c"
-         "\n-> Unhiding rules:\n Empty\n->Instantiated Pairs:\n->->Original Pair:\n F(x) -> G(x)\n->-> Instantiated pairs:\n F(s(x7)) -> G(s(x7))"
+         "\n-> Unhiding rules:\n Empty\n->New variables:\n (VAR x7)\n->Instantiated Pairs:\n->->Original Pair:\n F(x) -> G(x)\n->-> Instantiated pairs:\n F(s(x7)) -> G(s(x7))"
          "\n->->Original Pair:\n G(s(x)) -> H(x)\n->-> Instantiated pairs:\n Empty", {"F(s(x7)) -> G(s(x7))"}},
         {"a collapsing pair stops the step", "(F) (G 1)", {"a -> c"}, {"F(x) -> x", "G(x) -> F(x)"}, {},
          "\n\nForward Instantiation Processor Failed", {}},
@@ -184,7 +184,7 @@ TEST(ContextSensitiveNarrowing, Steps) {
         {"renamed apart from the rules", "(G 1) (H 1) (f 1) (s 1)", {"f(s(x)) -> x"}, {"H(x) -> G(f(x))"}, {}, "\n\nNarrowing Processor:\n-> Pairs:\n H(x) -> G(f(x))\n-> Rules:\n f(s(x)) -> x\n-> Unhiding rules:\n Empty"
          "\n->Narrowed Pairs:\n->->Original Pair:\n H(x) -> G(f(x))\n->-> Narrowed pairs:\n H(s(x)) -> G(x)", {"H(s(x)) -> G(x)"}},
         {"narrowed below the root", "(F 1) (G 1)", {"a -> b"}, {"F(x) -> G(a)", "G(b) -> F(c)"}, {}, "\n\nNarrowing Processor:\n-> Pairs:\n F(x) -> G(a)\n G(b) -> F(c)\n-> Rules:\n a -> b\n-> Unhiding rules:\n Empty"
-         "\n->Narrowed Pairs:\n->->Original Pair:\n F(x) -> G(a)\n->-> Narrowed pairs:\n F(x4) -> G(b)", {"F(x4) -> G(b)", "G(b) -> F(c)"}},
+         "\n->New variables:\n (VAR x4)\n->Narrowed Pairs:\n->->Original Pair:\n F(x) -> G(a)\n->-> Narrowed pairs:\n F(x4) -> G(b)", {"F(x4) -> G(b)", "G(b) -> F(c)"}},
         // a under a frozen argument is no candidate: the pair qualifies and disappears.
         {"frozen redex", "(F 1) (G)", {"a -> b"}, {"F(x) -> G(a)", "G(b) -> F(c)"}, {}, "\n\nNarrowing Processor:\n-> Pairs:\n F(x) -> G(a)\n G(b) -> F(c)\n-> Rules:\n a -> b\n-> Unhiding rules:\n Empty"
          "\n->Narrowed Pairs:\n->->Original Pair:\n F(x) -> G(a)\n->-> Narrowed pairs:\n Empty", {"G(b) -> F(c)"}},

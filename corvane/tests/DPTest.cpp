@@ -59,8 +59,13 @@ TEST(DPTest, MarkedNames) {
         {{"plus(x, s(y)) -> plus(x, y)"}, {"PLUS(x,s(y)) -> PLUS(x,y)"}},
         // Upper case that changes nothing, or gives a name taken, appends "Sharp".
         {{"f(x) -> F(x)", "F(s(x)) -> f(x)"}, {"FSharp(s(x)) -> fSharp(x)", "fSharp(x) -> FSharp(x)"}},
-        // Two names that differ in case only get the same marked name.
-        {{"ab(s(x)) -> aB(x)", "aB(s(x)) -> ab(x)"}, {"AB(s(x)) -> AB(x)", "AB(s(x)) -> AB(x)"}},
+        // Two names that differ in case only: the second to be marked (in symbol order) may not
+        // take the first one's marked name.
+        {{"ab(s(x)) -> aB(x)", "aB(s(x)) -> ab(x)"}, {"AB(s(x)) -> abSharp(x)", "abSharp(s(x)) -> AB(x)"}},
+        // A name with "Sharp" in use gets a number after it.
+        {{"f(x) -> F(fSharp(x))", "F(s(x)) -> f(x)", "fSharp(s(x)) -> f(x)"},
+         {"FSharp(s(x)) -> fSharp1(x)", "fSharp1(x) -> FSharp(fSharp(x))", "fSharp1(x) -> FSHARP(x)",
+          "FSHARP(s(x)) -> fSharp1(x)"}},
     };
     for (const auto& c : cases) {
         Signature sig(c.rules);

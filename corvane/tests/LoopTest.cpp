@@ -36,6 +36,8 @@ std::optional<Texts> cycleOf(const Tag& tag, const P& p) {
     if (!info) return Texts{"<no record>"};
     Texts out;
     for (const auto& r : info->inCycles) out.push_back(dptest::render(pPrint(r)));
+    for (const auto& s : info->ruleSteps)
+        out.push_back("step " + dptest::render(pPrint(s.step)) + " by " + dptest::render(pPrint(s.rule)));
     return out;
 }
 
@@ -53,7 +55,11 @@ TEST(LoopTest, PlainChecks) {
         {{}, {"F(x, x) -> F(g(x), g(a))"}, std::nullopt, std::nullopt},
         {{}, {"F(a) -> G(a)", "G(x) -> F(x)"}, std::nullopt, Texts{"F(a) -> G(a)", "G(a) -> F(a)"}},
         // One rule step closes the cycle: F(c) -> F(a) from the subterm a and the rule c -> a.
-        {{"c -> a"}, {"F(a) -> F(c)"}, std::nullopt, Texts{"F(a) -> F(c)", "F(c) -> F(a)"}},
+        // The step is no pair: it stands apart, with its rule.
+        {{"c -> a"}, {"F(a) -> F(c)"}, std::nullopt, Texts{"F(a) -> F(c)", "step F(c) -> F(a) by c -> a"}},
+        {{"c -> a"}, {"F(a) -> F(c)", "F(c) -> F(a)"}, std::nullopt, Texts{"F(a) -> F(c)", "F(c) -> F(a)"}},
+        {{"p(s(o)) -> o"}, {"F(o) -> F(s(o))", "F(s(o)) -> F(p(s(o)))"}, std::nullopt,
+         Texts{"F(o) -> F(s(o))", "F(s(o)) -> F(p(s(o)))", "step F(p(s(o))) -> F(o) by p(s(o)) -> o"}},
         // Neither check starts from a term with variables.
         {{}, {"F(x) -> G(x)", "G(x) -> F(x)"}, std::nullopt, std::nullopt},
         {{}, {}, std::nullopt, std::nullopt},
@@ -121,7 +127,8 @@ TEST(LoopTest, SearchStopsAtTheFirstCycle) {
     auto b = build({}, pairs);
     auto loop = findLoop(DPProblem{AA, b.r, b.p});
     ASSERT_TRUE(loop.has_value());
-    EXPECT_EQ(loop->size(), 2u);
+    EXPECT_EQ(loop->pairs.size(), 2u);
+    EXPECT_TRUE(loop->ruleSteps.empty());
     std::vector<PRule> ps(getTRSRules(b.p).begin(), getTRSRules(b.p).end());
     PathGenerator<PRule> generator(b.sig.term("K0(a)"), ps);
     auto first = generator.next();

@@ -73,7 +73,7 @@ TEST(ForwardInstantiation, Steps) {
          "\n\nForward Instantiation Processor Failed", {}},
         {"one pair instantiated", {"a -> c"}, {"F(x) -> G(x)", "G(s(y)) -> F(y)"},
          "\n\nForward Instantiation Processor:\n-> Pairs:\n F(x) -> G(x)\n G(s(y)) -> F(y)\n-> Rules:\n a -> c"
-         "\n->Instantiated Pairs:\n->->Original Pair:\n F(x) -> G(x)\n->-> Instantiated pairs:\n F(s(x8)) -> G(s(x8))",
+         "\n->New variables:\n (VAR x8)\n->Instantiated Pairs:\n->->Original Pair:\n F(x) -> G(x)\n->-> Instantiated pairs:\n F(s(x8)) -> G(s(x8))",
          {"F(s(x8)) -> G(s(x8))", "G(s(y)) -> F(y)"}},
         {"a pair without successor disappears", {"a -> c"}, {"F(x) -> G(x)", "G(x) -> H(x)", "H(s(x)) -> F(x)"}, "", {}},
         {"no pairs", {"a -> c"}, {}, "\n\nForward Instantiation Processor Failed", {}},
@@ -96,7 +96,7 @@ TEST(ForwardInstantiation, Steps) {
 TEST(Narrowing, Steps) {
     const Case cases[] = {
         {"narrowed at an argument", {"a -> b"}, {"F(x) -> G(a)", "G(b) -> F(c)"},
-         "\n\nNarrowing Processor:\n-> Pairs:\n F(x) -> G(a)\n G(b) -> F(c)\n-> Rules:\n a -> b\n->Narrowed Pairs:"
+         "\n\nNarrowing Processor:\n-> Pairs:\n F(x) -> G(a)\n G(b) -> F(c)\n-> Rules:\n a -> b\n->New variables:\n (VAR x7)\n->Narrowed Pairs:"
          "\n->->Original Pair:\n F(x) -> G(a)\n->-> Narrowed pairs:\n F(x7) -> G(b)",
          {"F(x7) -> G(b)", "G(b) -> F(c)"}},
         {"nothing to narrow", {"a -> b"}, {"F(x) -> G(c)", "H(b) -> F(c)"},

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -141,7 +142,14 @@ void plainOutput(Output, const framework::SomeInfo&, const Answer& answer) {
 
 ParsedOptions parseOptions(std::string_view invocationName, std::span<const std::string> args,
                            const std::function<void(std::int64_t)>& armTimeLimit) {
-    support::GetOptResult got = support::getOpt(support::ArgOrder::Stop, options(), args);
+    // Options are read wherever they stand. A word that is no option is refused once an input
+    // file is named, since it can only be a slip (a file name written twice, a value whose
+    // option is missing); without any -i the missing input is reported instead, which says what
+    // to write.
+    support::GetOptResult got = support::getOpt(support::ArgOrder::Permute, options(), args);
+    bool hasInput = std::any_of(got.options.begin(), got.options.end(), [](const auto& o) { return o.key == "input"; });
+    if (hasInput)
+        for (const auto& word : got.nonOptions) got.errors.push_back("unexpected argument `" + word + "'\n");
     if (!got.ok()) throw support::RunEnd{1, support::refusalText(got, usageText(invocationName)), ""};
     ParsedOptions out;
     Opt& opt = out.opt;

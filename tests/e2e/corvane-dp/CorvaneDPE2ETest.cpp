@@ -18,6 +18,7 @@
 
 #include "LoopHunter.hpp"
 #include "LoopHunterEquational.hpp"
+#include "ProofStatements.hpp"
 #include "support/Process.hpp"
 #include "suite/Collection.hpp"
 #include "support/TempFile.hpp"
@@ -98,6 +99,18 @@ TEST_P(GoldenProof, MatchesExactly) {
     EXPECT_EQ(unanswered.output, without);
 }
 
+// The pinned proofs state nothing false as printed: every name is a declared variable or a
+// constant, no pair has a variable on its right only, every pair in a cycle is an instance of
+// a pair.
+TEST_P(GoldenProof, StatementsHoldAsPrinted) {
+    const Golden& g = GetParam();
+    for (const char* name : {g.name, g.withoutModel}) {
+        if (!name) continue;
+        for (const auto& wrong : proofcheck::falseStatements(readFile(std::string(CASES_DIR) + "/golden/" + name + ".out")))
+            ADD_FAILURE() << name << ": " << wrong;
+    }
+}
+
 // {f(x) -> g(x), g(a) -> b}: the innermost route, its pairs and an acyclic graph.
 // f(x) -> g(x,y): the extra variable y.
 // PAIRS F(a) -> G(a), G(x) -> F(x): the loop through the ground term G(a).
@@ -131,6 +144,10 @@ TEST_P(GoldenProof, MatchesExactly) {
 // S-rules; the extended subterm criterion on a commutative root; reduction pairs that respect
 // the axioms of addition (TRS_Equational/AProVE_AC_04/AC01); a swap that loops at once; a
 // ground system that loops only modulo commutativity (no answer, and no error in the graph).
+// Names in proofs: a marked constant whose upper-case name is a declared variable's; marked
+// names that meet a variable's, a symbol's and one another's; a loop through a rule step, which
+// is shown as a step with its rule, not among the pairs; the variables that narrowing makes,
+// declared where it makes them.
 INSTANTIATE_TEST_SUITE_P(Runs, GoldenProof,
                          testing::Values(Golden{"innermost-route", "YES"}, Golden{"extra-variables", "NO"},
                                          Golden{"loop-pairs", "NO"}, Golden{"tpdb-subterm-jw47", "YES"},
@@ -155,7 +172,10 @@ INSTANTIATE_TEST_SUITE_P(Runs, GoldenProof,
                                          Golden{"tpdb-cs-instantiation-ex9-luc06", "YES"},
                                          Golden{"avc-dp-commutative", "YES"}, Golden{"avc-dp-extension", "YES"},
                                          Golden{"avc-subterm-commutative", "YES"}, Golden{"avc-rp-plus", "YES"},
-                                         Golden{"avc-basic-swap", "NO"}, Golden{"avc-ground", "MAYBE"}),
+                                         Golden{"avc-basic-swap", "NO"}, Golden{"avc-ground", "MAYBE"},
+                                         Golden{"marked-constant-named-as-variable", "NO"},
+                                         Golden{"marked-names-in-use", "NO"}, Golden{"loop-rule-step", "NO"},
+                                         Golden{"narrowing-new-variables", "NO"}),
                          [](const auto& info) {
                              std::string n = info.param.name;
                              std::replace(n.begin(), n.end(), '-', '_');
@@ -279,6 +299,7 @@ TEST_P(TPDBShard, NoAnswerContradictsAKnownOne) {
         if (o.answer == "NO")
             if (auto system = loophunter::readSystem(text); system && system->replacing)
                 EXPECT_TRUE(loophunter::huntLoop(*system)) << file << " answered NO, but rewriting finds no loop";
+        for (const auto& wrong : proofcheck::falseStatements(o.result.output)) ADD_FAILURE() << file << ": " << wrong;
         auto k = known.find(file);
         if (k == known.end() || o.answer == "MAYBE") continue;
         EXPECT_EQ(o.answer, k->second) << file << " contradicts the known answer";

@@ -81,7 +81,12 @@ TEST(CorvaneCommandLine, EdgeCases) {
         {"version", {"-v"}, "", "Corvane, version 5.0\n", 0},
         {"version, long", {"--version", "-i", "{A}"}, "", "Corvane, version 5.0\n", 0},
         {"grouped -cv", {"-cv"}, "", "Corvane, version 5.0\n", 0},
-        {"-t after a non-option is never seen", {"-i", "{A}", "extra", "-t", "x"}, "{YES}", "", 0},
+        {"a word after the input", {"-i", "{A}", "extra", "-t", "1"}, "", "unexpected argument `extra'\n\n" + usage, 1},
+        {"a word before the input", {"extra", "-t", "1", "-i", "{A}"}, "", "unexpected argument `extra'\n\n" + usage, 1},
+        {"a word between two -i", {"-i", "{A}", "extra", "-i", "/nonexistent"}, "", "unexpected argument `extra'\n\n" + usage, 1},
+        {"the file named twice", {"-i", "{A}", "{A}"}, "", "unexpected argument `{A}'\n\n" + usage, 1},
+        {"a file without -i, then a time limit", {"a.trs", "-t", "100"}, "", missing, 1},
+        {"help after a file without -i", {"a.trs", "-h"}, "", usage, 0},
         {"ambiguous --h", {"--h"}, "",
          "option `--h' is ambiguous; could be one of:\n  -h  --help  Show usage info\n      --html  Output in HTML format\n\n" +
              usage,
@@ -114,7 +119,8 @@ TEST(CorvaneCommandLine, EdgeCases) {
         {"--inp", {"--inp", "{A}"}, "{YES}", "", 0},
         {"-iFILE", {"-i{A}"}, "{YES}", "", 0},
         {"the last -i wins", {"-i", "/nonexistent/a.trs", "-i", "{A}"}, "{YES}", "", 0},
-        {"--", {"-i", "{A}", "--", "-x"}, "{YES}", "", 0},
+        {"-- and nothing after it", {"-i", "{A}", "--"}, "{YES}", "", 0},
+        {"a word after --", {"-i", "{A}", "--", "-x"}, "", "unexpected argument `-x'\n\n" + usage, 1},
         {"MAYBE", {"-i", "{M}"}, "MAYBE\n", "", 0},
     });
 }

@@ -39,7 +39,7 @@ struct Opt {
 
 struct ParsedOptions {
     Opt opt;
-    std::vector<std::string> nonOptions;  // Ignored by the driver.
+    std::vector<std::string> nonOptions;  // Ignored by the driver: with -i given there are none.
 };
 
 // The option table, in the order of the usage text.
@@ -50,9 +50,10 @@ std::string usageText(std::string_view invocationName);
 
 inline constexpr std::string_view versionText = "Corvane, version 5.0\n";
 
-// Reads the arguments (without the program name) and runs the actions of the options on a record
-// with the defaults. armTimeLimit is called for every accepted -t value, in command-line order.
-// Throws support::RunEnd for help, version, option errors and an unreadable -t value.
+// Reads the arguments (without the program name), options wherever they stand, and runs the
+// actions of the options on a record with the defaults. armTimeLimit is called for every
+// accepted -t value, in command-line order. Throws support::RunEnd for help, version, option
+// errors (a word that is no option among them, once -i is given) and an unreadable -t value.
 ParsedOptions parseOptions(std::string_view invocationName, std::span<const std::string> args,
                            const std::function<void(std::int64_t)>& armTimeLimit);
 

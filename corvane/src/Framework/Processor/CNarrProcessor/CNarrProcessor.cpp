@@ -1,4 +1,5 @@
 #include "corvane/Framework/Processor/CNarrProcessor/CNarrProcessor.hpp"
+#include "corvane/Framework/Processor/Shared/PairTransformations.hpp"
 
 #include <algorithm>
 #include <map>
@@ -244,7 +245,8 @@ std::string_view condNarrowingTitle(CondNarrowing k) {
 
 support::Doc pPrintCondNarrowing(CondNarrowing k, const CDPProblem& in, const CondNarrowed& narrowed) {
     using support::text;
-    support::Doc d = text("\n\n" + std::string(condNarrowingTitle(k)) + ":") + conditionalBlocks(in) + text("\n->Narrowed Pairs:");
+    support::Doc d = text("\n\n" + std::string(condNarrowingTitle(k)) + ":") + conditionalBlocks(in) +
+                     pPrintNewVariables(in, narrowed) + text("\n->Narrowed Pairs:");
     if (narrowed.empty()) return d + text("\n Empty");
     for (const auto& [pair, set] : narrowed)
         d = d + text("\n->->Original Pair:\n ") + pPrint(pair) + text("\n->-> Narrowed pairs:\n ") + framework::pPrintSet(set);

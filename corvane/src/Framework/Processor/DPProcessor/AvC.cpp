@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "corvane/Framework/Processor/Shared/ContextSensitive.hpp"
+#include "corvane/Framework/Processor/Shared/PairTransformations.hpp"
 
 namespace corvane {
 
@@ -112,7 +113,7 @@ AvCDPProblem avcDependencyPairs(const AvCRewProblem& p) {
             if (rule.right.isF()) toMark.insert(rule.right.symbol());
         }
     const std::set<OSAvCSym> taken = symbolsOf(r);
-    auto markedSymbols = createOSDPs(counter, sortMap, taken, toMark);
+    auto markedSymbols = createOSDPs(counter, sortMap, taken, toMark, getTRSVariables(r));
     std::map<OSAvCSym, OSAvCSym> marking;
     {
         auto it = markedSymbols.begin();
@@ -165,7 +166,13 @@ CORVANE_PROCESSOR_APPLY(DPProcessor, AvCRewProblem) {
     const AvCRewProblem& p = problem;
     AvCDPProblem out = avcDependencyPairs(p);
     framework::SomeInfo info(DPProcInfo<AvCDPProblem>{out}, [](const DPProcInfo<AvCDPProblem>& i) {
-        return support::text("\n\nDependency Pairs Processor:") + pPrintAvCSystems(i.outProblem);
+        // The variables of the axioms are the step's own.
+        const AvCDPProblem& q = i.outProblem;
+        const auto& known = getTRSVariables(q.R);
+        std::set<std::decay_t<decltype(*known.begin())>> fresh;
+        for (const auto* rules : {&getTRSRules(q.F.axioms), &getTRSRules(q.P), &getTRSRules(q.E.axioms), &getTRSRules(q.SPrime)})
+            variablesOutside(fresh, known, *rules);
+        return support::text("\n\nDependency Pairs Processor:") + pPrintNewVariables(fresh) + pPrintAvCSystems(q);
     });
     return framework::singleP(std::move(info), p, std::move(out));
 }

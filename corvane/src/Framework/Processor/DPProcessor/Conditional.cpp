@@ -127,7 +127,7 @@ std::optional<std::vector<CDPProblem>> conditionalProblems(const CRewProblem& p)
             toMark.insert(q.rule.right.symbol());
         }
     const std::set<OSSym> taken = symbolsOf(r);
-    auto markedSymbols = createOSDPs(counter, sortMap, taken, toMark);
+    auto markedSymbols = createOSDPs(counter, sortMap, taken, toMark, getTRSVariables(r));
     std::map<OSSym, OSSym> marking;
     {
         auto it = markedSymbols.begin();

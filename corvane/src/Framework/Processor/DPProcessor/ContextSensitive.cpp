@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "corvane/Framework/Processor/Shared/PairTransformations.hpp"
 #include "trs/Narrowing.hpp"
 
 namespace corvane {
@@ -169,7 +170,7 @@ std::optional<CSPairSystems> csDependencyPairs(const OSCSTRS& r, bool innermost)
     for (const auto& p : collapsing) toMark.insert(p.left.symbol());
     for (const auto& u : unhiding) toMark.insert(u.right.symbol());
     const std::set<OSCSSym> taken = getTRSSymbols(r);
-    auto markedSymbols = createOSDPs(counter, sortMap, taken, toMark);
+    auto markedSymbols = createOSDPs(counter, sortMap, taken, toMark, getTRSVariables(r));
     std::map<OSCSSym, OSCSSym> marking;
     {
         auto it = markedSymbols.begin();
@@ -220,7 +221,12 @@ framework::Proof<Out> csDPStep(const In& p, bool innermost) {
     Out out{p.scheme, p.R, std::move(systems->pairs), std::move(systems->unhiding)};
     framework::SomeInfo info(DPProcInfo<Out>{out}, [](const DPProcInfo<Out>& i) {
         using support::text;
-        return text("\n\nDependency Pairs Processor:") + text("\n-> Pairs:\n ") +
+        // The hole and projection variables are the step's own.
+        const auto& known = getTRSVariables(i.outProblem.R);
+        std::set<std::decay_t<decltype(*known.begin())>> fresh;
+        variablesOutside(fresh, known, getTRSRules(i.outProblem.P));
+        variablesOutside(fresh, known, getTRSRules(i.outProblem.S));
+        return text("\n\nDependency Pairs Processor:") + pPrintNewVariables(fresh) + text("\n-> Pairs:\n ") +
                framework::pPrintSet(getTRSRules(i.outProblem.P)) + text("\n-> Rules:\n ") +
                framework::pPrintSet(getTRSRules(i.outProblem.R)) + text("\n-> Unhiding Rules:\n ") +
                framework::pPrintSet(getTRSRules(i.outProblem.S));

@@ -193,7 +193,7 @@ OSPlainTRS dependencyPairSystem(const OSPlainTRS& r, const DPPolicy& policy) {
         if (p.right.isF()) toMark.insert(p.right.symbol());
     }
     const std::set<OSSym> taken = symbolsOf(r);
-    auto marked = createOSDPs(counter, sortMap, taken, toMark);
+    auto marked = createOSDPs(counter, sortMap, taken, toMark, getTRSVariables(r));
     std::map<OSSym, OSSym> marking;
     {
         auto it = marked.begin();

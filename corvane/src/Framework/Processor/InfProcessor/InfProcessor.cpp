@@ -2,7 +2,7 @@
 
 namespace corvane {
 
-std::optional<PRules> findLoop(const DPProblem& p) {
+std::optional<FoundLoop> findLoop(const DPProblem& p) {
     if (p.scheme.second != Minimality::A) return std::nullopt;
     const std::vector<PRule> pairs(getTRSRules(p.P).begin(), getTRSRules(p.P).end());
     auto asSet = [](const Path<PRule>& path) { return PRules(path.begin(), path.end()); };
@@ -10,7 +10,7 @@ std::optional<PRules> findLoop(const DPProblem& p) {
     // Loops through ground terms.
     for (const auto& pair : pairs)
         if (isGround(pair.right))
-            if (auto cycle = firstCycle(pair.right, pairs)) return asSet(*cycle);
+            if (auto cycle = firstCycle(pair.right, pairs)) return FoundLoop{asSet(*cycle), {}};
 
     // Loops with one step of a ground rule: q = L[g] -> L[d] where the subterm u of a left-hand
     // side L matches d.
@@ -26,7 +26,15 @@ std::optional<PRules> findLoop(const DPProblem& p) {
                 if (!isGround(q.right)) continue;
                 std::vector<PRule> withStep{q};
                 withStep.insert(withStep.end(), pairs.begin(), pairs.end());
-                if (auto cycle = firstCycle(q.right, withStep)) return asSet(*cycle);
+                auto cycle = firstCycle(q.right, withStep);
+                if (!cycle) continue;
+                // The step is set apart from the pairs, unless it is one of them.
+                FoundLoop loop;
+                for (const auto& step : *cycle) {
+                    if (step == q && !getTRSRules(p.P).contains(q)) loop.ruleSteps.push_back({q, rule});
+                    else loop.pairs.insert(step);
+                }
+                return loop;
             }
         }
     }
@@ -38,7 +46,8 @@ std::optional<PRules> findLoop(const DPProblem& p) {
 CORVANE_PROCESSOR_APPLY(InfProcessor, DPProblem) {
     using namespace corvane;
     auto loop = findLoop(problem);
-    return loopStep(problem, loop ? std::move(*loop) : PRules{});
+    if (!loop) return loopStep(problem, PRules{});
+    return loopStep(problem, std::move(loop->pairs), std::move(loop->ruleSteps));
 }
 
 CORVANE_PROCESSOR_APPLY(InfProcessor, IDPProblem) {

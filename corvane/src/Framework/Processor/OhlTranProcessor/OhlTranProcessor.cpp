@@ -33,7 +33,8 @@ void addVars(std::vector<OSVar>& xs, const PTerm& t) {
 
 }  // namespace
 
-std::vector<PRule> getNewOhlRules(support::Counter& counter, const OSSym& templ, const OSPlainCTRS& sys, const PCRule& rule) {
+std::vector<PRule> getNewOhlRules(support::Counter& counter, const OSSym& templ, const OSPlainCTRS& sys, const PCRule& rule,
+                                  const std::set<std::string>& namesInUse) {
     const auto& [l, r] = rule.rule;
     if (rule.conds.empty()) return {rule.rule};
     const trs::Sort fallback = getFSorts(templ).empty() ? trs::Sort{} : getOutSort(getFSorts(templ).front());
@@ -48,7 +49,7 @@ std::vector<PRule> getNewOhlRules(support::Counter& counter, const OSSym& templ,
         std::vector<trs::Sort> ins{sortOf(sys, trs::lcond(c), fallback)};
         for (const auto& x : xs) ins.push_back(getOutSort(x));
         OSSym u = setFSorts({trs::FSort<>{ins, result, {}}},
-                            setFArity(static_cast<std::int64_t>(1 + xs.size()), setName("U" + std::to_string(n), setId(n, templ))));
+                            setFArity(static_cast<std::int64_t>(1 + xs.size()), setName(freeName("U" + std::to_string(n), namesInUse), setId(n, templ))));
         out.push_back({previous, uTerm(u, trs::lcond(c), xs)});
         previous = uTerm(u, trs::rcond(c), xs);
         addVars(xs, trs::rcond(c));
@@ -63,21 +64,28 @@ DPProblem ohlTransformed(const CDPProblem& p) {
     // takes an identifier in use.
     std::optional<OSSym> templ;
     std::optional<std::int64_t> top;
+    std::set<std::string> names;  // Of the symbols, which the new ones must not take.
     for (const auto* sys : {&p.Q, &p.P, &p.R}) {
         for (const auto* set : {&getTRSDSymbols(*sys), &getTRSCSymbols(*sys)})
             if (!set->empty() && (!templ || *templ < *set->rbegin())) templ = *set->rbegin();
-        auto note = [&top](const OSSym& f) { top = top ? std::max(*top, getId(f)) : getId(f); };
+        auto note = [&top, &names](const OSSym& f) {
+            top = top ? std::max(*top, getId(f)) : getId(f);
+            names.insert(getName(f));
+        };
         for (const auto& f : getTRSSymbols(*sys)) note(f);
         for (const auto& f : getTRSRels(*sys)) note(f);
         for (const auto& r : getCTRSRules(*sys))
             for (const auto& f : trs::cruleSymbols(r)) note(f);
     }
     for (const auto& r : getCTRSRules(p.RI))
-        for (const auto& f : trs::cruleSymbols(r)) top = top ? std::max(*top, getId(f)) : getId(f);
+        for (const auto& f : trs::cruleSymbols(r)) {
+            top = top ? std::max(*top, getId(f)) : getId(f);
+            names.insert(getName(f));
+        }
     support::Counter counter(top ? *top + 1 : 0);
     auto unravel = [&](const PCRule& rule, const OSPlainCTRS& sys, PRules& into) {
         if (!rule.conds.empty() && !templ) support::fatal("OhlTranProcessor", "TRS Signature is empty");
-        for (auto& r : getNewOhlRules(counter, rule.conds.empty() ? OSSym{} : *templ, sys, rule)) into.insert(std::move(r));
+        for (auto& r : getNewOhlRules(counter, rule.conds.empty() ? OSSym{} : *templ, sys, rule, names)) into.insert(std::move(r));
     };
 
     PRules rules;

@@ -9,7 +9,7 @@ namespace corvane {
 namespace {
 
 // U: a copy of the greatest symbol of R, P and S, numbered after all of them, with arity 1 and
-// no replacing argument.
+// no replacing argument; named U, or U_1 where a symbol of the problem is named U.
 OSCSSym makeU(const OSCSTRS& r, const OSCSTRS& pairs, const OSCSTRS& unhiding) {
     std::set<OSCSSym> all;
     for (const auto* s : {&r, &pairs, &unhiding}) {
@@ -18,8 +18,12 @@ OSCSSym makeU(const OSCSTRS& r, const OSCSTRS& pairs, const OSCSTRS& unhiding) {
     }
     if (all.empty()) return OSCSSym{trs::IdFCS<trs::IdFTRS>{trs::IdFTRS{0, "U", 1}, {}}, {}};
     std::int64_t top = 0;
-    for (const auto& f : all) top = std::max(top, getId(f));
-    return setFMu({}, setFArity(1, setName("U", setId(top + 1, *all.rbegin()))));
+    std::set<std::string> names;
+    for (const auto& f : all) {
+        top = std::max(top, getId(f));
+        names.insert(getName(f));
+    }
+    return setFMu({}, setFArity(1, setName(freeName("U", names), setId(top + 1, *all.rbegin()))));
 }
 
 CSRules difference(const CSRules& a, const CSRules& b) {

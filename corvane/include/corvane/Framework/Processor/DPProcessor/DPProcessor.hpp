@@ -112,19 +112,28 @@ F updateFInSort(const SortMap& m, const F& f) {
 }
 
 // The marked symbols, one per symbol to mark, in ascending order, numbered from the counter:
-// the name in upper case, or with "Sharp" appended when upper case changes nothing or gives
-// the name of a taken symbol; the result sort of every declaration mapped.
-template <class F>
+// the name in upper case, or with "Sharp" appended when upper case changes nothing or gives a
+// name in use. A proof prints pairs and rules side by side under one list of variables, so a
+// name in use is that of a symbol taken or marked before, and for a constant also that of a
+// variable of the system (a symbol with arguments never reads as a variable); "Sharp" is
+// followed by a number where even that name is in use.
+template <class F, class Vars>
 std::vector<F> createOSDPs(support::Counter& counter, const SortMap& m, const std::set<F>& taken,
-                           const std::set<F>& toMark) {
-    std::set<std::string> takenNames;
-    for (const auto& f : taken) takenNames.insert(getName(f));
+                           const std::set<F>& toMark, const Vars& variables) {
+    std::set<std::string> inUse, variableNames;
+    for (const auto& f : taken) inUse.insert(getName(f));
+    for (const auto& x : variables) variableNames.insert(getName(x));
     std::vector<F> out;
     for (const auto& f : toMark) {
         std::int64_t n = trs::getInt(counter);
         std::string s = getName(f);
+        auto used = [&](const std::string& name) {
+            return inUse.contains(name) || (getFArity(f) == 0 && variableNames.contains(name));
+        };
         std::string u = dpdetail::upper(s);
-        if (u == s || takenNames.contains(u)) u = s + "Sharp";
+        if (u == s || used(u)) u = s + "Sharp";
+        for (std::uint64_t k = 1; used(u); ++k) u = s + "Sharp" + std::to_string(k);
+        inUse.insert(u);
         auto decls = getFSorts(f);
         for (auto& d : decls) d.foutsort = dpdetail::image(m, d.foutsort);
         out.push_back(setFSorts(std::move(decls), setName(u, setId(n, f))));

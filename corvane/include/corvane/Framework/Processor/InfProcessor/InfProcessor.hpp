@@ -121,9 +121,16 @@ std::optional<Path<R>> firstCycle(const T& t, const std::vector<R>& pairs) {
     return std::nullopt;
 }
 
+// A loop: the instances of pairs it goes through, and the step of a ground rule it takes, if
+// any.
+struct FoundLoop {
+    PRules pairs;
+    std::vector<RuleStepInLoop<PRule>> ruleSteps;
+};
+
 // The loop of the plain class: through ground right-hand sides, then with one
 // step of a ground rule in front. None when the scheme's second component is not A.
-std::optional<PRules> findLoop(const DPProblem& p);
+std::optional<FoundLoop> findLoop(const DPProblem& p);
 
 }  // namespace corvane
 

@@ -9,6 +9,9 @@
 //   getNewOhlRules   the unconditional rules of one conditional rule
 //   ohlTransformed   the plain problem of a conditional dependency-pair problem
 
+#include <set>
+#include <string>
+
 #include "corvane/Framework/Processor/Shared/ConditionalPairs.hpp"
 #include "corvane/Framework/Processor/Shared/Technique.hpp"
 #include "framework/Processor.hpp"
@@ -18,8 +21,10 @@ namespace corvane {
 CORVANE_NULLARY_TAG(OhlTranProcessor)
 inline constexpr OhlTranProcessor ohltranProc{};   // The ready value: the tag, and its step.
 
-// The new symbols are copies of templ numbered by the counter; sorts come from sys.
-std::vector<PRule> getNewOhlRules(support::Counter& counter, const OSSym& templ, const OSPlainCTRS& sys, const PCRule& rule);
+// The new symbols are copies of templ numbered by the counter, named U and their number (with
+// "_1" after it where a symbol of namesInUse has that name); sorts come from sys.
+std::vector<PRule> getNewOhlRules(support::Counter& counter, const OSSym& templ, const OSPlainCTRS& sys, const PCRule& rule,
+                                  const std::set<std::string>& namesInUse = {});
 DPProblem          ohlTransformed(const CDPProblem& p);
 
 // The information record.

@@ -5,6 +5,7 @@
 // "Basic Processor:" for the context-sensitive ones) and the step from the looping pairs found.
 
 #include <variant>
+#include <vector>
 
 #include "corvane/Framework/Processor/Shared/ContextSensitive.hpp"
 #include "corvane/Framework/Processor/Shared/ProblemClasses.hpp"
@@ -18,10 +19,19 @@ template <class P>
 struct BasicProcInfo {                 // The problem is finite.
     P inProblem;
 };
+// A step of a rule inside a pair's left-hand side that a loop takes between two pairs: the
+// step itself (from the term with the rule's left-hand side to the one with its right-hand
+// side) and the rule.
+template <class R>
+struct RuleStepInLoop {
+    R step;
+    R rule;
+};
 template <class P, class Rules>
 struct BasicRefutedProcInfo {          // The problem is infinite: the pairs of the loop found.
     P inProblem;
-    Rules inCycles;
+    Rules inCycles;                    // Instances of pairs of the problem.
+    std::vector<RuleStepInLoop<typename Rules::value_type>> ruleSteps{};  // The rule steps between them.
 };
 template <class P>
 struct BasicDontKnow {                 // Nothing found.
@@ -33,13 +43,18 @@ using BasicInfo = std::variant<BasicProcInfo<P>, BasicRefutedProcInfo<P, Rules>,
 // ---------------------------------------------------------------------------------------------
 // The plain and order-sorted classes
 
-// "Infiniteness Processor:", the pairs, the rules and the pairs of the loop.
+// "Infiniteness Processor:", the pairs, the rules and the pairs of the loop, then its rule
+// steps, each with its rule: a rule step is no pair, so it is not listed among them.
 template <class P>
 support::Doc pPrint(const BasicRefutedProcInfo<P, PRules>& i) {
     using support::text;
-    return text("\n\nInfiniteness Processor:") + text("\n-> Pairs:\n ") + framework::pPrintSet(getTRSRules(getP(i.inProblem))) +
-           text("\n-> Rules:\n ") + framework::pPrintSet(getTRSRules(getR(i.inProblem))) +
-           text("\n-> Pairs in cycle:\n ") + framework::pPrintSet(i.inCycles);
+    support::Doc d = text("\n\nInfiniteness Processor:") + text("\n-> Pairs:\n ") +
+                     framework::pPrintSet(getTRSRules(getP(i.inProblem))) + text("\n-> Rules:\n ") +
+                     framework::pPrintSet(getTRSRules(getR(i.inProblem))) + text("\n-> Pairs in cycle:\n ") +
+                     framework::pPrintSet(i.inCycles);
+    for (const auto& s : i.ruleSteps)
+        d = d + text("\n-> Rule step in cycle:\n ") + pPrint(s.step) + text(" by the rule ") + pPrint(s.rule);
+    return d;
 }
 template <class P>
 support::Doc pPrint(const BasicDontKnow<P>&) {
@@ -50,11 +65,12 @@ support::Doc pPrint(const BasicProcInfo<P>&) {         // Never built by these c
     return support::text("\n\nInfiniteness Processor:");
 }
 
-// The refutation or don't-know step from the looping pairs found.
+// The refutation or don't-know step from the looping pairs found and the rule steps between
+// them.
 template <class P>
-framework::Proof<P> loopStep(const P& p, PRules looping) {
-    if (looping.empty()) return framework::dontKnow<P>(BasicDontKnow<P>{p}, p);
-    return framework::refuted<P>(BasicRefutedProcInfo<P, PRules>{p, std::move(looping)}, p);
+framework::Proof<P> loopStep(const P& p, PRules looping, std::vector<RuleStepInLoop<PRule>> ruleSteps = {}) {
+    if (looping.empty() && ruleSteps.empty()) return framework::dontKnow<P>(BasicDontKnow<P>{p}, p);
+    return framework::refuted<P>(BasicRefutedProcInfo<P, PRules>{p, std::move(looping), std::move(ruleSteps)}, p);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,8 +2,10 @@
 // What the pair transformations of every class share (instantiation, forward instantiation,
 // narrowing): the instances of a pair (instancePairs, instancesOfPairs), whether a pair only
 // reproduces itself (isTrivial), the change list of a step (PairChanges) and its text
-// (pPrintChanges), the fresh-number start and renaming of a step (pairCounterStart, renameApart)
-// and the problem whose pairs are replaced by their instances (replacePairs).
+// (pPrintChanges), the declaration of the variables a step makes (variablesOutside,
+// pPrintNewVariables, which the dependency-pair steps that make variables use too), the
+// fresh-number start and renaming of a step (pairCounterStart, renameApart) and the problem
+// whose pairs are replaced by their instances (replacePairs).
 
 #include <cstdint>
 #include <map>
@@ -72,6 +74,39 @@ P replacePairs(const P& p, const std::vector<R>& newPairs) {
     return q;
 }
 
+// Variables that a step makes are declared in its text before the pairs and rules that use
+// them, as the system's own are in its (VAR ...) list: without that a name such as x6 reads as
+// a constant. variablesOutside gathers the variables of some rules that a set lacks;
+// pPrintNewVariables declares them, and says nothing when there are none.
+template <class V, class Rules>
+void variablesOutside(std::set<V>& out, const std::set<V>& known, const Rules& rules) {
+    for (const auto& r : rules) {
+        std::set<V> xs;
+        if constexpr (requires { r.conds; }) xs = trs::cRuleVars(r);
+        else xs = trs::ruleVars(r);
+        for (const auto& x : xs)
+            if (!known.contains(x)) out.insert(x);
+    }
+}
+template <class V>
+support::Doc pPrintNewVariables(const std::set<V>& fresh) {
+    if (fresh.empty()) return support::empty();
+    std::vector<support::Doc> names;
+    for (const auto& x : fresh) names.push_back(pPrint(x));
+    return support::text("\n->New variables:\n (VAR ") + support::hsep(std::move(names)) + support::text(")");
+}
+
+// The variables of the new pairs of a change list that neither the pairs nor the rules of the
+// problem have.
+template <class P, class Changes>
+support::Doc pPrintNewVariables(const P& in, const Changes& changes) {
+    using V = std::decay_t<decltype(*getTRSVariables(in.P).begin())>;
+    std::set<V> known(getTRSVariables(in.P).begin(), getTRSVariables(in.P).end()), fresh;
+    known.insert(getTRSVariables(in.R).begin(), getTRSVariables(in.R).end());
+    for (const auto& change : changes) variablesOutside(fresh, known, change.second);
+    return pPrintNewVariables(fresh);
+}
+
 // The text of a change list: the title, the input pairs and rules (and unhiding rules, for the
 // context-sensitive classes), the list heading, then per entry the original pair and its set;
 // "\n Empty" for an empty list.
@@ -82,7 +117,7 @@ support::Doc pPrintChanges(std::string_view title, std::string_view heading, std
     support::Doc d = text(std::string(title)) + text("\n-> Pairs:\n ") + framework::pPrintSet(getTRSRules(in.P)) +
                      text("\n-> Rules:\n ") + framework::pPrintSet(getTRSRules(in.R));
     if constexpr (requires { in.S; }) d = d + text("\n-> Unhiding rules:\n ") + framework::pPrintSet(getTRSRules(in.S));
-    d = d + text(std::string(heading));
+    d = d + pPrintNewVariables(in, changes) + text(std::string(heading));
     if (changes.empty()) return d + text("\n Empty");
     for (const auto& [pair, set] : changes)
         d = d + text("\n->->Original Pair:\n ") + pPrint(pair) + text(std::string(setLabel)) + framework::pPrintSet(set);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <set>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +27,16 @@ using PSubst = trs::Substitution<OSSym, OSVar>;
 // Conditional rules (and pairs) of the plain order-sorted conditional systems.
 using PCRule  = trs::CRule<PTerm>;
 using PCRules = std::set<PCRule>;
+
+// The name of a symbol that a step makes: the one wanted, unless a name of the problem has it
+// already (two symbols of one name would read as one in the proof); then the wanted one with
+// "_" and a number, a form that no name read from a file takes, since the readers keep only
+// letters and digits.
+inline std::string freeName(const std::string& wanted, const std::set<std::string>& inUse) {
+    if (!inUse.contains(wanted)) return wanted;
+    for (std::uint64_t k = 1;; ++k)
+        if (std::string candidate = wanted + "_" + std::to_string(k); !inUse.contains(candidate)) return candidate;
+}
 
 // True when the term has no variable.
 template <class S, class V>
