@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sindral/Driver/ArithmeticSolver.hpp"
@@ -41,21 +42,19 @@ bool writeModelFile(const std::string& path, Write write) {
 }
 
 // What a run builds is left to the end of the process, which comes right after the run: freeing
-// a large linearisation piece by piece may take longer than its answer did. The pointers keep it
+// a large linearisation piece by piece may take longer than its answer did. The pointer keeps it
 // reachable to the end.
-SMTLIBSolver* scriptLeftToTheEnd = nullptr;
-struct Benchmark {
-    TermsDB db;
-    ArithmeticSolver solver;
-    explicit Benchmark(const Settings& settings) : solver(settings) {}
-};
-Benchmark* benchmarkLeftToTheEnd = nullptr;
+template <typename T, typename... Args>
+T& leftToTheEnd(Args&&... args) {
+    static T* kept = nullptr;
+    kept = new T(std::forward<Args>(args)...);
+    return *kept;
+}
 
 }  // namespace
 
 int answerScript(std::istream& in, const Settings& settings) {
-    scriptLeftToTheEnd = new SMTLIBSolver(std::cout, std::cerr, settings);
-    SMTLIBSolver& solver = *scriptLeftToTheEnd;
+    SMTLIBSolver& solver = leftToTheEnd<SMTLIBSolver>(std::cout, std::cerr, settings);
     if (settings.timeLimit != 0) solver.setHardTimeLimit(settings.timeLimit);
     if (!settings.success) solver.setHardNoSuccess();
     if (!settings.farkas) solver.setEquationsRoute();
@@ -69,9 +68,8 @@ int answerScript(std::istream& in, const Settings& settings) {
 int answerBenchmark(std::istream& in, const Settings& settings) {
     const int timeLimit = settings.timeLimit;
     InfoSMTLIB info;
-    benchmarkLeftToTheEnd = new Benchmark(settings);
-    TermsDB& db = benchmarkLeftToTheEnd->db;
-    ArithmeticSolver& solver = benchmarkLeftToTheEnd->solver;
+    TermsDB& db = leftToTheEnd<TermsDB>();
+    ArithmeticSolver& solver = leftToTheEnd<ArithmeticSolver>(settings);
     // The weights come with the formulas: read back from the terms' attributes, a weighted
     // assumption would make every formula of the same text soft, a hard one too.
     std::vector<WeightedFormula> weighted;

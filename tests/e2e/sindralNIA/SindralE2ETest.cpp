@@ -68,6 +68,16 @@ std::string helpText() {
     return text;
 }
 
+// Scripts run with no argument, each with its exact output and exit code.
+struct ScriptCase { const char* name; std::string script, out; int code; };
+void expectScripts(const std::vector<ScriptCase>& cases) {
+    for (const auto& c : cases) {
+        Result r = sindral({}, c.script);
+        EXPECT_EQ(r.out, c.out) << c.name;
+        EXPECT_EQ(r.code, c.code) << c.name;
+    }
+}
+
 support::TempFile file(const std::string& content, const char* suffix = ".smt2") {
     support::TempFile f("sindral-e2e", suffix);
     f.write(content);
@@ -296,9 +306,8 @@ TEST(SindralCommandLine, FileThatCannotBeOpenedNamesTheReason) {
 // after an "unsupported": the reproducers' answers (their costs are bench/smt/script_growth.py's
 // to measure).
 TEST(SindralIncremental, ResetAssertionsAndUnsupportedGoOn) {
-    struct Case { const char* name; std::string script, out; int code; };
     const std::string lia = "(set-option :print-success false)(set-logic QF_LIA)(declare-fun x () Int)";
-    const Case cases[] = {
+    expectScripts({
         {"a name given again after reset-assertions at an open level",
          lia + "(assert (! (>= x 0) :named lo))(push 1)(reset-assertions)(assert (! (>= x 0) :named lo))(check-sat)",
          "sat\n", 1},
@@ -308,12 +317,7 @@ TEST(SindralIncremental, ResetAssertionsAndUnsupportedGoOn) {
         {"the check after a define-sort with parameters",
          "(set-logic QF_LIA)(define-sort V (X) X)(declare-fun x () Int)(assert (> x 1))(check-sat)",
          "success\nunsupported\nsuccess\nsuccess\nsat\n", 1},
-    };
-    for (const auto& c : cases) {
-        Result r = sindral({}, c.script);
-        EXPECT_EQ(r.out, c.out) << c.name;
-        EXPECT_EQ(r.code, c.code) << c.name;
-    }
+    });
 }
 
 // Under a processor-time cap far beyond what the run takes and far below what it took when the
@@ -800,8 +804,7 @@ TEST(SindralFiles, LinearCollectionFilesAgreeInBothTableauForms) {
 // Queries after checks of propositional scripts, whose answers are fixed.
 TEST(SindralQueries, AfterBooleanChecks) {
     const std::string five = "success\nsuccess\nsuccess\nsuccess\nsuccess\n";
-    struct Case { const char* name; std::string script, out; int code; };
-    const Case cases[] = {
+    expectScripts({
         {"core needs the option", "(set-logic QF_LIA)(assert false)(check-sat)(get-unsat-core)",
          "success\nsuccess\nunsat\n( error \"Unsat cores only available if produce-unsat-cores is true\" )\n", 10},
         {"assumptions need the option", "(set-logic QF_LIA)(assert false)(check-sat)(get-unsat-assumptions)",
@@ -827,12 +830,7 @@ TEST(SindralQueries, AfterBooleanChecks) {
         {"a cost beyond the range of an int", "(set-logic QF_LIA)(declare-fun p () Bool)(assert p)"
                                               "(assert-soft (! (not p) :weight 2147483647))(assert-soft (! (not p) :weight 2147483647))(check-sat)",
          "success\nsuccess\nsuccess\nsuccess\nsuccess\n(optimal 4294967294)\n", 1},
-    };
-    for (const auto& c : cases) {
-        Result r = sindral({}, c.script);
-        EXPECT_EQ(r.out, c.out) << c.name;
-        EXPECT_EQ(r.code, c.code) << c.name;
-    }
+    });
     Result core = sindral({}, "(set-option :produce-unsat-cores true)(set-logic QF_LIA)(declare-fun p () Bool)(declare-fun q () Bool)"
                               "(assert (! p :named a))(assert (! (not p) :named b))(assert (! q :named c))(check-sat)"
                               "(get-unsat-core)(check-sat-assuming (q))(get-unsat-core)");
