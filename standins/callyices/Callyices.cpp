@@ -43,7 +43,6 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -425,10 +424,9 @@ void solve(const Benchmark& b, const mpz_class& den, const std::string& solver, 
         std::string said = word.empty() ? run.errorOutput.substr(0, run.errorOutput.find('\n')) : word;
         throw Undecided("sindralNIA did not decide the benchmark" + (said.empty() ? std::string() : " (" + said + ")"));
     }
-    std::ifstream modelFile(folder.file("model"), std::ios::binary);
-    // A model that does not satisfy the benchmark is never passed on as a solution.
-    std::optional<Values> values = checkedValues(
-        b, readModel(std::string(std::istreambuf_iterator<char>(modelFile), std::istreambuf_iterator<char>()), names));
+    // A model that does not satisfy the benchmark (none that reads among them) is never passed on
+    // as a solution.
+    std::optional<Values> values = checkedValues(b, readModel(support::readFileText(folder.file("model")).text, names));
     if (!values) throw Undecided("the solver's model does not satisfy the benchmark");
     out = "+SOLUTION:\n";
     for (const Declaration& d : b.declarations) {

@@ -39,8 +39,8 @@ constexpr auto byName = [](const auto& x) -> const std::string& { return nameOf(
 
 }  // namespace
 
-ExpNOLIN::ExpNOLIN(std::string key, std::string name, VarSet v, ExpMap ve, Int degree)
-    : vars(std::move(v)), varexps(std::move(ve)), nom(std::move(name)), clau(std::move(key)), grau(degree) {
+ExpNOLIN::ExpNOLIN(std::string name, VarSet v, ExpMap ve, Int degree)
+    : vars(std::move(v)), varexps(std::move(ve)), nom(std::move(name)), grau(degree) {
     totesVars = vars;
     for (const auto& [name2, e] : varexps) totesVars.insert(name2);
     computeKind();
@@ -238,14 +238,7 @@ void ExpNOLIN::escriulinLracSC(std::ostream& out, const std::vector<Int>& ints, 
     for (const Fraction& f : fracs) splitFracValue(out, f, neg);
 }
 
-// ---- Keys and the clause family ----
-
-std::string crea_nom(const VarSet& vars, const ExpMap& varexps) {
-    std::string key;
-    for (const auto& v : vars) key += v + "-";
-    for (const auto& [v, e] : varexps) key += v + "^" + std::to_string(e) + "-";
-    return key;
-}
+// ---- The clause family ----
 
 void escriu_list_int(std::ostream& out, const std::vector<Int>& factors) {
     for (Int f : factors) out << f << " ";

@@ -39,7 +39,7 @@ ExpNOLIN* Problema::make(ExpNOLIN e) {
 
 std::string Problema::addifNoE(const ExpMap& m, Int degree) {
     // The monomial itself is its key: a text that joins its names could be the same for two
-    // products of different names, and they would share one product variable.
+    // products of different names (a name may hold "-"), and they would share one product variable.
     if (auto it = perClau.find(m); it != perClau.end()) return it->second->nom;
     VarSet ones;
     ExpMap higher;
@@ -49,9 +49,8 @@ std::string Problema::addifNoE(const ExpMap& m, Int degree) {
         else
             higher.emplace(v, e);
     }
-    std::string label = crea_nom(ones, higher);
     std::string nom = obteNOM("x");
-    ExpNOLIN* e = make(ExpNOLIN(std::move(label), nom, std::move(ones), std::move(higher), degree));
+    ExpNOLIN* e = make(ExpNOLIN(nom, std::move(ones), std::move(higher), degree));
     perClau.emplace(m, e);
     compostos.push_back(e);
     inserir_a_l_mida(m.size(), e);

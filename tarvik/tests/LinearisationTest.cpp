@@ -63,7 +63,7 @@ TEST(Linearisation, Comparisons) {
     auto exp = [](const std::string& name, VarSet v, ExpMap m) {
         Int g = static_cast<Int>(v.size());
         for (const auto& [n, e] : m) g += e;
-        return ExpNOLIN("", name, std::move(v), std::move(m), g);
+        return ExpNOLIN(name, std::move(v), std::move(m), g);
     };
     ExpNOLIN a = exp("a", {}, {{"v", 3}, {"w", 2}});
     EXPECT_TRUE(a.compara_igM(exp("b", {"v"}, {{"w", 2}})));
@@ -90,7 +90,7 @@ TEST(Linearisation, OneMoreFactorAtEveryPlace) {
     auto exp = [](VarSet v, ExpMap m) {
         Int g = static_cast<Int>(v.size());
         for (const auto& [n, e] : m) g += e;
-        return ExpNOLIN("", "p", std::move(v), std::move(m), g);
+        return ExpNOLIN("p", std::move(v), std::move(m), g);
     };
     struct Case { VarSet mine, other; std::string factor; };
     const Case plain[] = {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/Fatal.hpp"
@@ -29,6 +30,10 @@ std::string describe(const Polinomi& pol) {
     }
     return s;
 }
+
+// A product's factors: those of exponent 1, then the others with their exponents.
+using Factors = std::pair<VarSet, ExpMap>;
+Factors factors(const ExpNOLIN& e) { return {e.vars, e.varexps}; }
 
 TEST(Reader, CopyDropsSpacesAndEndsWithSemicolon) {
     EXPECT_EQ(copia_nBc(" x . y >= 1 "), "x.y>=1;");
@@ -92,7 +97,7 @@ TEST(Reader, DistinctProductsAreNumberedByTheirLastOccurrence) {
     Polinomi again = read("z.y>=1", p, -1);
     EXPECT_EQ(describe(again), "+1/1:x1 -1/1: ");
     EXPECT_EQ(p.compostos.size(), 2u);
-    EXPECT_EQ(p.compostos.front()->clau, "s_y-s_z-");
+    EXPECT_EQ(factors(*p.compostos.front()), (Factors{{"s_y", "s_z"}, {}}));
 }
 
 // A name may hold "-" and "s_", so the names of two different products can read alike once
@@ -126,18 +131,18 @@ TEST(Reader, PowersAndOccurrences) {
     Problema p;
     Polinomi pol = read("x^2.x>=1", p, -1);
     ASSERT_EQ(p.compostos.size(), 1u);
-    EXPECT_EQ(p.compostos[0]->clau, "s_x^3-");
+    EXPECT_EQ(factors(*p.compostos[0]), (Factors{{}, {{"s_x", 3}}}));
     EXPECT_EQ(p.compostos[0]->grau, 3);
     EXPECT_EQ(pol.ocurr.at("s_x"), 2);
     EXPECT_TRUE(p.hihaEXPS);
 
     Problema b;
     read("x^2.x>=1", b, 0, true);
-    EXPECT_EQ(b.compostos[0]->clau, "s_x^2-");  // x^k is x on {0, 1}; x.x still counts twice.
+    EXPECT_EQ(factors(*b.compostos[0]), (Factors{{}, {{"s_x", 2}}}));  // x^k is x on {0, 1}; x.x still counts twice.
 
     Problema k;
     read("x.y^3>=1", k, -1);
-    EXPECT_EQ(k.compostos[0]->clau, "s_x-s_y^3-");
+    EXPECT_EQ(factors(*k.compostos[0]), (Factors{{"s_x"}, {{"s_y", 3}}}));
 }
 
 TEST(Reader, FractionScalingCarriesPowersOfTheDenominator) {

@@ -33,7 +33,6 @@ struct ExpNOLIN {
     ExpMap      varexps;    // Variables with exponent 2 or more.
     VarSet      totesVars;  // All variables.
     std::string nom;        // The product variable.
-    std::string clau;       // Label of an input monomial (crea_nom); empty for partial products.
     int         tipus = NOB;
     std::string varlin;     // The variable split on.
     Int         exp = 0;    // Its exponent in the split.
@@ -41,7 +40,7 @@ struct ExpNOLIN {
     Int         grau = 0;   // Sum of all exponents.
 
     // Construction (each copies what it is given):
-    ExpNOLIN(std::string key, std::string name, VarSet v, ExpMap ve, Int degree);                 // totesVars and kind computed.
+    ExpNOLIN(std::string name, VarSet v, ExpMap ve, Int degree);                                  // totesVars and kind computed.
     ExpNOLIN(std::string name, VarSet v, ExpMap ve, VarSet all, Int degree);                      // Kind computed.
     ExpNOLIN(std::string name, VarSet v, ExpMap ve, VarSet all, int kind, Int degree);            // Kind given; no split fields.
 
@@ -71,12 +70,6 @@ private:
     void splitIntValue (std::ostream& out, Int c, bool neg) const;          // One SC clause for the integer c.
     void splitFracValue(std::ostream& out, const Fraction& f, bool neg) const;
 };
-
-// The label of a monomial, for reading: each exponent-1 variable followed by "-", then each
-// other variable, "^", its exponent and "-". A name may hold "-", so two products can share a
-// label (a·b-s_c and a-s_b·c, of the names a, b-s_c and a-s_b, c, both give "s_a-s_b-s_c-"): products are told
-// apart by their exponent maps, never by this text.
-std::string crea_nom(const VarSet& vars, const ExpMap& varexps);
 
 // The clause family: x = value implies m = the product. n >= 0 throughout; the _neg members
 // stand for the value -n.
