@@ -538,12 +538,8 @@ TEST(ModuleRoutesRandom, AnswersAgreeWithTheModulesOwnEvaluation) {
     for (std::size_t i = 0; i < all.size(); ++i) {
         const std::string& answer = answers[i];
         if (!randomruns::decided(counts, answer, i, all[i].text)) continue;
-        auto loop = findLoop(all[i].module);
-        if (answer == "NO")
-            EXPECT_TRUE(loop) << "module " << i << ": NO, but the evaluation finds no loop\n" << all[i].text;
-        else
-            EXPECT_FALSE(loop) << "module " << i << ": YES, but " << show(loop->from) << " ->+ " << show(loop->to) << "\n"
-                               << all[i].text;
+        randomruns::expectAgreesWithTheSearch(answer, findLoop(all[i].module), i, all[i].text, "evaluation",
+                                              [](const Term& t) { return show(t); });
     }
     EXPECT_GT(counts["YES"], modules / 10);
     EXPECT_GT(counts["NO"], modules / 10);

@@ -64,15 +64,21 @@ template <class T, class F> std::vector<T> inParallel(std::size_t n, int threads
 }
 
 // A NO needs the loop the test's own search found, a YES must have none; the failure names the
-// search ("innermost", "well-sorted") and shows the module.
-inline void expectAgreesWithTheSearch(const std::string& answer, const std::optional<loophunter::Loop>& loop, std::size_t i,
-                                      const std::string& text, const std::string& search) {
+// search ("innermost", "well-sorted") and shows the module, and the loop found as show writes
+// its terms.
+template <class Loop, class Show>
+void expectAgreesWithTheSearch(const std::string& answer, const std::optional<Loop>& loop, std::size_t i,
+                               const std::string& text, const std::string& search, Show show) {
     if (answer == "NO") {
         EXPECT_TRUE(loop) << "module " << i << ": NO, but no " << search << " loop\n" << text;
     } else if (answer == "YES") {
-        EXPECT_FALSE(loop) << "module " << i << ": YES, but " << loophunter::show(loop->from) << " ->+ "
-                           << loophunter::show(loop->to) << "\n" << text;
+        EXPECT_FALSE(loop) << "module " << i << ": YES, but " << show(loop->from) << " ->+ " << show(loop->to) << "\n"
+                           << text;
     }
+}
+inline void expectAgreesWithTheSearch(const std::string& answer, const std::optional<loophunter::Loop>& loop, std::size_t i,
+                                      const std::string& text, const std::string& search) {
+    expectAgreesWithTheSearch(answer, loop, i, text, search, [](const auto& t) { return loophunter::show(t); });
 }
 
 // Counts the answer; true where it is YES or NO, which the test's own search must then confirm.
