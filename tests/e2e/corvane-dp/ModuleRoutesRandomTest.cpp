@@ -30,6 +30,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -501,27 +502,9 @@ private:
 
     // A term of a sort at or below the given one, over the variables given.
     std::optional<Term> term(const Module& m, const std::string& sort, int depth, const std::vector<std::string>& vars) {
-        std::vector<Term> leaves, apps;
-        for (const auto& x : vars)
-            if (m.above.at(m.vars.at(x)).contains(sort)) leaves.push_back(Term{x, true, {}});
-        for (const auto& [f, p] : m.ops) {
-            if (!m.above.at(p.result).contains(sort)) continue;
-            if (p.args.empty()) {
-                leaves.push_back(Term{f, false, {}});
-            } else if (depth > 0) {
-                Term t{f, false, {}};
-                bool ok = true;
-                for (const auto& a : p.args) {
-                    auto u = term(m, a, depth - 1, vars);
-                    if (!u) ok = false;
-                    else t.args.push_back(*u);
-                }
-                if (ok) apps.push_back(std::move(t));
-            }
-        }
-        if (!apps.empty() && (leaves.empty() || chance(2) == 1)) return apps[static_cast<std::size_t>(pick(0, static_cast<int>(apps.size()) - 1))];
-        if (leaves.empty()) return std::nullopt;
-        return leaves[static_cast<std::size_t>(pick(0, static_cast<int>(leaves.size()) - 1))];
+        return randomruns::randomTerm(
+            m, sort, depth, vars, [](const Profile& p) { return std::span<const Profile>(&p, 1); },
+            [this](int lo, int hi) { return pick(lo, hi); });
     }
 };
 

@@ -32,6 +32,38 @@ struct Term {
     }
 };
 
+// A random term of a sort at or below `sort` over the variables given, of at most `depth`
+// applications nested: an application that fits where a coin says so or no leaf fits, else a
+// leaf (a variable or a constant), none where nothing fits. The module m gives `above` (each
+// sort: itself and the sorts above it), `vars` (each variable's sort) and `ops`, whose entries
+// profilesOf turns into profiles (`args`, `result`); pick(lo, hi) draws a number.
+template <class Module, class ProfilesOf, class Pick>
+std::optional<Term> randomTerm(const Module& m, const std::string& sort, int depth, const std::vector<std::string>& vars,
+                               const ProfilesOf& profilesOf, Pick&& pick) {
+    std::vector<Term> leaves, apps;
+    for (const auto& x : vars)
+        if (m.above.at(m.vars.at(x)).contains(sort)) leaves.push_back(Term{x, true, {}});
+    for (const auto& [f, entry] : m.ops)
+        for (const auto& p : profilesOf(entry)) {
+            if (!m.above.at(p.result).contains(sort)) continue;
+            if (p.args.empty()) {
+                leaves.push_back(Term{f, false, {}});
+            } else if (depth > 0) {
+                Term t{f, false, {}};
+                bool ok = true;
+                for (const auto& a : p.args) {
+                    auto u = randomTerm(m, a, depth - 1, vars, profilesOf, pick);
+                    if (!u) ok = false;
+                    else t.args.push_back(*u);
+                }
+                if (ok) apps.push_back(std::move(t));
+            }
+        }
+    if (!apps.empty() && (leaves.empty() || pick(1, 2) == 1)) return apps[static_cast<std::size_t>(pick(0, static_cast<int>(apps.size()) - 1))];
+    if (leaves.empty()) return std::nullopt;
+    return leaves[static_cast<std::size_t>(pick(0, static_cast<int>(leaves.size()) - 1))];
+}
+
 // corvane at -t 3 on the text, written to a file with the given name stem and extension: YES,
 // NO, MAYBE, or what went wrong.
 inline std::string answerOn(const std::string& text, const std::string& stem, const std::string& extension) {
