@@ -1,4 +1,5 @@
-// What the random-system tests share: one run of the prover on a generated system.
+// What the random-system tests share: the terms of a generated module, one run of the prover on
+// a generated system, and the check of its answers against the test's own search.
 #pragma once
 
 #include <gtest/gtest.h>
