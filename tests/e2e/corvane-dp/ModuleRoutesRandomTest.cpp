@@ -38,6 +38,7 @@
 
 namespace {
 
+using randomruns::sizeOf;
 using randomruns::Term;
 
 std::string show(const Term& t) {
@@ -47,12 +48,6 @@ std::string show(const Term& t) {
     out += "(";
     for (std::size_t i = 0; i < t.args.size(); ++i) out += (i ? ", " : "") + show(t.args[i]);
     return out + ")";
-}
-
-std::size_t sizeOf(const Term& t) {
-    std::size_t n = 1;
-    for (const auto& a : t.args) n += sizeOf(a);
-    return n;
 }
 
 enum class Attribute { None, Comm, Id, LeftId, RightId, Idem, Assoc, AssocComm, AssocCommId };

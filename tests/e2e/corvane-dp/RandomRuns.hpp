@@ -33,6 +33,13 @@ struct Term {
     }
 };
 
+// The symbols and variables of t.
+inline std::size_t sizeOf(const Term& t) {
+    std::size_t n = 1;
+    for (const auto& a : t.args) n += sizeOf(a);
+    return n;
+}
+
 // A random term of a sort at or below `sort` over the variables given, of at most `depth`
 // applications nested: an application that fits where a coin says so or no leaf fits, else a
 // leaf (a variable or a constant), none where nothing fits. The module m gives `above` (each
