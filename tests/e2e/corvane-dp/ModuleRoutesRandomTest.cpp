@@ -129,7 +129,8 @@ struct Module {
     }
 };
 
-using Subst = std::map<std::string, Term>;
+using randomruns::Subst;
+using randomruns::instantiate;
 
 // Every match of the pattern on the (collapsed) term modulo the attribute, extending s.
 void matches(const Module& m, const Term& p, const Term& t, const Subst& s, std::vector<Subst>& out) {
@@ -181,16 +182,6 @@ void matches(const Module& m, const Term& p, const Term& t, const Subst& s, std:
     if (m.plus == Attribute::Id || m.plus == Attribute::RightId || m.plus == Attribute::AssocCommId) both(p.args[0], t, p.args[1], e);
     if (m.plus == Attribute::Id || m.plus == Attribute::LeftId || m.plus == Attribute::AssocCommId) both(p.args[0], e, p.args[1], t);
     if (m.plus == Attribute::Idem) both(p.args[0], t, p.args[1], t);
-}
-
-Term instantiate(const Term& t, const Subst& s) {
-    if (t.variable) {
-        auto it = s.find(t.head);
-        return it == s.end() ? t : it->second;
-    }
-    Term out{t.head, false, {}};
-    for (const auto& a : t.args) out.args.push_back(instantiate(a, s));
-    return out;
 }
 
 void variablesOf(const Term& t, std::set<std::string>& out) {

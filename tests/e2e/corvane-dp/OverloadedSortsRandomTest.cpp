@@ -90,7 +90,8 @@ struct Module {
     }
 };
 
-using Subst = std::map<std::string, Term>;
+using randomruns::Subst;
+using randomruns::instantiate;
 
 bool match(const Module& m, const Term& p, const Term& t, Subst& s) {
     if (p.variable) {
@@ -110,17 +111,6 @@ bool holdsInstance(const Module& m, const Term& big, const Term& t) {
     Subst s;
     if (match(m, t, big, s)) return true;
     return std::any_of(big.args.begin(), big.args.end(), [&](const Term& a) { return holdsInstance(m, a, t); });
-}
-
-// A variable without a binding stays itself (a term of its own sort).
-Term instantiate(const Term& t, const Subst& s) {
-    if (t.variable) {
-        auto it = s.find(t.head);
-        return it == s.end() ? t : it->second;
-    }
-    Term out{t.head, false, {}};
-    for (const auto& a : t.args) out.args.push_back(instantiate(a, s));
-    return out;
 }
 
 // One step at any position. An extra variable takes the term given for it.

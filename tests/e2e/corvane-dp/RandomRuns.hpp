@@ -33,6 +33,21 @@ struct Term {
     }
 };
 
+// A binding of variables to terms.
+using Subst = std::map<std::string, Term>;
+
+// t with its variables bound by s replaced; a variable without a binding stays itself (a term of
+// its own sort).
+inline Term instantiate(const Term& t, const Subst& s) {
+    if (t.variable) {
+        auto it = s.find(t.head);
+        return it == s.end() ? t : it->second;
+    }
+    Term out{t.head, false, {}};
+    for (const auto& a : t.args) out.args.push_back(instantiate(a, s));
+    return out;
+}
+
 // The symbols and variables of t.
 inline std::size_t sizeOf(const Term& t) {
     std::size_t n = 1;
