@@ -30,6 +30,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@
 
 namespace {
 
+using randomruns::sizeOf;
 using randomruns::Term;
 
 std::string show(const Term& t) {
@@ -46,12 +48,6 @@ std::string show(const Term& t) {
     out += "(";
     for (std::size_t i = 0; i < t.args.size(); ++i) out += (i ? ", " : "") + show(t.args[i]);
     return out + ")";
-}
-
-std::size_t sizeOf(const Term& t) {
-    std::size_t n = 1;
-    for (const auto& a : t.args) n += sizeOf(a);
-    return n;
 }
 
 enum class Attribute { None, Comm, Id, LeftId, RightId, Idem, Assoc, AssocComm, AssocCommId };
@@ -133,7 +129,8 @@ struct Module {
     }
 };
 
-using Subst = std::map<std::string, Term>;
+using randomruns::Subst;
+using randomruns::instantiate;
 
 // Every match of the pattern on the (collapsed) term modulo the attribute, extending s.
 void matches(const Module& m, const Term& p, const Term& t, const Subst& s, std::vector<Subst>& out) {
@@ -185,16 +182,6 @@ void matches(const Module& m, const Term& p, const Term& t, const Subst& s, std:
     if (m.plus == Attribute::Id || m.plus == Attribute::RightId || m.plus == Attribute::AssocCommId) both(p.args[0], t, p.args[1], e);
     if (m.plus == Attribute::Id || m.plus == Attribute::LeftId || m.plus == Attribute::AssocCommId) both(p.args[0], e, p.args[1], t);
     if (m.plus == Attribute::Idem) both(p.args[0], t, p.args[1], t);
-}
-
-Term instantiate(const Term& t, const Subst& s) {
-    if (t.variable) {
-        auto it = s.find(t.head);
-        return it == s.end() ? t : it->second;
-    }
-    Term out{t.head, false, {}};
-    for (const auto& a : t.args) out.args.push_back(instantiate(a, s));
-    return out;
 }
 
 void variablesOf(const Term& t, std::set<std::string>& out) {
@@ -501,27 +488,9 @@ private:
 
     // A term of a sort at or below the given one, over the variables given.
     std::optional<Term> term(const Module& m, const std::string& sort, int depth, const std::vector<std::string>& vars) {
-        std::vector<Term> leaves, apps;
-        for (const auto& x : vars)
-            if (m.above.at(m.vars.at(x)).contains(sort)) leaves.push_back(Term{x, true, {}});
-        for (const auto& [f, p] : m.ops) {
-            if (!m.above.at(p.result).contains(sort)) continue;
-            if (p.args.empty()) {
-                leaves.push_back(Term{f, false, {}});
-            } else if (depth > 0) {
-                Term t{f, false, {}};
-                bool ok = true;
-                for (const auto& a : p.args) {
-                    auto u = term(m, a, depth - 1, vars);
-                    if (!u) ok = false;
-                    else t.args.push_back(*u);
-                }
-                if (ok) apps.push_back(std::move(t));
-            }
-        }
-        if (!apps.empty() && (leaves.empty() || chance(2) == 1)) return apps[static_cast<std::size_t>(pick(0, static_cast<int>(apps.size()) - 1))];
-        if (leaves.empty()) return std::nullopt;
-        return leaves[static_cast<std::size_t>(pick(0, static_cast<int>(leaves.size()) - 1))];
+        return randomruns::randomTerm(
+            m, sort, depth, vars, [](const Profile& p) { return std::span<const Profile>(&p, 1); },
+            [this](int lo, int hi) { return pick(lo, hi); });
     }
 };
 
@@ -538,12 +507,8 @@ TEST(ModuleRoutesRandom, AnswersAgreeWithTheModulesOwnEvaluation) {
     for (std::size_t i = 0; i < all.size(); ++i) {
         const std::string& answer = answers[i];
         if (!randomruns::decided(counts, answer, i, all[i].text)) continue;
-        auto loop = findLoop(all[i].module);
-        if (answer == "NO")
-            EXPECT_TRUE(loop) << "module " << i << ": NO, but the evaluation finds no loop\n" << all[i].text;
-        else
-            EXPECT_FALSE(loop) << "module " << i << ": YES, but " << show(loop->from) << " ->+ " << show(loop->to) << "\n"
-                               << all[i].text;
+        randomruns::expectAgreesWithTheSearch(answer, findLoop(all[i].module), i, all[i].text, "evaluation",
+                                              [](const Term& t) { return show(t); });
     }
     EXPECT_GT(counts["YES"], modules / 10);
     EXPECT_GT(counts["NO"], modules / 10);

@@ -38,6 +38,7 @@
 
 namespace {
 
+using randomruns::sizeOf;
 using randomruns::Term;
 
 std::string show(const Term& t) {
@@ -46,12 +47,6 @@ std::string show(const Term& t) {
     out += "(";
     for (std::size_t i = 0; i < t.args.size(); ++i) out += (i ? ", " : "") + show(t.args[i]);
     return out + ")";
-}
-
-std::size_t sizeOf(const Term& t) {
-    std::size_t n = 1;
-    for (const auto& a : t.args) n += sizeOf(a);
-    return n;
 }
 
 struct Profile {
@@ -95,7 +90,8 @@ struct Module {
     }
 };
 
-using Subst = std::map<std::string, Term>;
+using randomruns::Subst;
+using randomruns::instantiate;
 
 bool match(const Module& m, const Term& p, const Term& t, Subst& s) {
     if (p.variable) {
@@ -115,17 +111,6 @@ bool holdsInstance(const Module& m, const Term& big, const Term& t) {
     Subst s;
     if (match(m, t, big, s)) return true;
     return std::any_of(big.args.begin(), big.args.end(), [&](const Term& a) { return holdsInstance(m, a, t); });
-}
-
-// A variable without a binding stays itself (a term of its own sort).
-Term instantiate(const Term& t, const Subst& s) {
-    if (t.variable) {
-        auto it = s.find(t.head);
-        return it == s.end() ? t : it->second;
-    }
-    Term out{t.head, false, {}};
-    for (const auto& a : t.args) out.args.push_back(instantiate(a, s));
-    return out;
 }
 
 // One step at any position. An extra variable takes the term given for it.
@@ -363,28 +348,9 @@ private:
 
     // A term that has the given sort, built over the variables given.
     std::optional<Term> term(const Module& m, const std::string& sort, int depth, const std::vector<std::string>& vars) {
-        std::vector<Term> leaves, apps;
-        for (const auto& x : vars)
-            if (m.above.at(m.vars.at(x)).contains(sort)) leaves.push_back(Term{x, true, {}});
-        for (const auto& [f, ps] : m.ops)
-            for (const auto& p : ps) {
-                if (!m.above.at(p.result).contains(sort)) continue;
-                if (p.args.empty()) {
-                    leaves.push_back(Term{f, false, {}});
-                } else if (depth > 0) {
-                    Term t{f, false, {}};
-                    bool ok = true;
-                    for (const auto& a : p.args) {
-                        auto u = term(m, a, depth - 1, vars);
-                        if (!u) ok = false;
-                        else t.args.push_back(*u);
-                    }
-                    if (ok) apps.push_back(std::move(t));
-                }
-            }
-        if (!apps.empty() && (leaves.empty() || chance(2))) return apps[pick(0, static_cast<int>(apps.size()) - 1)];
-        if (leaves.empty()) return std::nullopt;
-        return leaves[pick(0, static_cast<int>(leaves.size()) - 1)];
+        return randomruns::randomTerm(
+            m, sort, depth, vars, [](const std::vector<Profile>& ps) -> const std::vector<Profile>& { return ps; },
+            [this](int lo, int hi) { return pick(lo, hi); });
     }
 };
 

@@ -103,24 +103,20 @@ private:
     // The typings of t's variables, each at or below its own sort, under which t has a sort: the
     // variables' own first, up to a bound.
     std::vector<std::map<Var, trs::Sort>> typings(const T& t) const {
-        std::vector<std::map<Var, trs::Sort>> out{{}};
+        std::vector<Var> vs;
+        std::vector<std::vector<trs::Sort>> choices;
         for (const auto& x : trs::vars(t)) {
-            std::vector<std::map<Var, trs::Sort>> more;
-            std::vector<trs::Sort> below = trs::specialized(sys_, x);
-            std::stable_partition(below.begin(), below.end(), [&x](const trs::Sort& s) { return s == getOutSort(x); });
-            for (const auto& typing : out)
-                for (const auto& s : below) {
-                    if (more.size() >= typingsPerStart) break;
-                    auto bigger = typing;
-                    bigger.emplace(x, s);
-                    more.push_back(std::move(bigger));
-                }
-            out = std::move(more);
+            vs.push_back(x);
+            choices.push_back(trs::specialized(sys_, x));
+            std::stable_partition(choices.back().begin(), choices.back().end(),
+                                  [&x](const trs::Sort& s) { return s == getOutSort(x); });
         }
-        std::erase_if(out, [&](const std::map<Var, trs::Sort>& typing) {
-            trs::SortAssignment<Var> assignment(typing.begin(), typing.end());
-            return !trs::leastSortIfAny(sys_, assignment, t);
-        });
+        std::vector<std::map<Var, trs::Sort>> out;
+        trs::rulesdetail::Typings<Var> walk(std::move(vs), std::move(choices));
+        for (std::size_t tried = 0; tried < typingsPerStart && !walk.done(); ++tried, walk.advance()) {
+            const trs::SortAssignment<Var> typing = walk.current();
+            if (trs::leastSortIfAny(sys_, typing, t)) out.emplace_back(typing.begin(), typing.end());
+        }
         return out;
     }
 
