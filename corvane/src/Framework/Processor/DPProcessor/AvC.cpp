@@ -168,11 +168,10 @@ CORVANE_PROCESSOR_APPLY(DPProcessor, AvCRewProblem) {
     framework::SomeInfo info(DPProcInfo<AvCDPProblem>{out}, [](const DPProcInfo<AvCDPProblem>& i) {
         // The variables of the axioms are the step's own.
         const AvCDPProblem& q = i.outProblem;
-        const auto& known = getTRSVariables(q.R);
-        std::set<std::decay_t<decltype(*known.begin())>> fresh;
-        for (const auto* rules : {&getTRSRules(q.F.axioms), &getTRSRules(q.P), &getTRSRules(q.E.axioms), &getTRSRules(q.SPrime)})
-            variablesOutside(fresh, known, *rules);
-        return support::text("\n\nDependency Pairs Processor:") + pPrintNewVariables(fresh) + pPrintAvCSystems(q);
+        return support::text("\n\nDependency Pairs Processor:") +
+               pPrintVariablesOutside(getTRSVariables(q.R), getTRSRules(q.F.axioms), getTRSRules(q.P),
+                                      getTRSRules(q.E.axioms), getTRSRules(q.SPrime)) +
+               pPrintAvCSystems(q);
     });
     return framework::singleP(std::move(info), p, std::move(out));
 }

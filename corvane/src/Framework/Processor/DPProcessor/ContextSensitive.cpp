@@ -222,11 +222,10 @@ framework::Proof<Out> csDPStep(const In& p, bool innermost) {
     framework::SomeInfo info(DPProcInfo<Out>{out}, [](const DPProcInfo<Out>& i) {
         using support::text;
         // The hole and projection variables are the step's own.
-        const auto& known = getTRSVariables(i.outProblem.R);
-        std::set<std::decay_t<decltype(*known.begin())>> fresh;
-        variablesOutside(fresh, known, getTRSRules(i.outProblem.P));
-        variablesOutside(fresh, known, getTRSRules(i.outProblem.S));
-        return text("\n\nDependency Pairs Processor:") + pPrintNewVariables(fresh) + text("\n-> Pairs:\n ") +
+        return text("\n\nDependency Pairs Processor:") +
+               pPrintVariablesOutside(getTRSVariables(i.outProblem.R), getTRSRules(i.outProblem.P),
+                                      getTRSRules(i.outProblem.S)) +
+               text("\n-> Pairs:\n ") +
                framework::pPrintSet(getTRSRules(i.outProblem.P)) + text("\n-> Rules:\n ") +
                framework::pPrintSet(getTRSRules(i.outProblem.R)) + text("\n-> Unhiding Rules:\n ") +
                framework::pPrintSet(getTRSRules(i.outProblem.S));

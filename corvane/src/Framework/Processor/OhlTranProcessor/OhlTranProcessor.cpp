@@ -65,23 +65,20 @@ DPProblem ohlTransformed(const CDPProblem& p) {
     std::optional<OSSym> templ;
     std::optional<std::int64_t> top;
     std::set<std::string> names;  // Of the symbols, which the new ones must not take.
+    auto note = [&top, &names](const OSSym& f) {
+        top = top ? std::max(*top, getId(f)) : getId(f);
+        names.insert(getName(f));
+    };
     for (const auto* sys : {&p.Q, &p.P, &p.R}) {
         for (const auto* set : {&getTRSDSymbols(*sys), &getTRSCSymbols(*sys)})
             if (!set->empty() && (!templ || *templ < *set->rbegin())) templ = *set->rbegin();
-        auto note = [&top, &names](const OSSym& f) {
-            top = top ? std::max(*top, getId(f)) : getId(f);
-            names.insert(getName(f));
-        };
         for (const auto& f : getTRSSymbols(*sys)) note(f);
         for (const auto& f : getTRSRels(*sys)) note(f);
         for (const auto& r : getCTRSRules(*sys))
             for (const auto& f : trs::cruleSymbols(r)) note(f);
     }
     for (const auto& r : getCTRSRules(p.RI))
-        for (const auto& f : trs::cruleSymbols(r)) {
-            top = top ? std::max(*top, getId(f)) : getId(f);
-            names.insert(getName(f));
-        }
+        for (const auto& f : trs::cruleSymbols(r)) note(f);
     support::Counter counter(top ? *top + 1 : 0);
     auto unravel = [&](const PCRule& rule, const OSPlainCTRS& sys, PRules& into) {
         if (!rule.conds.empty() && !templ) support::fatal("OhlTranProcessor", "TRS Signature is empty");

@@ -3,9 +3,9 @@
 // narrowing): the instances of a pair (instancePairs, instancesOfPairs), whether a pair only
 // reproduces itself (isTrivial), the change list of a step (PairChanges) and its text
 // (pPrintChanges), the declaration of the variables a step makes (variablesOutside,
-// pPrintNewVariables, which the dependency-pair steps that make variables use too), the
-// fresh-number start and renaming of a step (pairCounterStart, renameApart) and the problem
-// whose pairs are replaced by their instances (replacePairs).
+// pPrintNewVariables, pPrintVariablesOutside, which the dependency-pair steps that make
+// variables use too), the fresh-number start and renaming of a step (pairCounterStart,
+// renameApart) and the problem whose pairs are replaced by their instances (replacePairs).
 
 #include <cstdint>
 #include <map>
@@ -77,7 +77,8 @@ P replacePairs(const P& p, const std::vector<R>& newPairs) {
 // Variables that a step makes are declared in its text before the pairs and rules that use
 // them, as the system's own are in its (VAR ...) list: without that a name such as x6 reads as
 // a constant. variablesOutside gathers the variables of some rules that a set lacks;
-// pPrintNewVariables declares them, and says nothing when there are none.
+// pPrintNewVariables declares them, and says nothing when there are none; pPrintVariablesOutside
+// declares those of some sets of rules that a set lacks.
 template <class V, class Rules>
 void variablesOutside(std::set<V>& out, const std::set<V>& known, const Rules& rules) {
     for (const auto& r : rules) {
@@ -94,6 +95,12 @@ support::Doc pPrintNewVariables(const std::set<V>& fresh) {
     std::vector<support::Doc> names;
     for (const auto& x : fresh) names.push_back(pPrint(x));
     return support::text("\n->New variables:\n (VAR ") + support::hsep(std::move(names)) + support::text(")");
+}
+template <class V, class... Rules>
+support::Doc pPrintVariablesOutside(const std::set<V>& known, const Rules&... rules) {
+    std::set<V> fresh;
+    (variablesOutside(fresh, known, rules), ...);
+    return pPrintNewVariables(fresh);
 }
 
 // The variables of the new pairs of a change list that neither the pairs nor the rules of the
